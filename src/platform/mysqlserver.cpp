@@ -1,0 +1,613 @@
+#include "platform/mysqlserver.h"
+
+#include "platform/errors.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace varo {
+
+// ---------------------------------------------------------------------------------------------
+// FieldInfo
+
+bool FieldInfo::isPrimaryKey() const { return flags & PRI_KEY_FLAG; }
+bool FieldInfo::isNotNull() const { return flags & NOT_NULL_FLAG; }
+bool FieldInfo::isUnsigned() const { return flags & UNSIGNED_FLAG; }
+bool FieldInfo::isZerofill() const { return flags & ZEROFILL_FLAG; }
+bool FieldInfo::isBinary() const { return charsetnr == 63; }
+bool FieldInfo::isBlob() const { return flags & BLOB_FLAG; }
+
+bool FieldInfo::isNumeric() const {
+    switch (type) {
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL: case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// RowStore
+
+namespace {
+constexpr size_t kChunkBytes = size_t(1) << 20;
+}
+
+RowStore::RowStore(int fieldCount) : fieldCount_(fieldCount) {}
+
+char* RowStore::allocate(size_t bytes) {
+    if (bytes == 0) bytes = 1;  // every row needs a distinct start, even one of empty cells
+    if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
+        size_t size = std::max(kChunkBytes, bytes);
+        chunks_.push_back(std::make_unique<char[]>(size));
+        chunkSize_ = size;
+        chunkUsed_ = 0;
+        allocatedBytes_ += qsizetype(size);
+    }
+    char* p = chunks_.back().get() + chunkUsed_;
+    chunkUsed_ += bytes;
+    return p;
+}
+
+QByteArrayView RowStore::cell(qsizetype row, int column) const {
+    checkIndex(row, rowCount());
+    checkIndex(column, fieldCount_);
+    quint32 begin = column == 0 ? 0 : endOf(row, column - 1);
+    quint32 end = endOf(row, column);
+    return QByteArrayView(rowStart_[size_t(row)] + begin, qsizetype(end - begin));
+}
+
+bool RowStore::isNull(qsizetype row, int column) const {
+    checkIndex(row, rowCount());
+    checkIndex(column, fieldCount_);
+    return ends_[size_t(row) * size_t(fieldCount_) + size_t(column)] & kNullBit;
+}
+
+void RowStore::appendRow(const char* const* values, const unsigned long* lengths) {
+    size_t total = 0;
+    for (int c = 0; c < fieldCount_; ++c)
+        if (values[c]) total += lengths[c];
+    if (total >= kNullBit) throw OutOfBoundsException("row too large");
+    char* dst = allocate(total);
+    rowStart_.push_back(dst);
+    quint32 offset = 0;
+    for (int c = 0; c < fieldCount_; ++c) {
+        if (values[c]) {
+            std::memcpy(dst + offset, values[c], lengths[c]);
+            offset += quint32(lengths[c]);
+            ends_.push_back(offset);
+        } else {
+            ends_.push_back(offset | kNullBit);
+        }
+    }
+    contentBytes_ += qsizetype(total);
+}
+
+void RowStore::appendRow(const std::vector<std::optional<QByteArray>>& values) {
+    if (int(values.size()) != fieldCount_) throw OutOfBoundsException("wrong number of cells");
+    std::vector<const char*> ptrs(static_cast<size_t>(fieldCount_));
+    std::vector<unsigned long> lengths(static_cast<size_t>(fieldCount_));
+    for (int c = 0; c < fieldCount_; ++c) {
+        const auto& v = values[size_t(c)];
+        ptrs[size_t(c)] = v ? (v->isEmpty() ? "" : v->constData()) : nullptr;
+        lengths[size_t(c)] = v ? static_cast<unsigned long>(v->size()) : 0;
+    }
+    appendRow(ptrs.data(), lengths.data());
+}
+
+namespace {
+std::vector<std::optional<QByteArray>> rowValues(const RowStore& store, qsizetype row) {
+    std::vector<std::optional<QByteArray>> values;
+    values.reserve(size_t(store.fieldCount()));
+    for (int c = 0; c < store.fieldCount(); ++c) {
+        if (store.isNull(row, c)) values.emplace_back(std::nullopt);
+        else values.emplace_back(store.cell(row, c).toByteArray());
+    }
+    return values;
+}
+} // namespace
+
+void RowStore::setCell(qsizetype row, int column, std::optional<QByteArray> value) {
+    checkIndex(row, rowCount());
+    checkIndex(column, fieldCount_);
+    auto values = rowValues(*this, row);
+    values[size_t(column)] = std::move(value);
+    // The row is written again at the end of the chunks; the old bytes stay until the store goes.
+    removeRow(row);
+    insertRow(row, values);
+}
+
+void RowStore::removeRow(qsizetype row) {
+    checkIndex(row, rowCount());
+    size_t first = size_t(row) * size_t(fieldCount_);
+    for (int c = 0; c < fieldCount_; ++c) {
+        quint32 begin = c == 0 ? 0 : endOf(row, c - 1);
+        contentBytes_ -= qsizetype(endOf(row, c) - begin);
+    }
+    rowStart_.erase(rowStart_.begin() + row);
+    ends_.erase(ends_.begin() + qsizetype(first), ends_.begin() + qsizetype(first) + fieldCount_);
+}
+
+void RowStore::insertRow(qsizetype row, const std::vector<std::optional<QByteArray>>& values) {
+    if (row < 0 || row > rowCount()) throw OutOfBoundsException("row out of bounds");
+    appendRow(values);
+    if (row == rowCount() - 1) return;
+    const char* start = rowStart_.back();
+    rowStart_.pop_back();
+    rowStart_.insert(rowStart_.begin() + row, start);
+    std::vector<quint32> ends(ends_.end() - fieldCount_, ends_.end());
+    ends_.resize(ends_.size() - size_t(fieldCount_));
+    ends_.insert(ends_.begin() + qsizetype(size_t(row) * size_t(fieldCount_)), ends.begin(), ends.end());
+}
+
+void RowStore::permute(const std::vector<qsizetype>& order) {
+    if (qsizetype(order.size()) != rowCount()) throw OutOfBoundsException("wrong permutation size");
+    std::vector<const char*> starts(order.size());
+    std::vector<quint32> ends(ends_.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        checkIndex(order[i], rowCount());
+        starts[i] = rowStart_[size_t(order[i])];
+        std::memcpy(&ends[i * size_t(fieldCount_)], &ends_[size_t(order[i]) * size_t(fieldCount_)],
+                    size_t(fieldCount_) * sizeof(quint32));
+    }
+    rowStart_.swap(starts);
+    ends_.swap(ends);
+}
+
+qsizetype RowStore::memoryBytes() const {
+    return allocatedBytes_ + qsizetype(rowStart_.capacity() * sizeof(const char*)) +
+           qsizetype(ends_.capacity() * sizeof(quint32)) +
+           qsizetype(chunks_.capacity() * sizeof(std::unique_ptr<char[]>));
+}
+
+// ---------------------------------------------------------------------------------------------
+// DatabaseField, DatabaseRecord
+
+QString DatabaseField::StringValue() const { return isNull ? QString() : QString::fromUtf8(value); }
+qint64 DatabaseField::IntegerValue() const { return isNull ? 0 : value.trimmed().toLongLong(); }
+double DatabaseField::DoubleValue() const { return isNull ? 0.0 : value.trimmed().toDouble(); }
+bool DatabaseField::BooleanValue() const {
+    if (isNull) return false;
+    QByteArray v = value.trimmed().toLower();
+    return v == "true" || (!v.isEmpty() && v != "false" && v.toLongLong() != 0);
+}
+
+void DatabaseRecord::Column(const QByteArray& name, const QByteArray& value) { columns_.emplace_back(name, value); }
+void DatabaseRecord::ColumnNull(const QByteArray& name) { columns_.emplace_back(name, std::nullopt); }
+
+// ---------------------------------------------------------------------------------------------
+// Quoting
+
+QByteArray quoteIdentifier(QByteArrayView name) {
+    QByteArray out;
+    out.reserve(name.size() + 2);
+    out.append('`');
+    for (char ch : name) {
+        if (ch == '`') out.append('`');
+        out.append(ch);
+    }
+    out.append('`');
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MySQLCommunityServer
+
+namespace {
+
+std::once_flag libraryOnce;
+
+void initLibrary() {
+    std::call_once(libraryOnce, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+Outcome failure(unsigned code, const QString& text) {
+    Outcome o;
+    o.ok = false;
+    o.errorCode = code;
+    o.errorText = text;
+    return o;
+}
+
+const unsigned kNotConnected = CR_SERVER_GONE_ERROR;
+
+} // namespace
+
+struct MySQLCommunityServer::Impl {
+    MYSQL* mysql = nullptr;
+    bool connected = false;
+    int connectError = 0;
+    QString connectMessage;
+
+    // Turns: statements run one at a time, in the order they asked, whichever thread asks.
+    std::mutex m;
+    std::condition_variable cv;
+    quint64 nextTicket = 0;
+    quint64 serving = 0;
+    bool closeRequested = false;
+
+    // Escaping must not wait for a long statement of another thread, so it runs on a handle of
+    // its own that never connects and only mirrors the session's character set and its
+    // NO_BACKSLASH_ESCAPES state, taken after each statement.
+    std::mutex escapeMutex;
+    MYSQL* escaper = nullptr;
+
+    void syncEscaper() {
+        std::lock_guard lock(escapeMutex);
+        if (!escaper || !mysql) return;
+        escaper->charset = mysql->charset;
+        escaper->server_status = mysql->server_status;
+    }
+
+    void closeNow() {
+        if (mysql) mysql_close(mysql);
+        mysql = nullptr;
+        connected = false;
+    }
+};
+
+namespace {
+
+// One statement's turn on a connection.
+class Turn {
+public:
+    explicit Turn(MySQLCommunityServer::Impl& d) : d_(d) {
+        std::unique_lock lock(d_.m);
+        quint64 ticket = d_.nextTicket++;
+        d_.cv.wait(lock, [&] { return d_.serving == ticket; });
+    }
+    ~Turn() {
+        std::lock_guard lock(d_.m);
+        ++d_.serving;
+        // A Close that came while statements ran is carried out by the last of them.
+        if (d_.closeRequested && d_.serving == d_.nextTicket) {
+            d_.closeNow();
+            d_.closeRequested = false;
+        }
+        d_.cv.notify_all();
+    }
+    bool closing() {
+        std::lock_guard lock(d_.m);
+        return d_.closeRequested;
+    }
+
+private:
+    MySQLCommunityServer::Impl& d_;
+};
+
+} // namespace
+
+MySQLCommunityServer::MySQLCommunityServer() : d(std::make_unique<Impl>()) {
+    initLibrary();
+    d->escaper = mysql_init(nullptr);
+    if (d->escaper) d->escaper->charset = mariadb_get_charset_by_name("utf8mb4");
+}
+
+MySQLCommunityServer::~MySQLCommunityServer() {
+    d->closeNow();
+    if (d->escaper) mysql_close(d->escaper);
+}
+
+std::shared_ptr<MySQLCommunityServer> MySQLCommunityServer::create() {
+    return std::shared_ptr<MySQLCommunityServer>(new MySQLCommunityServer());
+}
+
+bool MySQLCommunityServer::Connect() {
+    Turn turn(*d);
+    {
+        std::lock_guard lock(d->m);
+        d->closeRequested = false;
+    }
+    d->closeNow();
+    d->mysql = mysql_init(nullptr);
+    if (!d->mysql) {
+        d->connectError = CR_OUT_OF_MEMORY;
+        d->connectMessage = QStringLiteral("Out of memory");
+        return false;
+    }
+    unsigned timeout = connectTimeoutSeconds;
+    mysql_options(d->mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(d->mysql, MYSQL_SET_CHARSET_NAME, characterSet.constData());
+    // The program never asks the server to read files from this machine.
+    my_bool localInfile = 0;
+    mysql_options(d->mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+
+    QByteArray host = Host.toUtf8();
+    QByteArray user = UserName.toUtf8();
+    QByteArray pass = Password.toUtf8();
+    QByteArray db = DatabaseName.toUtf8();
+    QByteArray sock = socketPath.toUtf8();
+    // Found rows instead of changed rows: an UPDATE that matched its row but changed nothing
+    // still counts as done, and one that matched nothing is told apart from it.
+    unsigned long flags = CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS;
+    MYSQL* ok = mysql_real_connect(d->mysql, host.isEmpty() ? nullptr : host.constData(),
+                                   user.constData(), pass.constData(),
+                                   db.isEmpty() ? nullptr : db.constData(), unsigned(Port),
+                                   sock.isEmpty() ? nullptr : sock.constData(), flags);
+    if (!ok) {
+        d->connectError = int(mysql_errno(d->mysql));
+        d->connectMessage = QString::fromUtf8(mysql_error(d->mysql));
+        d->closeNow();
+        return false;
+    }
+    d->connected = true;
+    d->connectError = 0;
+    d->connectMessage.clear();
+    d->syncEscaper();
+    return true;
+}
+
+void MySQLCommunityServer::Close() {
+    std::unique_lock lock(d->m);
+    if (d->serving != d->nextTicket) {
+        // A statement is running: it keeps the session until it ends, then the last turn closes.
+        d->closeRequested = true;
+        return;
+    }
+    d->closeNow();
+}
+
+bool MySQLCommunityServer::isConnected() const {
+    std::lock_guard lock(d->m);
+    return d->connected && !d->closeRequested;
+}
+
+int MySQLCommunityServer::ErrorCode() const { return d->connectError; }
+QString MySQLCommunityServer::ErrorMessage() const { return d->connectMessage; }
+
+Outcome MySQLCommunityServer::run(QByteArrayView sql) {
+    Turn turn(*d);
+    if (!d->connected || !d->mysql || turn.closing())
+        return failure(kNotConnected, QStringLiteral("Not connected to a server"));
+    MYSQL* m = d->mysql;
+    Outcome out;
+    auto takeError = [&] {
+        out.ok = false;
+        out.errorCode = mysql_errno(m);
+        out.errorText = QString::fromUtf8(mysql_error(m));
+    };
+    if (mysql_real_query(m, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
+        takeError();
+        d->syncEscaper();
+        return out;
+    }
+    out.ok = true;
+    bool first = true;
+    // Every result is read to its end, so the session is never left out of sync.
+    for (;;) {
+        if (mysql_field_count(m) > 0) {
+            MYSQL_RES* res = mysql_use_result(m);
+            if (!res) {
+                takeError();
+            } else {
+                unsigned n = mysql_num_fields(res);
+                std::vector<FieldInfo> fields;
+                if (first) {
+                    MYSQL_FIELD* f = mysql_fetch_fields(res);
+                    fields.reserve(n);
+                    for (unsigned i = 0; i < n; ++i) {
+                        FieldInfo fi;
+                        fi.name = QByteArray(f[i].name, int(f[i].name_length));
+                        fi.orgName = QByteArray(f[i].org_name, int(f[i].org_name_length));
+                        fi.table = QByteArray(f[i].table, int(f[i].table_length));
+                        fi.orgTable = QByteArray(f[i].org_table, int(f[i].org_table_length));
+                        fi.database = QByteArray(f[i].db, int(f[i].db_length));
+                        fi.type = int(f[i].type);
+                        fi.flags = f[i].flags;
+                        fi.length = f[i].length;
+                        fi.charsetnr = f[i].charsetnr;
+                        fi.decimals = f[i].decimals;
+                        fields.push_back(std::move(fi));
+                    }
+                }
+                RowStore store(static_cast<int>(n));
+                while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                    if (first) store.appendRow(row, mysql_fetch_lengths(res));
+                }
+                if (mysql_errno(m)) takeError();
+                mysql_free_result(res);
+                if (first && out.ok)
+                    out.records = std::make_shared<RecordSet>(std::move(fields), std::move(store), weak_from_this());
+            }
+        } else if (first) {
+            out.affectedRows = mysql_affected_rows(m);
+            out.insertId = mysql_insert_id(m);
+        }
+        if (first) out.warnings = mysql_warning_count(m);
+        first = false;
+        int next = mysql_next_result(m);
+        if (next > 0) {
+            if (out.ok) takeError();
+            break;
+        }
+        if (next < 0) break;
+    }
+    d->syncEscaper();
+    return out;
+}
+
+QStringList MySQLCommunityServer::TableSchema() {
+    QStringList names;
+    Outcome o = run(QByteArrayView("SHOW TABLES"));
+    if (!o.ok || !o.records) return names;
+    const RowStore& rows = o.records->rows();
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        names << QString::fromUtf8(rows.cell(r, 0).toByteArray());
+    return names;
+}
+
+Outcome MySQLCommunityServer::InsertRecord(const QString& table, const DatabaseRecord& record) {
+    QByteArray sql = "INSERT INTO " + quoteIdentifier(table) + " (";
+    QByteArray values;
+    bool firstColumn = true;
+    for (const auto& [name, value] : record.columns()) {
+        if (!firstColumn) {
+            sql += ", ";
+            values += ", ";
+        }
+        firstColumn = false;
+        sql += quoteIdentifier(QByteArrayView(name));
+        values += quoteValue(value);
+    }
+    sql += ") VALUES (" + values + ")";
+    return run(QByteArrayView(sql));
+}
+
+QByteArray MySQLCommunityServer::quoteString(QByteArrayView value) {
+    QByteArray out;
+    out.resize(value.size() * 2 + 3);
+    std::lock_guard lock(d->escapeMutex);
+    unsigned long n;
+    if (d->escaper && d->escaper->charset)
+        n = mysql_real_escape_string(d->escaper, out.data() + 1, value.data(), static_cast<unsigned long>(value.size()));
+    else
+        n = mysql_escape_string(out.data() + 1, value.data(), static_cast<unsigned long>(value.size()));
+    out[0] = '\'';
+    out[qsizetype(n) + 1] = '\'';
+    out.resize(qsizetype(n) + 2);
+    return out;
+}
+
+QByteArray MySQLCommunityServer::quoteValue(const std::optional<QByteArray>& value) {
+    return value ? quoteString(QByteArrayView(*value)) : QByteArray("NULL");
+}
+
+QString MySQLCommunityServer::serverVersion() {
+    Turn turn(*d);
+    if (!d->connected || !d->mysql) return {};
+    return QString::fromUtf8(mysql_get_server_info(d->mysql));
+}
+
+bool MySQLCommunityServer::ping() {
+    Turn turn(*d);
+    if (!d->connected || !d->mysql || turn.closing()) return false;
+    return mysql_ping(d->mysql) == 0;
+}
+
+unsigned long MySQLCommunityServer::threadId() {
+    Turn turn(*d);
+    if (!d->connected || !d->mysql) return 0;
+    return mysql_thread_id(d->mysql);
+}
+
+bool MySQLCommunityServer::setCharacterSet(const QByteArray& name) {
+    Turn turn(*d);
+    characterSet = name;
+    if (!d->connected || !d->mysql) return true;
+    bool ok = mysql_set_character_set(d->mysql, name.constData()) == 0;
+    d->syncEscaper();
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordSet
+
+RecordSet::RecordSet(std::vector<FieldInfo> fields, RowStore rows, std::weak_ptr<MySQLCommunityServer> server)
+    : fields_(std::move(fields)), rows_(std::make_shared<RowStore>(std::move(rows))), server_(std::move(server)) {}
+
+const FieldInfo& RecordSet::fieldInfo(int index0) const {
+    checkIndex(index0, qsizetype(fields_.size()));
+    return fields_[size_t(index0)];
+}
+
+int RecordSet::fieldIndex(QByteArrayView name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (QByteArrayView(fields_[i].name).compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+DatabaseField RecordSet::Field(QByteArrayView name) const {
+    int index = fieldIndex(name);
+    if (index < 0) throw NilObjectException("no such field");
+    return IdxField(index + 1);
+}
+
+DatabaseField RecordSet::IdxField(int index1) const {
+    checkIndex(index1 - 1, FieldCount());
+    checkIndex(position_, rows_->rowCount());
+    DatabaseField f;
+    f.name = fields_[size_t(index1 - 1)].name;
+    f.isNull = rows_->isNull(position_, index1 - 1);
+    if (!f.isNull) f.value = rows_->cell(position_, index1 - 1).toByteArray();
+    return f;
+}
+
+void RecordSet::Edit() {
+    checkIndex(position_, rows_->rowCount());
+    editing_ = true;
+    pending_.clear();
+}
+
+void RecordSet::setField(QByteArrayView name, std::optional<QByteArray> value) {
+    int index = fieldIndex(name);
+    if (index < 0) throw NilObjectException("no such field");
+    for (auto& p : pending_)
+        if (p.first == index) {
+            p.second = std::move(value);
+            return;
+        }
+    pending_.emplace_back(index, std::move(value));
+}
+
+Outcome RecordSet::Update() {
+    if (!editing_) return failure(0, QStringLiteral("The record is not being edited"));
+    editing_ = false;
+    auto server = server_.lock();
+    if (!server) return failure(kNotConnected, QStringLiteral("Not connected to a server"));
+    if (pending_.empty()) {
+        Outcome o;
+        o.ok = true;
+        return o;
+    }
+    QByteArray table, database;
+    std::vector<int> keys;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldInfo& f = fields_[i];
+        if (f.orgTable.isEmpty()) continue;
+        if (table.isEmpty()) {
+            table = f.orgTable;
+            database = f.database;
+        } else if (f.orgTable != table || f.database != database) {
+            return failure(0, QStringLiteral("The record comes from more than one table and cannot be updated"));
+        }
+        if (f.isPrimaryKey()) keys.push_back(int(i));
+    }
+    if (table.isEmpty() || keys.empty())
+        return failure(0, QStringLiteral("The record has no primary key and cannot be updated"));
+
+    QByteArray sql = "UPDATE ";
+    if (!database.isEmpty()) sql += quoteIdentifier(QByteArrayView(database)) + ".";
+    sql += quoteIdentifier(QByteArrayView(table)) + " SET ";
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const FieldInfo& f = fields_[size_t(pending_[i].first)];
+        if (f.orgName.isEmpty())
+            return failure(0, QStringLiteral("The field %1 is not a table column").arg(QString::fromUtf8(f.name)));
+        if (i) sql += ", ";
+        sql += quoteIdentifier(QByteArrayView(f.orgName)) + " = " + server->quoteValue(pending_[i].second);
+    }
+    sql += " WHERE ";
+    for (size_t i = 0; i < keys.size(); ++i) {
+        int k = keys[i];
+        if (i) sql += " AND ";
+        sql += quoteIdentifier(QByteArrayView(fields_[size_t(k)].orgName));
+        if (rows_->isNull(position_, k)) sql += " IS NULL";
+        else sql += " = " + server->quoteString(rows_->cell(position_, k));
+    }
+    Outcome o = server->run(QByteArrayView(sql));
+    if (o.ok && o.affectedRows == 0) {
+        o.ok = false;
+        o.errorText = QStringLiteral("The record to update was not found");
+    }
+    if (o.ok)
+        for (auto& [index, value] : pending_) rows_->setCell(position_, index, value);
+    pending_.clear();
+    return o;
+}
+
+} // namespace varo

@@ -1,0 +1,251 @@
+#pragma once
+// The connection to a MySQL or MariaDB server and the record sets it returns, over
+// MariaDB Connector/C.
+//
+// One connection, many users: it is held by shared ownership, so a worker keeps it alive after
+// its window has gone. Statements on one connection run one at a time, in the order they were
+// started, whichever thread starts them. Each statement returns its own Outcome; nothing is read
+// back from the connection afterwards. Every result is read to its end.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace varo {
+
+class MySQLCommunityServer;
+
+// What the server said about one column of a result.
+struct FieldInfo {
+    QByteArray name;      // the column's name in the result (its alias)
+    QByteArray orgName;   // the table column it comes from, if any
+    QByteArray table;     // the table's alias in the statement
+    QByteArray orgTable;  // the real table
+    QByteArray database;
+    int type = 0;         // enum_field_types of Connector/C
+    unsigned flags = 0;   // NOT_NULL_FLAG, PRI_KEY_FLAG, ...
+    unsigned long length = 0;
+    unsigned charsetnr = 0;
+    unsigned decimals = 0;
+
+    bool isPrimaryKey() const;
+    bool isNotNull() const;
+    bool isNumeric() const;
+    bool isUnsigned() const;
+    bool isZerofill() const;
+    bool isBinary() const;  // binary character set: bytes, not text
+    bool isBlob() const;
+};
+
+// All rows of one result, stored compactly: the bytes of a row side by side with their lengths
+// and NULL flags, not one heap object a cell. Rows are filled once, then only read (or a cell
+// replaced), so the grid can take the store over without a copy.
+class RowStore {
+public:
+    explicit RowStore(int fieldCount = 0);
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    RowStore(RowStore&&) noexcept = default;
+    RowStore& operator=(RowStore&&) noexcept = default;
+
+    int fieldCount() const { return fieldCount_; }
+    qsizetype rowCount() const { return qsizetype(rowStart_.size()); }
+
+    QByteArrayView cell(qsizetype row, int column) const;
+    bool isNull(qsizetype row, int column) const;
+
+    // Appends one row; values[i] may be null for a NULL cell.
+    void appendRow(const char* const* values, const unsigned long* lengths);
+    // Appends one row of byte arrays; nullopt is NULL.
+    void appendRow(const std::vector<std::optional<QByteArray>>& values);
+    // Replaces one cell (kept in the store's side area; the row's other cells are untouched).
+    void setCell(qsizetype row, int column, std::optional<QByteArray> value);
+    // Removes one row; later rows move up.
+    void removeRow(qsizetype row);
+    // Inserts one row before `row` (row == rowCount() appends).
+    void insertRow(qsizetype row, const std::vector<std::optional<QByteArray>>& values);
+    // Reorders the rows: row i of the result is old row order[i].
+    void permute(const std::vector<qsizetype>& order);
+
+    // Bytes held for cell contents (not counting bookkeeping).
+    qsizetype contentBytes() const { return contentBytes_; }
+    // Bytes held in all, bookkeeping included.
+    qsizetype memoryBytes() const;
+
+private:
+    char* allocate(size_t bytes);
+    quint32 endOf(qsizetype row, int column) const { return ends_[size_t(row) * size_t(fieldCount_) + size_t(column)] & ~kNullBit; }
+    static constexpr quint32 kNullBit = 0x80000000u;
+
+    int fieldCount_ = 0;
+    // Rows live in large chunks, so filling a million rows never reallocates and copies them.
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunkUsed_ = 0;
+    size_t chunkSize_ = 0;
+    std::vector<const char*> rowStart_;  // per row: where its bytes begin
+    std::vector<quint32> ends_;          // per cell: end offset within its row; top bit = NULL
+    qsizetype contentBytes_ = 0;
+    qsizetype allocatedBytes_ = 0;
+};
+
+// The value of one field of the current record of a RecordSet.
+struct DatabaseField {
+    QByteArray name;
+    QByteArray value;   // the bytes the server sent
+    bool isNull = true;
+
+    QString StringValue() const;   // UTF-8 text of the bytes; empty for NULL
+    qint64 IntegerValue() const;
+    double DoubleValue() const;
+    bool BooleanValue() const;
+};
+
+// A record to insert: column names with their values (nullopt is NULL).
+class DatabaseRecord {
+public:
+    void Column(const QByteArray& name, const QByteArray& value);
+    void ColumnNull(const QByteArray& name);
+    const std::vector<std::pair<QByteArray, std::optional<QByteArray>>>& columns() const { return columns_; }
+
+private:
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> columns_;
+};
+
+struct Outcome;
+
+// The rows of one SELECT, all read at once, so the record count is known.
+class RecordSet {
+public:
+    RecordSet(std::vector<FieldInfo> fields, RowStore rows, std::weak_ptr<MySQLCommunityServer> server);
+
+    // BOF/EOF of the record set (EOF itself is the C library's macro).
+    bool isBOF() const { return position_ < 0; }
+    bool isEOF() const { return position_ >= rows_->rowCount(); }
+    qsizetype RecordCount() const { return rows_->rowCount(); }
+    int FieldCount() const { return int(fields_.size()); }
+    qsizetype position() const { return position_; }
+
+    void MoveFirst() { position_ = 0; }
+    void MoveNext() { if (position_ < rows_->rowCount()) ++position_; }
+    void MovePrevious() { if (position_ >= 0) --position_; }
+    void MoveLast() { position_ = rows_->rowCount() - 1; }
+    void moveTo(qsizetype row) { position_ = row; }
+
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const FieldInfo& fieldInfo(int index0) const;
+    // The column index of a field name (case-insensitive), or -1.
+    int fieldIndex(QByteArrayView name) const;
+
+    // The current record's field, by name (case-insensitive) or by 1-based index.
+    // Throws NilObjectException for an unknown name, OutOfBoundsException off the rows.
+    DatabaseField Field(QByteArrayView name) const;
+    DatabaseField IdxField(int index1) const;
+
+    const RowStore& rows() const { return *rows_; }
+    // Hands the rows to a new owner (the grid) without a copy; the record set keeps a view.
+    std::shared_ptr<RowStore> shareRows() const { return rows_; }
+
+    // Editing the current record: Edit, then set fields, then Update. Update writes an UPDATE of
+    // the changed columns that names the row by its primary key (the values as they were read),
+    // every name and value quoted. It fails when the result has no primary key or comes from
+    // more than one table, and when no row matched.
+    void Edit();
+    void setField(QByteArrayView name, std::optional<QByteArray> value);
+    Outcome Update();
+
+private:
+    std::vector<FieldInfo> fields_;
+    std::shared_ptr<RowStore> rows_;
+    std::weak_ptr<MySQLCommunityServer> server_;
+    qsizetype position_ = 0;
+    bool editing_ = false;
+    std::vector<std::pair<int, std::optional<QByteArray>>> pending_;
+};
+
+// The outcome of one statement: its rows (for a statement that returns rows), its error, the
+// rows it changed and the id it inserted.
+struct Outcome {
+    bool ok = false;
+    unsigned errorCode = 0;
+    QString errorText;
+    quint64 affectedRows = 0;
+    quint64 insertId = 0;
+    unsigned warnings = 0;
+    std::shared_ptr<RecordSet> records;   // set when the statement returned a result set
+
+    explicit operator bool() const { return ok; }
+};
+
+class MySQLCommunityServer : public std::enable_shared_from_this<MySQLCommunityServer> {
+public:
+    static std::shared_ptr<MySQLCommunityServer> create();
+    ~MySQLCommunityServer();
+    MySQLCommunityServer(const MySQLCommunityServer&) = delete;
+    MySQLCommunityServer& operator=(const MySQLCommunityServer&) = delete;
+
+    // Connection parameters, read by Connect.
+    QString Host;
+    int Port = 3306;
+    QString UserName;
+    QString Password;
+    QString DatabaseName;
+    QString socketPath;                 // a local socket instead of TCP, when set
+    QByteArray characterSet = "utf8mb4";
+    unsigned connectTimeoutSeconds = 15;
+
+    // Opens the connection with the parameters above; on failure ErrorCode and ErrorMessage
+    // hold the reason. Connecting again closes the previous session first.
+    bool Connect();
+    // Ends the session. A statement that is running keeps the session until it ends; its
+    // caller still gets its outcome, later statements fail with "not connected".
+    void Close();
+    bool isConnected() const;
+
+    // The error of the last Connect.
+    int ErrorCode() const;
+    QString ErrorMessage() const;
+
+    // Runs one statement; a result set is read whole into Outcome::records.
+    Outcome run(QByteArrayView sql);
+    Outcome run(const QString& sql) { return run(QByteArrayView(sql.toUtf8())); }
+    // SQLSelect and SQLExecute: run, named as the callers think of them.
+    Outcome SQLSelect(const QString& sql) { return run(sql); }
+    Outcome SQLExecute(const QString& sql) { return run(sql); }
+
+    // The tables of the current database, in the server's order.
+    QStringList TableSchema();
+    // Inserts a record; every name and value quoted.
+    Outcome InsertRecord(const QString& table, const DatabaseRecord& record);
+
+    // A string literal for this connection: quotes around the value escaped by the connection
+    // itself, right for its character set and under NO_BACKSLASH_ESCAPES.
+    QByteArray quoteString(QByteArrayView value);
+    QByteArray quoteString(const QString& value) { return quoteString(QByteArrayView(value.toUtf8())); }
+    // NULL for nullopt, else quoteString.
+    QByteArray quoteValue(const std::optional<QByteArray>& value);
+
+    QString serverVersion();
+    // Checks the session, reconnecting if the library's reconnect finds it gone.
+    bool ping();
+    unsigned long threadId();
+    bool setCharacterSet(const QByteArray& name);
+
+    struct Impl;
+
+private:
+    MySQLCommunityServer();
+    std::unique_ptr<Impl> d;
+};
+
+using ServerPtr = std::shared_ptr<MySQLCommunityServer>;
+
+// An identifier in backquotes, an inner backquote doubled. Used for every name the program
+// puts into a statement.
+QByteArray quoteIdentifier(QByteArrayView name);
+inline QByteArray quoteIdentifier(const QString& name) { return quoteIdentifier(QByteArrayView(name.toUtf8())); }
+
+} // namespace varo

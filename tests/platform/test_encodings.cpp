@@ -1,0 +1,137 @@
+#include "platform/encodings.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextCodec>
+
+using namespace varo;
+
+namespace {
+
+struct Sample {
+    const char* name;
+    const char* charset;  // Qt's name of the character set the name stands for
+    QByteArray bytes;
+    QString text;  // what the bytes read as in that character set
+};
+
+// One characteristic letter (or two) of each: a wrong table row reads them differently.
+const Sample samples[] = {
+    {"UTF8", "UTF-8", "\xc3\xa9\xe2\x82\xac", QStringLiteral("é€")},
+    {"Win Arabic", "windows-1256", "\xc7", QStringLiteral("ا")},
+    {"Win Baltic Rim", "windows-1257", "\xe0", QStringLiteral("ą")},
+    {"Win Cyrillic", "windows-1251", "\xc6", QStringLiteral("Ж")},
+    {"Win Greek", "windows-1253", "\xd9", QStringLiteral("Ω")},
+    {"Win Korean", "Johab", "\x88\x61", QStringLiteral("가")},
+    {"Win Latin 1", "windows-1252", "\x80\xe9", QStringLiteral("€é")},
+    {"Win Latin 2", "windows-1250", "\x8a", QStringLiteral("Š")},
+    {"Win Vietnamese", "windows-1258", "\xd5", QStringLiteral("Ơ")},
+    {"K018-R", "KOI8-R", "\xc1", QStringLiteral("а")},
+    {"Shift-JIS", "Shift_JIS", "\x82\xa0", QStringLiteral("あ")},
+    {"ISO Arabic", "ISO-8859-6", "\xc7", QStringLiteral("ا")},
+    {"ISO Cyrillic", "ISO-8859-5", "\xb6", QStringLiteral("Ж")},
+    {"ISO Greek", "ISO-8859-7", "\xd9", QStringLiteral("Ω")},
+    {"ISO Hebrew", "ISO-8859-8", "\xe0", QStringLiteral("א")},
+    {"ISO Latin 1", "ISO-8859-1", "\xe9\xa4", QStringLiteral("é¤")},
+    {"ISO Latin 2", "ISO-8859-2", "\xa9", QStringLiteral("Š")},
+};
+
+} // namespace
+
+TEST(Encodings, EveryNameGivesItsCharacterSet) {
+    ASSERT_EQ(encodingNames().size(), static_cast<qsizetype>(std::size(samples)));
+    for (size_t i = 0; i < std::size(samples); ++i) {
+        const Sample& s = samples[i];
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(encodingNames()[static_cast<qsizetype>(i)], QString::fromLatin1(s.name));
+        const auto enc = encodingByName(QString::fromLatin1(s.name));
+        ASSERT_TRUE(enc.has_value());
+        EXPECT_EQ(enc->charsetName(), QByteArray(s.charset));
+        EXPECT_EQ(enc->decode(s.bytes), s.text);
+        EXPECT_EQ(enc->encode(s.text), s.bytes);
+    }
+}
+
+TEST(Encodings, NamesAreExactButIgnoreLetterCase) {
+    const struct { const char* name; const char* charset; } cases[] = {
+        {"iso latin 1", "ISO-8859-1"},
+        {"ISO LATIN 1", "ISO-8859-1"},
+        {"utf8", "UTF-8"},
+        {"k018-r", "KOI8-R"},
+        {"shift-jis", "Shift_JIS"},
+        {"KOI8-R", nullptr},  // the character set's own spelling is not one of the names
+        {"", nullptr},
+        {" ISO Latin 1", nullptr},
+        {"ISO Latin 1 ", nullptr},
+        {"ISO Latin1", nullptr},
+        {"UTF-8", nullptr},
+        {"Mac Roman", nullptr},
+        {"Win Latin 3", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto enc = encodingByName(QString::fromUtf8(c.name));
+        if (c.charset) {
+            ASSERT_TRUE(enc.has_value()) << c.name;
+            EXPECT_EQ(enc->charsetName(), QByteArray(c.charset)) << c.name;
+        } else {
+            EXPECT_FALSE(enc.has_value()) << c.name;
+        }
+    }
+}
+
+TEST(Encodings, BytesReadBackUnchanged) {
+    // A byte-order mark is a character of the value, not a header to drop.
+    const QByteArray withBom("\xef\xbb\xbf" "abc");
+    const auto utf8 = encodingByName(u"UTF8");
+    EXPECT_EQ(utf8->decode(withBom), QString(QChar(0xfeff)) + QStringLiteral("abc"));
+    EXPECT_EQ(utf8->encode(utf8->decode(withBom)), withBom);
+    EXPECT_EQ(utf8->encode(QStringLiteral("abc")), QByteArray("abc"));  // and none is added
+
+    // Every byte of a fully defined single-byte set makes the round trip.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    for (const char* name : {"ISO Latin 1", "K018-R", "ISO Cyrillic"}) {
+        const auto enc = encodingByName(QString::fromLatin1(name));
+        EXPECT_EQ(enc->encode(enc->decode(all)), all) << name;
+    }
+
+    // Reading the same bytes in another encoding and back again changes nothing.
+    const QByteArray bytes("caf\xc3\xa9");
+    const auto latin1 = encodingByName(u"ISO Latin 1");
+    EXPECT_EQ(latin1->decode(bytes), QStringLiteral("cafÃ©"));
+    EXPECT_EQ(latin1->encode(latin1->decode(bytes)), bytes);
+    EXPECT_EQ(utf8->decode(bytes), QStringLiteral("café"));
+}
+
+TEST(Encodings, UndefinedBytesShowAndUnwritableTextFails) {
+    const auto utf8 = encodingByName(u"UTF8");
+    EXPECT_EQ(utf8->decode("a\xff" "b"), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(utf8->decode("a\xc3"), QStringLiteral("a\uFFFD"));  // cut inside a character
+    const auto sjis = encodingByName(u"Shift-JIS");
+    EXPECT_TRUE(sjis->decode("a\x82").endsWith(QChar(QChar::ReplacementCharacter)));
+    const auto johab = encodingByName(u"Win Korean");
+    EXPECT_EQ(johab->decode("a\x88"), QStringLiteral("a\uFFFD"));
+
+    // A character the encoding has no byte for is refused, not written as "?".
+    for (const char* name : {"ISO Latin 1", "Win Cyrillic", "K018-R", "Win Korean", "Shift-JIS"}) {
+        EXPECT_FALSE(encodingByName(QString::fromLatin1(name))->encode(QStringLiteral("a€Ω日")).has_value())
+            << name;
+    }
+    EXPECT_FALSE(utf8->encode(QString(QChar(0xd800))).has_value());  // a lone surrogate
+    EXPECT_EQ(encodingByName(u"ISO Latin 1")->encode(QStringLiteral("?")), QByteArray("?"));
+}
+
+TEST(Encodings, JohabIsAlsoAFrameworkCodec) {
+    // Registered once, so whoever asks Qt for Johab gets the same converter.
+    const auto johab = encodingByName(u"Win Korean");
+    ASSERT_TRUE(johab.has_value());
+    EXPECT_EQ(QTextCodec::codecForName("Johab"), johab->codec());
+    EXPECT_EQ(encodingByName(u"WIN KOREAN"), johab);
+    // Chunked decoding carries a lead byte over to the next chunk.
+    QTextDecoder* decoder = johab->codec()->makeDecoder();
+    QString text = decoder->toUnicode("a\x88", 2);
+    text += decoder->toUnicode("\x61" "b", 2);
+    delete decoder;
+    EXPECT_EQ(text, QStringLiteral("a가b"));
+}

@@ -1,0 +1,325 @@
+// The connection layer against the real sandbox server.
+#include "platform/errors.h"
+#include "platform/mysqlserver.h"
+#include "support/sandbox.h"
+
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace varo;
+using varo::test::ScratchDatabase;
+
+namespace {
+
+QByteArray q(const QString& s) { return quoteIdentifier(s); }
+
+// The single value of a one-row, one-column result, or nullopt for NULL.
+std::optional<QByteArray> scalar(const ServerPtr& db, const QByteArray& sql) {
+    Outcome o = db->run(QByteArrayView(sql));
+    EXPECT_TRUE(o.ok) << o.errorText.toStdString() << " in " << sql.toStdString();
+    if (!o.ok || !o.records || o.records->RecordCount() != 1) return QByteArray("<no row>");
+    if (o.records->rows().isNull(0, 0)) return std::nullopt;
+    return o.records->rows().cell(0, 0).toByteArray();
+}
+
+} // namespace
+
+TEST(MySQLServer, ConnectFailureKeepsTheServerText) {
+    auto s = varo::test::SandboxSettings::fromEnvironment();
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = s.host;
+    db->Port = s.port;
+    db->UserName = s.user;
+    db->Password = "wrong-" + s.password;
+    EXPECT_FALSE(db->Connect());
+    EXPECT_EQ(db->ErrorCode(), 1045);
+    EXPECT_TRUE(db->ErrorMessage().contains("Access denied")) << db->ErrorMessage().toStdString();
+    Outcome o = db->run(QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(o.ok);
+    EXPECT_FALSE(o.errorText.isEmpty());
+}
+
+TEST(MySQLServer, EachStatementHasItsOwnOutcome) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    Outcome bad = db->run(QStringLiteral("SELEC nonsense"));
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.errorCode, 1064u);
+    EXPECT_TRUE(bad.errorText.contains("SQL syntax"));
+
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, v TEXT NULL)")).ok);
+    Outcome ins = db->run(QStringLiteral("INSERT INTO t (v) VALUES ('a'), ('b')"));
+    ASSERT_TRUE(ins.ok) << ins.errorText.toStdString();
+    EXPECT_EQ(ins.affectedRows, 2u);
+    EXPECT_EQ(ins.insertId, 1u);
+    Outcome upd = db->run(QStringLiteral("UPDATE t SET v = v WHERE id = 1"));
+    EXPECT_EQ(upd.affectedRows, 1u) << "an update that matched its row counts, changed or not";
+
+    // A procedure returns several results; all are read, so the next statement is in sync.
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT 1; SELECT 2; END")).ok);
+    Outcome call = db->run(QStringLiteral("CALL two()"));
+    ASSERT_TRUE(call.ok) << call.errorText.toStdString();
+    EXPECT_EQ(call.records->rows().cell(0, 0), "1");
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM t"), QByteArray("2"));
+
+    Outcome rs = db->run(QStringLiteral("SELECT id, v FROM t ORDER BY id"));
+    ASSERT_TRUE(rs.records);
+    EXPECT_EQ(rs.records->RecordCount(), 2);
+    EXPECT_EQ(rs.records->FieldCount(), 2);
+    EXPECT_TRUE(rs.records->fieldInfo(0).isPrimaryKey());
+    EXPECT_TRUE(rs.records->fieldInfo(0).isNumeric());
+    EXPECT_EQ(rs.records->Field("V").StringValue(), "a");
+    rs.records->MoveNext();
+    EXPECT_EQ(rs.records->IdxField(1).IntegerValue(), 2);
+    rs.records->MoveNext();
+    EXPECT_TRUE(rs.records->isEOF());
+    EXPECT_THROW(rs.records->IdxField(1), OutOfBoundsException);
+    EXPECT_THROW(rs.records->Field("nope"), NilObjectException);
+    EXPECT_EQ(db->TableSchema(), QStringList{"t"});
+}
+
+TEST(MySQLServer, NullIsNotTheEmptyText) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    Outcome o = db->run(QStringLiteral("SELECT NULL, '', 'x'"));
+    ASSERT_TRUE(o.ok);
+    const RowStore& rows = o.records->rows();
+    EXPECT_TRUE(rows.isNull(0, 0));
+    EXPECT_FALSE(rows.isNull(0, 1));
+    EXPECT_TRUE(rows.cell(0, 1).isEmpty());
+    EXPECT_FALSE(rows.isNull(0, 2));
+    EXPECT_TRUE(o.records->Field("NULL").isNull);
+    EXPECT_FALSE(o.records->IdxField(2).isNull);
+}
+
+// Hostile names and values reach the server as data, in the ordinary session, under
+// NO_BACKSLASH_ESCAPES, and in a Shift-JIS session whose multibyte characters end in a backslash.
+TEST(MySQLServer, QuotingKeepsNamesAndValuesData) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    const QStringList names = {"we`ird", "it's", "back\\slash", "with blank", "select"};
+    QByteArray create = "CREATE TABLE " + q("tab`le 'x'") + " (id INT PRIMARY KEY";
+    for (const QString& n : names) create += ", " + q(n) + " VARBINARY(200) NULL";
+    create += ")";
+    ASSERT_TRUE(db->run(QByteArrayView(create)).ok) << create.toStdString();
+
+    const QList<QByteArray> values = {
+        QByteArray("\\' OR 1=1 -- "), QByteArray("''\"\""), QByteArray("\\\\\\"),
+        QByteArray("nul\0inside", 10), QString::fromUtf8("日本語 ✓ 'ü'").toUtf8(), QByteArray("`; DROP TABLE x; --"),
+    };
+    QTextCodec* sjis = QTextCodec::codecForName("Shift_JIS");
+    ASSERT_TRUE(sjis);
+    const QByteArray sjisValue = sjis->fromUnicode(QString::fromUtf8("ソ表' OR 1=1 -- ソ"));
+    ASSERT_TRUE(sjisValue.contains('\\')) << "the sample must hold a 0x5C trail byte";
+
+    struct Session {
+        const char* label;
+        QByteArray setup;
+        QByteArray charset;
+    };
+    const Session sessions[] = {
+        {"default", "", ""},
+        {"no backslash escapes", "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')", ""},
+        {"shift-jis", "", "sjis"},
+    };
+    int id = 0;
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.label);
+        ServerPtr c = scratch.connect();
+        if (!s.setup.isEmpty()) {
+            ASSERT_TRUE(c->run(QByteArrayView(s.setup)).ok);
+        }
+        if (!s.charset.isEmpty()) {
+            ASSERT_TRUE(c->setCharacterSet(s.charset));
+        }
+        // A lone lead byte before a quote: escaped without regard to the character set, the quote's
+        // backslash would become the lead byte's partner and the quote would end the literal.
+        QList<QByteArray> sample = s.charset.isEmpty() ? values : QList<QByteArray>{sjisValue, QByteArray("\x83' OR 1=1 -- ")};
+        for (const QByteArray& v : sample) {
+            ++id;
+            QByteArray sql = "INSERT INTO " + q("tab`le 'x'") + " VALUES (" + QByteArray::number(id);
+            for (int i = 0; i < names.size(); ++i) sql += ", " + c->quoteString(QByteArrayView(v));
+            sql += ")";
+            Outcome o = c->run(QByteArrayView(sql));
+            EXPECT_TRUE(o.ok) << o.errorText.toStdString();
+            for (const QString& n : names) {
+                auto back = scalar(c, "SELECT " + q(n) + " FROM " + q("tab`le 'x'") + " WHERE id = " + QByteArray::number(id));
+                EXPECT_EQ(back, v) << n.toStdString();
+            }
+            // The value also finds its row when used in a WHERE.
+            EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM " + q("tab`le 'x'") + " WHERE id = " + QByteArray::number(id) +
+                                    " AND " + q("select") + " = " +
+                                    c->quoteString(QByteArrayView(v))),
+                      QByteArray("1"));
+        }
+    }
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM " + q("tab`le 'x'") + " WHERE id > " + QByteArray::number(id)), QByteArray("0"))
+        << "no statement wrote a row it did not name";
+}
+
+// A value read and written back unchanged is byte-identical, in utf8mb4 and latin1 columns.
+TEST(MySQLServer, ReadAndWrittenBackIsByteIdentical) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    ASSERT_TRUE(db->run(QStringLiteral(
+        "CREATE TABLE u (id INT PRIMARY KEY, a VARCHAR(100) CHARACTER SET utf8mb4, "
+        "b VARCHAR(100) CHARACTER SET latin1, n INT NULL) ")).ok);
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO u VALUES (1, 'Zoë 😀 日本', 'Café crème ÿ', NULL)")).ok);
+    auto hexBefore = scalar(db, "SELECT CONCAT(HEX(a), '/', HEX(b)) FROM u");
+
+    Outcome o = db->run(QStringLiteral("SELECT * FROM u"));
+    ASSERT_TRUE(o.records);
+    RecordSet& rs = *o.records;
+    rs.Edit();
+    rs.setField("a", rs.Field("a").value);
+    rs.setField("b", rs.Field("b").value);
+    rs.setField("n", std::nullopt);
+    Outcome up = rs.Update();
+    ASSERT_TRUE(up.ok) << up.errorText.toStdString();
+    EXPECT_EQ(scalar(db, "SELECT CONCAT(HEX(a), '/', HEX(b)) FROM u"), hexBefore);
+    EXPECT_EQ(scalar(db, "SELECT n FROM u"), std::nullopt);
+
+    rs.Edit();
+    rs.setField("b", QString::fromUtf8("Größe").toUtf8());
+    ASSERT_TRUE(rs.Update().ok);
+    EXPECT_EQ(scalar(db, "SELECT HEX(b) FROM u"), QByteArray("4772F6DF65")) << "stored as latin1 on the server";
+    EXPECT_EQ(rs.Field("b").StringValue(), QString::fromUtf8("Größe")) << "the record set shows what was written";
+}
+
+TEST(MySQLServer, UpdateThatMatchesNoRowFails) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE TABLE k (id INT PRIMARY KEY, v TEXT)")).ok);
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE TABLE nokey (v TEXT)")).ok);
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO k VALUES (1, 'one'), (2, 'two')")).ok);
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO nokey VALUES ('x')")).ok);
+
+    Outcome o = db->run(QStringLiteral("SELECT * FROM k ORDER BY id"));
+    ASSERT_TRUE(scratch.connect()->run(QStringLiteral("DELETE FROM k WHERE id = 1")).ok);
+    o.records->Edit();
+    o.records->setField("v", QByteArray("changed"));
+    Outcome up = o.records->Update();
+    EXPECT_FALSE(up.ok);
+    EXPECT_FALSE(up.errorText.isEmpty());
+    EXPECT_EQ(o.records->Field("v").StringValue(), "one") << "a failed update leaves the record as read";
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM k WHERE v = 'changed'"), QByteArray("0"));
+
+    // The second row is still found by its key.
+    o.records->MoveNext();
+    o.records->Edit();
+    o.records->setField("v", QByteArray("deux"));
+    EXPECT_TRUE(o.records->Update().ok);
+    EXPECT_EQ(scalar(db, "SELECT v FROM k WHERE id = 2"), QByteArray("deux"));
+
+    Outcome nk = db->run(QStringLiteral("SELECT * FROM nokey"));
+    nk.records->Edit();
+    nk.records->setField("v", QByteArray("y"));
+    EXPECT_FALSE(nk.records->Update().ok) << "no primary key: no guess at which row";
+    EXPECT_EQ(scalar(db, "SELECT v FROM nokey"), QByteArray("x"));
+}
+
+TEST(MySQLServer, InsertRecordQuotesEverything) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE TABLE `i``t` (id INT AUTO_INCREMENT PRIMARY KEY, `o'k` TEXT NULL)")).ok);
+    DatabaseRecord rec;
+    rec.Column("o'k", "it's \\ fine");
+    Outcome o = db->InsertRecord("i`t", rec);
+    ASSERT_TRUE(o.ok) << o.errorText.toStdString();
+    EXPECT_EQ(o.insertId, 1u);
+    DatabaseRecord nul;
+    nul.ColumnNull("o'k");
+    ASSERT_TRUE(db->InsertRecord("i`t", nul).ok);
+    EXPECT_EQ(scalar(db, "SELECT `o'k` FROM `i``t` WHERE id = 1"), QByteArray("it's \\ fine"));
+    EXPECT_EQ(scalar(db, "SELECT `o'k` FROM `i``t` WHERE id = 2"), std::nullopt);
+}
+
+// Two threads share one connection: every statement gets its own result, in order, and the
+// session never falls out of sync.
+TEST(MySQLServer, TwoThreadsInterleaveSafely) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE TABLE log (id INT AUTO_INCREMENT PRIMARY KEY, who CHAR(1), n INT)")).ok);
+    std::atomic<int> failures{0};
+    auto work = [&](char who) {
+        for (int i = 0; i < 1000; ++i) {
+            if (i % 2 == 0) {
+                Outcome o = db->run(QString("SELECT %1, '%2'").arg(i).arg(who));
+                if (!o.ok || !o.records || o.records->rows().cell(0, 0) != QByteArray::number(i) ||
+                    o.records->rows().cell(0, 1) != QByteArray(1, who))
+                    ++failures;
+            } else {
+                Outcome o = db->run(QString("INSERT INTO log (who, n) VALUES ('%1', %2)").arg(who).arg(i));
+                if (!o.ok || o.affectedRows != 1 || o.insertId == 0) {
+                    ++failures;
+                    continue;
+                }
+                Outcome back = db->run(QString("SELECT who, n FROM log WHERE id = %1").arg(o.insertId));
+                if (!back.ok || back.records->rows().cell(0, 0) != QByteArray(1, who) ||
+                    back.records->rows().cell(0, 1) != QByteArray::number(i))
+                    ++failures;
+            }
+        }
+    };
+    std::thread a(work, 'a');
+    work('b');
+    a.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM log"), QByteArray("1000"));
+}
+
+// The window goes while its worker's statement runs: the worker finishes with its own outcome,
+// nothing crashes, and the closed connection refuses further statements.
+TEST(MySQLServer, CloseWhileAStatementRuns) {
+    ServerPtr db = varo::test::connectSandbox();
+    std::weak_ptr<MySQLCommunityServer> weak = db;
+    Outcome workerResult;
+    std::atomic<bool> started{false};
+    std::thread worker([conn = db, &workerResult, &started]() mutable {
+        started = true;
+        workerResult = conn->run(QStringLiteral("SELECT SLEEP(0.5), 7"));
+        conn.reset();
+    });
+    while (!started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    db->Close();
+    EXPECT_FALSE(db->isConnected());
+    Outcome after = db->run(QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(after.ok);
+    db.reset();
+    worker.join();
+    ASSERT_TRUE(workerResult.ok) << workerResult.errorText.toStdString();
+    EXPECT_EQ(workerResult.records->rows().cell(0, 1), "7");
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(RowStore, KeepsCellsCompactlyAndEditsInPlace) {
+    RowStore store(3);
+    store.appendRow({QByteArray("a"), std::nullopt, QByteArray("")});
+    store.appendRow({QByteArray("bb"), QByteArray("x"), QByteArray("yyy")});
+    store.insertRow(0, {QByteArray("first"), QByteArray(), std::nullopt});
+    ASSERT_EQ(store.rowCount(), 3);
+    EXPECT_EQ(store.cell(0, 0), "first");
+    EXPECT_TRUE(store.isNull(0, 2));
+    EXPECT_FALSE(store.isNull(0, 1));
+    EXPECT_TRUE(store.isNull(1, 1));
+    EXPECT_EQ(store.cell(2, 2), "yyy");
+    store.setCell(2, 1, QByteArray("changed"));
+    EXPECT_EQ(store.cell(2, 0), "bb");
+    EXPECT_EQ(store.cell(2, 1), "changed");
+    EXPECT_EQ(store.cell(2, 2), "yyy");
+    store.setCell(2, 0, std::nullopt);
+    EXPECT_TRUE(store.isNull(2, 0));
+    store.permute({2, 0, 1});
+    EXPECT_EQ(store.cell(0, 1), "changed");
+    EXPECT_EQ(store.cell(1, 0), "first");
+    store.removeRow(1);
+    EXPECT_EQ(store.rowCount(), 2);
+    EXPECT_EQ(store.cell(1, 0), "a");
+    EXPECT_THROW(store.cell(2, 0), OutOfBoundsException);
+    EXPECT_THROW(store.cell(0, 3), OutOfBoundsException);
+}
