@@ -3,6 +3,7 @@
 // a tag catch them and show "tag Nil Object", "tag Out Of Bounds" or "tag Type Mismatch";
 // one that escapes every handler reaches the application's last-resort report.
 #include <QString>
+#include <functional>
 #include <source_location>
 #include <stdexcept>
 
@@ -62,6 +63,14 @@ P& checked(P& p, std::source_location where = std::source_location::current()) {
 inline void checkIndex(long long i, long long size,
                        std::source_location where = std::source_location::current()) {
     if (i < 0 || i >= size) throw OutOfBoundsException("index out of bounds", where);
+}
+
+// Where code below the window floors reports a run-time error it caught ("tag Nil Object"); the
+// application points it at the message box when it starts.
+inline std::function<void(const QString& message)> reportRuntimeError;
+
+inline void reportCaught(const QString& tag, const RuntimeError& error) {
+    if (reportRuntimeError) reportRuntimeError(tag + QLatin1Char(' ') + error.kindText());
 }
 
 } // namespace varo

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+#include <QString>
+
 using namespace varo;
 
 TEST(Base64, EncodesTheStandardAlphabetWithFill) {

@@ -109,15 +109,17 @@ TEST(Encodings, UndefinedBytesShowAndUnwritableTextFails) {
     EXPECT_EQ(utf8->decode("a\xff" "b"), QStringLiteral("a\uFFFDb"));
     EXPECT_EQ(utf8->decode("a\xc3"), QStringLiteral("a\uFFFD"));  // cut inside a character
     const auto sjis = encodingByName(u"Shift-JIS");
-    EXPECT_TRUE(sjis->decode("a\x82").endsWith(QChar(QChar::ReplacementCharacter)));
+    EXPECT_EQ(sjis->decode("a\x82"), QStringLiteral("a\uFFFD"));
+    EXPECT_EQ(sjis->decode("a\n"), QStringLiteral("a\n"));  // a line end of its own stays
     const auto johab = encodingByName(u"Win Korean");
     EXPECT_EQ(johab->decode("a\x88"), QStringLiteral("a\uFFFD"));
 
     // A character the encoding has no byte for is refused, not written as "?".
     for (const char* name : {"ISO Latin 1", "Win Cyrillic", "K018-R", "Win Korean", "Shift-JIS"}) {
-        EXPECT_FALSE(encodingByName(QString::fromLatin1(name))->encode(QStringLiteral("a€Ω日")).has_value())
+        EXPECT_FALSE(encodingByName(QString::fromLatin1(name))->encode(QStringLiteral("aא")).has_value())
             << name;
     }
+    EXPECT_FALSE(encodingByName(u"ISO Latin 1")->encode(QStringLiteral("€")).has_value());
     EXPECT_FALSE(utf8->encode(QString(QChar(0xd800))).has_value());  // a lone surrogate
     EXPECT_EQ(encodingByName(u"ISO Latin 1")->encode(QStringLiteral("?")), QByteArray("?"));
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
 #include <memory>
@@ -21,17 +22,26 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override { varo::test::coreApp(); }
 
-    // Runs the event loop until the shell's output contains text (or ms pass); returns the output.
-    static QByteArray outputUntil(Shell& shell, const QByteArray& text, int ms = 5000) {
-        QByteArray all;
-        QElapsedTimer clock;
-        clock.start();
-        while (!all.contains(text) && clock.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            all += shell.readAll();
+    // Gathers the output as the shell reports it, the way its owner does.
+    struct Output {
+        explicit Output(Shell& shell) : shell(shell) {
+            QObject::connect(&shell, &Shell::dataAvailable, [this] {
+                ++reports;
+                text += this->shell.readAll();
+            });
         }
-        return all;
-    }
+        // Runs the event loop until the output holds what (or ms have passed).
+        bool waitFor(const QByteArray& what, int ms = 5000) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!text.contains(what) && clock.elapsed() < ms)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            return text.contains(what);
+        }
+        Shell& shell;
+        QByteArray text;
+        int reports = 0;
+    };
 
     // Alive and not merely a zombie waiting for a parent that does not reap.
     static bool alive(pid_t pid) {
@@ -61,7 +71,7 @@ protected:
 
 TEST_F(ShellTest, APromptOnTheTerminalIsReadAndAnswered) {
     Shell shell;
-    QSignalSpy data(&shell, &Shell::dataAvailable);
+    Output out(shell);
     QSignalSpy done(&shell, &Shell::completed);
     ASSERT_TRUE(shell.start("/bin/sh", {"-c", R"(printf "Password: "; read x; echo got:$x)"}));
     EXPECT_TRUE(shell.isRunning());
@@ -69,15 +79,13 @@ TEST_F(ShellTest, APromptOnTheTerminalIsReadAndAnswered) {
     EXPECT_GT(shell.processId(), 0);
 
     // "read" reads from the terminal, as ssh does for its password.
-    EXPECT_EQ(outputUntil(shell, "Password: "), QByteArray("Password: "));
-    EXPECT_GE(data.count(), 1);
+    ASSERT_TRUE(out.waitFor("Password: "));
+    EXPECT_GE(out.reports, 1);
+    out.text.clear();
     ASSERT_TRUE(shell.write("s3cret\r"));  // a carriage return ends the line, as typed
-    const QByteArray answer = outputUntil(shell, "got:");
-    const QByteArray rest = answer + outputUntil(shell, "\n");
+    ASSERT_TRUE(done.wait(5000));
     // The terminal does not echo what was written: the password never comes back as output.
-    EXPECT_EQ(rest, QByteArray("got:s3cret\n"));
-
-    ASSERT_TRUE(done.wait(5000) || done.count() == 1);
+    EXPECT_EQ(out.text, QByteArray("got:s3cret\n"));
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(done.first().at(0).toInt(), 0);
     EXPECT_FALSE(shell.isRunning());
@@ -145,16 +153,17 @@ TEST_F(ShellTest, PollWorksWithoutTheEventLoop) {
 }
 
 TEST_F(ShellTest, NoProcessOutlivesTheShell) {
-    // One child that ignores SIGTERM and a background grandchild in its process group.
+    // A child and a background grandchild in its process group, both deaf to SIGTERM and SIGHUP.
     pid_t child = 0;
     pid_t grandchild = 0;
     {
         Shell shell;
-        ASSERT_TRUE(shell.start("/bin/sh", {"-c", R"(trap "" TERM; sleep 60 & echo bg:$!; wait)"}));
+        Output out(shell);
+        ASSERT_TRUE(shell.start("/bin/sh", {"-c", R"(trap "" TERM HUP; sleep 60 & echo bg:$!; wait)"}));
         child = shell.processId();
-        const QByteArray out = outputUntil(shell, "\n");
-        ASSERT_TRUE(out.startsWith("bg:")) << out.constData();
-        grandchild = out.mid(3).trimmed().toInt();
+        ASSERT_TRUE(out.waitFor("\n"));
+        ASSERT_TRUE(out.text.startsWith("bg:")) << out.text.constData();
+        grandchild = out.text.mid(3).trimmed().toInt();
         ASSERT_GT(grandchild, 0);
         ASSERT_TRUE(alive(child));
         ASSERT_TRUE(alive(grandchild));

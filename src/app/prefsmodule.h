@@ -1,0 +1,92 @@
+#pragma once
+// The program's settings and the preferences file "VaroMySQL.prefs" that keeps them.
+//
+// `Prefsmodule` is the one instance the program uses; every part of it reads and assigns its
+// members directly (Prefsmodule.querylimit, Prefsmodule.savepreferences()). The type is a plain
+// value, so a test works on an instance of its own and a file of its own.
+//
+// What the settings need from the windows above this floor (the "Don't Ding" tick, the front
+// window's position, a message box) comes in through the hooks, which the application sets
+// when it starts.
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+namespace varo {
+
+class Preferences {
+public:
+    // Settings. These are the values at process start; loadpreferences108() gives a few of them
+    // other values when there is no preferences file.
+    QString defaultencoding;
+    qint32 defaultopentab = 0;
+    qint32 querylimit = 0;
+    bool usesmallpopuparrows = false;
+    bool loadrecsimmediately = false;
+    bool limitqueryresult = false;
+    qint32 numberofqueriestostore = 0;
+    bool openwindowtolast = false;
+    QString defaultconnection;
+    bool openfirstwindowtofavorite = false;
+    bool dontding = false;
+    QString defaultcontentbutton;
+    QString defaultcomparator;
+    qint32 dumpinsertqty = 0;
+    // The three stored lists; index 0 is an empty element that is never stored.
+    QStringList connections{QString()};
+    QStringList customqueryfavs{QString()};
+    QStringList last20queries{QString()};
+    qint32 prefsversion = 0;
+    qint32 winleft = 0;
+    qint32 wintop = 0;
+    // The preferences file when it existed at start-up; empty otherwise.
+    QString prefsfile;
+    // Not stored: they last as long as the process.
+    bool DisplayConnectionLog = false;
+    bool logtoconsole = false;
+
+    // Hooks set by the application. An unset hook does nothing (the version text then comes
+    // from the build).
+    std::function<void(bool ticked)> setDontDingTick;
+    // The left and top edge of the frontmost window, or nothing when no window is open.
+    std::function<std::optional<QPoint>()> frontWindowPosition;
+    std::function<void(const QString& message)> showMessage;
+    std::function<QString()> versionText;
+
+    // Reads the preferences file of the user's configuration folder into the settings. A file
+    // that exists but cannot be read throws NilObjectException.
+    void loadpreferences108();
+    // Rewrites the whole preferences file from the settings. A file that cannot be written
+    // throws NilObjectException and leaves the previous file as it was.
+    void savepreferences();
+
+    // The same on a file of the caller's choosing; an empty path stands for "no file to be had".
+    void loadpreferences108(const QString& path);
+    void savepreferences(const QString& path);
+
+    // "VaroMySQL.prefs" in the user's configuration folder; empty when there is no such folder.
+    static QString standardPrefsPath();
+
+private:
+    QString applicationVersion() const;
+    void message(const QString& text) const;
+    void restorePasswords(qsizetype firstRead);
+    void storePasswords(QStringList& staleKeys);
+
+    // What this instance last read from or handed to the secret store, so a save does not
+    // rewrite passwords that have not changed (each store call may be a round trip to the
+    // desktop's keyring). Holds nothing the favourites in memory do not already hold.
+    QHash<QString, QString> storedSecrets_;
+    QStringList storedKeyIndex_;
+    bool keyIndexRead_ = false;
+    void readKeyIndex();
+};
+
+// The settings of the running program.
+extern Preferences Prefsmodule;
+
+} // namespace varo

@@ -1,0 +1,232 @@
+#include "app/shell/application.h"
+
+#include "app/filetypes.h"
+#include "app/prefsmodule.h"
+#include "app/ui/tablebrowsermenu.h"
+#include "connection/connectionmodule.h"
+#include "connection/ui/connectionsheet.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/errors.h"
+#include "platform/systemuser.h"
+#include "platform/ui/messagebox.h"
+
+#include <QDesktopServices>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QScreen>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+namespace varo {
+
+namespace {
+std::vector<std::function<void(TableBrowser&)>>& attachers() {
+    static std::vector<std::function<void(TableBrowser&)>> list;
+    return list;
+}
+
+QString reopenServerName() { return QStringLiteral("VaroMySQL-") + SystemUserName(); }
+} // namespace
+
+QString applicationVersionText() { return QStringLiteral(VARO_VERSION); }
+
+App::App(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("VaroMySQL"));
+    setApplicationVersion(applicationVersionText());
+    setQuitOnLastWindowClosed(false);  // the menu bar and New Window stay when the last window closes
+    reportRuntimeError = [](const QString& message) { MsgBox(message); };
+}
+
+App::~App() = default;
+
+void App::addWindowAttacher(std::function<void(TableBrowser&)> attach) { attachers().push_back(std::move(attach)); }
+
+void App::_Startup() {
+    _InitFileTypes();
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    Event_Open();
+    _MakeDefaultView();
+}
+
+void App::_InitFileTypes() { FileTypes::_Initialize(); }
+
+void App::_NewAppInstance() {
+    TableBrowserMenu::instance();
+    Prefsmodule.setDontDingTick = [](bool ticked) { TableBrowserMenu::instance()->setTicked(QStringLiteral("FileDontDing"), ticked); };
+    Prefsmodule.frontWindowPosition = []() -> std::optional<QPoint> {
+        QWidget* front = TableBrowserMenu::frontWindow();
+        if (!front) {
+            const auto windows = TableBrowser::all();
+            if (windows.isEmpty()) return std::nullopt;
+            front = windows.last();
+        }
+        return front->pos();
+    };
+    Prefsmodule.showMessage = [](const QString& message) { MsgBox(message); };
+    Prefsmodule.versionText = [] { return applicationVersionText(); };
+}
+
+void App::_ApplicationAddMenuHandlers() {
+    TableBrowserMenu* menu = TableBrowserMenu::instance();
+    menu->addAppHandler(QStringLiteral("FileCheckfornewerversion"), [this] { _FileCheckfornewerversion_Action(); });
+    menu->addAppHandler(QStringLiteral("FileDontDing"), [this] { _FileDontDing_Action(); });
+    menu->addAppHandler(QStringLiteral("HelpMySQLDocumentation"), [this] { _HelpMySQLDocumentation_Action(); });
+    menu->addAppHandler(QStringLiteral("FileNew"), [this] { _FileNew_Action(); });
+    menu->addAppHandler(QStringLiteral("FileDisplayConnectionLog"), [this] { _FileDisplayConnectionLog_Action(); });
+    menu->setAppEnableMenuItems([this] { Event_EnableMenuItems(); });
+}
+
+void App::_MakeDefaultView() { newWindow()->show(); }
+
+TableBrowser* App::newWindow() {
+    auto* window = new TableBrowser();
+    for (const auto& attach : attachers()) attach(*window);
+    window->Event_Open();
+    return window;
+}
+
+void App::Event_Open() {
+    guarded(QStringLiteral("openapp"), [this] {
+        Prefsmodule.loadpreferences108();
+        ctimer = new QTimer(this);
+        ctimer->setObjectName(QStringLiteral("contimer"));
+        ctimer->setInterval(100);
+        ctimer->setSingleShot(false);
+        connect(ctimer, &QTimer::timeout, this, &App::contimer_Action);
+        ctimer->start();
+    });
+}
+
+void App::contimer_Action() {
+    if (!ConnectionModule::needaconnection) return;
+    // The connection sheet is shown over one window at a time: a request that comes while it is
+    // open waits, its flag still raised, until the sheet has closed.
+    if (connecting_) return;
+    ConnectionModule::needaconnection = false;
+    auto* window = qobject_cast<TableBrowser*>(ConnectionModule::windowtoconnect.data());
+    if (!window) return;
+    connecting_ = true;
+    ConnectionModule::createaconnection(window);
+    connecting_ = false;
+}
+
+bool App::Event_HandleAppleEvent(const QString& eventClass, const QString& eventId, bool contextualClick) {
+    if (eventClass.compare(QLatin1String("aevt"), Qt::CaseInsensitive) != 0 ||
+        eventId.compare(QLatin1String("rapp"), Qt::CaseInsensitive) != 0)
+        return false;
+    if (contextualClick) return false;
+    bool anyOpen = false;
+    for (QWidget* w : topLevelWidgets())
+        if (w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) anyOpen = true;
+    if (!anyOpen) newWindow()->show();
+    return true;
+}
+
+void App::Event_EnableMenuItems() {
+    TableBrowserMenu* menu = TableBrowserMenu::instance();
+    menu->setEnabled(QStringLiteral("HelpAboutVaroMySQL"), menu->isHandled(QStringLiteral("HelpAboutVaroMySQL")));
+    menu->setTicked(QStringLiteral("FileDisplayConnectionLog"), Prefsmodule.DisplayConnectionLog);
+}
+
+void App::_FileNew_Action() {
+    QRect screen = primaryScreen() ? primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    int left = screen.width() / 2 - 425;
+    int top = screen.height() / 2 - 309;
+    // Each main window standing exactly on the spot moves the spot on, in window-list order.
+    const QWidgetList windows = topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* tb = qobject_cast<TableBrowser*>(w);
+        if (!tb || !tb->isVisible()) continue;
+        if (tb->x() == left && tb->y() == top) {
+            left += 22;
+            top += 22;
+        }
+    }
+    TableBrowser* window = newWindow();
+    window->move(left, top);
+    window->show();
+}
+
+void App::_FileDontDing_Action() {
+    TableBrowserMenu* menu = TableBrowserMenu::instance();
+    if (menu->isTicked(QStringLiteral("FileDontDing"))) {
+        menu->setTicked(QStringLiteral("FileDontDing"), false);
+        Prefsmodule.dontding = false;
+    } else {
+        menu->setTicked(QStringLiteral("FileDontDing"), true);
+        Prefsmodule.dontding = true;
+    }
+    Prefsmodule.savepreferences();
+}
+
+void App::_FileDisplayConnectionLog_Action() {
+    Prefsmodule.DisplayConnectionLog = !Prefsmodule.DisplayConnectionLog;
+    TableBrowserMenu::instance()->scheduleUpdate();
+}
+
+void App::_FileCheckfornewerversion_Action() { QDesktopServices::openUrl(QUrl(settings.newerVersionsUrl)); }
+
+void App::_HelpMySQLDocumentation_Action() { QDesktopServices::openUrl(QUrl(settings.mysqlDocumentationUrl)); }
+
+bool App::listenForReopen() {
+    reopenServer_ = new QLocalServer(this);
+    reopenServer_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!reopenServer_->listen(reopenServerName())) {
+        // A socket left by a process that has gone: take its place.
+        QLocalServer::removeServer(reopenServerName());
+        if (!reopenServer_->listen(reopenServerName())) return false;
+    }
+    connect(reopenServer_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* s = reopenServer_->nextPendingConnection()) {
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                QByteArray request = s->readAll().trimmed();
+                if (request == "aevt rapp") Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("rapp"));
+                s->disconnectFromServer();
+            });
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    return true;
+}
+
+bool App::sendReopen() {
+    QLocalSocket socket;
+    socket.connectToServer(reopenServerName());
+    if (!socket.waitForConnected(500)) return false;
+    socket.write("aevt rapp\n");
+    socket.waitForBytesWritten(500);
+    socket.waitForDisconnected(1000);
+    return true;
+}
+
+void App::Event_UnhandledException(const std::exception& error) {
+    Beep();
+    if (auto* e = dynamic_cast<const RuntimeError*>(&error)) {
+        if (e->kind() == RuntimeError::Kind::NilObject) MsgBox(QStringLiteral("There has been a nil object exception"));
+        else if (e->kind() == RuntimeError::Kind::OutOfBounds) MsgBox(QStringLiteral("There has been an Outof Bounds exception"));
+    }
+}
+
+bool App::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        // A fault inside a paint handler would come back with every repaint: report it once.
+        if (event->type() == QEvent::Paint) {
+            static QSet<QString> reported;
+            QString where;
+            if (auto* e = dynamic_cast<const RuntimeError*>(&error))
+                where = QString::fromUtf8(e->where().file_name()) + QLatin1Char(':') + QString::number(e->where().line());
+            else
+                where = QString::fromUtf8(error.what());
+            if (reported.contains(where)) return true;
+            reported.insert(where);
+        }
+        Event_UnhandledException(error);
+        return true;
+    }
+}
+
+} // namespace varo

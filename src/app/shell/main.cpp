@@ -1,0 +1,10 @@
+#include "app/shell/application.h"
+
+int main(int argc, char** argv) {
+    varo::App app(argc, argv);
+    // A second launch while one runs is the system's re-open request to the first.
+    if (varo::App::sendReopen()) return 0;
+    app.listenForReopen();
+    app._Startup();
+    return app.exec();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Module1: the hand-off between a main window and the modal dialogs and child windows it opens.
+//
+// The protocol: the opener sets pwindow to itself before it first refers to the dialog (a dialog
+// that works on its parent copies pwindow when it opens), places the dialog with placedialog,
+// shows it modally, and afterwards reads modalresponse, and only when that is true
+// dialoguetext or dialoguecheckbox.
+#include "app/module1core.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace varo {
+
+class TableBrowser;
+
+namespace Module1 {
+
+// The main window that opens the next dialog or child window. It never keeps that window alive,
+// and it reads as null once the window is gone.
+inline QPointer<QWidget> pwindow;
+
+// pwindow as the main window it is; null when there is none. (A template so that this header
+// needs only the declaration of TableBrowser; callers include its header.)
+template <typename Window = TableBrowser>
+Window* pwindowAs() {
+    return qobject_cast<Window*>(pwindow.data());
+}
+
+// The pointer for a column edge of the content grid. Nothing assigns it, so the grid keeps the
+// standard pointer.
+inline std::optional<QCursor> ResizeHorCursor;
+
+// Moves dialog over mainWindow: its top at the main window's top, centred across it. Does
+// nothing when either is missing.
+void placedialog(QWidget* dialog, const QWidget* mainWindow);
+
+} // namespace Module1
+} // namespace varo

@@ -1,0 +1,205 @@
+// Start-up, the application timer's hand-off, the re-open request, New Window and the
+// application's own menu commands, on the real application object.
+#include "app/prefsmodule.h"
+#include "app/shell/application.h"
+#include "app/ui/tablebrowsermenu.h"
+#include "connection/connectionmodule.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/errors.h"
+#include "platform/secretstore.h"
+#include "platform/ui/messagebox.h"
+#include "support/sandbox.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace varo;
+
+namespace {
+
+struct Shown {
+    QStringList messages;
+    int beeps = 0;
+};
+
+void closeAllMainWindows() {
+    for (TableBrowser* w : TableBrowser::all()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+    test::TempHome home;
+    Shown shown;
+
+private slots:
+    void initTestCase() {
+        SecretStore::replace(makeMemorySecretStore());
+        Presenter p;
+        p.messageBox = [this](const QString& m, QWidget*) { shown.messages << m; };
+        p.beep = [this] { ++shown.beeps; };
+        setPresenter(p);
+        // A preferences file that opens the first window on the structure page.
+        QFile f(home.configDir() + "/VaroMySQL.prefs");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Version: 2.1.0\nWinpos: 100|100\nEncoding: \nDefault Tab: 2\n");
+        f.close();
+        App::instance()->_Startup();
+    }
+
+    void cleanup() { shown = Shown(); }
+
+    void startupOpensOneWindowOnTheDefaultPageAndServesItsRequest() {
+        QCOMPARE(TableBrowser::all().size(), 1);
+        TableBrowser* w = TableBrowser::all().first();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->TabPanel1->currentIndex(), 2);
+        QCOMPARE(Prefsmodule.defaultopentab, 2);
+        QVERIFY(w->menuBar());
+        QVERIFY(App::instance()->ctimer && App::instance()->ctimer->isActive());
+        QCOMPARE(App::instance()->ctimer->interval(), 100);
+        QVERIFY(w->windowopen);
+        // The window asked for its connection; the application timer takes the request within
+        // about one period.
+        QCOMPARE(ConnectionModule::windowtoconnect.data(), static_cast<QObject*>(w));
+        QTRY_VERIFY_WITH_TIMEOUT(!ConnectionModule::needaconnection, 1000);
+        closeAllMainWindows();
+    }
+
+    void reopenRequest_data() {
+        QTest::addColumn<QString>("eventClass");
+        QTest::addColumn<QString>("eventId");
+        QTest::addColumn<bool>("contextual");
+        QTest::addColumn<bool>("otherWindowOpen");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("windowsAfter");
+        QTest::newRow("no window") << "aevt" << "rapp" << false << false << true << 1;
+        QTest::newRow("any case") << "AEVT" << "RAPP" << false << false << true << 1;
+        QTest::newRow("only another window open") << "aevt" << "rapp" << false << true << true << 0;
+        QTest::newRow("contextual click") << "aevt" << "rapp" << true << false << false << 0;
+        QTest::newRow("other event") << "aevt" << "odoc" << false << false << false << 0;
+    }
+    void reopenRequest() {
+        QFETCH(QString, eventClass);
+        QFETCH(QString, eventId);
+        QFETCH(bool, contextual);
+        QFETCH(bool, otherWindowOpen);
+        QFETCH(bool, handled);
+        QFETCH(int, windowsAfter);
+        closeAllMainWindows();
+        QDialog other;
+        if (otherWindowOpen) other.show();
+        QCOMPARE(App::instance()->Event_HandleAppleEvent(eventClass, eventId, contextual), handled);
+        QCOMPARE(TableBrowser::all().size(), windowsAfter);
+        other.hide();
+        closeAllMainWindows();
+    }
+
+    // A second launch reaches the running program as a re-open request.
+    void secondLaunchIsAReopenRequest() {
+        closeAllMainWindows();
+        QVERIFY(App::instance()->listenForReopen());
+        bool sent = false;
+        // The sender waits for the answer, so it runs while this event loop serves the socket.
+        QTimer::singleShot(0, [&] { sent = App::sendReopen(); });
+        QTRY_COMPARE_WITH_TIMEOUT(TableBrowser::all().size(), 1, 3000);
+        QVERIFY(sent);
+        closeAllMainWindows();
+    }
+
+    void newWindowPlacement() {
+        closeAllMainWindows();
+        QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QPoint spot(screen.width() / 2 - 425, screen.height() / 2 - 309);
+        App::instance()->_FileNew_Action();
+        QCOMPARE(TableBrowser::all().size(), 1);
+        QCOMPARE(TableBrowser::all().last()->pos(), spot);
+        App::instance()->_FileNew_Action();
+        QCOMPARE(TableBrowser::all().last()->pos(), spot + QPoint(22, 22));
+        App::instance()->_FileNew_Action();
+        QCOMPARE(TableBrowser::all().last()->pos(), spot + QPoint(44, 44));
+        closeAllMainWindows();
+        // One pixel off the spot does not count.
+        App::instance()->_FileNew_Action();
+        TableBrowser::all().last()->move(spot + QPoint(1, 0));
+        App::instance()->_FileNew_Action();
+        QCOMPARE(TableBrowser::all().last()->pos(), spot);
+        closeAllMainWindows();
+    }
+
+    void dontDingTwiceSavesTwiceAndRestores() {
+        TableBrowserMenu* menu = TableBrowserMenu::instance();
+        const QString path = home.configDir() + "/VaroMySQL.prefs";
+        bool before = Prefsmodule.dontding;
+        App::instance()->_FileDontDing_Action();
+        QCOMPARE(Prefsmodule.dontding, !before);
+        QCOMPARE(menu->isTicked("FileDontDing"), !before);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(before ? "Ding: Yes" : "Ding: No"));
+        f.close();
+        App::instance()->_FileDontDing_Action();
+        QCOMPARE(Prefsmodule.dontding, before);
+        QCOMPARE(menu->isTicked("FileDontDing"), before);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(before ? "Ding: No" : "Ding: Yes"));
+    }
+
+    void displayConnectionLogTicksInEveryWindow() {
+        TableBrowserMenu* menu = TableBrowserMenu::instance();
+        bool before = Prefsmodule.DisplayConnectionLog;
+        App::instance()->_FileDisplayConnectionLog_Action();
+        QCOMPARE(Prefsmodule.DisplayConnectionLog, !before);
+        menu->updateMenus();
+        QCOMPARE(menu->isTicked("FileDisplayConnectionLog"), !before);
+        App::instance()->_FileDisplayConnectionLog_Action();
+        menu->updateMenus();
+        QCOMPARE(menu->isTicked("FileDisplayConnectionLog"), before);
+    }
+
+    // An error that no handler caught beeps; two of the kinds also say so.
+    void lastResortReport_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nil object") << 0 << "There has been a nil object exception";
+        QTest::newRow("out of bounds") << 1 << "There has been an Outof Bounds exception";
+        QTest::newRow("type mismatch") << 2 << "";
+    }
+    void lastResortReport() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QObject target;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &target, [kind] {
+            if (kind == 0) throw NilObjectException();
+            if (kind == 1) throw OutOfBoundsException();
+            throw TypeMismatchException();
+        });
+        timer.setSingleShot(true);
+        timer.start(0);
+        QTRY_COMPARE(shown.beeps, 1);
+        QCOMPARE(shown.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // A handler with a tag reports the error under its tag and the program goes on.
+    void taggedHandler() {
+        QVERIFY(!guarded("openapp", [] { throw NilObjectException(); }));
+        QCOMPARE(shown.messages, QStringList{"openapp Nil Object"});
+    }
+};
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "qtest_startup.moc"

@@ -1,0 +1,563 @@
+// The preferences file: its two formats, the fixed lines read by place, the trailing lists,
+// passwords kept out of the file, and saves that fail without losing the previous file.
+#include "app/connectionfavorite.h"
+#include "app/prefsmodule.h"
+#include "platform/errors.h"
+#include "platform/secretstore.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace varo;
+namespace CF = varo::ConnectionFavorite;
+
+namespace {
+
+// A store that refuses everything, as a locked or missing keyring does.
+class RefusingStore : public SecretStore {
+public:
+    bool write(const QString&, const QString&) override { return false; }
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    bool remove(const QString&) override { return false; }
+};
+
+class PrefsTest : public ::testing::Test {
+protected:
+    PrefsTest() : oldStore_(SecretStore::replace(makeMemorySecretStore())) {}
+    ~PrefsTest() override { SecretStore::replace(std::move(oldStore_)); }
+
+    QString path() const { return home_.configDir() + "/VaroMySQL.prefs"; }
+
+    Preferences fresh() {
+        Preferences p;
+        p.setDontDingTick = [this](bool t) { ticks.push_back(t); };
+        p.showMessage = [this](const QString& m) { messages << m; };
+        p.versionText = [] { return QStringLiteral("1.3.6"); };
+        return p;
+    }
+    Preferences loaded() {
+        Preferences p = fresh();
+        p.loadpreferences108(path());
+        return p;
+    }
+    void writeFile(const QStringList& lines) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((lines.join('\n') + '\n').toUtf8());
+    }
+    QString fileText() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QStringList fileLines() const { return fileText().split('\n', Qt::SkipEmptyParts); }
+
+    // A current-format file with every fixed line; tests replace single lines of it.
+    static QStringList currentFile() {
+        return {"Version: 1.3.6",
+                "Winpos: 40|60",
+                "Encoding: UTF-8",
+                "Default Tab: 2",
+                "Query limit: 500",
+                "Use small popup arrows: No",
+                "Load Records Immediately: Yes",
+                "Limit Query Result: No",
+                "Queries to Save: 30",
+                "Situate window: No",
+                "Default Connection: home",
+                "Ding: Yes",
+                "Default Content Button: Show All",
+                "Default Comparator: LIKE",
+                "Dump Insert Qty: 25"};
+    }
+
+    test::TempHome home_;
+    std::vector<bool> ticks;
+    QStringList messages;
+
+private:
+    std::unique_ptr<SecretStore> oldStore_;
+};
+
+TEST_F(PrefsTest, NoFileGivesTheStartDefaultsAndFirstSaveWritesYesAnd20) {
+    Preferences p = loaded();
+    EXPECT_TRUE(p.openwindowtolast);
+    EXPECT_EQ(p.numberofqueriestostore, 20);
+    EXPECT_TRUE(p.limitqueryresult);
+    EXPECT_EQ(p.querylimit, 1000);
+    EXPECT_EQ(p.dumpinsertqty, 0);
+    EXPECT_TRUE(p.defaultcontentbutton.isEmpty());
+    EXPECT_TRUE(p.defaultcomparator.isEmpty());
+    EXPECT_FALSE(p.usesmallpopuparrows);
+    EXPECT_TRUE(p.prefsfile.isEmpty());
+    EXPECT_EQ(p.connections, QStringList{QString()});
+    EXPECT_EQ(p.customqueryfavs, QStringList{QString()});
+    EXPECT_EQ(p.last20queries, QStringList{QString()});
+
+    p.numberofqueriestostore = 5;
+    p.savepreferences(path());
+    EXPECT_TRUE(fileLines().contains("Use small popup arrows: Yes"));
+    EXPECT_TRUE(fileLines().contains("Queries to Save: 20"));
+
+    p.savepreferences(path());
+    EXPECT_TRUE(fileLines().contains("Use small popup arrows: No"));
+    EXPECT_TRUE(fileLines().contains("Queries to Save: 5"));
+}
+
+TEST_F(PrefsTest, CurrentFormatIsWrittenLineByLineAndReadsBack) {
+    writeFile({"Version: 1.0"});  // an existing file, so lines 6 and 9 carry the settings
+    Preferences p = fresh();
+    p.frontWindowPosition = [] { return std::optional<QPoint>(QPoint(12, -3)); };
+    p.defaultencoding = "ISO Latin 1";
+    p.defaultopentab = 3;
+    p.querylimit = -7;
+    p.usesmallpopuparrows = false;
+    p.loadrecsimmediately = true;
+    p.limitqueryresult = true;
+    p.numberofqueriestostore = 40;
+    p.openwindowtolast = true;
+    p.defaultconnection = "work";
+    p.openfirstwindowtofavorite = true;
+    p.dontding = true;
+    p.defaultcontentbutton = "Show All";
+    p.defaultcomparator = "!=";
+    p.dumpinsertqty = 50;
+    p.connections << "work|db.example|me|pw|3306|shop";
+    p.customqueryfavs << "count|SELECT COUNT(*) FROM t";
+    p.last20queries << "SELECT 1" << "SELECT 2";
+    p.savepreferences(path());
+
+    EXPECT_EQ(fileLines(), (QStringList{"Version: 1.3.6",
+                                        "Winpos: 12|-3",
+                                        "Encoding: ISO Latin 1",
+                                        "Default Tab: 3",
+                                        "Query limit: -7",
+                                        "Use small popup arrows: No",
+                                        "Load Records Immediately: Yes",
+                                        "Limit Query Result: Yes",
+                                        "Queries to Save: 40",
+                                        "Situate window: Yes",
+                                        "Default Connection: work|YES",
+                                        "Ding: No",
+                                        "Default Content Button: Show All",
+                                        "Default Comparator: !=",
+                                        "Dump Insert Qty: 50",
+                                        "Connection: work|db.example|me||3306|shop",
+                                        "Custom Query: count|SELECT COUNT(*) FROM t",
+                                        "Last 20 Query: SELECT 1",
+                                        "Last 20 Query: SELECT 2"}));
+    EXPECT_EQ(ticks.back(), true);
+
+    ticks.clear();
+    Preferences r = loaded();
+    EXPECT_EQ(r.prefsversion, 136);
+    EXPECT_EQ(r.winleft, 12);
+    EXPECT_EQ(r.wintop, -3);
+    EXPECT_EQ(r.defaultencoding, p.defaultencoding);
+    EXPECT_EQ(r.defaultopentab, 3);
+    EXPECT_EQ(r.querylimit, -7);
+    EXPECT_FALSE(r.usesmallpopuparrows);
+    EXPECT_TRUE(r.loadrecsimmediately);
+    EXPECT_TRUE(r.limitqueryresult);
+    EXPECT_EQ(r.numberofqueriestostore, 40);
+    EXPECT_TRUE(r.openwindowtolast);
+    EXPECT_EQ(r.defaultconnection, "work");
+    EXPECT_TRUE(r.openfirstwindowtofavorite);
+    EXPECT_TRUE(r.dontding);
+    EXPECT_EQ(ticks, std::vector<bool>{true});
+    EXPECT_EQ(r.defaultcontentbutton, "Show All");
+    EXPECT_EQ(r.defaultcomparator, "!=");
+    EXPECT_EQ(r.dumpinsertqty, 50);
+    EXPECT_EQ(r.connections, p.connections);
+    EXPECT_EQ(r.customqueryfavs, p.customqueryfavs);
+    EXPECT_EQ(r.last20queries, p.last20queries);
+    EXPECT_EQ(r.prefsfile, path());
+}
+
+TEST_F(PrefsTest, SaveWithoutWindowWritesDefaultPositionAndSetsTheTick) {
+    Preferences p = fresh();
+    p.savepreferences(path());
+    EXPECT_EQ(fileLines().value(1), "Winpos: 100|100");
+    p.frontWindowPosition = [] { return std::optional<QPoint>(); };
+    p.dontding = false;
+    p.savepreferences(path());
+    EXPECT_EQ(fileLines().value(1), "Winpos: 100|100");
+    EXPECT_EQ(ticks, (std::vector<bool>{false, false}));
+}
+
+TEST_F(PrefsTest, DefaultVersionTextComesFromTheBuild) {
+    Preferences p;
+    p.savepreferences(path());
+    const QString first = fileLines().value(0);
+    EXPECT_TRUE(QRegularExpression("^Version: \\d+(\\.\\d+)+$").match(first).hasMatch()) << first.toStdString();
+    Preferences r;
+    r.loadpreferences108(path());
+    EXPECT_GE(r.prefsversion, 136);
+}
+
+TEST_F(PrefsTest, EarlierFormatReadsAndIsRewrittenInTheCurrentOne) {
+    writeFile({"Winpos: 5|6", "Encoding: MacRoman", "Default Tab: 1", "Query limit: 200",
+               "Use small popup arrows: yes", "Load Records Immediately: No",
+               "Limit Query Result: Yes", "Queries to Save: 15", "Situate window: Yes",
+               "Default Connection: old|YES", "Ding: Yes", "Connection: old|h|u||3306|d",
+               "Last 20 Query: SELECT now()"});
+    Preferences p = loaded();
+    EXPECT_EQ(p.prefsversion, 0);
+    EXPECT_EQ(p.winleft, 5);
+    EXPECT_EQ(p.wintop, 6);
+    EXPECT_EQ(p.defaultencoding, "MacRoman");
+    EXPECT_EQ(p.defaultopentab, 1);
+    EXPECT_EQ(p.querylimit, 200);
+    EXPECT_TRUE(p.usesmallpopuparrows);
+    EXPECT_TRUE(p.limitqueryresult);
+    EXPECT_EQ(p.numberofqueriestostore, 15);
+    EXPECT_TRUE(p.openwindowtolast);
+    EXPECT_EQ(p.defaultconnection, "old");
+    EXPECT_TRUE(p.openfirstwindowtofavorite);
+    EXPECT_FALSE(p.dontding);
+    EXPECT_EQ(p.defaultcontentbutton, "search");
+    EXPECT_EQ(p.defaultcomparator, "=");
+    EXPECT_EQ(p.dumpinsertqty, 0);
+    EXPECT_EQ(p.connections, (QStringList{"", "old|h|u||3306|d"}));
+    EXPECT_EQ(p.last20queries, (QStringList{"", "SELECT now()"}));
+
+    p.savepreferences(path());
+    EXPECT_EQ(fileLines().value(0), "Version: 1.3.6");
+    EXPECT_EQ(fileLines().value(12), "Default Content Button: search");
+    EXPECT_EQ(fileLines().value(14), "Dump Insert Qty: 0");
+}
+
+TEST_F(PrefsTest, VersionBelow136SetsDumpQtyAndSkipsItsLine) {
+    QStringList lines = currentFile();
+    lines[0] = "Version: 1.3.5";
+    lines << "Connection: a|h|u||3306|d";
+    writeFile(lines);
+    Preferences p = loaded();
+    EXPECT_EQ(p.prefsversion, 135);
+    EXPECT_EQ(p.dumpinsertqty, 10);
+    EXPECT_EQ(p.defaultcomparator, "LIKE");
+    EXPECT_EQ(p.connections, (QStringList{"", "a|h|u||3306|d"}));
+}
+
+// Each case replaces one line of currentFile() and checks the setting of that place.
+TEST_F(PrefsTest, FixedLineValues) {
+    struct Case {
+        int line;
+        QString text;
+        std::function<void(const Preferences&, const std::vector<bool>& ticks)> check;
+    };
+    const std::vector<Case> cases = {
+        {0, "Version: 2.0.1b3", [](auto& p, auto&) { EXPECT_EQ(p.prefsversion, 201); }},
+        {0, "VERSION 1.3.6", [](auto& p, auto&) {  // no colon: current format, version 0
+             EXPECT_EQ(p.prefsversion, 0);
+             EXPECT_EQ(p.dumpinsertqty, 10);
+             EXPECT_EQ(p.defaultcomparator, "LIKE");
+         }},
+        {3, "Default Tab: 7", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 0); }},
+        {3, "Default Tab: -1", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, -1); }},
+        {3, "Default Tab: 4", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 4); }},
+        {4, "Query limit: 12abc", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 12); }},
+        {4, "Query limit: abc", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 0); }},
+        {4, "Query limit: ", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 0); }},
+        {4, "Query limit: +8", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 8); }},
+        {4, "Query limit: 99999999999", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 2147483647); }},
+        {4, "Query limit: -99999999999", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, -2147483647 - 1); }},
+        {7, "Limit Query Result: YES", [](auto& p, auto&) { EXPECT_TRUE(p.limitqueryresult); }},
+        {7, "Limit Query Result: y", [](auto& p, auto&) { EXPECT_FALSE(p.limitqueryresult); }},
+        {10, "Default Connection: home|yes", [](auto& p, auto&) {
+             EXPECT_EQ(p.defaultconnection, "home");
+             EXPECT_TRUE(p.openfirstwindowtofavorite);
+         }},
+        {10, "Default Connection: home|no", [](auto& p, auto&) {
+             EXPECT_EQ(p.defaultconnection, "home");
+             EXPECT_FALSE(p.openfirstwindowtofavorite);
+         }},
+        {10, "Default Connection:   my home  ", [](auto& p, auto&) {
+             EXPECT_EQ(p.defaultconnection, "my home");
+             EXPECT_FALSE(p.openfirstwindowtofavorite);
+         }},
+        {11, "Ding: NO", [](auto& p, auto& t) {
+             EXPECT_TRUE(p.dontding);
+             EXPECT_EQ(t, std::vector<bool>{true});
+         }},
+        {11, "Ding: maybe", [](auto& p, auto& t) {
+             EXPECT_FALSE(p.dontding);
+             EXPECT_TRUE(t.empty());
+         }},
+        // No blank behind the colon: the value loses its first character.
+        {11, "Ding:no", [](auto& p, auto&) { EXPECT_FALSE(p.dontding); }},
+        {12, "Default Content Button:xsearch", [](auto& p, auto&) { EXPECT_EQ(p.defaultcontentbutton, "search"); }},
+        // A line without a colon is used up and leaves its setting alone; the next lines stay put.
+        {2, "Encoding UTF-8", [](auto& p, auto&) {
+             EXPECT_TRUE(p.defaultencoding.isEmpty());
+             EXPECT_EQ(p.defaultopentab, 2);
+         }},
+        // Labels are not compared: the value of the place is taken whatever the line says.
+        {4, "Something else: 77", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 77); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QStringList lines = currentFile();
+        lines[c.line] = c.text;
+        writeFile(lines);
+        ticks.clear();
+        Preferences p = loaded();
+        c.check(p, ticks);
+    }
+}
+
+TEST_F(PrefsTest, MissingLinesShiftAndAnEarlyEndLeavesSettingsAlone) {
+    QStringList lines = currentFile();
+    lines.removeAt(2);  // no "Encoding: " line
+    writeFile(lines);
+    Preferences shifted = loaded();
+    EXPECT_EQ(shifted.defaultencoding, "2");
+    EXPECT_EQ(shifted.defaultopentab, 0);  // "500" is above 4
+    EXPECT_EQ(shifted.dumpinsertqty, 0);   // its line was taken as the comparator
+
+    writeFile(currentFile().mid(0, 5));
+    Preferences early = loaded();
+    EXPECT_EQ(early.querylimit, 500);
+    EXPECT_FALSE(early.limitqueryresult);
+    EXPECT_FALSE(early.openwindowtolast);
+    EXPECT_EQ(early.numberofqueriestostore, 0);
+    EXPECT_TRUE(early.defaultcomparator.isEmpty());
+    EXPECT_EQ(early.dumpinsertqty, 0);
+}
+
+TEST_F(PrefsTest, TrailingLinesGoToTheirListsByPrefix) {
+    QStringList lines = currentFile();
+    lines << "CONNECTION: a|h|u||3306|d"
+          << "Last 20 Query:    SELECT 'connection'   "
+          << "custom query: fav|SELECT 'custom query'"
+          << "last 20 query: SELECT 'Custom Query: x'"
+          << "Connection without a colon"
+          << "Unknown: line"
+          << "Dump Insert Qty: 99"
+          << ""
+          << "connection:x|y";
+    writeFile(lines);
+    Preferences p = loaded();
+    EXPECT_EQ(p.connections, (QStringList{"", "a|h|u||3306|d", "|y"}));
+    EXPECT_EQ(p.customqueryfavs, (QStringList{"", "fav|SELECT 'custom query'"}));
+    EXPECT_EQ(p.last20queries, (QStringList{"", "SELECT 'connection'", "SELECT 'Custom Query: x'"}));
+    EXPECT_EQ(p.dumpinsertqty, 25);
+}
+
+TEST_F(PrefsTest, LineBreaksInEntriesRoundTrip) {
+    Preferences p = fresh();
+    p.customqueryfavs << "cr|SELECT 1\rFROM t"           // the long-standing form
+                      << "lf|SELECT 1\nFROM t\n"         // typed on this platform
+                      << "crlf|a\r\nb"
+                      << "plain|SELECT 'a|b'";
+    p.last20queries << "SELECT 1\nUNION SELECT 2";
+    p.connections << "multi\nline|h|u|pw|3306|d";
+    p.defaultconnection = "multi\nline";
+    p.defaultcomparator = "LIKE";
+    p.savepreferences(path());
+
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), 15 + 1 + 4 + 1);
+    EXPECT_EQ(lines.value(13), "Default Comparator: LIKE");
+    EXPECT_TRUE(lines.contains("Custom Query: cr|SELECT 1***FROM t"));
+    EXPECT_TRUE(lines.contains("Custom Query: plain|SELECT 'a|b'"));
+
+    Preferences r = loaded();
+    EXPECT_EQ(r.customqueryfavs, p.customqueryfavs);
+    EXPECT_EQ(r.last20queries, p.last20queries);
+    EXPECT_EQ(r.connections, p.connections);
+    EXPECT_EQ(r.defaultconnection, "multi\nline");
+    EXPECT_EQ(r.defaultcomparator, "LIKE");
+}
+
+TEST_F(PrefsTest, StarsInAQueryFavoriteReadAsCarriageReturn) {
+    QStringList lines = currentFile();
+    lines << "Custom Query: stars|SELECT '***'";
+    writeFile(lines);
+    EXPECT_EQ(loaded().customqueryfavs.value(1), "stars|SELECT '\r'");
+}
+
+TEST_F(PrefsTest, DefaultConnectionNameMayHoldTheSeparator) {
+    Preferences p = fresh();
+    p.defaultconnection = "a|b";
+    p.openfirstwindowtofavorite = true;
+    p.savepreferences(path());
+    Preferences r = loaded();
+    EXPECT_EQ(r.defaultconnection, "a|b");
+    EXPECT_TRUE(r.openfirstwindowtofavorite);
+}
+
+TEST_F(PrefsTest, PasswordsStayOutOfTheFileAndComeBackFromTheStore) {
+    Preferences p = fresh();
+    p.connections << "tunnel|db|me|dbsecret|3306|shop|gate|sshme|sshsecret|22"
+                  << "six|h|u|pw6|3306|d"
+                  << "nopw|h|u||3306|d";
+    p.savepreferences(path());
+
+    const QString text = fileText();
+    EXPECT_FALSE(text.contains("secret"));
+    EXPECT_FALSE(text.contains("pw6"));
+    const QStringList lines = fileLines();
+    EXPECT_TRUE(lines.contains("Connection: tunnel|db|me||3306|shop|gate|sshme||22"));
+    EXPECT_TRUE(lines.contains("Connection: six|h|u||3306|d"));
+    EXPECT_TRUE(lines.contains("Connection: nopw|h|u||3306|d"));
+
+    EXPECT_EQ(loaded().connections, p.connections);
+}
+
+TEST_F(PrefsTest, PasswordsFollowTheirFavoritesThroughReorderAndDuplicates) {
+    Preferences p = fresh();
+    p.connections << "same|h|u|first|3306|d" << "same|h|u|second|3306|d" << "other|h|u|third|3306|d";
+    p.savepreferences(path());
+
+    Preferences r = loaded();
+    ASSERT_EQ(r.connections, p.connections);
+    r.connections = {"", r.connections[3], r.connections[1], r.connections[2]};
+    r.savepreferences(path());
+
+    EXPECT_EQ(loaded().connections,
+              (QStringList{"", "other|h|u|third|3306|d", "same|h|u|first|3306|d", "same|h|u|second|3306|d"}));
+}
+
+TEST_F(PrefsTest, PasswordOfARemovedOrChangedFavoriteIsForgotten) {
+    Preferences p = fresh();
+    p.connections << "keep|h|u|k|3306|d" << "gone|h|u|g|3306|d" << "moved|h|u|m|3306|d|sh|su|s|22";
+    p.savepreferences(path());
+    p.connections = {"", "keep|h|u|k|3306|d", "moved|h2|u|m|3306|d|sh|su|s|22"};
+    p.savepreferences(path());
+    EXPECT_EQ(loaded().connections, p.connections);
+
+    // Were the old entries still in the store, these lines would pick their passwords up again.
+    QStringList lines = fileLines();
+    lines << "Connection: gone|h|u||3306|d" << "Connection: moved|h|u||3306|d|sh|su||22";
+    writeFile(lines);
+    const Preferences r = loaded();
+    EXPECT_EQ(r.connections.value(3), "gone|h|u||3306|d");
+    EXPECT_EQ(r.connections.value(4), "moved|h|u||3306|d|sh|su||22");
+}
+
+TEST_F(PrefsTest, PasswordFromAnEarlierVersionMovesIntoTheStore) {
+    QStringList lines = currentFile();
+    lines << "Connection: old|h|u|inthefile|3306|d|sh|su|sshfile|22";
+    writeFile(lines);
+    Preferences p = loaded();
+    EXPECT_EQ(CF::field(p.connections.value(1), CF::Password), "inthefile");
+    EXPECT_EQ(CF::field(p.connections.value(1), CF::SSHPassword), "sshfile");
+
+    p.savepreferences(path());
+    EXPECT_FALSE(fileText().contains("inthefile"));
+    EXPECT_FALSE(fileText().contains("sshfile"));
+    EXPECT_EQ(loaded().connections, p.connections);
+}
+
+TEST_F(PrefsTest, RefusingStoreLeavesPasswordsEmptyAndNeverInTheFile) {
+    Preferences p = fresh();
+    p.connections << "a|h|u|pw|3306|d|sh|su|sshpw|22";
+    p.savepreferences(path());  // fills the memory store of the fixture
+    auto memory = SecretStore::replace(std::make_unique<RefusingStore>());
+
+    p.savepreferences(path());
+    Preferences q = fresh();  // one that has never reached the store
+    q.connections = p.connections;
+    EXPECT_NO_THROW(q.savepreferences(path()));
+    EXPECT_FALSE(fileText().contains("pw|"));
+    EXPECT_EQ(loaded().connections.value(1), "a|h|u||3306|d|sh|su||22");
+    SecretStore::replace(std::move(memory));
+}
+
+TEST_F(PrefsTest, FileIsTheOwnersAlone) {
+    for (bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "replacing a 0644 file" : "new file");
+        QFile::remove(path());
+        if (existed) {
+            writeFile(currentFile());
+            ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+        }
+        fresh().savepreferences(path());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(PrefsTest, FileThatCannotBeCreatedThrows) {
+    // Root may write anywhere, so the folder is made impossible rather than read-only.
+    const QString blocker = home_.path() + "/plainfile";
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Preferences p = fresh();
+    EXPECT_THROW(p.savepreferences(blocker + "/VaroMySQL.prefs"), NilObjectException);
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+}
+
+TEST_F(PrefsTest, FailedSaveKeepsThePreviousFile) {
+    Preferences p = fresh();
+    p.querylimit = 123;
+    p.savepreferences(path());
+    const QString before = fileText();
+
+    // A file-size limit below the new file's size makes every write of it fail, root or not.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    p.querylimit = 456;
+    for (int i = 0; i < 20; ++i) p.last20queries << QString("SELECT %1").arg(i);
+    bool threw = false;
+    try {
+        p.savepreferences(path());
+    } catch (const NilObjectException&) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(QDir(home_.configDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"VaroMySQL.prefs"});
+}
+
+TEST_F(PrefsTest, FileThatCannotBeOpenedThrows) {
+    ASSERT_TRUE(QDir().mkpath(path()));  // a folder where the file should be
+    Preferences p = fresh();
+    EXPECT_THROW(p.loadpreferences108(path()), NilObjectException);
+    EXPECT_THROW(p.savepreferences(path()), NilObjectException);
+}
+
+TEST_F(PrefsTest, NoFileToBeHadShowsTheMessageAndKeepsZeroValues) {
+    Preferences p = fresh();
+    p.loadpreferences108(QString());
+    EXPECT_EQ(messages, QStringList{"Failed to create your prefs file."});
+    EXPECT_EQ(p.querylimit, 0);
+    EXPECT_FALSE(p.limitqueryresult);
+    p.savepreferences(QString());
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(PrefsTest, StandardLocationIsTheConfigurationFolder) {
+    ASSERT_TRUE(QDir(home_.configDir()).removeRecursively());  // a fresh account has none yet
+    EXPECT_EQ(Preferences::standardPrefsPath(), path());
+    Preferences p = fresh();
+    p.querylimit = 77;
+    p.savepreferences();
+    ASSERT_TRUE(QFileInfo::exists(path()));
+    Preferences r = fresh();
+    r.loadpreferences108();
+    EXPECT_EQ(r.querylimit, 77);
+    EXPECT_EQ(r.prefsfile, path());
+}
+
+} // namespace
