@@ -134,11 +134,11 @@ void App::_FileNew_Action() {
     QRect screen = primaryScreen() ? primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     int left = screen.width() / 2 - 425;
     int top = screen.height() / 2 - 309;
-    // Each main window standing exactly on the spot moves the spot on, in window-list order.
-    const QWidgetList windows = topLevelWidgets();
-    for (QWidget* w : windows) {
-        auto* tb = qobject_cast<TableBrowser*>(w);
-        if (!tb || !tb->isVisible()) continue;
+    // Each main window standing exactly on the spot moves the spot on, in window-list order
+    // (the order the windows were opened, so that windows cascade).
+    const QList<TableBrowser*> windows = TableBrowser::all();
+    for (TableBrowser* tb : windows) {
+        if (!tb->isVisible()) continue;
         if (tb->x() == left && tb->y() == top) {
             left += 22;
             top += 22;
