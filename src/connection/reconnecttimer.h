@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QTimer>
 
 namespace varo {
@@ -10,6 +11,14 @@ class ReConnectTimer : public QTimer {
 public:
     using QTimer::QTimer;
     qint32 stage = 0;
+    // Set, with the timer switched off, once the reconnect through the tunnel has succeeded.
+    bool isTurnedOff = false;
+
+    // The dialogue's own state: what ssh has said since the last answer, and whether a run is
+    // under way or the user is deciding on a host key (no run starts meanwhile).
+    QString pending;
+    bool busy = false;
+    bool answering = false;
 };
 
 } // namespace varo

@@ -4,6 +4,7 @@
 #include "app/prefsmodule.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/connectionmodule.h"
+#include "connection/ui/connectionattach.h"
 #include "connection/ui/connectionsheet.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
@@ -36,6 +37,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(applicationVersionText());
     setQuitOnLastWindowClosed(false);  // the menu bar and New Window stay when the last window closes
     reportRuntimeError = [](const QString& message) { MsgBox(message); };
+    addWindowAttacher([](TableBrowser& window) { ConnectionModule::attachWindow(window); });
 }
 
 App::~App() = default;
@@ -101,15 +103,11 @@ void App::Event_Open() {
 
 void App::contimer_Action() {
     if (!ConnectionModule::needaconnection) return;
-    // The connection sheet is shown over one window at a time: a request that comes while it is
-    // open waits, its flag still raised, until the sheet has closed.
-    if (connecting_) return;
     ConnectionModule::needaconnection = false;
-    auto* window = qobject_cast<TableBrowser*>(ConnectionModule::windowtoconnect.data());
-    if (!window) return;
-    connecting_ = true;
-    ConnectionModule::createaconnection(window);
-    connecting_ = false;
+    // The sheet opens over the window without blocking this timer; a window that asks while the
+    // one sheet is busy is served when that sheet has gone.
+    if (auto* window = qobject_cast<TableBrowser*>(ConnectionModule::windowtoconnect.data()))
+        ConnectionModule::createaconnection(window);
 }
 
 bool App::Event_HandleAppleEvent(const QString& eventClass, const QString& eventId, bool contextualClick) {

@@ -72,7 +72,6 @@ private:
     void _MakeDefaultView();
 
     QLocalServer* reopenServer_ = nullptr;
-    bool connecting_ = false;
 };
 
 // The long version text of the build, for example "2.1.0".

@@ -3,18 +3,29 @@
 // state, its layout and the routing of its menu commands; each subsystem attaches its own
 // handlers and pages to it from its own folder.
 #include "app/ui/tablebrowsermenu.h"
+#include "connection/serverinfo.h"
 #include "platform/mysqlserver.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QTableWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
+class QToolBar;
+class QToolButton;
 
 namespace varo {
 
@@ -89,10 +100,89 @@ public:
 
     // --- Set-up after connecting, table and database lists (connection subsystem) -------------
     void opentheconnection();
+    double getMySQLversion();
     void propagatetablenames();
     void loaddatabases();
+    void _DatabasesRefreshDatabases_Action();
     void loadlast20();
     void loadqueryfavorites();
+    // Gives the window a new connection on database; the window keeps its old one when that fails.
+    void connecttodatabase(const QString& database);
+    void Toolbar11_DropDownMenuAction(QToolButton* item, QAction* menuitem);
+
+    // Where the window's connection reaches its server (over a tunnel: 127.0.0.1 and the tunnel's
+    // local port), and a second connection there on database (none when empty), connect
+    // attempted; the caller checks isConnected(). The database list, adding and dropping a
+    // database and the users page use it, so none of them ever falls back to a default port.
+    ServerAddress serveraddress() const;
+    ServerPtr secondconnection(const QString& database = {}) const;
+
+    // ==== Stand-ins, until their subsystems are built ==========================================
+    // The least of the toolbar, the content, query, structure, users and relationships pages that
+    // the connection set-up fills. Each keeps the name (and objectName) of the control it stands
+    // for, so the real control replaces it in place; the members below are those the connection
+    // code reads and writes.
+    class ContentGrid : public QTableWidget {
+    public:
+        using QTableWidget::QTableWidget;
+        qint32 editrow = 0;
+        qint32 editcolumn = 0;
+        qint32 focusrow = -1;
+        QString lastwhere;
+        bool limitingfields = false;
+        // Empties the rows; the columns and their headings stay.
+        void deleteallrows();
+    };
+    class FieldList : public QTableWidget {
+    public:
+        using QTableWidget::QTableWidget;
+        qint32 editrow = 0;
+        qint32 editcol = 0;
+    };
+
+    QToolBar* Toolbar11 = nullptr;
+    QToolButton* ToolItem2 = nullptr;  // the database button; its menu lists the databases
+    QAction* ToolItem5 = nullptr;      // the connection indicator
+    QImage menudbpopupPic;
+    // Draws the database button's picture with name on it and makes it the button's icon.
+    void reDrawMenuDBpopupPic(const QString& name);
+
+    // Content page.
+    QComboBox* PopupMenu1 = nullptr;   // the table chooser
+    void PopupMenu1_Change();
+    qint32 parameterub = 0;            // the last search row
+    QList<QComboBox*> PopupMenu2;      // search rows: field
+    QList<QComboBox*> PopupMenu3;      // search rows: comparator
+    QList<QLineEdit*> EditField1;      // search rows: value
+    // Removes the search rows below the first and clears the first.
+    void clearsearchrows();
+    QPushButton* PushButton5 = nullptr;
+    QLabel* StaticText24 = nullptr;
+    ContentGrid* Contentlistbox = nullptr;
+    QToolButton* Canvas521 = nullptr;  // "Limit columns for recordset"; checked is pressed
+
+    // Custom query page.
+    QComboBox* PopupMenu4 = nullptr;   // the favourites popup
+    QComboBox* PopupMenu5 = nullptr;   // the history popup
+
+    // Structure page.
+    QTableWidget* ListBox3 = nullptr;  // the table list: two heading rows, the name in column 1
+    FieldList* ListBox4 = nullptr;
+
+    // Users page.
+    QListWidget* ListBox6 = nullptr;   // the accounts
+    QListWidget* ListBox7 = nullptr;   // the databases
+    bool canaccessusertable = false;
+    void showusers();
+    void setcurrentuser();
+
+    // Relationships page.
+    QComboBox* PopupMenu8 = nullptr;   // the table filter
+    QListWidget* ListBox1 = nullptr;   // the relationships
+    QLabel* StaticText25 = nullptr;
+    void getrelationships();
+    bool checkforrelationshipstable();
+    // ==== End of stand-ins =====================================================================
 
     // --- Attachments ---------------------------------------------------------------------------
     // Subsystems add to these; each runs in the order added.
@@ -112,6 +202,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void buildStandIns();
     void Event_Close();
     bool closed_ = false;
 };

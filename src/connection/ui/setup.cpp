@@ -1,0 +1,80 @@
+// The main window's set-up once its connection is open, and the query page's two popups.
+#include "app/prefsmodule.h"
+#include "app/ui/tablebrowsermenu.h"
+#include "connection/serverinfo.h"
+#include "connection/ui/indicator.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/errors.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace varo {
+
+double TableBrowser::getMySQLversion() { return readServerVersion(mysqldb.get()); }
+
+void TableBrowser::opentheconnection() {
+    // The set-up holds the main thread while it talks to the server, so the wheel is painted at
+    // once after each long step rather than when the event loop next gets a turn.
+    ProgressWheel1->show();
+    ProgressWheel1->repaint();
+
+    versionasreal = getMySQLversion();
+    ProgressWheel1->repaint();
+    showusers();
+    ProgressWheel1->repaint();
+    setcurrentuser();
+    ProgressWheel1->repaint();
+
+    const QString database = checked(mysqldb)->DatabaseName;
+    if (SSHShell) {
+        setWindowTitle(connectedTitle(mysqlcurrentuser, SSH_Host, database));
+        showTunnelConnected(*this);
+    } else {
+        setWindowTitle(connectedTitle(mysqlcurrentuser, dbhost, database));
+    }
+
+    propagatetablenames();
+    ProgressWheel1->repaint();
+
+    Contentlistbox->editrow = -1;
+    Contentlistbox->editcolumn = -1;
+    ListBox4->editrow = -1;
+    ListBox4->editcol = -1;
+    lasttabnumber = TabPanel1->currentIndex();
+
+    // "Refresh Databases" has something to refresh from now on.
+    menuHandlers().add(QStringLiteral("DatabasesRefreshDatabases"), [this] { _DatabasesRefreshDatabases_Action(); });
+    TableBrowserMenu::instance()->scheduleUpdate();
+    loaddatabases();
+
+    getrelationships();
+    if (!checkforrelationshipstable()) StaticText25->show();
+    ProgressWheel1->repaint();
+
+    if (Prefsmodule.limitqueryresult && Prefsmodule.loadrecsimmediately) {
+        const QString limit = QString::number(Prefsmodule.querylimit);
+        StaticText24->setText(QStringLiteral("Auto-loading (up to ") + limit + QStringLiteral(" records)"));
+        StaticText24->show();
+        PushButton5->setText(QStringLiteral("Last ") + limit);
+    }
+
+    Timer2->setSingleShot(false);
+    Timer2->start();
+    windowopen = true;
+}
+
+void TableBrowser::loadlast20() {
+    for (qsizetype i = 1; i < Prefsmodule.last20queries.size(); ++i) PopupMenu5->addItem(Prefsmodule.last20queries.at(i));
+}
+
+void TableBrowser::loadqueryfavorites() {
+    // A query favourite is its name, "|", its query text.
+    for (qsizetype i = 1; i < Prefsmodule.customqueryfavs.size(); ++i)
+        PopupMenu4->addItem(Prefsmodule.customqueryfavs.at(i).section(u'|', 0, 0));
+}
+
+} // namespace varo

@@ -1,0 +1,97 @@
+#include "controls/ui/singlepopupmodal.h"
+
+#include "app/ui/module1.h"
+#include "platform/ui/messagebox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace varo {
+
+namespace {
+QPointer<OneQuestionDialog> chooserSlot;
+}
+
+SinglePopupModal* SinglePopupModal::instance() {
+    return sharedDialog<SinglePopupModal>(chooserSlot, [] {
+        auto* dialog = new SinglePopupModal();
+        dialog->setInstanceSlot(&chooserSlot);
+        dialog->Event_Open();
+        return dialog;
+    });
+}
+
+SinglePopupModal::SinglePopupModal() {
+    Layout();
+    CreateControls();
+}
+
+void SinglePopupModal::Layout() {
+    setWindowTitle(QStringLiteral("SinglePopupModal"));
+    setObjectName(QStringLiteral("SinglePopupModal"));
+    setFixedSize(kWidth, kHeight);
+}
+
+void SinglePopupModal::CreateControls() {
+    PopupMenu1_ = new QComboBox(this);
+    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1_->setGeometry(48, 49, 192, 18);
+    PopupMenu1_->setFont(systemFont(11));
+
+    StaticText1_ = new QLabel(QStringLiteral("Select a table to export:"), this);
+    StaticText1_->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1_->setGeometry(28, 17, 244, 20);
+    StaticText1_->setFont(systemFont(11));
+    StaticText1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    PushButton1_ = new QPushButton(QStringLiteral("Okay"), this);
+    PushButton1_->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1_->setGeometry(163, 88, 80, 20);
+    PushButton1_->setAutoDefault(false);
+    PushButton1_->setDefault(true);
+
+    PushButton2_ = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2_->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2_->setGeometry(71, 88, 80, 20);
+    PushButton2_->setAutoDefault(false);
+
+    setTabOrder(PopupMenu1_, PushButton1_);
+    setTabOrder(PushButton1_, PushButton2_);
+
+    connect(PushButton1_, &QPushButton::clicked, this, &SinglePopupModal::PushButton1_Action);
+    connect(PushButton2_, &QPushButton::clicked, this, &SinglePopupModal::PushButton2_Action);
+}
+
+QComboBox* SinglePopupModal::tablechooserof(QWidget* window) {
+    if (!window) return nullptr;
+    // Only the window's own chooser counts, not that of a dialog parented to the window.
+    for (QComboBox* box : window->findChildren<QComboBox*>(QStringLiteral("PopupMenu1")))
+        if (box->window() == window->window()) return box;
+    return nullptr;
+}
+
+void SinglePopupModal::Event_Open() {
+    parentwindow = Module1::pwindow;
+    Module1::placedialog(this, parentwindow);
+    // Entry 0 of the window's chooser is "Table Name", no table: the rest are the tables, in
+    // the window's order.
+    if (QComboBox* chooser = tablechooserof(parentwindow)) {
+        for (int i = 1; i < chooser->count(); ++i) PopupMenu1_->addItem(chooser->itemText(i));
+        if (PopupMenu1_->count() > 0) PopupMenu1_->setCurrentIndex(0);
+    }
+}
+
+void SinglePopupModal::PushButton1_Action() {
+    const QString table = PopupMenu1_->currentIndex() >= 0 ? PopupMenu1_->currentText() : QString();
+    if (table.isEmpty()) {
+        MsgBox(QStringLiteral("Please select a table or hit cancel."), this);
+        return;
+    }
+    Module1::dialoguetext = table;
+    answer(true);
+}
+
+void SinglePopupModal::PushButton2_Action() { answer(false); }
+
+} // namespace varo

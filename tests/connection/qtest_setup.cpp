@@ -1,0 +1,475 @@
+// A main window set up on a sandbox connection: version, title, table and database lists, the
+// database button, switching databases, and what a failed switch leaves.
+#include "app/prefsmodule.h"
+#include "connection/serverinfo.h"
+#include "connection/shellclass.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/messagebox.h"
+#include "support/sandbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace varo;
+using varo::test::SandboxSettings;
+using varo::test::ScratchDatabase;
+
+namespace {
+
+struct Shown {
+    QStringList messages;
+    int beeps = 0;
+};
+
+struct WindowDeleter {
+    void operator()(TableBrowser* w) const { delete w; }
+};
+using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
+
+// A window given its connection as the connect action gives it, before the set-up runs.
+Window connectedWindow(const QString& database) {
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    Window w(new TableBrowser);
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = w->dbhost = s.host;
+    db->Port = w->dbport = s.port;
+    db->UserName = w->dbusername = s.user;
+    db->Password = w->dbpassword = s.password;
+    db->DatabaseName = w->dbname = database;
+    if (!db->Connect()) qFatal("cannot connect to the sandbox: %s", qPrintable(db->ErrorMessage()));
+    w->mysqldb = db;
+    w->SSH_Localport = 0;
+    w->mysqlcurrentuser = s.user + "@" + s.host;
+    w->netconnected = true;
+    w->windowopen = true;
+    return w;
+}
+
+QString currentDatabase(TableBrowser& w) {
+    Outcome o = w.mysqldb->run(QStringLiteral("SELECT DATABASE()"));
+    if (!o.records || o.records->RecordCount() != 1) return QStringLiteral("<no answer>");
+    return o.records->IdxField(1).StringValue();
+}
+
+QStringList comboItems(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+QStringList listItems(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+QString cell(const QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QStringList menuNames(TableBrowser& w) {
+    QStringList names;
+    if (QMenu* menu = w.ToolItem2->menu())
+        for (QAction* a : menu->actions()) names << a->data().toString();
+    return names;
+}
+
+QAction* menuItem(TableBrowser& w, const QString& name) {
+    if (QMenu* menu = w.ToolItem2->menu())
+        for (QAction* a : menu->actions())
+            if (a->data().toString() == name) return a;
+    return nullptr;
+}
+
+void makeTables(const ScratchDatabase& db, const QStringList& names) {
+    for (const QString& t : names) db.exec("CREATE TABLE " + QString::fromUtf8(quoteIdentifier(t)) + " (id INT)");
+}
+
+// Leaves content on the content page, as a user looking at a table would have it.
+void fillContentPage(TableBrowser& w) {
+    w.Contentlistbox->setColumnCount(3);
+    w.Contentlistbox->setRowCount(5);
+    w.Contentlistbox->lastwhere = QStringLiteral("WHERE id > 2");
+    w.Contentlistbox->limitingfields = true;
+    w.Contentlistbox->focusrow = 2;
+    w.Canvas521->setChecked(true);
+    w.PopupMenu2.first()->addItems({"id", "name"});
+    w.PopupMenu2.first()->setCurrentIndex(1);
+    w.PopupMenu3.first()->setCurrentIndex(3);
+    w.EditField1.first()->setText(QStringLiteral("42"));
+}
+
+} // namespace
+
+class SetupTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home;
+    Shown shown;
+
+private slots:
+    void initTestCase() {
+        home = std::make_unique<test::TempHome>();
+        Presenter p;
+        p.messageBox = [this](const QString& m, QWidget*) { shown.messages << m; };
+        p.beep = [this] { ++shown.beeps; };
+        setPresenter(p);
+        // Fails here, with the reason, when the sandbox is not running.
+        try {
+            SandboxSettings::fromEnvironment();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+    }
+
+    void init() {
+        shown = Shown();
+        Prefsmodule.limitqueryresult = false;
+        Prefsmodule.loadrecsimmediately = false;
+        Prefsmodule.querylimit = 1000;
+        Prefsmodule.last20queries = QStringList{QString()};
+        Prefsmodule.customqueryfavs = QStringList{QString()};
+    }
+
+    void setUpFillsTheWindowFromItsConnection() {
+        ScratchDatabase db;
+        makeTables(db, {"a", "b", "c"});
+        Window w = connectedWindow(db.name());
+        w->showPage(2);
+        w->opentheconnection();
+
+        QCOMPARE(w->versionasreal, versionNumber(w->mysqldb->serverVersion().section(u'-', 0, 0)));
+        QVERIFY(w->versionasreal > 10);
+        // The account as the server names it, and it in the title.
+        QCOMPARE(w->mysqlcurrentuser.section(u'@', 0, 0), SandboxSettings::fromEnvironment().user);
+        QCOMPARE(w->windowTitle(), w->mysqlcurrentuser + "  Host: " + w->dbhost + " db: " + db.name());
+        QCOMPARE(w->ToolItem5->text(), QString());
+
+        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "a", "b", "c"}));
+        QCOMPARE(w->PopupMenu1->currentIndex(), 0);
+        QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"View All", "a", "b", "c"}));
+        QCOMPARE(w->PopupMenu8->currentIndex(), -1);
+        QCOMPARE(w->ListBox3->rowCount(), 5);
+        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (3)"));
+        QCOMPARE(cell(w->ListBox3, 1, 0), QString());
+        QCOMPARE((QStringList{cell(w->ListBox3, 2, 1), cell(w->ListBox3, 3, 1), cell(w->ListBox3, 4, 1)}),
+                 (QStringList{"a", "b", "c"}));
+        QVERIFY(w->ListBox3->selectedItems().isEmpty());
+
+        // The database list: the button's menu, the users page's list and dblist agree.
+        QCOMPARE(w->dblist.first(), QString());
+        QVERIFY(w->dblist.contains(db.name()));
+        QCOMPARE(menuNames(*w), w->dblist.mid(1));
+        QCOMPARE(listItems(w->ListBox7), w->dblist.mid(1));
+        QCOMPARE(w->ToolItem2->toolTip(), db.name());
+        QVERIFY(w->menuHandlers().contains("DatabasesRefreshDatabases"));
+
+        // The users page reads the users table over a second connection to the window's own
+        // server (the sandbox is not on the default port).
+        QVERIFY(w->canaccessusertable);
+        QCOMPARE(w->ListBox6->item(0)->text(), QStringLiteral("USERS"));
+        QCOMPARE(w->ListBox6->item(1)->text(), QString());
+        const QString own = SandboxSettings::fromEnvironment().user;
+        bool sawOwnBold = false;
+        for (int i = 2; i < w->ListBox6->count(); ++i)
+            if (w->ListBox6->item(i)->text().startsWith(own + "@")) sawOwnBold = w->ListBox6->item(i)->font().bold();
+        QVERIFY(sawOwnBold);
+
+        QVERIFY(!w->StaticText25->isHidden());
+        QVERIFY(w->StaticText24->isHidden());
+        QCOMPARE(w->PushButton5->text(), QStringLiteral("Last 1000"));
+        QCOMPARE(w->Contentlistbox->editrow, -1);
+        QCOMPARE(w->Contentlistbox->editcolumn, -1);
+        QCOMPARE(w->ListBox4->editrow, -1);
+        QCOMPARE(w->ListBox4->editcol, -1);
+        QCOMPARE(w->lasttabnumber, 2);
+        QVERIFY(w->Timer2->isActive());
+        QVERIFY(!w->Timer2->isSingleShot());
+        QCOMPARE(w->Timer2->interval(), 30000);
+        QVERIFY(w->windowopen);
+        QVERIFY(!w->ProgressWheel1->isHidden());  // the caller hides it
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    void withRelationshipsTableTheNoticeGoes() {
+        ScratchDatabase db;
+        db.exec("CREATE TABLE relationships (serial INT PRIMARY KEY, table1 VARCHAR(64), field1 VARCHAR(64), "
+                "isprimekey1 INT, table2 VARCHAR(64), field2 VARCHAR(64), isprimekey2 INT, description TEXT, "
+                "netdown INT)");
+        db.exec("INSERT INTO relationships VALUES (1, 'orders', 'customer', 0, 'customers', 'id', 1, '', 0)");
+        Window w = connectedWindow(db.name());
+        w->opentheconnection();
+        QVERIFY(w->StaticText25->isHidden());
+        // The filter has nothing chosen after the set-up; "View All" lists the one relationship.
+        w->PopupMenu8->setCurrentIndex(0);
+        w->getrelationships();
+        QCOMPARE(w->ListBox1->count(), 1);
+    }
+
+    void withoutDatabaseTheTitleEndsInABlank() {
+        Window w = connectedWindow(QString());
+        const QString before = w->ToolItem2->toolTip();
+        w->opentheconnection();
+        QVERIFY(w->windowTitle().endsWith(" db: "));
+        // Nothing to list tables of: the lists keep their layout state.
+        QCOMPARE(comboItems(w->PopupMenu1), QStringList{"Table Name"});
+        QCOMPARE(w->ToolItem2->toolTip(), before);
+        QVERIFY(w->dblist.size() > 1);
+    }
+
+    void tunnelTitleAndIndicator() {
+        ScratchDatabase db;
+        // The connect action over a tunnel leaves 127.0.0.1 and the tunnel's local port in the
+        // window; the sandbox stands in for the far end of the tunnel.
+        Window w = connectedWindow(db.name());
+        w->SSHShell = std::make_unique<ShellClass>();
+        w->SSH_Host = QStringLiteral("ssh.example");
+        w->dbShellhost = QStringLiteral("ssh.example");
+        w->SSH_Localport = w->dbport;
+        w->opentheconnection();
+        QCOMPARE(w->windowTitle(), w->mysqlcurrentuser + "  Host: ssh.example db: " + db.name());
+        QCOMPARE(w->ToolItem5->text(), QStringLiteral("SSH Connected"));
+        QVERIFY(w->canaccessusertable);
+        QVERIFY(w->dblist.contains(db.name()));
+
+        ScratchDatabase other;
+        w->connecttodatabase(other.name());
+        QCOMPARE(currentDatabase(*w), other.name());
+        QCOMPARE(w->windowTitle(), "User: " + w->mysqlcurrentuser + "  Host: ssh.example db: " + other.name());
+        QCOMPARE(w->ToolItem5->text(), QStringLiteral("SSH Connected"));
+        QCOMPARE(w->mysqldb->Host, w->dbhost);
+        QCOMPARE(w->mysqldb->Port, w->dbport);
+    }
+
+    void autoLoadNote_data() {
+        QTest::addColumn<bool>("limit");
+        QTest::addColumn<bool>("loadNow");
+        QTest::addColumn<int>("querylimit");
+        QTest::addColumn<bool>("noteShown");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("both") << true << true << 250 << true << "Last 250";
+        QTest::newRow("limit only") << true << false << 500 << false << "Last 1000";
+        QTest::newRow("load only") << false << true << 500 << false << "Last 1000";
+    }
+    void autoLoadNote() {
+        QFETCH(bool, limit);
+        QFETCH(bool, loadNow);
+        QFETCH(int, querylimit);
+        QFETCH(bool, noteShown);
+        QFETCH(QString, button);
+        Prefsmodule.limitqueryresult = limit;
+        Prefsmodule.loadrecsimmediately = loadNow;
+        Prefsmodule.querylimit = querylimit;
+        ScratchDatabase db;
+        Window w = connectedWindow(db.name());
+        w->opentheconnection();
+        QCOMPARE(!w->StaticText24->isHidden(), noteShown);
+        if (noteShown) QCOMPARE(w->StaticText24->text(), QStringLiteral("Auto-loading (up to %1 records)").arg(querylimit));
+        QCOMPARE(w->PushButton5->text(), button);
+    }
+
+    void tableListsRebuildWhole() {
+        ScratchDatabase db;
+        makeTables(db, {"t1", "t2"});
+        Window w = connectedWindow(db.name());
+        w->opentheconnection();
+        fillContentPage(*w);
+        w->propagatetablenames();
+        w->propagatetablenames();
+        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "t1", "t2"}));
+        QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"View All", "t1", "t2"}));
+        QCOMPARE(w->ListBox3->rowCount(), 4);
+        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (2)"));
+        // Choosing "Table Name" again drops what the content page showed.
+        QCOMPARE(w->Contentlistbox->rowCount(), 0);
+        QCOMPARE(w->Contentlistbox->lastwhere, QString());
+        QVERIFY(!w->Canvas521->isChecked());
+        QCOMPARE(w->PopupMenu2.first()->currentIndex(), -1);
+
+        // All tables gone: the chooser and the filter are empty, the structure list keeps its heading.
+        db.exec("DROP TABLE t1, t2");
+        w->propagatetablenames();
+        QCOMPARE(w->PopupMenu1->count(), 0);
+        QCOMPARE(w->PopupMenu8->count(), 0);
+        QCOMPARE(w->ListBox3->rowCount(), 2);
+        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES"));
+
+        // A request that fails leaves every list and the content page as they were.
+        makeTables(db, {"t3"});
+        w->propagatetablenames();
+        fillContentPage(*w);
+        w->mysqldb->Close();
+        w->propagatetablenames();
+        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "t3"}));
+        QCOMPARE(w->ListBox3->rowCount(), 3);
+        QCOMPARE(w->Contentlistbox->rowCount(), 5);
+    }
+
+    void databaseListReloads() {
+        ScratchDatabase db;
+        Window w = connectedWindow(db.name());
+        w->opentheconnection();
+        // Other test programs may add and drop databases meanwhile, so the checks are about
+        // these names and about the three places agreeing, not about counts.
+        QString addedName;
+        {
+            ScratchDatabase added;
+            addedName = added.name();
+            QVERIFY(!w->dblist.contains(addedName));
+            // Menu command, as the menu bar would run it.
+            QVERIFY(w->menuHandlers().run("DatabasesRefreshDatabases"));
+            QVERIFY(w->dblist.contains(addedName));
+            QCOMPARE(menuNames(*w), w->dblist.mid(1));
+            QCOMPARE(listItems(w->ListBox7), w->dblist.mid(1));
+        }
+        w->loaddatabases();
+        QVERIFY(!w->dblist.contains(addedName));
+        QCOMPARE(w->dblist.count(db.name()), 1);  // nothing accumulates
+        QCOMPARE(w->dblist.first(), QString());
+        QCOMPARE(menuNames(*w), w->dblist.mid(1));
+        QCOMPARE(listItems(w->ListBox7), w->dblist.mid(1));
+
+        // A listed name that differs only in case counts as the current one; the button shows
+        // it as the connection holds it.
+        w->mysqldb->DatabaseName = db.name().toUpper();
+        w->loaddatabases();
+        QCOMPARE(w->ToolItem2->toolTip(), db.name().toUpper());
+
+        // The connection's database is not listed: the button stays.
+        w->mysqldb->DatabaseName = QStringLiteral("varo_not_listed");
+        w->loaddatabases();
+        QCOMPARE(w->ToolItem2->toolTip(), db.name().toUpper());
+
+        // A password the server no longer takes: nothing changes and nothing is said.
+        const QStringList kept = w->dblist;
+        w->dbpassword += "-changed";
+        {
+            ScratchDatabase unseen;
+            w->loaddatabases();
+        }
+        QCOMPARE(w->dblist, kept);
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    void switchingDatabases() {
+        ScratchDatabase first, second;
+        makeTables(first, {"a"});
+        makeTables(second, {"x", "y"});
+        Window w = connectedWindow(first.name());
+        w->opentheconnection();
+        fillContentPage(*w);
+        ServerPtr old = w->mysqldb;
+
+        // The user picks the other database in the button's menu.
+        QAction* pick = menuItem(*w, second.name());
+        QVERIFY(pick);
+        pick->trigger();
+
+        QVERIFY(w->mysqldb != old);
+        QCOMPARE(currentDatabase(*w), second.name());
+        QCOMPARE(w->mysqldb->DatabaseName, second.name());
+        QCOMPARE(w->dbname, first.name());
+        QCOMPARE(w->windowTitle(), "User: " + w->mysqlcurrentuser + "  Host: " + w->dbhost + " db: " + second.name());
+        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "x", "y"}));
+        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (2)"));
+        QCOMPARE(w->ToolItem2->toolTip(), second.name());
+        // The content page is reset; the grid keeps its columns.
+        QCOMPARE(w->Contentlistbox->rowCount(), 0);
+        QCOMPARE(w->Contentlistbox->columnCount(), 3);
+        QCOMPARE(w->Contentlistbox->lastwhere, QString());
+        QVERIFY(!w->Contentlistbox->limitingfields);
+        QCOMPARE(w->Contentlistbox->focusrow, -1);
+        QCOMPARE(w->Contentlistbox->editrow, -1);
+        QVERIFY(!w->Canvas521->isChecked());
+        QCOMPARE(w->PopupMenu2.first()->currentIndex(), -1);
+        QCOMPARE(w->PopupMenu3.first()->currentIndex(), 0);
+        QCOMPARE(w->EditField1.first()->text(), QString());
+        QCOMPARE(w->parameterub, 0);
+        // What a switch keeps.
+        QVERIFY(w->dblist.contains(first.name()));
+        QVERIFY(w->Timer2->isActive());
+
+        // Choosing the database the window is on, in any case, does nothing at all.
+        fillContentPage(*w);
+        ServerPtr now = w->mysqldb;
+        QAction same;
+        same.setData(second.name().toUpper());
+        w->Toolbar11_DropDownMenuAction(w->ToolItem2, &same);
+        QVERIFY(w->mysqldb == now);
+        QCOMPARE(w->Contentlistbox->rowCount(), 5);
+
+        // An empty name: no new connection, the content page reset.
+        w->connecttodatabase(QString());
+        QVERIFY(w->mysqldb == now);
+        QCOMPARE(w->Contentlistbox->rowCount(), 0);
+        QCOMPARE(w->ToolItem2->toolTip(), second.name());
+    }
+
+    void failedSwitchKeepsTheWindowAsItWas() {
+        ScratchDatabase db;
+        makeTables(db, {"a"});
+        Window w = connectedWindow(db.name());
+        w->opentheconnection();
+        fillContentPage(*w);
+        const ServerPtr old = w->mysqldb;
+        const QString title = w->windowTitle();
+
+        w->connecttodatabase(QStringLiteral("varo_no_such_database"));
+        QCOMPARE(shown.beeps, 1);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().contains("Unknown database"), qPrintable(shown.messages.first()));
+        QVERIFY(w->mysqldb == old);
+        QCOMPARE(currentDatabase(*w), db.name());
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "a"}));
+        QCOMPARE(w->Contentlistbox->rowCount(), 5);
+        QCOMPARE(w->EditField1.first()->text(), QStringLiteral("42"));
+        QCOMPARE(w->ToolItem2->toolTip(), db.name());
+
+        // Any other database switches normally afterwards.
+        ScratchDatabase other;
+        w->connecttodatabase(other.name());
+        QCOMPARE(currentDatabase(*w), other.name());
+    }
+
+    void switchBeforeSetUpIsIgnored() {
+        ScratchDatabase db, other;
+        Window w = connectedWindow(db.name());
+        w->windowopen = false;
+        const ServerPtr old = w->mysqldb;
+        w->connecttodatabase(other.name());
+        QVERIFY(w->mysqldb == old);
+    }
+
+    void queryPopupsTakeTheStoredLists() {
+        Prefsmodule.last20queries = QStringList{QString(), "SELECT 1", "SELECT 2"};
+        Prefsmodule.customqueryfavs = QStringList{QString(), "counts|SELECT COUNT(*) FROM t", "plain"};
+        Window w(new TableBrowser);
+        w->loadlast20();
+        w->loadqueryfavorites();
+        QCOMPARE(comboItems(w->PopupMenu5), (QStringList{"SELECT 1", "SELECT 2"}));
+        QCOMPARE(comboItems(w->PopupMenu4).mid(4), (QStringList{"counts", "plain"}));
+        QCOMPARE(w->PopupMenu4->itemText(0), QStringLiteral("Select query from favorites..."));
+    }
+};
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "qtest_setup.moc"
