@@ -1,0 +1,189 @@
+#pragma once
+// Running a content SELECT off the main thread and handing its rows to the window.
+//
+// A worker thread (PreemptiveThreadRB) runs one statement on the window's connection, which it
+// holds by shared ownership, so a window that closes meanwhile leaves the statement to finish on
+// its own. The outcome comes back to the main thread by a queued signal, to the completion
+// object of its pair (CompletionTimerThreadRB), which raises Run once. The name is the old one;
+// nothing polls: the outcome arrives the moment the statement has ended.
+//
+// Every content load carries a number. The window's loader drops any result whose number is not
+// its latest, so a load that a newer load replaced, or that the window gave up because the
+// table changed or the window closed, never fills the grid. The grid's store is built on the
+// worker as the rows arrive (the record set's own store, shared, never copied); everything the
+// grid shows is derived from it on the main thread.
+#include "content/contentquery.h"
+#include "content/contentselect.h"
+#include "content/fieldschema.h"
+#include "platform/mysqlserver.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace varo {
+
+// The worker: one statement on one connection, on a thread of its own. It deletes itself when
+// its thread has ended.
+class PreemptiveThreadRB : public QThread {
+    Q_OBJECT
+public:
+    PreemptiveThreadRB(ServerPtr db, QByteArray querystring, quint64 token);
+    ~PreemptiveThreadRB() override;
+
+    const QByteArray& querystring() const { return querystring_; }
+    quint64 token() const { return token_; }
+
+    // Starts the thread. Linux gives ordinary threads no priorities to choose between, so the
+    // worker runs at the normal one.
+    void begin();
+
+    // Workers whose statement has not ended yet, in the whole program; the application waits
+    // for them when it quits, so no thread outlives the objects it uses.
+    static int runningCount();
+    static bool waitForAll(QDeadlineTimer deadline);
+
+signals:
+    // Emitted on the worker's thread once the statement has ended; connected queued.
+    void outcomeReady(quint64 token, const varo::Outcome& outcome);
+
+protected:
+    void run() final;
+    // The statement; a subclass may run it differently. Runs on the worker's thread.
+    virtual Outcome body();
+
+    ServerPtr db_;
+
+private:
+    QByteArray querystring_;
+    quint64 token_;
+};
+
+// The main-thread end of a pair: receives the worker's outcome and raises Run once.
+class CompletionTimerThreadRB : public QObject {
+    Q_OBJECT
+public:
+    explicit CompletionTimerThreadRB(PreemptiveThreadRB* task, QObject* parent = nullptr);
+
+    quint64 token() const { return token_; }
+    const QByteArray& qstring() const { return qstring_; }
+    bool finished() const { return finished_; }
+
+    // The outcome, once Run has been raised.
+    const Outcome& outcome() const { return rs_; }
+    qint32 errcode() const { return rs_.ok ? 0 : -1; }
+    QString errmessage() const { return rs_.ok ? QString() : rs_.errorText; }
+
+protected:
+    // Raised once, on the main thread, when the worker's statement has ended.
+    virtual void Run() = 0;
+
+private:
+    void receive(quint64 token, const varo::Outcome& outcome);
+
+    QPointer<PreemptiveThreadRB> task_;
+    quint64 token_;
+    QByteArray qstring_;
+    Outcome rs_;
+    bool finished_ = false;
+};
+
+// What one content load gives the window.
+struct ContentResult {
+    quint64 token = 0;
+    ContentQuery query;                // the statement and what it was built from
+    bool ok = false;
+    unsigned errorCode = 0;
+    QString errorText;                 // the server's text of a failed SELECT
+    std::vector<FieldInfo> fields;     // the result's columns
+    std::shared_ptr<RowStore> rows;    // the record set's own store; set when ok
+
+    qsizetype rowCount() const { return rows ? rows->rowCount() : 0; }
+    // True when the result has the schema's columns, by name and in order; false when the table
+    // changed after its schema was read.
+    bool matches(const FieldSchemaClass& schema) const;
+};
+
+// "0 Rows returned", "1 Row returned", "1,234 Rows returned".
+QString rowCountText(qsizetype count);
+
+// The content worker: runs the content SELECT.
+class ContentlistboxThreadRB : public PreemptiveThreadRB {
+    Q_OBJECT
+public:
+    using PreemptiveThreadRB::PreemptiveThreadRB;
+};
+
+class ContentLoader;
+
+// The content pair's completion: turns the outcome into a ContentResult for its loader.
+class CONTENTCOMPLETIONTIMER : public CompletionTimerThreadRB {
+    Q_OBJECT
+public:
+    CONTENTCOMPLETIONTIMER(ContentlistboxThreadRB* task, ContentQuery query, ContentLoader* loader);
+
+protected:
+    void Run() override;
+
+private:
+    ContentQuery query_;
+    ContentLoader* loader_;
+};
+
+// The window's content loads. One per main window, on the main thread.
+class ContentLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit ContentLoader(QObject* parent = nullptr);
+    ~ContentLoader() override;
+
+    // Starts query.statement on db and returns the load's number. A load still running goes on
+    // to its end (the connection serves it first) but its rows are never delivered.
+    quint64 start(const ServerPtr& db, ContentQuery query);
+    // The content SELECT of one load, built and started: the LIMIT chosen by the paging flags
+    // (the flag consumed is cleared) and the row-limit preference, the row count run first on
+    // this thread when the last-N rule needs it, the query recorded with what it was built from.
+    struct Started {
+        quint64 token = 0;
+        QByteArray statement;
+        PagingFields fields;  // what the paging fields show now (the last-N rule writes them)
+    };
+    Started startContentSelect(const ServerPtr& db, const QString& table, const ContentSearch& search,
+                               const QList<SortKey>& order, PagingFlags& flags, const PagingFields& fields,
+                               const RowLimit& limit, const QString& encodingName);
+
+    // Gives up the latest load: its rows will not be delivered. For a change of table or
+    // database, and when the window closes.
+    void forget();
+
+    quint64 latestToken() const { return latest_; }
+    // The latest load has been started and has not delivered yet.
+    bool isLoading() const { return !CLTaskTimer_.isNull(); }
+
+    ContentlistboxThreadRB* CLPreemptiveTask() const { return CLPreemptiveTask_; }
+    CONTENTCOMPLETIONTIMER* CLTaskTimer() const { return CLTaskTimer_; }
+
+signals:
+    // The latest load's result, once; a failed SELECT arrives here too, with its error.
+    void loaded(const varo::ContentResult& result);
+
+private:
+    friend class CONTENTCOMPLETIONTIMER;
+    void deliver(ContentResult result);
+
+    quint64 next_ = 0;
+    quint64 latest_ = 0;
+    QPointer<ContentlistboxThreadRB> CLPreemptiveTask_;
+    // A child of the loader, so no completion outlives it.
+    QPointer<CONTENTCOMPLETIONTIMER> CLTaskTimer_;
+    void dropPair();
+};
+
+} // namespace varo
+
+Q_DECLARE_METATYPE(varo::Outcome)
+Q_DECLARE_METATYPE(varo::ContentResult)

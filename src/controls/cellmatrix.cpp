@@ -1,0 +1,194 @@
+#include "controls/cellmatrix.h"
+
+#include "platform/errors.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
+namespace varo {
+
+quint32 CellMatrix::freshRowId() {
+    if (nextRowId_ == 0xFFFFFFFFu) throw OutOfBoundsException("too many rows");
+    return nextRowId_++;
+}
+
+quint32 CellMatrix::freshColId() {
+    if (nextColId_ == 0xFFFFFFFFu) throw OutOfBoundsException("too many columns");
+    return nextColId_++;
+}
+
+void CellMatrix::forgetRow(quint32 rowId) {
+    if (overrides_.empty()) return;
+    for (quint32 col : cols_) overrides_.erase(key(rowId, col));
+}
+
+void CellMatrix::forgetDroppedColumns() {
+    if (overrides_.empty()) return;
+    std::unordered_set<quint32> live(cols_.begin(), cols_.end());
+    for (auto it = overrides_.begin(); it != overrides_.end();) {
+        if (!live.count(quint32(it->first & 0xFFFFFFFFu))) it = overrides_.erase(it);
+        else ++it;
+    }
+}
+
+void CellMatrix::redim(int rowUpperBound, int columnUpperBound) {
+    const size_t rows = size_t(std::max(rowUpperBound + 1, 0));
+    const size_t cols = size_t(std::max(columnUpperBound + 1, 0));
+    if (rows == 0) {
+        // No rows left: the store is let go, and with it every cell that lay over it.
+        base_.reset();
+        baseRows_ = baseFields_ = 0;
+        rows_.clear();
+        rows_.shrink_to_fit();
+        overrides_.clear();
+        nextRowId_ = 0;
+    } else if (rows < rows_.size()) {
+        for (size_t r = rows; r < rows_.size(); ++r) forgetRow(rows_[r]);
+        rows_.resize(rows);
+    } else {
+        rows_.reserve(rows);
+        while (rows_.size() < rows) rows_.push_back(freshRowId());
+    }
+    if (cols < cols_.size()) {
+        cols_.resize(cols);
+        forgetDroppedColumns();
+    } else {
+        while (cols_.size() < cols) cols_.push_back(freshColId());
+    }
+}
+
+void CellMatrix::adopt(std::shared_ptr<const RowStore> rows, int columnUpperBound,
+                       const std::vector<int>& fieldOfColumn) {
+    overrides_.clear();
+    base_ = std::move(rows);
+    const qsizetype count = base_ ? base_->rowCount() : 0;
+    if (count >= qsizetype(0xFFFFFFFFu)) throw OutOfBoundsException("too many rows");
+    baseRows_ = quint32(count);
+    baseFields_ = base_ ? quint32(base_->fieldCount()) : 0u;
+    rows_.assign(size_t(count), 0);
+    std::iota(rows_.begin(), rows_.end(), 0u);
+    nextRowId_ = baseRows_;
+    nextColId_ = baseFields_;
+    cols_.clear();
+    const int columns = std::max(columnUpperBound + 1, 0);
+    std::vector<bool> used(baseFields_, false);
+    for (int c = 0; c < columns; ++c) {
+        int field = fieldOfColumn.empty() ? c : (size_t(c) < fieldOfColumn.size() ? fieldOfColumn[size_t(c)] : -1);
+        if (field >= 0 && quint32(field) < baseFields_ && !used[size_t(field)]) {
+            used[size_t(field)] = true;
+            cols_.push_back(quint32(field));
+        } else {
+            cols_.push_back(freshColId());
+        }
+    }
+}
+
+CellMatrix::Cell CellMatrix::cell(int row, int column) const {
+    checkIndex(row, qsizetype(rows_.size()));
+    checkIndex(column, qsizetype(cols_.size()));
+    const quint32 rowId = rows_[size_t(row)];
+    const quint32 colId = cols_[size_t(column)];
+    Cell out;
+    if (!overrides_.empty()) {
+        auto it = overrides_.find(key(rowId, colId));
+        if (it != overrides_.end()) {
+            const Override& o = it->second;
+            out.kind = o.kind;
+            out.isnull = o.isnull;
+            out.bytes = o.bytes;
+            out.text = o.text;
+            return out;
+        }
+    }
+    if (rowId < baseRows_ && colId < baseFields_) {
+        out.kind = Kind::Server;
+        out.isnull = base_->isNull(rowId, int(colId));
+        out.bytes = base_->cell(rowId, int(colId));
+    }
+    return out;
+}
+
+CellMatrix::Override& CellMatrix::overrideFor(int row, int column) {
+    checkIndex(row, qsizetype(rows_.size()));
+    checkIndex(column, qsizetype(cols_.size()));
+    return overrides_[key(rows_[size_t(row)], cols_[size_t(column)])];
+}
+
+void CellMatrix::setTyped(int row, int column, const QString& text) {
+    Override& o = overrideFor(row, column);
+    o.kind = Kind::Typed;
+    o.isnull = false;
+    o.bytes.clear();
+    o.text = text;
+}
+
+void CellMatrix::setServer(int row, int column, std::optional<QByteArray> bytes) {
+    Override& o = overrideFor(row, column);
+    o.kind = Kind::Server;
+    o.isnull = !bytes.has_value();
+    o.bytes = bytes ? std::move(*bytes) : QByteArray();
+    o.text.clear();
+}
+
+void CellMatrix::setEmpty(int row, int column) {
+    checkIndex(row, qsizetype(rows_.size()));
+    checkIndex(column, qsizetype(cols_.size()));
+    const quint32 rowId = rows_[size_t(row)];
+    const quint32 colId = cols_[size_t(column)];
+    if (rowId < baseRows_ && colId < baseFields_) {
+        Override& o = overrides_[key(rowId, colId)];
+        o = Override{};
+    } else {
+        overrides_.erase(key(rowId, colId));
+    }
+}
+
+void CellMatrix::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) {
+    const Cell from = cell(fromRow, fromColumn);
+    checkIndex(toRow, qsizetype(rows_.size()));
+    checkIndex(toColumn, qsizetype(cols_.size()));
+    switch (from.kind) {
+    case Kind::Empty: setEmpty(toRow, toColumn); break;
+    case Kind::Server:
+        setServer(toRow, toColumn, from.isnull ? std::nullopt : std::optional<QByteArray>(from.bytes.toByteArray()));
+        break;
+    case Kind::Typed: setTyped(toRow, toColumn, from.text.toString()); break;
+    }
+}
+
+void CellMatrix::insertRow(int row) {
+    if (row < 0 || size_t(row) > rows_.size()) throw OutOfBoundsException("row out of bounds");
+    rows_.insert(rows_.begin() + row, freshRowId());
+}
+
+void CellMatrix::removeRow(int row) {
+    checkIndex(row, qsizetype(rows_.size()));
+    forgetRow(rows_[size_t(row)]);
+    rows_.erase(rows_.begin() + row);
+    if (rows_.empty()) redim(-1, columnubound());
+}
+
+void CellMatrix::permuteRows(const std::vector<quint32>& order) {
+    if (order.size() != rows_.size()) throw OutOfBoundsException("wrong permutation size");
+    std::vector<quint32> rows(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) rows[i] = rows_.at(order[i]);
+    rows_.swap(rows);
+}
+
+void CellMatrix::moveColumn(int from, int to) {
+    checkIndex(from, qsizetype(cols_.size()));
+    checkIndex(to, qsizetype(cols_.size()));
+    auto first = cols_.begin();
+    if (from < to) std::rotate(first + from, first + from + 1, first + to + 1);
+    else if (to < from) std::rotate(first + to, first + from, first + from + 1);
+}
+
+size_t CellMatrix::ownBytes() const {
+    size_t bytes = rows_.capacity() * sizeof(quint32) + cols_.capacity() * sizeof(quint32);
+    for (const auto& [k, o] : overrides_)
+        bytes += sizeof(k) + sizeof(o) + 2 * sizeof(void*) + size_t(o.bytes.capacity()) + size_t(o.text.capacity()) * 2;
+    return bytes;
+}
+
+} // namespace varo

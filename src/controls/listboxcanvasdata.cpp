@@ -1,0 +1,274 @@
+#include "controls/listboxcanvasdata.h"
+
+#include "controls/gridsort.h"
+#include "platform/errors.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace varo {
+
+namespace {
+
+const TextEncoding& utf8() {
+    static const TextEncoding encoding = *encodingByName(u"UTF8");
+    return encoding;
+}
+
+// The bytes that can hold the first maxChars characters: no encoding of the list takes more
+// than four bytes a character.
+QByteArrayView leading(QByteArrayView bytes, qsizetype maxChars) {
+    if (maxChars > 0 && bytes.size() > maxChars * 4) return bytes.first(maxChars * 4);
+    return bytes;
+}
+
+} // namespace
+
+listboxcanvasData::listboxcanvasData() = default;
+listboxcanvasData::~listboxcanvasData() = default;
+
+TextEncoding listboxcanvasData::encoding() const { return textencoding ? *textencoding : utf8(); }
+
+// ---- Cells ------------------------------------------------------------------------------------
+
+void listboxcanvasData::setrows(std::shared_ptr<const RowStore> rows, const std::vector<int>& fieldOfColumn) {
+    if (!rows) {
+        cells_.redim(-1, columncount);
+        return;
+    }
+    const int fields = rows->fieldCount();
+    cells_.adopt(std::move(rows), fields, fieldOfColumn);
+}
+
+QString listboxcanvasData::cell(int row, int column) const {
+    const CellMatrix::Cell v = cells_.cell(row, column);
+    switch (v.kind) {
+    case CellMatrix::Kind::Typed: return v.text.toString();
+    case CellMatrix::Kind::Server: return v.isnull ? QString() : encoding().decode(v.bytes);
+    case CellMatrix::Kind::Empty: break;
+    }
+    return QString();
+}
+
+void listboxcanvasData::setcell(int row, int column, const QString& text) { cells_.setTyped(row, column, text); }
+
+bool listboxcanvasData::cellisnull(int row, int column) const {
+    const CellMatrix::Cell v = cells_.cell(row, column);
+    return v.kind == CellMatrix::Kind::Server && v.isnull;
+}
+
+QString listboxcanvasData::showncell(int row, int column, qsizetype maxChars) const {
+    const CellMatrix::Cell v = cells_.cell(row, column);
+    switch (v.kind) {
+    case CellMatrix::Kind::Typed:
+        return maxChars > 0 && v.text.size() > maxChars ? v.text.first(maxChars).toString() : v.text.toString();
+    case CellMatrix::Kind::Server: {
+        if (shownvalue) return shownvalue(v.bytes, v.isnull, column, maxChars);
+        if (v.isnull) return QString();
+        QString text = encoding().decode(leading(v.bytes, maxChars));
+        if (maxChars > 0 && text.size() > maxChars) text.truncate(maxChars);
+        return text;
+    }
+    case CellMatrix::Kind::Empty: break;
+    }
+    return QString();
+}
+
+ColumnClass& listboxcanvasData::columnrecord(int c) const {
+    const std::shared_ptr<ColumnClass>& record = column(c);
+    if (!record) throw NilObjectException("no column record");
+    return *record;
+}
+
+// ---- Rows -------------------------------------------------------------------------------------
+
+void listboxcanvasData::deleteallrows() {
+    cells_.redim(-1, columncount);
+    selected.redim(-1);
+    lastindex = -1;
+    lastsortcolumn = -1;
+}
+
+void listboxcanvasData::addrow(const QString& text) {
+    checkIndex(lastindex + 1, cells_.rowcount());
+    checkIndex(0, cells_.columncount());
+    ++lastindex;
+    setcell(lastindex, 0, text);
+}
+
+void listboxcanvasData::insertrow(int index, const QString& text) {
+    const int n = cells_.rowcount();
+    if (index < 0 || index > n) throw OutOfBoundsException("row out of bounds");
+    cells_.redim(n - 1, columncount);
+    cells_.insertRow(index);
+    selected.redim(n);
+    ++lastindex;
+    setcell(index, 0, text);
+}
+
+void listboxcanvasData::removerow(int index) {
+    checkIndex(index, cells_.rowcount());
+    const int u = cells_.rowubound();
+    cells_.removeRow(index);
+    cells_.redim(u - 1, columncount);
+    selected.redim(u - 1);
+    --lastindex;
+}
+
+// ---- Sorting ----------------------------------------------------------------------------------
+
+void listboxcanvasData::sortRecordsetAsc(int column, bool numeric) { sortRecordset(column, numeric, false); }
+void listboxcanvasData::sortRecordsetDesc(int column, bool numeric) { sortRecordset(column, numeric, true); }
+
+void listboxcanvasData::sortRecordset(int column, bool numeric, bool descending) {
+    const int n = listcount();
+    if (n > 0) checkIndex(column, cells_.columncount());
+    if (n > 1) {
+        std::vector<quint32> order;
+        if (numeric) {
+            std::vector<double> keys(static_cast<size_t>(n), 0.0);
+            cells_.scanColumn(column, [&keys](int r, const CellMatrix::Cell& v) {
+                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = textvalue(v.text);
+                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = textvalue(v.bytes);
+            });
+            order = selectionsortorder(keys, descending);
+        } else {
+            const TextEncoding reading = encoding();
+            std::vector<QString> keys(static_cast<size_t>(n));
+            cells_.scanColumn(column, [&](int r, const CellMatrix::Cell& v) {
+                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = v.text.toString();
+                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = reading.decode(v.bytes);
+            });
+            if (descending)
+                order = selectionsortorder(std::move(keys), [](const QString& a, const QString& b) { return textcompare(a, b) > 0; });
+            else
+                order = selectionsortorder(std::move(keys), [](const QString& a, const QString& b) { return textcompare(a, b) < 0; });
+        }
+        cells_.permuteRows(order);
+    }
+    refresh();
+}
+
+// ---- Column moving ----------------------------------------------------------------------------
+
+int listboxcanvasData::movedcolumnnumber(int n, int from, int to) {
+    if (n == from) return to;
+    if (from < to && n > from && n <= to) return n - 1;
+    if (to < from && n >= to && n < from) return n + 1;
+    return n;
+}
+
+bool listboxcanvasData::reorderthecellarray(int fromcolumn, int tocolumn) {
+    if (!myfieldschema) throw NilObjectException("no field schema");
+    auto inGrid = [this](int c) {
+        return c >= 0 && c < columncount && c < cells_.columncount() && c < heading.size() &&
+               c < column.size() && column(c) && myfieldschema->forColumn(c);
+    };
+    if (!inGrid(fromcolumn) || !inGrid(tocolumn)) return false;
+    if (fromcolumn != tocolumn) {
+        auto& fields = myfieldschema->idxfield;
+        mysqlFieldClass record = std::move(fields[size_t(fromcolumn) + 1]);
+        fields.erase(fields.begin() + fromcolumn + 1);
+        fields.insert(fields.begin() + tocolumn + 1, std::move(record));
+
+        cells_.moveColumn(fromcolumn, tocolumn);
+
+        const int step = fromcolumn < tocolumn ? 1 : -1;
+        const QString keptHeading = heading(fromcolumn);
+        const ColumnClass keptValues = columnrecord(fromcolumn);
+        for (int c = fromcolumn; c != tocolumn; c += step) {
+            heading(c) = heading(c + step);
+            columnrecord(c) = columnrecord(c + step);
+        }
+        heading(tocolumn) = keptHeading;
+        columnrecord(tocolumn) = keptValues;
+
+        for (int i = 1; i <= dirtycols.ubound(); ++i)
+            dirtycols(i) = movedcolumnnumber(dirtycols(i), fromcolumn, tocolumn);
+    }
+    refresh();
+    return true;
+}
+
+QString listboxcanvasData::keycolumnlist(const QString& contentprimkeyname) const {
+    if (!myfieldschema) throw NilObjectException("no field schema");
+    if (contentprimkeyname.isEmpty()) return QString();
+    QStringList columns;
+    for (const QString& name : contentprimkeyname.split(QLatin1Char(',')))
+        columns << QString::number(myfieldschema->columnOf(name));
+    return columns.join(QLatin1Char(','));
+}
+
+// ---- Geometry ---------------------------------------------------------------------------------
+
+bool listboxcanvasData::shown(int c) const {
+    if (!myfieldschema) throw NilObjectException("no field schema");
+    const mysqlFieldClass* field = myfieldschema->forColumn(c);
+    return field && !field->hide;
+}
+
+std::vector<int> listboxcanvasData::columnlayout(int controlWidth) {
+    std::vector<int> lefts{0};
+    int x = 0;
+    bool overflow = false;
+    for (int c = scrollpositionX; c < columncount; ++c) {
+        if (!shown(c)) continue;
+        ColumnClass& record = columnrecord(c);
+        record.left = x;
+        x += record.widthactual;
+        if (x < controlWidth) lefts.push_back(x);
+        else if (!overflow) overflow = true;
+        else break;
+    }
+    return lefts;
+}
+
+int listboxcanvasData::visiblerowspan(int controlHeight) const {
+    if (defaultrowheight <= 0) return -1;
+    int n = int(std::ceil(double(controlHeight - 16) / double(defaultrowheight)));
+    if (n >= lastindex - scrollposition) n = lastindex - scrollposition;
+    return n;
+}
+
+int listboxcanvasData::lastpaintedcolumn(int controlWidth) {
+    int w = 0;
+    int c = scrollpositionX;
+    for (; c < columncount; ++c) {
+        if (!shown(c)) continue;
+        w += columnrecord(c).widthactual;
+        if (w >= controlWidth) {
+            rightwide = true;
+            break;
+        }
+    }
+    if (c == columncount) c = columncount - 1;
+    rightcolumn = c;
+    return c;
+}
+
+int listboxcanvasData::columnx(int c, int base) const {
+    if (!reorderingacol || c == reordercolumn) return base;
+    const int width = columnrecord(reordercolumn).widthactual;
+    if (c > reordercolumn && c <= reordercollandloc) return base - width;
+    if (c < reordercolumn && c >= reordercollandloc) return base + width;
+    return base;
+}
+
+listboxcanvasData::EditCellPlace listboxcanvasData::editcellplace(int row, int column) const {
+    EditCellPlace place{};
+    if (scrollpositionX < column) {
+        int sum = 0;
+        for (int i = scrollpositionX; i < column; ++i)
+            if (shown(i)) sum += columnrecord(i).widthactual;
+        place.left = sum;
+    } else {
+        place.left = 1;
+    }
+    place.top = 19 + defaultrowheight * (row - scrollposition);
+    place.width = columnrecord(column).widthactual;
+    place.height = defaultrowheight - 3;
+    return place;
+}
+
+} // namespace varo

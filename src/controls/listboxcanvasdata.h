@@ -1,0 +1,184 @@
+#pragma once
+// The data grid's state and the operations on it that need no window: the properties the
+// content page reads and writes, the cell matrix, the row operations, the row sort, the column
+// move, and the geometry the painting and the edit cell work from. listboxcanvasClass
+// (controls/ui/listboxcanvas.h) is the widget built on it.
+//
+// The grid is a store with a painter: the window's handlers and the content commands read and
+// write its properties directly, and the grid checks none of these writes. Its row operations
+// neither repaint nor adjust the selection; whoever changes the rows repaints and sets the
+// selection afterwards. Lists keep their empty first element where the program's lists do
+// (selectedrows, dirtycols).
+//
+// Cells keep the server's value: a content load hands its rows over with setrows (no copy), and
+// each cell then knows whether it holds the server's bytes, NULL included, or a text that was
+// typed. cell() reads a cell as text in textencoding; showncell() is what the grid paints (the
+// content page's shownvalue rule: number formats, encodings); cellvalue() is what a write-back,
+// a copy or a duplicate takes.
+#include "controls/boundedlist.h"
+#include "controls/cellmatrix.h"
+#include "controls/columnclass.h"
+#include "controls/fieldschema.h"
+#include "platform/encodings.h"
+#include "platform/mysqlserver.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace varo {
+
+class listboxcanvasData {
+public:
+    listboxcanvasData();
+    virtual ~listboxcanvasData();
+    listboxcanvasData(const listboxcanvasData&) = delete;
+    listboxcanvasData& operator=(const listboxcanvasData&) = delete;
+
+    // ---- Properties, in the order the grid declares them ----------------------------------------
+
+    qint32 columncount = 0;
+    QString columnwidths;             // the widths at the table's set-up, joined by ","
+    BoundedList<QString> heading;     // column c's field name at c
+    qint32 scrollpositionX = 0;       // first column considered for the left edge
+    qint32 scrollposition = 0;        // row painted at the top
+    qint32 defaultrowheight = 0;
+    QString textfont;                 // "system" is the desktop's own font
+    qint32 textsize = 0;              // pixels
+    // One display record per column; the records stay where they are when columns move.
+    BoundedList<std::shared_ptr<ColumnClass>> column;
+    qint32 lastindex = 0;             // index of the last row, -1 for none
+    qint32 listindex = 0;             // the current row, -1 for none
+    BoundedList<bool> selected;       // selection flag of row r at r
+    quint32 greenbarcolor = 0x000000; // &hRRGGBB of the unselected even rows
+    bool recordwasedited = false;
+    BoundedList<qint32> dirtycols{0}; // edited columns of the current row, from index 1
+    qint32 editrow = 0;
+    qint32 editcolumn = 0;
+    qint32 draggedtorow = 0;
+    qint32 draggedtocolumn = 0;
+    qint32 startclick = 0;
+    qint32 dclickx = 0;
+    qint32 dclicky = 0;
+    bool justdragged = false;
+    qint32 focusrow = 0;
+    qint32 resizecolumn = 0;
+    bool reorderingacol = false;
+    qint32 reordercolumn = 0;
+    qint32 reordercoldelta = 0;
+    qint32 reordercollandloc = 0;
+    bool limitingfields = false;
+    QString lastwhere;                // "danger": the table's structure changed since
+    std::shared_ptr<FieldSchemaClass> myfieldschema;
+    BoundedList<qint32> selectedrows{0};  // selected rows from index 1, in the order selected
+    qint32 lastsortcolumn = 0;
+    QString lastsortdirection;        // "A" or "D"
+    qint32 rightcolumn = 0;
+    bool rightwide = false;
+    bool DRAGGINGTOSELECT = false;
+    bool oncolumndivider = false;
+    bool oncolumnheader = false;
+    qint32 elipsiswidth = 15;
+
+    // How bytes read as text (cell texts, sort keys, the edit cell); UTF-8 when none.
+    std::optional<TextEncoding> textencoding;
+    // How a server value shows in column `column`: the content page's number formats and
+    // encoding. Without a rule a value shows as its text, a NULL as the empty text. maxChars > 0
+    // allows stopping after that many characters.
+    std::function<QString(QByteArrayView value, bool isnull, int column, qsizetype maxChars)> shownvalue;
+
+    // ---- The cell matrix --------------------------------------------------------------------------
+
+    int cellrowubound() const { return cells_.rowubound(); }
+    int cellcolumnubound() const { return cells_.columnubound(); }
+    // Sets the matrix's two upper bounds (-1: none).
+    void redimcell(int rowUpperBound, int columnUpperBound) { cells_.redim(rowUpperBound, columnUpperBound); }
+    // Takes a load's rows over without a copy: rows 0 to rows->rowCount() - 1, columns 0 to the
+    // store's field count (one more than it has fields); column c shows field fieldOfColumn[c]
+    // when given (a grid whose columns were moved), else field c.
+    void setrows(std::shared_ptr<const RowStore> rows, const std::vector<int>& fieldOfColumn = {});
+
+    // The cell as text: a typed text as typed, server bytes read in textencoding, NULL and empty
+    // cells as the empty text. Throws OutOfBoundsException outside the matrix.
+    QString cell(int row, int column) const;
+    // A typed text (never NULL). The edit cell writes every change through this.
+    void setcell(int row, int column, const QString& text);
+    // What the cell holds; the views stay valid until the matrix changes.
+    CellMatrix::Cell cellvalue(int row, int column) const { return cells_.cell(row, column); }
+    // A value the server gave (a row read again after a write-back); nullopt is NULL.
+    void setcellvalue(int row, int column, std::optional<QByteArray> bytes) { cells_.setServer(row, column, std::move(bytes)); }
+    void copycell(int fromRow, int fromColumn, int toRow, int toColumn) { cells_.copyCell(fromRow, fromColumn, toRow, toColumn); }
+    bool cellisnull(int row, int column) const;
+    // The text the grid paints for the cell. maxChars > 0: at most that many characters.
+    QString showncell(int row, int column, qsizetype maxChars = 0) const;
+    const CellMatrix& matrix() const { return cells_; }
+
+    // Checked access to a column record (OutOfBoundsException, NilObjectException).
+    ColumnClass& columnrecord(int c) const;
+
+    // ---- Rows ------------------------------------------------------------------------------------
+
+    void deleteallrows();
+    // Makes the next row (lastindex + 1, which the caller has already added to the matrix) the
+    // last one and gives its first cell text.
+    void addrow(const QString& text);
+    void insertrow(int index, const QString& text);
+    void removerow(int index);
+    int listcount() const { return cells_.rowcount(); }
+
+    // ---- Sorting, column moving ------------------------------------------------------------------
+
+    // Sorts the rows by column's cells, as text (letter case aside) or by their numbers. Only
+    // cell contents move: the selection flags, the edit position and the edit cell stay at their
+    // row positions. Then repaints.
+    void sortRecordsetAsc(int column, bool numeric);
+    void sortRecordsetDesc(int column, bool numeric);
+
+    // Moves column fromcolumn to tocolumn with its cells, heading, column record values and
+    // field record, then repaints. A place outside the grid's columns (as a heading dropped
+    // beside the grid gives) changes nothing and returns false. The columns listed in dirtycols
+    // follow their cells, so a pending write-back names the columns that were edited.
+    // Throws NilObjectException without a field schema.
+    bool reorderthecellarray(int fromcolumn, int tocolumn);
+    // Where column number n stands after column from moved to to.
+    static int movedcolumnnumber(int n, int from, int to);
+    // The columns of the key fields named in contentprimkeyname (joined by ","), in that order
+    // and joined by ",", read from the field records: what the window's key-column list is after
+    // a column move. A name the schema does not have gives -1.
+    QString keycolumnlist(const QString& contentprimkeyname) const;
+
+    // ---- Geometry --------------------------------------------------------------------------------
+
+    // Column c is laid out and painted: its field record exists and is not hidden.
+    // Throws NilObjectException without a field schema.
+    bool shown(int c) const;
+    // The painting pass's column layout: the left edge of every painted column (element 0 is 0),
+    // writing the column records' left on the way.
+    std::vector<int> columnlayout(int controlWidth);
+    // n such that rows scrollposition .. scrollposition + n are painted (none when negative).
+    int visiblerowspan(int controlHeight) const;
+    // The last painted column, also stored in rightcolumn; sets rightwide when the shown columns
+    // reach the control's right edge.
+    int lastpaintedcolumn(int controlWidth);
+    // Where column c is painted when its unshifted left edge is base: the columns between a
+    // dragged column and its landing place make room for it.
+    int columnx(int c, int base) const;
+    // Where the edit cell goes over cell (row, column), in the grid's coordinates.
+    struct EditCellPlace { int left, top, width, height; };
+    EditCellPlace editcellplace(int row, int column) const;
+
+protected:
+    // Asks the control to paint again; the widget repaints.
+    virtual void refresh() {}
+
+private:
+    void sortRecordset(int column, bool numeric, bool descending);
+    TextEncoding encoding() const;
+
+    CellMatrix cells_;
+};
+
+} // namespace varo

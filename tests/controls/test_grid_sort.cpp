@@ -1,0 +1,205 @@
+// Sorting the grid's rows by one column: the same order as the selection sort of whole rows,
+// equal keys included, in n log n; whole rows move, the selection and edit position stay.
+#include "controls/gridsort.h"
+#include "controls/listboxcanvasdata.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cmath>
+#include <random>
+
+using namespace varo;
+
+namespace {
+
+// The selection sort as the grid's rule states it, on keys, moving row ids along.
+std::vector<int> literalSelectionSort(std::vector<QString> keys, bool numeric, bool descending) {
+    std::vector<int> rows(keys.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    const int n = int(keys.size());
+    for (int p = 0; p < n; ++p) {
+        QString key = keys[size_t(p)];
+        int chosen = p;
+        for (int r = p + 1; r < n; ++r) {
+            const QString& t = keys[size_t(r)];
+            bool take;
+            if (numeric) {
+                const double d = textvalue(QStringView(key)) - textvalue(QStringView(t));
+                take = descending ? d < 0 : d > 0;
+            } else {
+                const int c = t.compare(key, Qt::CaseInsensitive);
+                take = descending ? c > 0 : c < 0;
+            }
+            if (take) {
+                key = t;
+                chosen = r;
+            }
+        }
+        if (chosen != p) {
+            std::swap(keys[size_t(p)], keys[size_t(chosen)]);
+            std::swap(rows[size_t(p)], rows[size_t(chosen)]);
+        }
+    }
+    return rows;
+}
+
+// A grid whose column 0 holds the keys and column 1 each row's original index.
+struct SortGrid : listboxcanvasData {
+    int refreshes = 0;
+    explicit SortGrid(const QStringList& keys) {
+        columncount = 2;
+        auto store = std::make_shared<RowStore>(2);
+        for (int i = 0; i < keys.size(); ++i)
+            store->appendRow({keys[i].toUtf8(), QByteArray::number(i)});
+        setrows(store);
+        lastindex = listcount() - 1;
+        selected.redim(listcount());
+    }
+    std::vector<int> order() const {
+        std::vector<int> out;
+        for (int r = 0; r < listcount(); ++r) out.push_back(cell(r, 1).toInt());
+        return out;
+    }
+
+protected:
+    void refresh() override { ++refreshes; }
+};
+
+QStringList randomKeys(std::mt19937& random, int n, const QStringList& pool) {
+    QStringList keys;
+    std::uniform_int_distribution<int> pick(0, int(pool.size()) - 1);
+    for (int i = 0; i < n; ++i) keys << pool[pick(random)];
+    return keys;
+}
+
+} // namespace
+
+TEST(GridSort, MatchesTheSelectionSortWithManyEqualKeys) {
+    std::mt19937 random(20240611);
+    const QStringList textPool = {"a", "A", "b", "B", "ab", "", " ", "\u00e9", "\u00c9", "z", "Zz"};
+    const QStringList numberPool = {"7", "07", "7.0", "-1", "", "abc", "1e2", "100", "3.5", "  2", "+2"};
+    for (int trial = 0; trial < 600; ++trial) {
+        const bool numeric = trial % 2;
+        const bool descending = (trial / 2) % 2;
+        const int n = int(random() % 40);
+        const QStringList keys = randomKeys(random, n, numeric ? numberPool : textPool);
+        SortGrid g(keys);
+        if (descending) g.sortRecordsetDesc(0, numeric);
+        else g.sortRecordsetAsc(0, numeric);
+        const std::vector<QString> keyVector(keys.begin(), keys.end());
+        ASSERT_EQ(g.order(), literalSelectionSort(keyVector, numeric, descending))
+            << "keys " << keys.join(u'|').toStdString() << (numeric ? " numeric" : " text")
+            << (descending ? " descending" : " ascending");
+    }
+}
+
+TEST(GridSort, CasesOfTheRule) {
+    struct Case {
+        const char* name;
+        QStringList keys;
+        bool numeric;
+        bool descending;
+        std::vector<int> order;
+    };
+    const std::vector<Case> cases = {
+        {"equal keys change places", {"b", "b", "a"}, false, false, {2, 1, 0}},
+        {"descending is no reversal", {"a", "a", "b"}, false, true, {2, 1, 0}},
+        {"numeric with ties", {"2", "1", "2", "1"}, true, false, {1, 3, 2, 0}},
+        {"two equal rows stay", {"x", "X"}, false, false, {0, 1}},
+        {"two equal rows stay, descending", {"x", "X"}, false, true, {0, 1}},
+        {"text: 10 before 9", {"9", "10"}, false, false, {1, 0}},
+        {"numeric: 9 before 10", {"10", "9"}, true, false, {1, 0}},
+        {"same numbers are equal keys", {"7.0", "07", "7"}, true, false, {0, 1, 2}},
+        {"one row", {"z"}, false, false, {0}},
+        {"no rows", {}, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SortGrid g(c.keys);
+        if (c.descending) g.sortRecordsetDesc(0, c.numeric);
+        else g.sortRecordsetAsc(0, c.numeric);
+        EXPECT_EQ(g.order(), c.order);
+        EXPECT_EQ(g.refreshes, 1);
+    }
+}
+
+TEST(GridSort, WholeRowsMoveAndTheSelectionStays) {
+    SortGrid g({"c", "a", "b"});
+    g.setcell(0, 1, QStringLiteral("typed"));  // row "c": a typed cell
+    g.setcellvalue(1, 1, std::nullopt);         // row "a": a NULL
+    g.selected(0) = true;
+    g.selectedrows.append(0);
+    g.editrow = 0;
+    g.editcolumn = 1;
+    g.dirtycols.append(1);
+    g.listindex = 0;
+    g.sortRecordsetAsc(0, false);
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("a"));
+    EXPECT_TRUE(g.cellisnull(0, 1));
+    EXPECT_EQ(g.cell(2, 0), QStringLiteral("c"));
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("typed"));
+    EXPECT_TRUE(g.selected(0));
+    EXPECT_FALSE(g.selected(2));
+    EXPECT_EQ(g.selectedrows.items(), (std::vector<qint32>{0, 0}));
+    EXPECT_EQ(g.editrow, 0);
+    EXPECT_EQ(g.editcolumn, 1);
+    EXPECT_EQ(g.dirtycols.items(), (std::vector<qint32>{0, 1}));
+    EXPECT_EQ(g.listindex, 0);
+    EXPECT_EQ(g.lastindex, 2);
+}
+
+TEST(GridSort, ColumnOutsideTheMatrixThrowsBeforeAnythingMoves) {
+    SortGrid g({"b", "a"});
+    EXPECT_THROW(g.sortRecordsetAsc(3, false), OutOfBoundsException);
+    EXPECT_EQ(g.order(), (std::vector<int>{0, 1}));
+    SortGrid empty({});
+    EXPECT_NO_THROW(empty.sortRecordsetDesc(7, true));
+    EXPECT_EQ(empty.refreshes, 1);
+}
+
+TEST(GridSort, TakesNLogNComparisons) {
+    std::mt19937 random(7);
+    const size_t n = 1 << 14;
+    std::vector<int> keys(n);
+    for (int& k : keys) k = int(random() % 50);  // many ties, so the groups matter too
+    size_t comparisons = 0;
+    auto order = selectionsortorder(keys, [&](int a, int b) {
+        ++comparisons;
+        return a < b;
+    });
+    EXPECT_LT(comparisons, 4 * n * 14);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; }));
+}
+
+TEST(GridSort, TextValues) {
+    const std::vector<std::pair<const char*, double>> cases = {
+        {"42", 42},       {"  -3.5xyz", -3.5}, {"+2", 2},   {".5", 0.5},  {"5.", 5},
+        {"1e3", 1000},    {"1e", 1},           {"abc", 0},  {"", 0},      {"-", 0},
+        {"0x10", 0},      {"nan", 0},          {"inf", 0},  {"12,5", 12}, {"007", 7},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(textvalue(QByteArrayView(text)), value) << text;
+        EXPECT_EQ(textvalue(QStringView(QString::fromUtf8(text))), value) << text;
+    }
+    EXPECT_TRUE(std::isinf(textvalue(QByteArrayView("1e999"))));
+    EXPECT_EQ(textvalue(QStringView(u"3\u00e9")), 3);
+}
+
+TEST(GridSort, TextCompareAgreesWithThePlatform) {
+    std::mt19937 random(11);
+    const std::u16string alphabet = u"aAbBzZ _09\u00e9\u00c9\u00df\u212a\u0130k";
+    auto word = [&] {
+        QString s;
+        for (int i = int(random() % 6); i > 0; --i) s += QChar(alphabet[random() % alphabet.size()]);
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = word(), b = word();
+        const int expected = a.compare(b, Qt::CaseInsensitive);
+        const int got = textcompare(a, b);
+        ASSERT_EQ(got < 0, expected < 0) << a.toStdString() << " / " << b.toStdString();
+        ASSERT_EQ(got == 0, expected == 0) << a.toStdString() << " / " << b.toStdString();
+    }
+}
