@@ -40,7 +40,8 @@ size_t heapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-// Short texts: 3 to 12 letters, or a number in the numeric column (column 1).
+// Short texts: 3 to 12 letters; a number with two decimals in column 1; one of ten whole numbers
+// in column 2 (a column of many equal keys).
 std::shared_ptr<RowStore> makeRows(int rows, std::mt19937& random) {
     auto store = std::make_shared<RowStore>(kColumns);
     std::uniform_int_distribution<int> length(3, 12), letter(0, 51), number(0, 999999);
@@ -51,6 +52,8 @@ std::shared_ptr<RowStore> makeRows(int rows, std::mt19937& random) {
         for (int c = 0; c < kColumns; ++c) {
             if (c == 1) {
                 lengths[c] = unsigned(std::snprintf(buffer[c], sizeof buffer[c], "%d.%02d", number(random), number(random) % 100));
+            } else if (c == 2) {
+                lengths[c] = unsigned(std::snprintf(buffer[c], sizeof buffer[c], "%d", number(random) % 10));
             } else {
                 const int n = length(random);
                 for (int i = 0; i < n; ++i) {
@@ -151,25 +154,36 @@ void benchSorting(std::mt19937& random) {
     setUpColumns(grid);
     const std::shared_ptr<const RowStore> rows = makeRows(1000000, random);
     std::vector<QString> texts;
-    std::vector<double> numbers;
+    std::vector<double> numbers, fewNumbers;
     for (qsizetype r = 0; r < rows->rowCount(); ++r) {
         texts.push_back(QString::fromUtf8(rows->cell(r, 0)));
         numbers.push_back(textvalue(rows->cell(r, 1)));
+        fewNumbers.push_back(textvalue(rows->cell(r, 2)));
     }
-    for (bool numeric : {false, true}) {
+    struct Figure {
+        const char* name;
+        int column;
+        bool numeric;
+        const std::vector<double>* keys;
+    };
+    const Figure figures[] = {
+        {"grid_sort_text_1m_rows_over_stable_sort", 0, false, nullptr},
+        {"grid_sort_numeric_1m_rows_over_stable_sort", 1, true, &numbers},
+        {"grid_sort_numeric_10_values_1m_rows_over_stable_sort", 2, true, &fewNumbers},
+    };
+    for (const Figure& f : figures) {
         std::vector<double> ratios;
         for (int run = 0; run < 5; ++run) {
             fill(grid, rows);  // unsorted again
             QElapsedTimer timer;
             timer.start();
-            grid.sortRecordsetAsc(numeric ? 1 : 0, numeric);
+            grid.sortRecordsetAsc(f.column, f.numeric);
             const double ours = double(timer.nsecsElapsed()) / 1e6;
-            const double peer = numeric ? stableSortTime(numbers, std::less<double>())
-                                        : stableSortTime(texts, [](const QString& a, const QString& b) { return textcompare(a, b) < 0; });
+            const double peer = f.numeric ? stableSortTime(*f.keys, std::less<double>())
+                                          : stableSortTime(texts, [](const QString& a, const QString& b) { return textcompare(a, b) < 0; });
             ratios.push_back(ours / peer);
         }
-        verdict(numeric ? "grid_sort_numeric_1m_rows_over_stable_sort" : "grid_sort_text_1m_rows_over_stable_sort",
-                median(ratios), "ratio", 2.0);
+        verdict(f.name, median(ratios), "ratio", 2.0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <unordered_set>
 
@@ -18,7 +19,37 @@ quint32 CellMatrix::freshColId() {
     return nextColId_++;
 }
 
+quint64 CellMatrix::nextGeneration() {
+    static std::atomic<quint64> next{1};
+    return next++;
+}
+
+CellMatrix::RowIdentity CellMatrix::rowIdentity(int row) const {
+    checkIndex(row, qsizetype(rows_.size()));
+    return {generation_, rows_[size_t(row)]};
+}
+
+int CellMatrix::rowOf(const RowIdentity& identity) const {
+    if (identity.generation != generation_) return -1;
+    auto it = std::find(rows_.begin(), rows_.end(), identity.id);
+    return it == rows_.end() ? -1 : int(it - rows_.begin());
+}
+
+void CellMatrix::setRowMark(int row, bool marked) {
+    checkIndex(row, qsizetype(rows_.size()));
+    const quint32 id = rows_[size_t(row)];
+    auto it = std::find(marked_.begin(), marked_.end(), id);
+    if (marked && it == marked_.end()) marked_.push_back(id);
+    else if (!marked && it != marked_.end()) marked_.erase(it);
+}
+
+bool CellMatrix::rowMark(int row) const {
+    checkIndex(row, qsizetype(rows_.size()));
+    return !marked_.empty() && std::find(marked_.begin(), marked_.end(), rows_[size_t(row)]) != marked_.end();
+}
+
 void CellMatrix::forgetRow(quint32 rowId) {
+    if (!marked_.empty()) marked_.erase(std::remove(marked_.begin(), marked_.end(), rowId), marked_.end());
     if (overrides_.empty()) return;
     for (quint32 col : cols_) overrides_.erase(key(rowId, col));
 }
@@ -42,7 +73,9 @@ void CellMatrix::redim(int rowUpperBound, int columnUpperBound) {
         rows_.clear();
         rows_.shrink_to_fit();
         overrides_.clear();
+        marked_.clear();
         nextRowId_ = 0;
+        generation_ = nextGeneration();
     } else if (rows < rows_.size()) {
         for (size_t r = rows; r < rows_.size(); ++r) forgetRow(rows_[r]);
         rows_.resize(rows);
@@ -61,6 +94,8 @@ void CellMatrix::redim(int rowUpperBound, int columnUpperBound) {
 void CellMatrix::adopt(std::shared_ptr<const RowStore> rows, int columnUpperBound,
                        const std::vector<int>& fieldOfColumn) {
     overrides_.clear();
+    marked_.clear();
+    generation_ = nextGeneration();
     base_ = std::move(rows);
     const qsizetype count = base_ ? base_->rowCount() : 0;
     if (count >= qsizetype(0xFFFFFFFFu)) throw OutOfBoundsException("too many rows");

@@ -74,6 +74,23 @@ public:
     // Column from leaves its place, the columns between close up, and it lands at to.
     void moveColumn(int from, int to);
 
+    // A row's identity: it stays with the row's cells through sorts and through rows added or
+    // removed elsewhere, and is never given to another row of this matrix, also after the
+    // matrix was emptied or took new rows over. What a window keys to a row (the row being
+    // edited, a row that is no table row) follows the row by it.
+    struct RowIdentity {
+        quint64 generation = 0;  // 0: no row
+        quint32 id = 0;
+        bool operator==(const RowIdentity&) const = default;
+    };
+    // Throws OutOfBoundsException outside the matrix.
+    RowIdentity rowIdentity(int row) const;
+    // Where the row stands now, or -1 when it has gone.
+    int rowOf(const RowIdentity& identity) const;
+    // A mark kept with the row (it moves and goes with the row).
+    void setRowMark(int row, bool marked);
+    bool rowMark(int row) const;
+
     // Cells that differ from the rows taken over.
     size_t overrideCount() const { return overrides_.size(); }
     // Bytes held by the matrix itself (the shared store not counted).
@@ -101,6 +118,10 @@ private:
     quint32 nextRowId_ = 0;
     quint32 nextColId_ = 0;
     std::unordered_map<quint64, Override> overrides_;
+    // Row ids restart when the rows are replaced; the generation tells them apart.
+    quint64 generation_ = nextGeneration();
+    static quint64 nextGeneration();
+    std::vector<quint32> marked_;  // ids of marked rows
 };
 
 template <typename F>

@@ -92,7 +92,7 @@ double textvalue(QStringView text) {
 
 std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool descending) {
     // Each number as 64 bits that order as the numbers do (-0 as 0; there is no NaN), the rows
-    // ordered by them with a stable radix sort of 16-bit digits.
+    // ordered by them with a stable radix sort.
     const size_t n = keys.size();
     // The radix sort's tables only pay off for many rows.
     if (n < 4096) {
@@ -111,19 +111,27 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool de
         bits = (bits >> 63) ? ~bits : (bits | (quint64(1) << 63));
         items[i] = {descending ? ~bits : bits, quint32(i)};
     }
-    std::vector<quint32> counts(size_t(4) << 16, 0u);
+    // Eleven-bit digits: six passes whose 2048 buckets each stay in the cache.
+    constexpr int kBits = 11, kDigits = 6;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    // Only the digits in which the keys differ need a pass.
+    quint64 differ = 0;
+    for (const Item& item : items) differ |= item.key ^ items[0].key;
+    std::vector<quint32> counts(kBuckets * kDigits, 0u);
+    std::vector<int> passes;
+    for (int d = 0; d < kDigits; ++d)
+        if ((differ >> (kBits * d)) & (kBuckets - 1)) passes.push_back(d);
     for (const Item& item : items)
-        for (int d = 0; d < 4; ++d) ++counts[(size_t(d) << 16) + ((item.key >> (16 * d)) & 0xFFFF)];
-    for (int d = 0; d < 4; ++d) {
-        quint32* count = counts.data() + (size_t(d) << 16);
-        if (std::find(count, count + 0x10000, quint32(n)) != count + 0x10000) continue;  // one digit for all
+        for (int d : passes) ++counts[kBuckets * size_t(d) + ((item.key >> (kBits * d)) & (kBuckets - 1))];
+    for (int d : passes) {
+        quint32* count = counts.data() + kBuckets * size_t(d);
         quint32 sum = 0;
-        for (size_t b = 0; b < 0x10000; ++b) {
+        for (size_t b = 0; b < kBuckets; ++b) {
             const quint32 c = count[b];
             count[b] = sum;
             sum += c;
         }
-        for (const Item& item : items) spare[count[(item.key >> (16 * d)) & 0xFFFF]++] = item;
+        for (const Item& item : items) spare[count[(item.key >> (kBits * d)) & (kBuckets - 1)]++] = item;
         items.swap(spare);
     }
     std::vector<quint32> byKey(n);

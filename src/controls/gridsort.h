@@ -24,47 +24,116 @@ double textvalue(QStringView text);
 // QString::compare(..., Qt::CaseInsensitive), with a quick path for ASCII.
 int textcompare(QStringView a, QStringView b);
 
-// The row order that the selection sort of keys leaves: element i is the old index of the row
-// that ends at place i. before(a, b) is a strict weak order (a sorts before b); ascending passes
-// "less", descending "greater".
+// The selection sort's exchanges, given the rows in key order (any order among equal keys) and
+// sameAsPrevious(i): whether byKey[i] has the same key as byKey[i - 1]. Element i of the result
+// is the old index of the row that ends at place i.
 //
 // Why this matches the selection sort: the keys equal to the smallest remaining one are taken in
 // the order of the places they hold when their turn comes (they never move before they are
 // taken), and each exchange sends the row standing at the target place to the place that the
 // taken row left. So it is enough to take the groups of equal keys in order, sort each group's
-// current places, and make the same exchanges (selectionexchanges).
-// The selection sort's exchanges, given the rows in key order (any order among equal keys) and
-// sameAsPrevious(i): whether byKey[i] has the same key as byKey[i - 1].
+// current places, and make the same exchanges.
+//
+// A row stays where it is until the fill reaches its place t, and then goes to the place
+// jump[t] that the row taken into t left. So a row's place at any time is found by following
+// jump from where it started. Only rows with equal keys ever need their places, so a jump is
+// worked out when such a question first passes it, and the paths are shortened as they are
+// followed (every later question asks about a later time).
 template <typename Same>
 std::vector<quint32> selectionexchanges(const std::vector<quint32>& byKey, Same sameAsPrevious) {
+    constexpr quint32 kUnknown = 0xFFFFFFFFu;
     const size_t n = byKey.size();
-    std::vector<quint32> rowAt(n), placeOf(n);
-    std::iota(rowAt.begin(), rowAt.end(), 0u);
-    std::iota(placeOf.begin(), placeOf.end(), 0u);
-    std::vector<quint32> places;
-    size_t target = 0;
+    std::vector<quint32> jump(n, kUnknown), rowAt(n);
+    struct Question {
+        quint32 start, time, place;
+    };
+    std::vector<Question> pending;
+    // Works out jump[first], which is unknown: the place the row taken into `first` stood at
+    // then, following (and working out) earlier jumps as needed.
+    auto resolve = [&](quint32 first) {
+        pending.push_back({byKey[first], first, byKey[first]});
+        while (!pending.empty()) {
+            Question& q = pending.back();
+            if (q.place < q.time) {
+                const quint32 next = jump[q.place];
+                if (next == kUnknown) pending.push_back({byKey[q.place], q.place, byKey[q.place]});
+                else q.place = next;
+                continue;
+            }
+            const quint32 answer = q.place;
+            for (quint32 node = q.start; node < q.time;) {
+                const quint32 next = jump[node];
+                jump[node] = answer;
+                node = next;
+            }
+            const quint32 asked = q.time;
+            pending.pop_back();
+            jump[asked] = answer;
+        }
+    };
+    // Where the row that started at `start` stands when place `time` is filled.
+    auto placeWhenFilling = [&](quint32 start, quint32 time) {
+        quint32 place = start;
+        while (place < time) {
+            if (jump[place] == kUnknown) resolve(place);
+            place = jump[place];
+        }
+        for (quint32 node = start; node < time;) {
+            const quint32 next = jump[node];
+            jump[node] = place;
+            node = next;
+        }
+        return place;
+    };
+    std::vector<std::pair<quint32, quint32>> group;  // (place, row)
+    std::vector<quint32> rowOfPlace;
     for (size_t g = 0; g < n;) {
         size_t e = g + 1;
         while (e < n && sameAsPrevious(e)) ++e;
-        places.clear();
-        for (size_t k = g; k < e; ++k) places.push_back(placeOf[byKey[k]]);
-        if (places.size() > 1) std::sort(places.begin(), places.end());
-        for (quint32 taken : places) {
-            if (taken != target) {
-                const quint32 moved = rowAt[target];
-                const quint32 row = rowAt[taken];
-                rowAt[target] = row;
-                rowAt[taken] = moved;
-                placeOf[row] = quint32(target);
-                placeOf[moved] = taken;
+        if (e - g == 1) {
+            rowAt[g] = byKey[g];
+        } else {
+            group.clear();
+            for (size_t k = g; k < e; ++k) {
+                // The questions of one group are independent: fetch ahead where they begin.
+                if (k + 16 < e) __builtin_prefetch(&jump[byKey[k + 16]]);
+                group.emplace_back(placeWhenFilling(byKey[k], quint32(g)), byKey[k]);
             }
-            ++target;
+            if ((e - g) * 32 >= n - g) {
+                // A large group among the places left: its places are distinct, so marking them
+                // and reading the places in order sorts them.
+                if (rowOfPlace.empty()) rowOfPlace.assign(n, kUnknown);
+                for (const auto& [place, row] : group) rowOfPlace[place] = row;
+                size_t i = g;
+                for (size_t place = g; i < e; ++place) {
+                    if (rowOfPlace[place] == kUnknown) continue;
+                    jump[i] = quint32(place);
+                    rowAt[i] = rowOfPlace[place];
+                    rowOfPlace[place] = kUnknown;
+                    ++i;
+                }
+            } else {
+                // Rows the fill has not reached yet still stand where they started (in order when
+                // the keys were put in order stably); only the others need sorting before the two
+                // runs are merged.
+                const auto moved = std::stable_partition(group.begin(), group.end(),
+                                                         [g](const auto& m) { return m.second >= g; });
+                if (!std::is_sorted(group.begin(), moved)) std::sort(group.begin(), moved);
+                std::sort(moved, group.end());
+                std::inplace_merge(group.begin(), moved, group.end());
+                for (size_t i = 0; i < group.size(); ++i) {
+                    jump[g + i] = group[i].first;
+                    rowAt[g + i] = group[i].second;
+                }
+            }
         }
         g = e;
     }
     return rowAt;
 }
 
+// The row order that the selection sort of keys leaves. before(a, b) is a strict weak order
+// (a sorts before b); ascending passes "less", descending "greater".
 template <typename Key, typename Before>
 std::vector<quint32> selectionsortorder(std::vector<Key> keys, Before before) {
     const size_t n = keys.size();

@@ -115,6 +115,13 @@ public:
     // The text the grid paints for the cell. maxChars > 0: at most that many characters.
     QString showncell(int row, int column, qsizetype maxChars = 0) const;
     const CellMatrix& matrix() const { return cells_; }
+    // The row's identity, which follows it through sorts and row removals (CellMatrix).
+    CellMatrix::RowIdentity rowidentity(int row) const { return cells_.rowIdentity(row); }
+    int rowwithidentity(const CellMatrix::RowIdentity& identity) const { return cells_.rowOf(identity); }
+    // The row of totals or averages under the loaded rows: a display aid, so it is never
+    // written to the server, deleted from it or used as a key. Whoever adds it marks it.
+    void setsummaryrow(int row, bool summary = true) { cells_.setRowMark(row, summary); }
+    bool issummaryrow(int row) const { return cells_.rowMark(row); }
 
     // Checked access to a column record (OutOfBoundsException, NilObjectException).
     ColumnClass& columnrecord(int c) const;

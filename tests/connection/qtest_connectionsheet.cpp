@@ -8,6 +8,7 @@
 #include "connection/shellclass.h"
 #include "connection/ui/connectionattach.h"
 #include "connection/ui/logwindow.h"
+#include "controls/ui/footerbarcanvas.h"
 #include "platform/secretstore.h"
 #include "support/sandbox.h"
 
@@ -273,7 +274,7 @@ private slots:
         QVERIFY(!w->SSHShell);
         QVERIFY(!w->connectedoverSSHtunnel);
         if (sandbox.host == "127.0.0.1") QVERIFY(w->windowTitle().startsWith(sandbox.user + "@"));
-        QCOMPARE(w->Canvas531.text, QString("ISO Latin 1"));
+        QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
         QVERIFY(!w->ProgressWheel1->isVisible());
         QVERIFY(w->Timer2->isActive());
         QCOMPARE(selectOne(*w, "SELECT v FROM t WHERE id = 1"), QString("one"));

@@ -12,7 +12,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/listboxcanvas.h"
+#include "controls/ui/popuplistbox.h"
+#include "controls/ui/toolbar1.h"
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -69,9 +72,9 @@ QStringList comboItems(const QComboBox* box) {
     return items;
 }
 
-QStringList listItems(const QListWidget* list) {
+QStringList listItems(const Listbox* list) {
     QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    for (int i = 0; i < list->ListCount(); ++i) items << list->Cell(i, 0);
     return items;
 }
 
@@ -100,12 +103,12 @@ void makeTables(const ScratchDatabase& db, const QStringList& names) {
 
 // Leaves content on the content page, as a user looking at a table would have it.
 void fillContentPage(TableBrowser& w) {
-    w.Contentlistbox->setColumnCount(3);
-    w.Contentlistbox->setRowCount(5);
+    w.Contentlistbox->columncount = 3;
+    w.Contentlistbox->redimcell(4, 2);
     w.Contentlistbox->lastwhere = QStringLiteral("WHERE id > 2");
     w.Contentlistbox->limitingfields = true;
     w.Contentlistbox->focusrow = 2;
-    w.Canvas521->setChecked(true);
+    w.Canvas521->pressed = true;
     w.PopupMenu2.first()->addItems({"id", "name"});
     w.PopupMenu2.first()->setCurrentIndex(1);
     w.PopupMenu3.first()->setCurrentIndex(3);
@@ -179,12 +182,12 @@ private slots:
         // The users page reads the users table over a second connection to the window's own
         // server (the sandbox is not on the default port).
         QVERIFY(w->canaccessusertable);
-        QCOMPARE(w->ListBox6->item(0)->text(), QStringLiteral("USERS"));
-        QCOMPARE(w->ListBox6->item(1)->text(), QString());
+        QCOMPARE(w->ListBox6->Cell(0, 0), QStringLiteral("USERS"));
+        QCOMPARE(w->ListBox6->Cell(1, 0), QString());
         const QString own = SandboxSettings::fromEnvironment().user;
         bool sawOwnBold = false;
-        for (int i = 2; i < w->ListBox6->count(); ++i)
-            if (w->ListBox6->item(i)->text().startsWith(own + "@")) sawOwnBold = w->ListBox6->item(i)->font().bold();
+        for (int i = 2; i < w->ListBox6->ListCount(); ++i)
+            if (w->ListBox6->Cell(i, 0).startsWith(own + "@")) sawOwnBold = w->ListBox6->CellBold(i, 0);
         QVERIFY(sawOwnBold);
 
         QVERIFY(!w->StaticText25->isHidden());
@@ -215,7 +218,9 @@ private slots:
         // The filter has nothing chosen after the set-up; "View All" lists the one relationship.
         w->PopupMenu8->setCurrentIndex(0);
         w->getrelationships();
-        QCOMPARE(w->ListBox1->count(), 1);
+        QCOMPARE(w->ListBox1->ListCount(), 1);
+        QCOMPARE(w->ListBox1->Cell(0, 0), QStringLiteral("orders"));
+        QCOMPARE(w->ListBox1->Cell(0, 7), QStringLiteral("1"));
     }
 
     void withoutDatabaseTheTitleEndsInABlank() {
@@ -293,9 +298,9 @@ private slots:
         QCOMPARE(w->ListBox3->rowCount(), 4);
         QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (2)"));
         // Choosing "Table Name" again drops what the content page showed.
-        QCOMPARE(w->Contentlistbox->rowCount(), 0);
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
         QCOMPARE(w->Contentlistbox->lastwhere, QString());
-        QVERIFY(!w->Canvas521->isChecked());
+        QVERIFY(!w->Canvas521->pressed);
         QCOMPARE(w->PopupMenu2.first()->currentIndex(), -1);
 
         // All tables gone: the chooser and the filter are empty, the structure list keeps its heading.
@@ -314,7 +319,7 @@ private slots:
         w->propagatetablenames();
         QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "t3"}));
         QCOMPARE(w->ListBox3->rowCount(), 3);
-        QCOMPARE(w->Contentlistbox->rowCount(), 5);
+        QCOMPARE(w->Contentlistbox->listcount(), 5);
     }
 
     void databaseListReloads() {
@@ -386,13 +391,13 @@ private slots:
         QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (2)"));
         QCOMPARE(w->ToolItem2->toolTip(), second.name());
         // The content page is reset; the grid keeps its columns.
-        QCOMPARE(w->Contentlistbox->rowCount(), 0);
-        QCOMPARE(w->Contentlistbox->columnCount(), 3);
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(w->Contentlistbox->columncount, 3);
         QCOMPARE(w->Contentlistbox->lastwhere, QString());
         QVERIFY(!w->Contentlistbox->limitingfields);
         QCOMPARE(w->Contentlistbox->focusrow, -1);
         QCOMPARE(w->Contentlistbox->editrow, -1);
-        QVERIFY(!w->Canvas521->isChecked());
+        QVERIFY(!w->Canvas521->pressed);
         QCOMPARE(w->PopupMenu2.first()->currentIndex(), -1);
         QCOMPARE(w->PopupMenu3.first()->currentIndex(), 0);
         QCOMPARE(w->EditField1.first()->text(), QString());
@@ -408,12 +413,12 @@ private slots:
         same.setData(second.name().toUpper());
         w->Toolbar11_DropDownMenuAction(w->ToolItem2, &same);
         QVERIFY(w->mysqldb == now);
-        QCOMPARE(w->Contentlistbox->rowCount(), 5);
+        QCOMPARE(w->Contentlistbox->listcount(), 5);
 
         // An empty name: no new connection, the content page reset.
         w->connecttodatabase(QString());
         QVERIFY(w->mysqldb == now);
-        QCOMPARE(w->Contentlistbox->rowCount(), 0);
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
         QCOMPARE(w->ToolItem2->toolTip(), second.name());
     }
 
@@ -434,7 +439,7 @@ private slots:
         QCOMPARE(currentDatabase(*w), db.name());
         QCOMPARE(w->windowTitle(), title);
         QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "a"}));
-        QCOMPARE(w->Contentlistbox->rowCount(), 5);
+        QCOMPARE(w->Contentlistbox->listcount(), 5);
         QCOMPARE(w->EditField1.first()->text(), QStringLiteral("42"));
         QCOMPARE(w->ToolItem2->toolTip(), db.name());
 
@@ -459,7 +464,7 @@ private slots:
         Window w(new TableBrowser);
         w->loadlast20();
         w->loadqueryfavorites();
-        QCOMPARE(comboItems(w->PopupMenu5), (QStringList{"SELECT 1", "SELECT 2"}));
+        QCOMPARE(comboItems(w->PopupMenu5), (QStringList{"Select query from history...", "SELECT 1", "SELECT 2"}));
         QCOMPARE(comboItems(w->PopupMenu4).mid(4), (QStringList{"counts", "plain"}));
         QCOMPARE(w->PopupMenu4->itemText(0), QStringLiteral("Select query from favorites..."));
     }

@@ -9,6 +9,7 @@
 #include "connection/shellclass.h"
 #include "connection/ui/connectionattach.h"
 #include "connection/ui/logwindow.h"
+#include "controls/ui/toolbar1.h"
 #include "platform/secretstore.h"
 #include "support/sandbox.h"
 

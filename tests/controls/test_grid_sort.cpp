@@ -95,6 +95,31 @@ TEST(GridSort, MatchesTheSelectionSortWithManyEqualKeys) {
     }
 }
 
+TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
+    // Enough rows for the numeric order's own path; the literal sort compares the same numbers.
+    std::mt19937 random(99);
+    for (bool descending : {false, true}) {
+        for (int values : {7, 400}) {
+            std::vector<double> keys(5000);
+            for (double& k : keys) k = double(int(random() % unsigned(values)) - values / 2) / 4.0;
+            keys[17] = -0.0;
+            std::vector<int> rows(keys.size());
+            std::iota(rows.begin(), rows.end(), 0);
+            std::vector<double> work = keys;
+            for (size_t p = 0; p < work.size(); ++p) {
+                size_t chosen = p;
+                double key = work[p];
+                for (size_t r = p + 1; r < work.size(); ++r)
+                    if (descending ? key - work[r] < 0 : key - work[r] > 0) key = work[chosen = r];
+                std::swap(work[p], work[chosen]);
+                std::swap(rows[p], rows[chosen]);
+            }
+            const std::vector<quint32> order = selectionsortorder(keys, descending);
+            ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << values << (descending ? " descending" : "");
+        }
+    }
+}
+
 TEST(GridSort, CasesOfTheRule) {
     struct Case {
         const char* name;

@@ -6,6 +6,8 @@
 #include "connection/connectionmodule.h"
 #include "connection/ui/connectionattach.h"
 #include "connection/ui/connectionsheet.h"
+#include "content/ui/contentpage.h"
+#include "content/ui/gridediting.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/systemuser.h"
@@ -38,6 +40,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);  // the menu bar and New Window stay when the last window closes
     reportRuntimeError = [](const QString& message) { MsgBox(message); };
     addWindowAttacher([](TableBrowser& window) { ConnectionModule::attachWindow(window); });
+    addWindowAttacher([](TableBrowser& window) { attachGridEditing(window); });
+    addWindowAttacher([](TableBrowser& window) { attachContentPage(window); });
 }
 
 App::~App() = default;

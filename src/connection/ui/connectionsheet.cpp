@@ -4,6 +4,7 @@
 #include "app/prefsmodule.h"
 #include "connection/ui/connectionattach.h"
 #include "connection/ui/connectionswindow.h"
+#include "controls/ui/footerbarcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/ui/messagebox.h"
@@ -48,11 +49,13 @@ void setUpConnectedWindow(TableBrowser& window) {
     window.opentheconnection();
     window.loadlast20();
     window.loadqueryfavorites();
-    auto& popup = window.Canvas531;
-    for (int i = 0; i < popup.entries.size(); ++i) {
-        if (popup.entries.at(i).compare(Prefsmodule.defaultencoding, Qt::CaseInsensitive) == 0) {
-            popup.ListIndex = i;
-            popup.text = popup.entries.at(i);
+    FooterBarCanvas& popup = *checked(window.Canvas531);
+    if (!popup.isOpened()) popup.Event_Open();
+    for (int i = 0; i < popup.popuplist.size(); ++i) {
+        if (popup.popuplist.at(i).compare(Prefsmodule.defaultencoding, Qt::CaseInsensitive) == 0) {
+            popup.listindex = i;
+            popup.text = popup.popuplist.at(i);
+            popup.update();
             break;
         }
     }

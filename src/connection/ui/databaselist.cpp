@@ -2,11 +2,12 @@
 // switching the window from one database to another.
 #include "connection/serverinfo.h"
 #include "connection/ui/indicator.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
 
@@ -26,13 +27,13 @@ void TableBrowser::loaddatabases() {
     }
 
     auto* menu = new QMenu(ToolItem2);
-    ListBox7->clear();
+    ListBox7->DeleteAllRows();
     dblist = QStringList{QString()};
     for (const QString& name : *names) {
         // An "&" in a name is a literal, not a mnemonic; the switch takes the name from data().
         QAction* item = menu->addAction(QString(name).replace(u'&', QStringLiteral("&&")));
         item->setData(name);
-        ListBox7->addItem(name);
+        ListBox7->AddRow({name});
         dblist << name;
         if (!current.isEmpty() && current.compare(name, Qt::CaseInsensitive) == 0) {
             reDrawMenuDBpopupPic(current);
@@ -71,17 +72,19 @@ void TableBrowser::connecttodatabase(const QString& database) {
         setWindowTitle(switchedTitle(mysqlcurrentuser, host, mysqldb->DatabaseName));
         if (SSHShell) showTunnelConnected(*this);
         propagatetablenames();
+        connectionchanged();
     }
 
     Contentlistbox->lastwhere.clear();
     Contentlistbox->limitingfields = false;
-    Canvas521->setChecked(false);
+    Canvas521->pressed = false;
+    Canvas521->update();
     Contentlistbox->deleteallrows();
     clearsearchrows();
     Contentlistbox->editrow = -1;
     Contentlistbox->editcolumn = -1;
     Contentlistbox->focusrow = -1;
-    Contentlistbox->viewport()->update();
+    Contentlistbox->update();
 
     reDrawMenuDBpopupPic(mysqldb ? mysqldb->DatabaseName : QString());
     update();

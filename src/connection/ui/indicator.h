@@ -1,6 +1,7 @@
 #pragma once
 // The toolbar's connection indicator of a window whose connection runs through its SSH tunnel.
 #include "app/ui/resources.h"
+#include "controls/ui/toolbar1.h"
 #include "mainwindow/ui/tablebrowser.h"
 
 #include <QAction>

@@ -9,6 +9,7 @@
 #include "connection/ui/connectionattach.h"
 #include "connection/ui/hostkeyquestion.h"
 #include "connection/ui/logwindow.h"
+#include "controls/ui/toolbar1.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/ui/messagebox.h"

@@ -3,6 +3,8 @@
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
 #include "connection/ui/indicator.h"
+#include "controls/ui/listboxcanvas.h"
+#include "controls/ui/popuplistbox.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 
@@ -64,6 +66,7 @@ void TableBrowser::opentheconnection() {
 
     Timer2->setSingleShot(false);
     Timer2->start();
+    connectionchanged();
     windowopen = true;
 }
 

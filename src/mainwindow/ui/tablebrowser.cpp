@@ -5,7 +5,17 @@
 #include "connection/connectionmodule.h"
 #include "connection/reconnecttimer.h"
 #include "connection/shellclass.h"
+#include "content/contentloader.h"
+#include "controls/ui/crossplatpopupwindow.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/listboxcanvas.h"
+#include "controls/ui/listboxcanvaseditcell.h"
+#include "controls/ui/popuplistbox.h"
+#include "controls/ui/tabcontrolcanvas.h"
+#include "controls/ui/toolbar1.h"
+#include "mainwindow/serverengines.h"
 #include "platform/errors.h"
+#include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
@@ -13,105 +23,97 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
+#include <QUrl>
 
 namespace varo {
 
 namespace {
+
 QList<TableBrowser*>& registry() {
     static QList<TableBrowser*> windows;
     return windows;
 }
 
-// Text of a cut/clear field, and emptying it.
-QString fieldText(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->toPlainText();
-    if (auto* e = qobject_cast<QTextEdit*>(w)) return e->toPlainText();
-    return {};
+bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The key of a key press as the window's key handler compares it: Enter is code 3, Return 13.
+QString keyCode(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Enter: return QString(QChar(3));
+    case Qt::Key_Return: return QString(QChar(13));
+    case Qt::Key_Tab: return QString(QChar(9));
+    default: return event->text();
+    }
 }
-void emptyField(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->clear();
-    else if (auto* e = qobject_cast<QTextEdit*>(w)) e->clear();
-}
+
 } // namespace
+
+// The operating-system user names that contain this fragment may open the preferences file from
+// the toolbar's last item. Empty: nobody.
+QString developerfragment;
 
 TableBrowser::TableBrowser(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TableBrowser"));
-    setWindowTitle(QStringLiteral("VaroMySQL"));
-    resize(kWidth, kHeight);
+    // The title comes with the connection.
+    setWindowTitle(QString());
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    // The shared menu bar comes first, before any control.
     setMenuBar(TableBrowserMenu::instance()->buildMenuBar(this));
 
-    TabPanel1 = new QStackedWidget(this);
-    TabPanel1->setObjectName(QStringLiteral("TabPanel1"));
-    for (int i = 0; i < 5; ++i) {
-        auto* p = new QWidget(TabPanel1);
-        p->setObjectName(QStringLiteral("TabPanel1_page%1").arg(i));
-        TabPanel1->addWidget(p);
-    }
-    setCentralWidget(TabPanel1);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("contentArea"));
+    content_->resize(kWidth, kHeight);
+    setCentralWidget(content_);
+    laidOutSize_ = QSize(kWidth, kHeight);
 
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(30000);
-    ReconnectSSHTimer = new ReConnectTimer(this);
-    ReconnectSSHTimer->setObjectName(QStringLiteral("ReconnectSSHTimer"));
-    ReconnectSSHTimer->setInterval(200);
+    contentloader = new ContentLoader(this);
 
-    Canvas531.entries = {QStringLiteral("UTF8"), QStringLiteral("-"), QStringLiteral("Win Arabic"),
-                         QStringLiteral("Win Baltic Rim"), QStringLiteral("Win Cyrillic"), QStringLiteral("Win Greek"),
-                         QStringLiteral("Win Latin 1"), QStringLiteral("Win Latin 2"), QStringLiteral("Win Vietnamese"),
-                         QStringLiteral("-"), QStringLiteral("K018-R"), QStringLiteral("-"), QStringLiteral("Shift-JIS"),
-                         QStringLiteral("-"), QStringLiteral("ISO Arabic"), QStringLiteral("ISO Cyrillic"),
-                         QStringLiteral("ISO Greek"), QStringLiteral("ISO Hebrew"), QStringLiteral("ISO Latin 1"),
-                         QStringLiteral("ISO Latin 2")};
-    Canvas531.ListIndex = 0;
-    Canvas531.text = Canvas531.entries.first();
+    CreateControls();
+    bindFrameEvents();
+    AddMenuHandlers();
 
-    auto* wheel = new QProgressBar(page(0));
-    wheel->setObjectName(QStringLiteral("ProgressWheel1"));
-    wheel->setRange(0, 0);
-    wheel->setTextVisible(false);
-    wheel->setGeometry(0, 0, 32, 32);
-    wheel->hide();
-    ProgressWheel1 = wheel;
-
-    buildStandIns();
-
-    auto& h = menuHandlers();
-    h.add(QStringLiteral("TabContent"), [this] { showPage(0); });
-    h.add(QStringLiteral("TabQuery"), [this] { showPage(1); });
-    h.add(QStringLiteral("TabStructure"), [this] { showPage(2); });
-    h.add(QStringLiteral("TabUsers"), [this] { showPage(3); });
-    h.add(QStringLiteral("EditCut"), [this] { _EditCut_Action(); });
-    h.add(QStringLiteral("EditClear"), [this] { _EditClear_Action(); });
+    // The window is as large as its content area at creation plus what the menu bar and the
+    // toolbar take above it.
+    if (layout()) layout()->activate();
+    const QSize chrome(0, menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
+    setMinimumSize(kMinWidth + chrome.width(), kMinHeight + chrome.height());
+    setMaximumSize(32000, 32000);
+    resize(kWidth + chrome.width(), kHeight + chrome.height());
+    content_->installEventFilter(this);
 
     registry().append(this);
 }
 
 TableBrowser::~TableBrowser() {
+    // The focus moves while the widgets go; the window's members have gone by then.
+    disconnect(focusConnection_);
     registry().removeAll(this);
     if (!closed_) Event_Close();
 }
 
 QList<TableBrowser*> TableBrowser::all() { return registry(); }
+
+ContentlistboxThreadRB* TableBrowser::CLPreemptiveTask() const { return contentloader ? contentloader->CLPreemptiveTask() : nullptr; }
+
+CONTENTCOMPLETIONTIMER* TableBrowser::CLTaskTimer() const { return contentloader ? contentloader->CLTaskTimer() : nullptr; }
 
 ServerAddress TableBrowser::serveraddress() const {
     ServerAddress a;
@@ -131,311 +133,552 @@ ServerAddress TableBrowser::serveraddress() const {
 
 ServerPtr TableBrowser::secondconnection(const QString& database) const { return connectTo(serveraddress(), database); }
 
-QWidget* TableBrowser::page(int index) const { return TabPanel1->widget(index); }
+// ---- Layout --------------------------------------------------------------------------------------
 
-void TableBrowser::showPage(int index) {
-    if (index < 0 || index >= TabPanel1->count()) return;
-    TabPanel1->setCurrentIndex(index);
-    lasttabnumber = index;
+QWidget* TableBrowser::page(int index) const { return TabPanel1 ? TabPanel1->widget(index) : nullptr; }
+
+int TableBrowser::currentPage() const { return TabPanel1->currentIndex(); }
+
+QRect TableBrowser::windowRect(const QWidget* control) const {
+    if (!control) return {};
+    const QWidget* parent = control->parentWidget();
+    QPoint origin(0, 0);
+    if (parent && parent != content_) origin = parent->mapTo(content_, QPoint(0, 0));
+    return QRect(origin + control->pos(), control->size());
 }
 
-void TableBrowser::Event_Open() {
-    guarded(QStringLiteral("window1open"), [this] {
-        // A lone window is centred on the main screen.
-        bool alone = true;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isVisible() && w->isWindow() && !(w->windowFlags() & Qt::Popup)) alone = false;
-        if (alone) {
-            if (QScreen* screen = QGuiApplication::primaryScreen()) {
-                QRect s = screen->geometry();
-                move((s.width() - width()) / 2, (s.height() - height()) / 2);
-            }
+void TableBrowser::setWindowRect(QWidget* control, const QRect& rect) {
+    QWidget* parent = control->parentWidget();
+    QPoint origin(0, 0);
+    if (parent && parent != content_) origin = parent->mapTo(content_, QPoint(0, 0));
+    control->setGeometry(QRect(rect.topLeft() - origin, rect.size()));
+}
+
+QWidget* TableBrowser::control(const QString& name) const {
+    if (Toolbar11 && sameText(name, Toolbar11->objectName())) return Toolbar11;
+    if (TabPanel1 && sameText(name, TabPanel1->objectName())) return TabPanel1;
+    for (const Placed& p : placed_)
+        if (p.widget && p.widget->objectName() == name) return p.widget;
+    return nullptr;
+}
+
+QStringList TableBrowser::controlNames() const {
+    QStringList names{Toolbar11->objectName(), TabPanel1->objectName()};
+    for (const Placed& p : placed_)
+        if (p.widget) names << p.widget->objectName();
+    return names;
+}
+
+Anchors TableBrowser::anchorsOf(const QWidget* control) const {
+    if (control == TabPanel1) return AnchorAll;
+    for (const Placed& p : placed_)
+        if (p.widget == control) return p.anchors;
+    return AnchorLT;
+}
+
+void TableBrowser::applyAnchors(QSize from, QSize to) {
+    const int dw = to.width() - from.width();
+    const int dh = to.height() - from.height();
+    if (dw == 0 && dh == 0) return;
+    // Every control's place before any moves (a contained control's window place depends on its
+    // container's), then each anchored control moves or stretches with the edges it holds to.
+    QList<QRect> before;
+    before.reserve(placed_.size());
+    for (const Placed& p : placed_) before << windowRect(p.widget);
+    for (qsizetype i = 0; i < placed_.size(); ++i) {
+        QWidget* w = placed_.at(i).widget;
+        if (!w) continue;
+        const int a = placed_.at(i).anchors;
+        QRect r = before.at(i);
+        if ((a & AnchorR) && (a & AnchorL)) r.setWidth(r.width() + dw);
+        else if (a & AnchorR) r.translate(dw, 0);
+        if ((a & AnchorB) && (a & AnchorT)) r.setHeight(r.height() + dh);
+        else if (a & AnchorB) r.translate(0, dh);
+        setWindowRect(w, r);
+    }
+}
+
+bool TableBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize) {
+        const QSize now = content_->size();
+        TabPanel1->setGeometry(QRect(QPoint(0, 0), now));
+        for (int i = 0; i < TabPanel1->count(); ++i) TabPanel1->widget(i)->resize(now);
+        applyAnchors(laidOutSize_, now);
+        laidOutSize_ = now;
+    }
+    // The window's Cut acts on the whole text of the focused search value or SQL editor, so the
+    // field must not take the shortcut for its own cut of the selection.
+    if (event->type() == QEvent::ShortcutOverride && watched == isfocus.data()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Cut) && hasMenuHandler(QStringLiteral("EditCut"))) {
+            event->ignore();
+            return true;
         }
-        for (const auto& hook : openHooks) hook();
-        showPage(Prefsmodule.defaultopentab >= 0 && Prefsmodule.defaultopentab <= 4 ? Prefsmodule.defaultopentab : 0);
-        ConnectionModule::windowtoconnect = this;
-        ConnectionModule::needaconnection = true;
-        windowopen = true;
-    });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
-void TableBrowser::enableMenuItems() {
-    for (const auto& hook : enablingHooks) hook();
+// ---- Binding the frame's own events --------------------------------------------------------------
+
+void TableBrowser::bindFrameEvents() {
+    connect(Toolbar11, &Toolbar1::Action, this, [this](ToolButton* item) { Toolbar11_Action(item); });
+    // The database menu's choices reach Toolbar11_DropDownMenuAction from the menu itself (the
+    // connection subsystem connects each menu it builds), also when an entry is triggered from
+    // code.
+    connect(TabPanel1, &QStackedWidget::currentChanged, this, [this] { TabPanel1_Change(); });
+    Line1->Open = [this] { Line1_Open(); };
+    focusConnection_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { trackFocus(old, now); });
+    EditField2->installEventFilter(this);
+    EditField1.bind([this](QLineEdit* e) { e->installEventFilter(this); });
+
+    // The database buttons do what the Databases menu does, and show disabled while nothing
+    // would serve the command.
+    struct DatabaseButton {
+        Canvas* canvas;
+        const char* command;
+        const QImage* (*picture)();
+        const QImage* (*pressedPicture)();
+    };
+    const DatabaseButton buttons[] = {
+        {Canvas26, "DatabasesRefreshDatabases", &refreshdbs, &refreshdbsdown},
+        {Canvas27, "DatabasesDeleteSelectedDatabase", &footerdeleterecord, nullptr},
+        {Canvas28, "DatabasesAddDatabase", &footeraddrecord, nullptr},
+    };
+    for (const DatabaseButton& b : buttons) {
+        Canvas* c = b.canvas;
+        const QString command = QString::fromLatin1(b.command);
+        c->MouseDown = [this, c, command](int, int) {
+            if (!hasMenuHandler(command)) return false;
+            c->setProperty("pressed", true);
+            c->update();
+            return true;
+        };
+        c->MouseUp = [this, c, command](int x, int y) {
+            c->setProperty("pressed", false);
+            c->update();
+            if (c->rect().contains(x, y) && hasMenuHandler(command)) runMenuHandler(command);
+        };
+        auto picture = b.picture;
+        auto pressedPicture = b.pressedPicture;
+        c->Paint = [this, c, command, picture, pressedPicture](QPainter& g) {
+            const bool pressed = c->property("pressed").toBool();
+            const QImage* pic = pressed && pressedPicture ? pressedPicture() : picture();
+            if (!hasMenuHandler(command)) g.setOpacity(0.35);
+            if (pic && !pic->isNull()) {
+                const QSize size = pic->size().scaled(c->size(), Qt::KeepAspectRatio).boundedTo(pic->size());
+                const QRect at(QPoint((c->width() - size.width()) / 2, (c->height() - size.height()) / 2), size);
+                g.drawImage(at, *pic);
+            }
+            if (pressed && !pressedPicture) g.fillRect(c->rect(), QColor(0, 0, 0, 60));
+        };
+    }
+    // The go-to-content button draws the table picture; its handler comes with the content page.
+    Canvas30->Paint = [this](QPainter& g) {
+        if (!Canvas30->MouseUp) g.setOpacity(0.35);
+        if (const QImage* pic = tableicon(); pic && !pic->isNull())
+            g.drawImage((Canvas30->width() - pic->width()) / 2, (Canvas30->height() - pic->height()) / 2, *pic);
+    };
 }
 
-void TableBrowser::_EditCut_Action() {
-    QWidget* f = focusWidget();
-    for (const auto& field : cutClearFields) {
-        if (field && field == f) {
-            QApplication::clipboard()->setText(fieldText(f));
-            emptyField(f);
-            return;
+void TableBrowser::openControls() {
+    // The controls' own Open handlers run before the window's, in the order of their creation.
+    for (const Placed& p : placed_) {
+        QWidget* w = p.widget;
+        if (!w) continue;
+        if (auto* f = qobject_cast<FooterBarCanvas*>(w)) {
+            if (!f->isOpened()) f->Event_Open();
+        } else if (auto* t = qobject_cast<TabControlCanvas*>(w)) {
+            if (!t->isOpened()) t->Event_Open();
+        } else if (auto* pl = qobject_cast<popuplistbox*>(w)) {
+            if (!pl->iamopen) pl->Event_Open();
+        } else if (auto* l = qobject_cast<Listbox*>(w)) {
+            l->Event_Open();
+        } else if (auto* c = qobject_cast<Canvas*>(w)) {
+            c->Event_Open();
+        } else if (auto* line = qobject_cast<Line*>(w)) {
+            line->Event_Open();
+        } else if (auto* grid = qobject_cast<listboxcanvasClass*>(w)) {
+            grid->Event_Open();
         }
     }
 }
 
-void TableBrowser::_EditClear_Action() {
-    QWidget* f = focusWidget();
-    for (const auto& field : cutClearFields)
-        if (field && field == f) emptyField(f);
+// ---- Window events -------------------------------------------------------------------------------
+
+void TableBrowser::Event_Open() {
+    guarded(QStringLiteral("window1open"), [this] {
+        openControls();
+
+        // A lone window is centred on the main screen; others keep the place their creator gave.
+        bool alone = true;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == this || !w->isVisible() || !w->isWindow()) continue;
+            const Qt::WindowType type = w->windowType();
+            if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Tool) continue;
+            alone = false;
+        }
+        if (alone) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect s = screen->geometry();
+                move(int(s.width() / 2.0 - width() / 2.0), int(s.height() / 2.0 - height() / 2.0));
+            }
+        }
+
+        checked(ListBox1)->greenbarcolor = mygreenbarcolor;
+
+        // The default content button: the one the Return key presses on the content page.
+        const QString button = Prefsmodule.defaultcontentbutton;
+        QPushButton* chosen = nullptr;
+        if (sameText(button, QStringLiteral("Search"))) chosen = PushButton1;
+        else if (sameText(button, QStringLiteral("Show All"))) chosen = PushButton3;
+        else if (sameText(button, QStringLiteral("Last XXX"))) chosen = PushButton5;
+        if (chosen) {
+            for (QPushButton* b : {PushButton1, PushButton3, PushButton5}) b->setDefault(b == chosen);
+            defaultbutton_ = chosen;
+        }
+
+        // The default comparator of the first search row; without a match "=" stays.
+        if (!Prefsmodule.defaultcomparator.isEmpty()) {
+            QComboBox* comparator = present(PopupMenu3(0));
+            for (int i = 0; i < comparator->count(); ++i) {
+                if (sameText(comparator->itemText(i), Prefsmodule.defaultcomparator)) {
+                    comparator->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+
+        // The start page, its toolbar button pressed.
+        const int start = Prefsmodule.defaultopentab >= 0 && Prefsmodule.defaultopentab <= 4 ? Prefsmodule.defaultopentab : 0;
+        TabPanel1->setCurrentIndex(start);
+        if (ToolButton* b = Toolbar11->item(QStringList{QStringLiteral("ContentButton"), QStringLiteral("CustomQueryButton"),
+                                                         QStringLiteral("StructureButton"), QStringLiteral("UsersButton"),
+                                                         QStringLiteral("RelationshipsButton")}
+                                                 .at(start)))
+            b->setChecked(true);
+
+        // The subsystems' own opening (the SQL colouring's word lists among them).
+        for (const auto& hook : openHooks) hook();
+
+        // Every window asks for its connection; the application timer starts the connection
+        // sheet on its next tick.
+        if (!WINEMBEDDED) {
+            ConnectionModule::windowtoconnect = this;
+            ConnectionModule::needaconnection = true;
+        }
+
+        ToolItem2->setText(QStringLiteral("Selected Database"));
+        reDrawMenuDBpopupPic(QString());
+        roundbottomcorners();
+        windowopen = true;
+    });
+}
+
+bool TableBrowser::Event_CancelClose(bool) {
+    // A content load still running ends on its own; its rows are never delivered to this window.
+    if (contentloader) contentloader->forget();
+    return false;
 }
 
 void TableBrowser::Event_Close() {
     closed_ = true;
+    // A pending edited row goes to the server before the connection closes. The write-back is
+    // synchronous, so no pause is needed after it.
+    if (Contentlistbox && Contentlistbox->recordwasedited && writeBackRow) writeBackRow(Contentlistbox->editrow);
+    crossplatpopupwindow::closeall();
     for (const auto& hook : closeHooks) hook();
-    Timer2->stop();
-    ReconnectSSHTimer->stop();
-    // A worker still running on the connection keeps it alive until it ends; its result is
-    // then dropped, because nothing of this window is left to receive it.
+    if (Timer2) Timer2->stop();
+    if (ReconnectSSHTimer) ReconnectSSHTimer->stop();
+    // A worker still running on the connection keeps it until its statement ends; the
+    // connection then closes behind it.
     if (mysqldb) mysqldb->Close();
     mysqldb.reset();
     SSHShell.reset();
 }
 
+void TableBrowser::redrawAll() {
+    update();
+    for (QWidget* w : findChildren<QWidget*>()) w->update();
+}
+
+void TableBrowser::Event_Activate() {
+    crossplatpopupwindow::closeall();
+    iaminactive = false;
+    Canvas35->update();
+    Canvas49->update();
+    redrawAll();
+}
+
+void TableBrowser::Event_Deactivate() {
+    iaminactive = true;
+    if (currentPage() == 0) Contentlistbox->update();
+}
+
+bool TableBrowser::Event_KeyDown(const QString& key) {
+    if (currentPage() == 1 && key == QString(QChar(3))) RunQuerybutton->push();
+    return false;
+}
+
+void TableBrowser::Line1_Open() { Line1->hide(); }
+
 void TableBrowser::closeEvent(QCloseEvent* event) {
-    if (!closed_) Event_Close();
+    if (!closed_) {
+        if (Event_CancelClose(false)) {
+            event->ignore();
+            return;
+        }
+        Event_Close();
+    }
     registry().removeAll(this);
     QMainWindow::closeEvent(event);
     TableBrowserMenu::instance()->scheduleUpdate();
 }
 
 bool TableBrowser::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) TableBrowserMenu::instance()->scheduleUpdate();
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        Event_Activate();
+        TableBrowserMenu::instance()->scheduleUpdate();
+        break;
+    case QEvent::WindowDeactivate:
+        Event_Deactivate();
+        break;
+    default:
+        break;
+    }
     return QMainWindow::event(event);
 }
 
-} // namespace varo
-
-// ==== Stand-ins, until their subsystems are built ================================================
-
-namespace varo {
-
-namespace {
-template <typename W>
-W* standIn(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-} // namespace
-
-void TableBrowser::ContentGrid::deleteallrows() {
-    setRowCount(0);
-    clearSelection();
+void TableBrowser::keyPressEvent(QKeyEvent* event) {
+    const QString key = keyCode(event);
+    QWidget* focused = focusWidget();
+    if (!focused || focused == this) Event_KeyDown(key);
+    // The Return key presses the content page's default button, from wherever it was typed
+    // (a field that does not use it hands it on to its window).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentPage() == 0 && defaultbutton_ &&
+        defaultbutton_->isVisible() && defaultbutton_->isEnabled()) {
+        defaultbutton_->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
-void TableBrowser::buildStandIns() {
-    Toolbar11 = new QToolBar(this);
-    Toolbar11->setObjectName(QStringLiteral("Toolbar11"));
-    Toolbar11->setMovable(false);
-    Toolbar11->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    addToolBar(Toolbar11);
-    ToolItem2 = new QToolButton(Toolbar11);
-    ToolItem2->setObjectName(QStringLiteral("ToolItem2"));
-    ToolItem2->setText(QStringLiteral("Select Database"));
-    ToolItem2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolItem2->setPopupMode(QToolButton::InstantPopup);
-    Toolbar11->addWidget(ToolItem2);
-    reDrawMenuDBpopupPic(QString());
-    ToolItem5 = Toolbar11->addAction(QString());
-    ToolItem5->setObjectName(QStringLiteral("ToolItem5"));
+void TableBrowser::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = content_->mapFrom(this, event->position().toPoint());
+    // A press anywhere but on the content grid closes the value-list popup.
+    if (!(currentPage() == 0 && windowRect(Contentlistbox).contains(at))) crossplatpopupwindow::closeall();
+    for (const auto& hook : mouseDownHooks) hook(at.x(), at.y());
+    QMainWindow::mousePressEvent(event);
+}
 
-    QWidget* content = page(0);
-    PopupMenu1 = standIn<QComboBox>(content, "PopupMenu1", 10, 10, 190, 22);
-    PopupMenu1->addItem(QStringLiteral("Table Name"));
-    PopupMenu1->setCurrentIndex(0);
-    connect(PopupMenu1, &QComboBox::activated, this, [this] { PopupMenu1_Change(); });
-    PopupMenu2 << standIn<QComboBox>(content, "PopupMenu2", 10, 41, 190, 18);
-    PopupMenu3 << standIn<QComboBox>(content, "PopupMenu3", 211, 41, 121, 18);
-    PopupMenu3.first()->addItems({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral(">"), QStringLiteral(">="),
-                                  QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("contains"),
-                                  QStringLiteral("does not contain"), QStringLiteral("starts with"),
-                                  QStringLiteral("ends with")});
-    PopupMenu3.first()->insertSeparator(PopupMenu3.first()->count());
-    PopupMenu3.first()->addItems({QStringLiteral("is empty"), QStringLiteral("is non empty")});
-    EditField1 << standIn<QLineEdit>(content, "EditField1", 340, 41, 200, 20);
-    PushButton5 = standIn<QPushButton>(content, "PushButton5", 560, 10, 100, 22);
-    PushButton5->setText(QStringLiteral("Last 1000"));
-    StaticText24 = standIn<QLabel>(content, "StaticText24", 10, 66, 400, 16);
-    StaticText24->setText(QStringLiteral("Limiting Found Set to ..."));
-    QFont small = StaticText24->font();
-    small.setPixelSize(9);
-    StaticText24->setFont(small);
-    StaticText24->hide();
-    Contentlistbox = standIn<ContentGrid>(content, "Contentlistbox", 10, 86, 830, 420);
-    Canvas521 = standIn<QToolButton>(content, "Canvas521", 10, 510, 24, 20);
-    Canvas521->setCheckable(true);
-    Canvas521->setToolTip(QStringLiteral("Limit columns for recordset"));
-    ProgressWheel1->raise();
+// ---- Pages and toolbar ---------------------------------------------------------------------------
 
-    QWidget* query = page(1);
-    PopupMenu5 = standIn<QComboBox>(query, "PopupMenu5", 10, 10, 329, 22);
-    PopupMenu4 = standIn<QComboBox>(query, "PopupMenu4", 350, 10, 329, 22);
-    PopupMenu4->addItems({QStringLiteral("Select query from favorites..."), QStringLiteral("Save query to favorites..."),
-                          QStringLiteral("Edit favorites...")});
-    PopupMenu4->insertSeparator(3);
-    PopupMenu4->setCurrentIndex(0);
+void TableBrowser::showPage(int index) {
+    if (index < 0 || index >= TabPanel1->count()) return;
+    TabPanel1->setCurrentIndex(index);
+}
 
-    QWidget* structure = page(2);
-    ListBox3 = standIn<QTableWidget>(structure, "ListBox3", 10, 10, 200, 500);
-    ListBox3->setColumnCount(2);
-    ListBox3->horizontalHeader()->hide();
-    ListBox3->verticalHeader()->hide();
-    ListBox3->setColumnWidth(0, 24);
-    ListBox3->horizontalHeader()->setStretchLastSection(true);
-    ListBox3->verticalHeader()->setDefaultSectionSize(20);
-    ListBox3->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListBox3->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox3->setShowGrid(false);
-    ListBox4 = standIn<FieldList>(structure, "ListBox4", 220, 10, 620, 500);
+void TableBrowser::TabPanel1_Change() {
+    // No control keeps the focus across a page change; an edit cell that loses it stores its
+    // text into its grid as it always does.
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this) focused->clearFocus();
+    isfocus = nullptr;
+    lasttabnumber = TabPanel1->currentIndex();
+    // The toolbar shows the page, whoever changed it.
+    const QList<ToolButton*> buttons{Toolbar11->ContentButton, Toolbar11->CustomQueryButton, Toolbar11->StructureButton,
+                                     Toolbar11->UsersButton, Toolbar11->RelationshipsButton};
+    for (int i = 0; i < buttons.size(); ++i) buttons.at(i)->setChecked(i == lasttabnumber);
+}
 
-    QWidget* users = page(3);
-    ListBox6 = standIn<QListWidget>(users, "ListBox6", 10, 10, 250, 500);
-    ListBox7 = standIn<QListWidget>(users, "ListBox7", 270, 10, 250, 500);
-
-    QWidget* relations = page(4);
-    PopupMenu8 = standIn<QComboBox>(relations, "PopupMenu8", 10, 10, 200, 22);
-    StaticText25 = standIn<QLabel>(relations, "StaticText25", 220, 10, 300, 22);
-    StaticText25->setText(QStringLiteral("No Relationships Table Exists"));
-    ListBox1 = standIn<QListWidget>(relations, "ListBox1", 10, 40, 830, 470);
+void TableBrowser::Toolbar11_Action(ToolButton* item) {
+    if (!item) return;
+    const QString name = item->objectName();
+    static const QStringList pageButtons{QStringLiteral("contentbutton"), QStringLiteral("customquerybutton"),
+                                         QStringLiteral("structurebutton"), QStringLiteral("usersbutton"),
+                                         QStringLiteral("relationshipsbutton")};
+    for (int n = 0; n < pageButtons.size(); ++n) {
+        if (!sameText(name, pageButtons.at(n))) continue;
+        if (TabPanel1->currentIndex() == n) {
+            // The click released the button of the page already shown.
+            item->setChecked(true);
+            return;
+        }
+        TabPanel1->setCurrentIndex(n);
+        for (ToolButton* other : {Toolbar11->ContentButton, Toolbar11->CustomQueryButton, Toolbar11->StructureButton,
+                                  Toolbar11->UsersButton, Toolbar11->RelationshipsButton})
+            if (other != item) other->setChecked(false);
+        return;
+    }
+    if (sameText(name, QStringLiteral("toolitem5"))) {
+        // A developer opens the preferences file in the application the desktop gives it.
+        if (!developerfragment.isEmpty() && SystemUserName().contains(developerfragment, Qt::CaseInsensitive) &&
+            !Prefsmodule.prefsfile.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(Prefsmodule.prefsfile));
+    }
 }
 
 void TableBrowser::reDrawMenuDBpopupPic(const QString& name) {
-    const QImage* base = menudbpopup();
-    const QSize size = base && !base->isNull() ? base->size() : QSize(120, 32);
-    QImage pic(size, QImage::Format_ARGB32_Premultiplied);
+    const QImage* base = present(menudbpopup());
+    const int W = base->width();
+    const int H = base->height();
+    QImage pic(W, H, QImage::Format_ARGB32_Premultiplied);
     pic.fill(Qt::transparent);
     {
         QPainter p(&pic);
-        if (base) p.drawImage(0, 0, *base);
-        if (const QImage* arrow = toolbarpopuparrow(); arrow && !arrow->isNull())
-            p.drawImage(size.width() - arrow->width(), (size.height() - arrow->height()) / 2, *arrow);
+        p.drawImage(0, 0, *base);
+        const QImage* arrow = present(toolbarpopuparrow());
+        p.drawImage(W - arrow->width(), int(H / 2.0 - arrow->height() / 2.0), *arrow);
         QFont font = p.font();
         font.setPixelSize(12);
+        font.setBold(false);
+        font.setItalic(false);
         p.setFont(font);
         const QFontMetrics metrics(font);
         QString text = name;
-        if (metrics.horizontalAdvance(text) > size.width() - 10)
-            while (!text.isEmpty() && metrics.horizontalAdvance(text) > size.width() - 15) text.chop(1);
-        const QRect box(0, 0, size.width(), size.height());
-        p.setPen(QColor(0xEF, 0xEF, 0xEF));
-        p.drawText(box.translated(1, 1), Qt::AlignCenter, text);
-        p.setPen(QColor(0x0F, 0x0F, 0x0F));
-        p.drawText(box, Qt::AlignCenter, text);
-        // The picture's outline: a rounded rectangle over its width and all but its last line.
+        int w = metrics.horizontalAdvance(text);
+        if (w > W - 10) {
+            while (!text.isEmpty() && w > W - 15) {
+                text.chop(1);
+                w = metrics.horizontalAdvance(text);
+            }
+        }
+        // Only the button's rounded shape, less its bottom row of pixels, shows.
         QPainterPath outline;
-        outline.addRoundedRect(QRectF(0, 0, size.width(), size.height() - 1), 3, 3);
+        outline.addRoundedRect(QRectF(0, 0, W, H - 1), 3, 3);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.fillPath(outline, Qt::black);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const double baseline = H / 2.0 + 12 / 2.0 - 2;
+        const double left = W / 2.0 - w / 2.0;
+        p.setPen(QColor(0xEF, 0xEF, 0xEF));
+        p.drawText(QPointF(int(left + 1), int(baseline + 1)), text);
+        p.setPen(QColor(0x0F, 0x0F, 0x0F));
+        p.drawText(QPointF(int(left), int(baseline)), text);
     }
     menudbpopupPic = pic;
     ToolItem2->setIcon(QIcon(QPixmap::fromImage(pic)));
-    ToolItem2->setIconSize(size);
+    ToolItem2->setIconSize(pic.size());
     // The picture may cut a long name short; the full name is one hover away.
     ToolItem2->setToolTip(name.isEmpty() ? ToolItem2->text() : name);
 }
 
-void TableBrowser::PopupMenu1_Change() {
-    Contentlistbox->lastwhere.clear();
-    Contentlistbox->limitingfields = false;
-    Canvas521->setChecked(false);
-    Contentlistbox->deleteallrows();
-    clearsearchrows();
-    // Loading the chosen table's fields and rows comes with the content page; "Table Name"
-    // loads nothing.
+// ---- Menus ---------------------------------------------------------------------------------------
+
+void TableBrowser::AddMenuHandlers() {
+    MenuHandlers& h = menuHandlers();
+    h.add(QStringLiteral("EditCut"), [this] { _EditCut_Action(); });
+    h.add(QStringLiteral("EditClear"), [this] { _EditClear_Action(); });
+    h.add(QStringLiteral("TabContent"), [this] { _TabContent_Action(); });
+    h.add(QStringLiteral("TabQuery"), [this] { _TabQuery_Action(); });
+    h.add(QStringLiteral("TabStructure"), [this] { _TabStructure_Action(); });
+    h.add(QStringLiteral("TabUsers"), [this] { _TabUsers_Action(); });
 }
 
-void TableBrowser::clearsearchrows() {
-    for (qint32 n = parameterub; n >= 1; --n) {
-        if (n < PopupMenu2.size()) delete PopupMenu2.takeAt(n);
-        if (n < PopupMenu3.size()) delete PopupMenu3.takeAt(n);
-        if (n < EditField1.size()) delete EditField1.takeAt(n);
-        --parameterub;
-    }
-    PopupMenu2.first()->setCurrentIndex(-1);
-    PopupMenu3.first()->setCurrentIndex(0);
-    EditField1.first()->clear();
+QAction* TableBrowser::EditRevertCurrentCell() const { return TableBrowserMenu::instance()->item(QStringLiteral("EditRevertCurrentCell")); }
+QAction* TableBrowser::EditRevertCurrentRow() const { return TableBrowserMenu::instance()->item(QStringLiteral("EditRevertCurrentRow")); }
+QAction* TableBrowser::FileSaveContentQuerytoclipboard() const {
+    return TableBrowserMenu::instance()->item(QStringLiteral("FileSaveContentQuerytoclipboard"));
+}
+QAction* TableBrowser::FilePlaceContentQueryIntoSpecialQuery() const {
+    return TableBrowserMenu::instance()->item(QStringLiteral("FilePlaceContentQueryIntoSpecialQuery"));
 }
 
-void TableBrowser::showusers() {
-    const QString ownUser = mysqlcurrentuser.section(u'@', 0, 0);
-    // The users table is read over a second connection to the window's own server.
-    ServerPtr users = secondconnection(QStringLiteral("mysql"));
-    if (users->isConnected()) {
-        canaccessusertable = true;
-        Outcome o = users->SQLSelect(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(quoteIdentifier(QStringLiteral("user"))));
-        if (!o.records || o.records->RecordCount() == 0) return;
-        ListBox6->clear();
-        ListBox6->addItems({QStringLiteral("USERS"), QString()});
-        RecordSet& rs = *o.records;
-        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-            const QString user = rs.Field("User").StringValue();
-            auto* row = new QListWidgetItem(user + QLatin1Char('@') + rs.Field("Host").StringValue(), ListBox6);
-            if (user == ownUser) {
-                QFont bold = row->font();
-                bold.setBold(true);
-                row->setFont(bold);
-            }
+void TableBrowser::Event_EnableMenuItems() {
+    // An item stays disabled while nothing would serve it, whatever the rules below say.
+    auto enable = [this](QAction* item, bool on) {
+        if (item) item->setEnabled(on && hasMenuHandler(item->objectName()));
+    };
+    if (currentPage() == 0) {
+        enable(EditRevertCurrentCell(), Contentlistbox->activecell && !Contentlistbox->activecell->isHidden());
+        enable(EditRevertCurrentRow(), Contentlistbox->editrow != -1);
+        if (!qstringstatic->text().isEmpty()) {
+            enable(FileSaveContentQuerytoclipboard(), true);
+            enable(FilePlaceContentQueryIntoSpecialQuery(), true);
         }
+    }
+    for (const auto& hook : enablingHooks) hook();
+    for (Canvas* c : {Canvas26, Canvas27, Canvas28, Canvas30}) c->update();
+}
+
+void TableBrowser::trackFocus(QWidget* old, QWidget* now) {
+    auto isCutField = [this](QWidget* w) { return w && (w == EditField2 || EditField1.indexOf(w) >= 0); };
+    if (isCutField(now)) {
+        isfocus = now;
         return;
     }
-    // Without the users table the page can only show the window's own account.
-    QString sql;
-    if (versionasreal >= 4.12) sql = QStringLiteral("SHOW GRANTS");
-    else if (versionasreal >= 4.024)
-        sql = QStringLiteral("SHOW GRANTS FOR ") + QString::fromUtf8(checked(mysqldb)->quoteString(ownUser)) +
-              QStringLiteral("@'%'");
-    if (sql.isEmpty()) return;
-    Outcome o = checked(mysqldb)->SQLSelect(sql);
-    if (!o.records || o.records->RecordCount() == 0 || o.records->FieldCount() == 0) return;
-    QString account = QString::fromUtf8(o.records->fieldInfo(0).name);
-    if (account.startsWith(QLatin1String("Grants for "), Qt::CaseInsensitive)) account = account.mid(11);
-    ListBox6->clear();
-    ListBox6->addItems({QStringLiteral("USERS"), QString(), account});
+    // The SQL editor, a search value field or a row-range field losing the focus empties it.
+    if (old && (isCutField(old) || old == EditField3 || old == EditField4)) isfocus = nullptr;
 }
 
-void TableBrowser::setcurrentuser() {
-    if (!canaccessusertable && versionasreal < 4.024) return;
-    Outcome o = checked(mysqldb)->SQLSelect(QStringLiteral("SELECT CURRENT_USER()"));
-    if (o.records && o.records->RecordCount() > 0) {
-        o.records->MoveFirst();
-        mysqlcurrentuser = o.records->IdxField(1).StringValue();
-    }
+namespace {
+QString wholeText(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* e = qobject_cast<QTextEdit*>(w)) return e->toPlainText();
+    return {};
+}
+void emptyText(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+    else if (auto* e = qobject_cast<QTextEdit*>(w)) e->clear();
+}
+} // namespace
+
+void TableBrowser::_EditCut_Action() {
+    QWidget* target = isfocus.data();
+    if (!target) return;
+    // A search value field is the one of its own row; the SQL editor is the editor.
+    if (const int row = EditField1.indexOf(target); row >= 0) target = EditField1(row);
+    else if (target != EditField2) return;
+    QApplication::clipboard()->setText(wholeText(target));
+    emptyText(target);
 }
 
-void TableBrowser::getrelationships() {
-    if (!windowopen || !mysqldb) return;
-    ListBox1->clear();
-    const QString filter = PopupMenu8->currentText();
-    const bool all = filter.compare(QLatin1String("View All"), Qt::CaseInsensitive) == 0;
-    QString sql = QStringLiteral("SELECT * FROM ") + QString::fromUtf8(quoteIdentifier(QStringLiteral("relationships")));
-    if (all) {
-        sql += QStringLiteral(" ORDER BY ") + QString::fromUtf8(quoteIdentifier(QStringLiteral("table1"))) + QStringLiteral(", ") +
-               QString::fromUtf8(quoteIdentifier(QStringLiteral("field1")));
-    } else {
-        const QString value = QString::fromUtf8(mysqldb->quoteString(filter));
-        sql += QStringLiteral(" WHERE ") + QString::fromUtf8(quoteIdentifier(QStringLiteral("table1"))) + QStringLiteral(" = ") + value +
-               QStringLiteral(" OR ") + QString::fromUtf8(quoteIdentifier(QStringLiteral("table2"))) + QStringLiteral(" = ") + value;
+void TableBrowser::_EditClear_Action() {
+    QWidget* target = isfocus.data();
+    if (target && (EditField1.indexOf(target) >= 0 || target == EditField2)) {
+        emptyText(target);
+        return;
     }
-    Outcome o = mysqldb->SQLSelect(sql);
-    if (!o.records) return;
-    StaticText25->hide();
-    RecordSet& rs = *o.records;
-    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-        QString left = rs.Field("table1").StringValue() + QLatin1Char('.') + rs.Field("field1").StringValue();
-        QString right = rs.Field("table2").StringValue() + QLatin1Char('.') + rs.Field("field2").StringValue();
-        // Seen from the chosen table, that table's side comes first.
-        if (!all && rs.Field("table2").StringValue() == filter) std::swap(left, right);
-        ListBox1->addItem(left + QStringLiteral("  ->  ") + right);
-    }
+    // Not the window's: the focused text control clears its selection, as it would by itself.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this) return;
+    if (auto* e = qobject_cast<QLineEdit*>(focused)) e->del();
+    else if (auto* e = qobject_cast<QTextEdit*>(focused)) e->textCursor().removeSelectedText();
 }
 
-bool TableBrowser::checkforrelationshipstable() {
-    Outcome o = checked(mysqldb)->SQLSelect(QStringLiteral("SHOW TABLES LIKE ") +
-                                            QString::fromUtf8(mysqldb->quoteString(QStringLiteral("relationships"))));
-    return o.records && o.records->RecordCount() > 0;
+// ---- After connecting ----------------------------------------------------------------------------
+
+void TableBrowser::connectionchanged() {
+    showPrivilegesTool();
+    fillEnginePopup();
+    for (const auto& hook : connectedHooks) hook();
+    for (Canvas* c : {Canvas26, Canvas27, Canvas28}) c->update();
+}
+
+void TableBrowser::showPrivilegesTool() {
+    // SHOW PRIVILEGES exists from 4.1 on; the version is known only once connected.
+    const bool known = mysqldb && versionasreal > 0;
+    const bool show = known && versionasreal >= 4.1;
+    Canvas38->setVisible(show);
+    StaticText20->setVisible(show);
+}
+
+void TableBrowser::fillEnginePopup() {
+    if (!mysqldb) return;
+    const std::optional<EngineList> engines = serverEngines(*mysqldb);
+    // Without an answer the popup keeps what it offered.
+    if (!engines || engines->names.isEmpty()) return;
+    const QString shown = TableTypePopup->shownEntry().value_or(QString());
+    TableTypePopup->popupitems = engines->names.join(u',');
+    TableTypePopup->popuplist = engines->names;
+    int index = -1;
+    for (int i = 0; i < engines->names.size(); ++i)
+        if (sameText(engines->names.at(i), shown)) index = i;
+    if (index < 0) index = std::max<qsizetype>(0, engines->names.indexOf(engines->defaultEngine));
+    TableTypePopup->listindex = index;
+    TableTypePopup->text = engines->names.at(index);
+    TableTypePopup->update();
 }
 
 } // namespace varo

@@ -1,16 +1,19 @@
 #pragma once
 // The main window: one server connection, shown in five pages. The frame holds the window's
-// state, its layout and the routing of its menu commands; each subsystem attaches its own
-// handlers and pages to it from its own folder.
+// state, its controls and their layout, its life from Open to Close, the toolbar and page
+// switching, and the routing and enabling of its menu commands. Each subsystem attaches its own
+// handlers to the controls (their event members and signals) and its own menu handlers from its
+// own folder, when the application attaches it to a new window (App::addWindowAttacher).
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
+#include "mainwindow/ui/framecontrols.h"
 #include "platform/mysqlserver.h"
 
+#include <QColor>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-#include <QTableWidget>
 
 #include <functional>
 #include <memory>
@@ -18,27 +21,53 @@
 
 class QAction;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
+class QScrollBar;
 class QStackedWidget;
+class QTextEdit;
 class QTimer;
-class QToolBar;
 class QToolButton;
 
 namespace varo {
 
 class ShellClass;
 class ReConnectTimer;
+class Toolbar1;
+class ToolButton;
+class FooterBarCanvas;
+class TabControlCanvas;
+class listboxcanvasClass;
+class listboxcanvaseditcell;
+class popuplistbox;
+class rpeditcell;
+class ContentLoader;
+class ContentlistboxThreadRB;
+class CONTENTCOMPLETIONTIMER;
+class PreemptiveThreadRB;
+class CompletionTimerThreadRB;
+
+// The operating-system user names that contain this fragment may open the preferences file with
+// the toolbar's last item. Empty: nobody.
+extern QString developerfragment;
+
+// Edges a control keeps its distance to when the window changes size.
+enum Anchors : int { AnchorL = 1, AnchorT = 2, AnchorR = 4, AnchorB = 8, AnchorLT = 3, AnchorAll = 15 };
 
 class TableBrowser : public QMainWindow, public MenuHandlerHost {
     Q_OBJECT
+    // The popup-cell lists and the grid read the inactive look from here.
+    Q_PROPERTY(bool iaminactive MEMBER iaminactive)
 public:
+    // The content area at creation, and the smallest it may become.
     static constexpr int kWidth = 850;
     static constexpr int kHeight = 621;
+    static constexpr int kMinWidth = 823;
+    static constexpr int kMinHeight = 224;
 
-    // Builds the window and its controls. Its Open handler runs when Event_Open is called, once
+    // Builds the window and all its controls. Its Open handler runs when Event_Open is called, once
     // every subsystem has attached itself (see newWindow in the application).
     explicit TableBrowser(QWidget* parent = nullptr);
     ~TableBrowser() override;
@@ -46,59 +75,318 @@ public:
     // Every main window now open, in the order they were created.
     static QList<TableBrowser*> all();
 
-    // The window's Open handler: centres a lone window, applies the page preferences, and asks
-    // the connection subsystem for its connection.
+    // ==== Window events ==========================================================================
+    // Opens the controls, then: centres a lone window, applies the default content button,
+    // comparator and start page, asks the connection subsystem for a connection and draws the
+    // database button. Errors show as "window1open ...".
     void Event_Open();
+    // Drops the content load's worker pair; never refuses the close.
+    bool Event_CancelClose(bool appQuitting);
+    // Writes a pending content row back, closes the value-list popups, the connection and the
+    // SSH shell.
+    void Event_Close();
+    void Event_Activate();
+    void Event_Deactivate();
+    // A key typed while no control has the focus; always false.
+    bool Event_KeyDown(const QString& key);
+    // The window's menu-enabling step (the four content-page items).
+    void Event_EnableMenuItems();
+    // The platform draws no bottom border bar of its own; nothing to do.
+    void roundbottomcorners() {}
+    void Line1_Open();
 
-    // --- Connection state ---------------------------------------------------------------------
+    // ==== State (every property of the window, in the order of their declaration) ================
+    bool recordedited = false;
+    qint32 parameterub = 0;
+    qint32 startx = 0;
+    qint32 starty = 0;
+    // The SQL editor or a search value field while it has the focus; Edit > Cut and Clear act on it.
+    QPointer<QWidget> isfocus;
+    bool structaddingrow = false;
+    qint32 lasttabnumber = 0;
+    QString contentprimkeyname;
+    QString contentprimcolumn;
+    bool tableisbeingloaded = false;
+    bool canaccessusertable = false;
+    QString mysqlcurrentuser;
+    QStringList pkeys;
+    bool addingarecord = false;
     ServerPtr mysqldb;
     QString dbhost;
     qint32 dbport = 0;
     QString dbusername;
     QString dbpassword;
     QString dbname;
-    QString mysqlcurrentuser;
+    bool contextmenAccepted = false;
+    QColor mygreenbarcolor{0xED, 0xF3, 0xFE};
+    bool mygbarcolorisdark = false;
     double versionasreal = 0;
+    bool scrollcontent = false;
+    qint32 editrow = 0;
+    qint32 editcolumn = 0;
+    qint32 editlistbox = 0;
+    bool contentlistboxwasreordered = false;
+    QStringList newtableloadedheading{QString()};
+    QString newtableloadedcolumns;
+    QString newtablecontentprimkeyname;
+    QString newtablecontentprimkeycolumn;
+    bool gettinglastk = false;
+    bool limitingrows = false;
+    qint32 mousedownclicks = 0;
+    bool gettingall = false;
+    qint32 verystartx = 0;
     bool netconnected = false;
+    qint32 l2editrow = 0;
+    qint32 l2editcol = 0;
+    QString relationshiptask;
+    bool runningadump = false;
+    QString talbleslistboxoldtablename;
+    bool WINEMBEDDED = false;
     qint32 persistenttimercount = 0;
-    bool windowopen = false;
+    bool iaminactive = false;
+    QImage menudbpopupPic;
     QStringList dblist{QString()};
+    bool windowopen = false;
+    // The ssh process of the window's tunnel. Replacing or dropping it ends that process.
+    std::unique_ptr<ShellClass> SSHShell;
+    QString dbShellhost;
+    bool connectedoverSSHtunnel = false;
     QString SSH_Host;
     QString SSH_User;
     QString SSH_Password;
     qint32 SSH_Port = 22;
     qint32 SSH_Localport = 3307;
-    // The ssh process of the window's tunnel. Replacing or dropping it ends that process.
-    std::unique_ptr<ShellClass> SSHShell;
-    bool connectedoverSSHtunnel = false;
-    QString dbShellhost;
+    QString newshellstring;
     qint32 dbshellport = 0;
     QString dbshelluser;
-    QString newshellstring;
+    // The content loads of this window. Its latest worker and completion are the window's
+    // CLPreemptiveTask and CLTaskTimer; closing the window forgets them, so a load still running
+    // finishes on its own and its rows are dropped.
+    ContentLoader* contentloader = nullptr;
+    ContentlistboxThreadRB* CLPreemptiveTask() const;
+    CONTENTCOMPLETIONTIMER* CLTaskTimer() const;
+    QStringList customqueryundos;
+    qint32 customqueryundoindex = 0;
+    QPointer<CompletionTimerThreadRB> SQPTaskTimer;
+    QPointer<PreemptiveThreadRB> SQPreemptiveTask;
+    bool dontaddundo = false;
+    QStringList QueryHistoryItems;
 
-    // --- Layout --------------------------------------------------------------------------------
-    // The page panel: 0 content, 1 custom query, 2 structure, 3 users, 4 relationships.
+    // ==== Controls ================================================================================
+    // Positions are in content-area coordinates (the page panel's), whatever a control's parent.
+
+    // Window level.
+    Toolbar1* Toolbar11 = nullptr;
+    ToolButton* ToolItem2 = nullptr;  // the database button (Toolbar11's); its menu lists the databases
+    ToolButton* ToolItem5 = nullptr;  // the connection indicator (Toolbar11's)
     QStackedWidget* TabPanel1 = nullptr;
-    qint32 lasttabnumber = 0;
-    // The page widget of a page number, for the subsystems that fill them.
-    QWidget* page(int index) const;
-    // Shows a page; the toolbar's page buttons are not changed.
-    void showPage(int index);
-
-    QTimer* Timer2 = nullptr;
+    Line* Line1 = nullptr;
     ReConnectTimer* ReconnectSSHTimer = nullptr;
+    QTimer* Timer2 = nullptr;
+    // The database buttons (refresh, delete, add) and the go-to-content button, in the window's
+    // bottom band; each does what its Databases menu command (or handler) does.
+    Canvas* Canvas26 = nullptr;
+    Canvas* Canvas27 = nullptr;
+    Canvas* Canvas28 = nullptr;
+    Canvas* Canvas30 = nullptr;
+    // Switches the index list's headings; shown and hidden with the index area.
+    Canvas* Canvas42 = nullptr;
 
-    // The content footer's encoding popup: its entries, the chosen one and the text shown; content
-    // loads take the encoding from the text. (Its drawn control comes with the footer bar.)
-    struct EncodingPopup {
-        QStringList entries;
-        int ListIndex = 0;
-        QString text;
-    } Canvas531;
-    // The content page's busy wheel, hidden in the layout.
-    QWidget* ProgressWheel1 = nullptr;
+    // Page 0, content.
+    QComboBox* PopupMenu1 = nullptr;
+    ControlArray<QLabel> conjunction;
+    ControlArray<QComboBox> PopupMenu2;
+    ControlArray<QComboBox> PopupMenu3;
+    ControlArray<QLineEdit> EditField1;
+    ControlArray<Canvas> parampopup;
+    ControlArray<Canvas> subtractparam;
+    ControlArray<Canvas> addparam;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QLabel* StaticText24 = nullptr;
+    QLabel* StaticText27 = nullptr;
+    ProgressWheel* ProgressWheel1 = nullptr;
+    RoundRectangle* RoundRectangle1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* EditField3 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLineEdit* EditField4 = nullptr;
+    UpDownArrows* LittleArrows1 = nullptr;
+    QPushButton* Pushbutton6 = nullptr;
+    listboxcanvasClass* Contentlistbox = nullptr;
+    listboxcanvaseditcell* listbox1editcell = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;
+    QScrollBar* ScrollBar2 = nullptr;
+    Rectangle* Rectangle1 = nullptr;
+    Canvas* Canvas43 = nullptr;
+    Rectangle* Rectangle2 = nullptr;
+    QLabel* qstringstatic = nullptr;
+    FooterBarCanvas* Canvas52 = nullptr;
+    FooterBarCanvas* Canvas53 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    FooterBarCanvas* Canvas531 = nullptr;
+    FooterBarCanvas* Canvas521 = nullptr;
+    FooterBarCanvas* Canvas522 = nullptr;
+    FooterBarCanvas* Canvas5216 = nullptr;
+    FooterBarCanvas* Canvas5215 = nullptr;
+    FooterBarCanvas* Canvas5311 = nullptr;
+    FooterBarCanvas* Canvas5214 = nullptr;
+    FooterBarCanvas* Canvas5224 = nullptr;
+    FooterBarCanvas* Canvas53111 = nullptr;
+    FooterBarCanvas* Canvas531111 = nullptr;
+    FooterBarCanvas* Canvas5223 = nullptr;
+    FooterBarCanvas* Canvas5212 = nullptr;
+    FooterBarCanvas* Canvas5222 = nullptr;
+    FooterBarCanvas* Canvas5211 = nullptr;
 
-    // --- Set-up after connecting, table and database lists (connection subsystem) -------------
+    // Page 1, custom query.
+    Canvas* Canvas22 = nullptr;
+    QLabel* StaticText13 = nullptr;
+    Canvas* Canvas23 = nullptr;
+    QLabel* StaticText17 = nullptr;
+    Canvas* Canvas71 = nullptr;
+    QLabel* StaticText30 = nullptr;
+    ProgressWheel* ChasingArrows2 = nullptr;
+    Canvas* Canvas38 = nullptr;
+    QLabel* StaticText20 = nullptr;
+    Canvas* Canvas20 = nullptr;
+    QLabel* StaticText19 = nullptr;
+    Canvas* Canvas21 = nullptr;
+    QLabel* StaticText18 = nullptr;
+    QComboBox* PopupMenu4 = nullptr;
+    QComboBox* PopupMenu5 = nullptr;
+    TabControlCanvas* TabControlCanvas1 = nullptr;
+    QTextEdit* EditField2 = nullptr;
+    FooterBarCanvas* Canvas39 = nullptr;
+    FooterBarCanvas* Canvas391 = nullptr;
+    FooterBarCanvas* Canvas56 = nullptr;
+    FooterBarCanvas* Canvas681 = nullptr;
+    FooterBarCanvas* Canvas671 = nullptr;
+    FooterBarCanvas* Canvas661 = nullptr;
+    FooterBarCanvas* Canvas651 = nullptr;
+    FooterBarCanvas* RunQuerybutton = nullptr;
+    Listbox* ListBox2 = nullptr;
+    QLabel* StaticText4 = nullptr;
+    FooterBarCanvas* Canvas55 = nullptr;
+    FooterBarCanvas* Canvas551 = nullptr;
+    FooterBarCanvas* Canvas552 = nullptr;
+    FooterBarCanvas* Canvas553 = nullptr;
+    FooterBarCanvas* Canvas554 = nullptr;
+
+    // Page 2, structure.
+    Listbox* ListBox3 = nullptr;
+    Rectangle* Rectangle3 = nullptr;
+    QLabel* StaticText14 = nullptr;
+    ButtonCanvas* Canvas35 = nullptr;
+    ButtonCanvas* Canvas49 = nullptr;
+    ProgressWheel* ProgressWheel2 = nullptr;
+    QComboBox* PopupMenu9 = nullptr;
+    popuplistbox* ListBox4 = nullptr;
+    rpeditcell* rpeditcell1 = nullptr;
+    FooterBarCanvas* TableTypePopup = nullptr;
+    FooterBarCanvas* structuresplitter1 = nullptr;
+    FooterBarCanvas* DupFieldButton = nullptr;
+    FooterBarCanvas* DeleteFieldButton = nullptr;
+    FooterBarCanvas* AddfieldButton = nullptr;
+    Rectangle* Rectangle4 = nullptr;
+    QLabel* StaticText15 = nullptr;
+    Listbox* ListBox5 = nullptr;
+    FooterBarCanvas* Canvas16 = nullptr;
+    FooterBarCanvas* Canvas58 = nullptr;
+    FooterBarCanvas* Canvas17 = nullptr;
+    FooterBarCanvas* Canvas18 = nullptr;
+    FooterBarCanvas* Canvas19 = nullptr;
+    FooterBarCanvas* Canvas581 = nullptr;
+    FooterBarCanvas* Canvas12 = nullptr;
+    FooterBarCanvas* Canvas59 = nullptr;
+    FooterBarCanvas* Canvas24 = nullptr;
+    FooterBarCanvas* Canvas25 = nullptr;
+
+    // Page 3, users.
+    Listbox* ListBox6 = nullptr;
+    Rectangle* Rectangle6 = nullptr;
+    QLabel* StaticText21 = nullptr;
+    QLabel* StaticText29 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* StaticText8 = nullptr;
+    Listbox* ListBox7 = nullptr;
+    QLabel* StaticText9 = nullptr;
+    Listbox* ListBox8 = nullptr;
+    popuplistbox* ListBox9 = nullptr;
+    QLabel* StaticText12 = nullptr;
+    FooterBarCanvas* Canvas60 = nullptr;
+    FooterBarCanvas* Canvas64 = nullptr;
+    FooterBarCanvas* Canvas61 = nullptr;
+    FooterBarCanvas* Canvas62 = nullptr;
+    FooterBarCanvas* Canvas63 = nullptr;
+    FooterBarCanvas* Canvas65 = nullptr;
+
+    // Page 4, relationships.
+    QComboBox* PopupMenu8 = nullptr;
+    QLabel* StaticText25 = nullptr;
+    popuplistbox* ListBox1 = nullptr;
+    FooterBarCanvas* Canvas66 = nullptr;
+    FooterBarCanvas* Canvas67 = nullptr;
+    QLabel* StaticText26 = nullptr;
+    FooterBarCanvas* Canvas70 = nullptr;
+    FooterBarCanvas* Canvas69 = nullptr;
+    FooterBarCanvas* Canvas68 = nullptr;
+
+    // ==== Layout ==================================================================================
+    // The area the pages fill (below the toolbar), 850 x 621 when the window is made.
+    QWidget* contentArea() const { return content_; }
+    // A control's rectangle in content-area coordinates.
+    QRect windowRect(const QWidget* control) const;
+    // Places control at rect (content-area coordinates) whatever its parent.
+    void setWindowRect(QWidget* control, const QRect& rect);
+    // The page widget of a page number (0 content, 1 custom query, 2 structure, 3 users,
+    // 4 relationships).
+    QWidget* page(int index) const;
+    // The control of that object name, or null.
+    QWidget* control(const QString& name) const;
+    // Every control's name, in creation order.
+    QStringList controlNames() const;
+    Anchors anchorsOf(const QWidget* control) const;
+    // The page shown.
+    int currentPage() const;
+    // Shows a page as the Tab menu does; the toolbar follows the page.
+    void showPage(int index);
+    // The page panel's change handler: clears the keyboard focus and isfocus, records the page.
+    void TabPanel1_Change();
+
+    // ==== Toolbar, Tab menu, database button ======================================================
+    void Toolbar11_Action(ToolButton* item);
+    void _TabContent_Action() { showPage(0); }
+    void _TabQuery_Action() { showPage(1); }
+    void _TabStructure_Action() { showPage(2); }
+    void _TabUsers_Action() { showPage(3); }
+    // Draws the database button's picture with name on it and makes it the button's icon.
+    void reDrawMenuDBpopupPic(const QString& name);
+    // The push button that the Return key presses on the content page; null for none.
+    QPushButton* defaultbutton() const { return defaultbutton_; }
+
+    // ==== Menus ===================================================================================
+    // Registers the window's own menu handlers (the Tab menu, Cut and Clear). The other commands
+    // are registered by their subsystems when they attach; one whose subsystem is not there stays
+    // disabled.
+    void AddMenuHandlers();
+    void enableMenuItems() override { Event_EnableMenuItems(); }
+    void _EditCut_Action();
+    void _EditClear_Action();
+    // The shared menu bar's items that the enabling step sets.
+    QAction* EditRevertCurrentCell() const;
+    QAction* EditRevertCurrentRow() const;
+    QAction* FileSaveContentQuerytoclipboard() const;
+    QAction* FilePlaceContentQueryIntoSpecialQuery() const;
+
+    // ==== After connecting ========================================================================
+    // Run by the connection subsystem after the set-up after connecting and after every switch
+    // of database; runs connectedHooks. The frame shows the privileges tool from the server's
+    // version and fills the engine popup from the server's engines.
+    void connectionchanged();
+
+    // ==== Connection subsystem (defined in connection/) ===========================================
     void opentheconnection();
     double getMySQLversion();
     void propagatetablenames();
@@ -109,7 +397,6 @@ public:
     // Gives the window a new connection on database; the window keeps its old one when that fails.
     void connecttodatabase(const QString& database);
     void Toolbar11_DropDownMenuAction(QToolButton* item, QAction* menuitem);
-
     // Where the window's connection reaches its server (over a tunnel: 127.0.0.1 and the tunnel's
     // local port), and a second connection there on database (none when empty), connect
     // attempted; the caller checks isConnected(). The database list, adding and dropping a
@@ -117,93 +404,72 @@ public:
     ServerAddress serveraddress() const;
     ServerPtr secondconnection(const QString& database = {}) const;
 
-    // ==== Stand-ins, until their subsystems are built ==========================================
-    // The least of the toolbar, the content, query, structure, users and relationships pages that
-    // the connection set-up fills. Each keeps the name (and objectName) of the control it stands
-    // for, so the real control replaces it in place; the members below are those the connection
-    // code reads and writes.
-    class ContentGrid : public QTableWidget {
-    public:
-        using QTableWidget::QTableWidget;
-        qint32 editrow = 0;
-        qint32 editcolumn = 0;
-        qint32 focusrow = -1;
-        QString lastwhere;
-        bool limitingfields = false;
-        // Empties the rows; the columns and their headings stay.
-        void deleteallrows();
-    };
-    class FieldList : public QTableWidget {
-    public:
-        using QTableWidget::QTableWidget;
-        qint32 editrow = 0;
-        qint32 editcol = 0;
-    };
+    // ==== Grid editing (defined in content/) ====================================================
+    // Writes the content grid's row back to the server; true when its edit is done.
+    bool updaterecord(qint32 row);
 
-    QToolBar* Toolbar11 = nullptr;
-    QToolButton* ToolItem2 = nullptr;  // the database button; its menu lists the databases
-    QAction* ToolItem5 = nullptr;      // the connection indicator
-    QImage menudbpopupPic;
-    // Draws the database button's picture with name on it and makes it the button's icon.
-    void reDrawMenuDBpopupPic(const QString& name);
-
-    // Content page.
-    QComboBox* PopupMenu1 = nullptr;   // the table chooser
+    // ==== Interim, until their pages are built (mainwindow/ui/interim.cpp) ========================
+    // What the connection set-up needs of the content, users and relationships pages.
     void PopupMenu1_Change();
-    qint32 parameterub = 0;            // the last search row
-    QList<QComboBox*> PopupMenu2;      // search rows: field
-    QList<QComboBox*> PopupMenu3;      // search rows: comparator
-    QList<QLineEdit*> EditField1;      // search rows: value
     // Removes the search rows below the first and clears the first.
     void clearsearchrows();
-    QPushButton* PushButton5 = nullptr;
-    QLabel* StaticText24 = nullptr;
-    ContentGrid* Contentlistbox = nullptr;
-    QToolButton* Canvas521 = nullptr;  // "Limit columns for recordset"; checked is pressed
-
-    // Custom query page.
-    QComboBox* PopupMenu4 = nullptr;   // the favourites popup
-    QComboBox* PopupMenu5 = nullptr;   // the history popup
-
-    // Structure page.
-    QTableWidget* ListBox3 = nullptr;  // the table list: two heading rows, the name in column 1
-    FieldList* ListBox4 = nullptr;
-
-    // Users page.
-    QListWidget* ListBox6 = nullptr;   // the accounts
-    QListWidget* ListBox7 = nullptr;   // the databases
-    bool canaccessusertable = false;
     void showusers();
     void setcurrentuser();
-
-    // Relationships page.
-    QComboBox* PopupMenu8 = nullptr;   // the table filter
-    QListWidget* ListBox1 = nullptr;   // the relationships
-    QLabel* StaticText25 = nullptr;
     void getrelationships();
     bool checkforrelationshipstable();
-    // ==== End of stand-ins =====================================================================
 
-    // --- Attachments ---------------------------------------------------------------------------
+    // ==== Attachments =============================================================================
     // Subsystems add to these; each runs in the order added.
-    std::vector<std::function<void()>> openHooks;     // at Open, before the connection request
-    std::vector<std::function<void()>> closeHooks;    // at Close, before the connection closes
-    std::vector<std::function<void()>> enablingHooks; // in the window's menu-enabling event
-    // Fields that Edit > Cut and Edit > Clear act on when they have the focus.
-    QList<QPointer<QWidget>> cutClearFields;
-
-    void enableMenuItems() override;
-
-    void _EditCut_Action();
-    void _EditClear_Action();
+    std::vector<std::function<void()>> openHooks;       // at Open, after the controls opened
+    std::vector<std::function<void()>> closeHooks;      // at Close, before the connection closes
+    std::vector<std::function<void()>> enablingHooks;   // in the window's menu-enabling step
+    std::vector<std::function<void()>> connectedHooks;  // from connectionchanged()
+    // A press on the window's own surface (not on a control), after the value-list popups closed.
+    std::vector<std::function<void(int x, int y)>> mouseDownHooks;
+    // Writes the grid's edited row back (the grid editing subsystem sets it); Close calls it when
+    // the grid holds an edited row.
+    std::function<void(qint32 row)> writeBackRow;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildStandIns();
-    void Event_Close();
+    struct Placed {
+        QPointer<QWidget> widget;
+        Anchors anchors;
+    };
+    // The control (named name, under parent) placed at rect in content-area coordinates,
+    // anchored; recorded for resizing and lookup by name.
+    template <typename W>
+    W* make(QWidget* parent, const char* name, QRect rect, Anchors anchors);
+    FooterBarCanvas* footer(QWidget* parent, const char* name, QRect rect, Anchors anchors, qint32 type,
+                            const QImage* picture = nullptr, const QString& tip = {});
+    QLabel* label(QWidget* parent, const char* name, QRect rect, Anchors anchors, const QString& text, int size);
+    QComboBox* popup(QWidget* parent, const char* name, QRect rect, Anchors anchors, const QStringList& items);
+    void applyAnchors(QSize from, QSize to);
+
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void _CreateControls2();
+    void _CreateControls3();
+    void _CreateControls4();
+    void bindFrameEvents();
+    void openControls();
+    void trackFocus(QWidget* old, QWidget* now);
+    void showPrivilegesTool();
+    void fillEnginePopup();
+    void redrawAll();
+
+    QWidget* content_ = nullptr;
+    QList<Placed> placed_;
+    QSize laidOutSize_;
+    QPushButton* defaultbutton_ = nullptr;
+    QMetaObject::Connection focusConnection_;
     bool closed_ = false;
 };
 

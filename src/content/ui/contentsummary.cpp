@@ -1,0 +1,65 @@
+// The footer's Total and Average buttons: a summary row under the loaded rows, computed from the
+// values the grid holds. It is a display aid only; nothing is sent to the server.
+#include "content/summaryrow.h"
+#include "content/ui/contentpage.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/listboxcanvas.h"
+#include "mainwindow/ui/tablebrowser.h"
+
+#include <QScrollBar>
+
+namespace varo {
+
+namespace {
+
+// The number a grid cell reads as: a server value by its leading number, a typed text likewise.
+double cellNumber(const listboxcanvasClass& g, int row, int column) {
+    const CellMatrix::Cell cell = g.cellvalue(row, column);
+    if (cell.kind == CellMatrix::Kind::Server) return leadingValue(cell.bytes, cell.isnull);
+    const QByteArray typed = cell.text.toUtf8();
+    return leadingValue(typed, false);
+}
+
+} // namespace
+
+void ContentPage::addsummaryrow(SummaryKind kind) {
+    listboxcanvasClass& g = *w_.Contentlistbox;
+    int n = g.listcount();
+    if (n == 0) return;
+    const QString label = summaryLabel(kind);
+    if (g.cell(n - 1, 0).compare(label, Qt::CaseInsensitive) != 0) {
+        const int u = n - 1;
+        g.redimcell(u + 1, std::max(g.columncount - 1, 0));
+        g.lastindex = u;
+        g.addrow(label);
+        g.setsummaryrow(u + 1);  // never written, deleted or used as a key
+        if (w_.ScrollBar1) w_.ScrollBar1->setMaximum(w_.ScrollBar1->maximum() + 1);
+        n = g.listcount();
+        for (int c = 0; c < g.columncount; ++c) {
+            const std::shared_ptr<ColumnClass> col = c < g.column.size() ? g.column.at(c) : nullptr;
+            const QString heading = c < g.heading.size() ? g.heading.at(c) : QString();
+            if (!col || !takesPartInSummary(col->isnumeric, heading)) continue;
+            double sum = 0;
+            for (int r = 0; r < n - 1; ++r) sum += cellNumber(g, r, c);
+            const double value = kind == SummaryKind::Total ? sum : sum / double(n - 1);
+            g.setcell(n - 1, c, summaryResultText(value));
+        }
+    }
+    const int rowHeight = g.defaultrowheight > 0 ? g.defaultrowheight : 18;
+    const double visible = double(g.height() - 16) / rowHeight;
+    if (visible < n) g.scrollposition = int(n - visible + 1);
+    g.selected.redim(n - 1);
+    for (int r = 0; r < n; ++r) g.selected(r) = false;
+    g.selectedrows.redim(0);
+    g.listindex = n - 1;
+    g.selected(n - 1) = true;
+    if (w_.ScrollBar1) w_.ScrollBar1->setValue(w_.ScrollBar1->maximum());
+    g.repaint();
+}
+
+void ContentPage::bindSummaries() {
+    connect(w_.Canvas5224, &FooterBarCanvas::Action, this, [this] { addsummaryrow(SummaryKind::Total); });
+    connect(w_.Canvas53111, &FooterBarCanvas::Action, this, [this] { addsummaryrow(SummaryKind::Average); });
+}
+
+} // namespace varo

@@ -1,0 +1,53 @@
+// The value button of a search row: the values its field takes in the chosen table, offered in a
+// menu when there are few enough; the chosen one goes into the row's value field as plain text,
+// so the search quotes it like any typed value.
+#include "content/contentloader.h"
+#include "content/distinctvalues.h"
+#include "content/ui/contentpage.h"
+#include "controls/ui/listboxcanvas.h"
+#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/tablebrowser.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace varo {
+
+std::function<std::optional<int>(QWidget* parent, const QStringList& items)> ContentPage::chooseValue =
+    [](QWidget* parent, const QStringList& items) -> std::optional<int> {
+    QMenu menu(parent);
+    for (int i = 0; i < items.size(); ++i) menu.addAction(items.at(i))->setData(i);
+    if (QAction* chosen = menu.exec(QCursor::pos())) return chosen->data().toInt();
+    return std::nullopt;
+};
+
+void ContentPage::offerDistinctValues(int row) {
+    QComboBox* fieldPopup = w_.PopupMenu2(row);
+    QLineEdit* value = w_.EditField1(row);
+    if (!fieldPopup || !value || !w_.mysqldb) return;
+    const QString field = fieldPopup->currentIndex() >= 0 ? fieldPopup->currentText() : QString();
+    w_.ProgressWheel1->show();
+    w_.ProgressWheel1->repaint();
+    const DistinctValues offer =
+        fetchDistinctValues(*w_.mysqldb, w_.PopupMenu1->currentText(), field, w_.Contentlistbox->textencoding);
+    w_.ProgressWheel1->setVisible(w_.contentloader && w_.contentloader->isLoading());
+    if (!offer.offered) return;
+    QStringList items;
+    for (const DistinctValue& v : offer.values) items << v.text;
+    if (const std::optional<int> chosen = chooseValue(&w_, items); chosen && *chosen >= 0 && *chosen < items.size())
+        value->setText(items.at(*chosen));
+}
+
+void ContentPage::bindDistinctValues() {
+    w_.parampopup.bind([this](Canvas* button) {
+        button->MouseDown = [this](int, int) {
+            commitPendingRow();
+            return true;
+        };
+        button->MouseUp = [this, button](int, int) { offerDistinctValues(w_.parampopup.indexOf(button)); };
+    });
+}
+
+} // namespace varo

@@ -1,0 +1,452 @@
+#include "mainwindow/ui/framecontrols.h"
+
+#include "controls/popuplistlogic.h"
+#include "platform/errors.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <cmath>
+
+namespace varo {
+
+namespace {
+// Cells past the column count ride on the row's first item, so they move with the row.
+constexpr int kHiddenCellsRole = Qt::UserRole + 1;
+constexpr int kTagRole = Qt::UserRole + 2;
+} // namespace
+
+// ---- Canvas ------------------------------------------------------------------------------------
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void Canvas::setBackdrop(const QImage* picture) {
+    Backdrop = picture ? *picture : QImage();
+    update();
+}
+
+void Canvas::Event_Open() {
+    if (opened_) return;
+    opened_ = true;
+    if (Open) Open();
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    if (!Backdrop.isNull()) g.drawImage(0, 0, Backdrop);
+    if (Paint) Paint(g);
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    tracking_ = MouseDown ? MouseDown(at.x(), at.y()) : false;
+    event->accept();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!tracking_) return;
+    const QPoint at = event->position().toPoint();
+    if (MouseDrag) MouseDrag(at.x(), at.y());
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (!tracking_) return;
+    tracking_ = false;
+    const QPoint at = event->position().toPoint();
+    if (MouseUp) MouseUp(at.x(), at.y());
+}
+
+void Canvas::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Event_Open();
+}
+
+// ---- Rectangle ---------------------------------------------------------------------------------
+
+Rectangle::Rectangle(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void Rectangle::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    const QRectF box = QRectF(rect()).adjusted(BorderWidth / 2.0, BorderWidth / 2.0, -BorderWidth / 2.0, -BorderWidth / 2.0);
+    if (OvalWidth > 0 || OvalHeight > 0) g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(FillColor);
+    if (BorderWidth > 0) g.setPen(QPen(BorderColor, BorderWidth));
+    else g.setPen(Qt::NoPen);
+    const QRectF shape = BorderWidth > 0 ? box : QRectF(rect());
+    if (OvalWidth > 0 || OvalHeight > 0) g.drawRoundedRect(shape, OvalWidth / 2.0, OvalHeight / 2.0);
+    else g.drawRect(shape);
+}
+
+RoundRectangle::RoundRectangle(QWidget* parent) : Rectangle(parent) {
+    OvalWidth = 16;
+    OvalHeight = 16;
+}
+
+// ---- ProgressWheel -----------------------------------------------------------------------------
+
+ProgressWheel::ProgressWheel(QWidget* parent) : QWidget(parent), spin_(new QTimer(this)) {
+    setFocusPolicy(Qt::NoFocus);
+    spin_->setInterval(80);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        step_ = (step_ + 1) % 12;
+        update();
+    });
+}
+
+void ProgressWheel::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    const double outer = std::min(width(), height()) / 2.0 - 1;
+    const double inner = outer * 0.45;
+    for (int i = 0; i < 12; ++i) {
+        const int age = (step_ - i + 12) % 12;
+        QColor c(0x40, 0x40, 0x40);
+        c.setAlphaF(1.0 - age / 13.0);
+        g.setPen(QPen(c, std::max(2.0, outer / 5), Qt::SolidLine, Qt::RoundCap));
+        const double a = i * M_PI / 6;
+        g.drawLine(centre + QPointF(std::cos(a) * inner, std::sin(a) * inner),
+                   centre + QPointF(std::cos(a) * outer, std::sin(a) * outer));
+    }
+}
+
+void ProgressWheel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    spin_->start();
+}
+
+void ProgressWheel::hideEvent(QHideEvent* event) {
+    spin_->stop();
+    QWidget::hideEvent(event);
+}
+
+// ---- UpDownArrows ------------------------------------------------------------------------------
+
+UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void UpDownArrows::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    const int w = width();
+    const int h = height();
+    const int half = h / 2;
+    g.setPen(QColor(0x8A, 0x8A, 0x8A));
+    g.setBrush(pressed_ == 1 ? QColor(0xB8, 0xB8, 0xB8) : QColor(0xF4, 0xF4, 0xF4));
+    g.drawRoundedRect(QRectF(0.5, 0.5, w - 1, half - 0.5), 3, 3);
+    g.setBrush(pressed_ == -1 ? QColor(0xB8, 0xB8, 0xB8) : QColor(0xF4, 0xF4, 0xF4));
+    g.drawRoundedRect(QRectF(0.5, half, w - 1, h - half - 0.5), 3, 3);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0x30, 0x30, 0x30));
+    const double cx = w / 2.0;
+    const double s = std::max(2.0, w / 4.0);
+    g.drawPolygon(QPolygonF({QPointF(cx - s, half / 2.0 + s / 2), QPointF(cx + s, half / 2.0 + s / 2), QPointF(cx, half / 2.0 - s / 2)}));
+    const double mid = half + (h - half) / 2.0;
+    g.drawPolygon(QPolygonF({QPointF(cx - s, mid - s / 2), QPointF(cx + s, mid - s / 2), QPointF(cx, mid + s / 2)}));
+}
+
+void UpDownArrows::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->position().y() < height() / 2.0 ? 1 : -1;
+    update();
+}
+
+void UpDownArrows::mouseReleaseEvent(QMouseEvent* event) {
+    const int was = pressed_;
+    pressed_ = 0;
+    update();
+    if (!rect().contains(event->position().toPoint())) return;
+    if (was == 1 && Up) Up();
+    else if (was == -1 && Down) Down();
+}
+
+// ---- Line --------------------------------------------------------------------------------------
+
+Line::Line(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Line::Event_Open() {
+    if (opened_) return;
+    opened_ = true;
+    if (Open) Open();
+}
+
+void Line::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.setPen(QPen(LineColor, LineWidth));
+    g.drawLine(0, 0, width(), 0);
+}
+
+// ---- Listbox -----------------------------------------------------------------------------------
+
+class ListboxDelegate : public QStyledItemDelegate {
+public:
+    explicit ListboxDelegate(Listbox* list) : QStyledItemDelegate(list), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int row = index.row();
+        const int column = index.column();
+        painter->save();
+        painter->setClipRect(option.rect);
+        bool noBackground = false;
+        if (list_->CellBackgroundPaint) {
+            painter->save();
+            painter->translate(option.rect.topLeft());
+            noBackground = list_->CellBackgroundPaint(*painter, row, column);
+            painter->restore();
+        }
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString text = o.text;
+        const Qt::Alignment alignment = o.displayAlignment;
+        const QFont font = o.font;
+        o.text.clear();
+        if (!noBackground) {
+            const QWidget* w = o.widget;
+            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+        }
+        // The text handler sets the pen (and may draw the text itself); the list draws the text in
+        // that pen unless it answers true.
+        painter->translate(option.rect.topLeft());
+        painter->setFont(font);
+        painter->setPen(list_->Selected(row) ? list_->palette().color(QPalette::HighlightedText) : QColor(Qt::black));
+        const bool noText = list_->CellTextPaint && list_->CellTextPaint(*painter, row, column, 3, 0);
+        if (!noText) {
+            const QRect box(3, 0, option.rect.width() - 6, option.rect.height());
+            const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width());
+            painter->drawText(box, int(alignment | Qt::AlignVCenter) & ~int(Qt::AlignTop | Qt::AlignBottom) | Qt::AlignVCenter, shown);
+        }
+        painter->restore();
+    }
+
+private:
+    Listbox* list_;
+};
+
+Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
+    setItemDelegate(new ListboxDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+    horizontalHeader()->setFixedHeight(16);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->hide();
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (Change) Change();
+    });
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int oldRow, int oldColumn) {
+        if (oldRow >= 0 && CellLostFocus) CellLostFocus(oldRow, oldColumn);
+        if (row >= 0 && CellGotFocus) CellGotFocus(row, column);
+    });
+}
+
+void Listbox::setColumnCount(int count) {
+    QTableWidget::setColumnCount(count);
+    applyColumnWidths();
+}
+
+QTableWidgetItem* Listbox::itemAt(int row, int column) {
+    QTableWidgetItem* it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, column, it);
+    }
+    return it;
+}
+
+void Listbox::AddRow(const QStringList& cells) { InsertRow(rowCount(), cells); }
+
+void Listbox::InsertRow(int row, const QStringList& cells) {
+    if (row < 0 || row > rowCount()) throw OutOfBoundsException("row out of range");
+    insertRow(row);
+    for (int c = 0; c < cells.size(); ++c) setCell(row, c, cells.at(c));
+}
+
+void Listbox::RemoveRow(int row) {
+    if (row < 0 || row >= rowCount()) throw OutOfBoundsException("row out of range");
+    removeRow(row);
+}
+
+void Listbox::DeleteAllRows() {
+    clearContents();
+    setRowCount(0);
+}
+
+void Listbox::setInitialValue(const QString& value) {
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(u'\n', u'\r');
+    const QStringList rows = text.split(u'\r');
+    if (HasHeading()) {
+        setHeading(rows.value(0).split(u'\t'));
+        return;
+    }
+    DeleteAllRows();
+    for (const QString& r : rows) AddRow(r.split(u'\t'));
+}
+
+void Listbox::setHasHeading(bool on) { horizontalHeader()->setVisible(on); }
+
+bool Listbox::HasHeading() const { return !horizontalHeader()->isHidden(); }
+
+void Listbox::setHeading(const QStringList& headings) {
+    for (int c = 0; c < columnCount(); ++c) {
+        auto* h = horizontalHeaderItem(c);
+        if (!h) {
+            h = new QTableWidgetItem;
+            setHorizontalHeaderItem(c, h);
+        }
+        h->setText(headings.value(c));
+    }
+}
+
+QStringList Listbox::Heading() const {
+    QStringList h;
+    for (int c = 0; c < columnCount(); ++c) h << (horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString());
+    return h;
+}
+
+QString Listbox::Cell(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0) return {};
+    if (column < columnCount()) {
+        const QTableWidgetItem* it = item(row, column);
+        return it ? it->text() : QString();
+    }
+    const QTableWidgetItem* first = columnCount() > 0 ? item(row, 0) : nullptr;
+    return first ? first->data(kHiddenCellsRole).toStringList().value(column - columnCount()) : QString();
+}
+
+void Listbox::setCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= rowCount() || column < 0) throw OutOfBoundsException("cell out of range");
+    if (column < columnCount()) {
+        itemAt(row, column)->setText(text);
+        return;
+    }
+    if (columnCount() == 0) throw OutOfBoundsException("cell out of range");
+    QTableWidgetItem* first = itemAt(row, 0);
+    QStringList hidden = first->data(kHiddenCellsRole).toStringList();
+    const int at = column - columnCount();
+    while (hidden.size() <= at) hidden << QString();
+    hidden[at] = text;
+    first->setData(kHiddenCellsRole, hidden);
+}
+
+QString Listbox::CellTag(int row, int column) const {
+    const QTableWidgetItem* it = item(row, column);
+    return it ? it->data(kTagRole).toString() : QString();
+}
+
+void Listbox::setCellTag(int row, int column, const QString& tag) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) throw OutOfBoundsException("cell out of range");
+    itemAt(row, column)->setData(kTagRole, tag);
+}
+
+bool Listbox::CellBold(int row, int column) const {
+    const QTableWidgetItem* it = item(row, column);
+    return it && it->font().bold();
+}
+
+void Listbox::setCellBold(int row, int column, bool bold) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) throw OutOfBoundsException("cell out of range");
+    QTableWidgetItem* it = itemAt(row, column);
+    QFont f = font();
+    f.setBold(bold);
+    it->setFont(f);
+}
+
+void Listbox::setColumnAlignment(int column, Qt::Alignment alignment) {
+    for (int r = 0; r < rowCount(); ++r) itemAt(r, column)->setTextAlignment(alignment | Qt::AlignVCenter);
+}
+
+void Listbox::setColumnWidths(const QString& widthList) {
+    columnWidths_ = widthList;
+    applyColumnWidths();
+}
+
+void Listbox::applyColumnWidths() {
+    const QList<int> widths = popuplist::columnWidths(columnWidths_, columnCount(), viewport()->width());
+    for (int i = 0; i < widths.size(); ++i) setColumnWidth(i, widths.at(i));
+}
+
+void Listbox::setDefaultRowHeight(int height) {
+    defaultRowHeight_ = std::max(height, 1);
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+}
+
+void Listbox::setTextSize(int pixels) {
+    QFont f = font();
+    f.setPixelSize(pixels);
+    setFont(f);
+}
+
+int Listbox::ListIndex() const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    return ranges.isEmpty() ? -1 : ranges.first().topRow();
+}
+
+void Listbox::setListIndex(int row) {
+    if (row < 0) {
+        clearSelection();
+        return;
+    }
+    selectRow(row);
+}
+
+bool Listbox::Selected(int row) const {
+    const QModelIndex i = model()->index(row, 0);
+    return i.isValid() && selectionModel()->isRowSelected(row, {});
+}
+
+int Listbox::ScrollPosition() const { return rowAt(0) < 0 ? 0 : rowAt(0); }
+
+void Listbox::Event_Open() {
+    if (opened_) return;
+    opened_ = true;
+    if (Open) Open();
+}
+
+void Listbox::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    applyColumnWidths();
+}
+
+void Listbox::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (index.isValid() && CellClick) {
+        const QRect cell = visualRect(index);
+        if (CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top())) return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void Listbox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableWidget::mouseDoubleClickEvent(event);
+    if (DoubleClick) DoubleClick();
+}
+
+void Listbox::showEvent(QShowEvent* event) {
+    QTableWidget::showEvent(event);
+    applyColumnWidths();
+    Event_Open();
+}
+
+} // namespace varo

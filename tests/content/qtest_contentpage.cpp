@@ -1,0 +1,491 @@
+// The content page as a user drives it: choosing a table fills the grid, a search with a hostile
+// value, the paging commands, a load replaced by a newer one or by a change of table, a failed
+// load, and switching the shown text encoding.
+#include "app/prefsmodule.h"
+#include "content/contentloader.h"
+#include "content/contentquery.h"
+#include "content/ui/contentpage.h"
+#include "content/ui/gridediting.h"
+#include "content/ui/historywindow.h"
+#include "content/ui/sortwindow.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/listboxcanvas.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/messagebox.h"
+#include "support/sandbox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace varo;
+using varo::test::SandboxSettings;
+using varo::test::ScratchDatabase;
+
+namespace {
+
+struct WindowDeleter {
+    void operator()(TableBrowser* w) const { delete w; }
+};
+using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
+
+// A window given its connection as the connect action gives it, with the content page attached
+// and the scratch database's tables in the chooser.
+Window connectedWindow(const ScratchDatabase& scratch, const QStringList& tables) {
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    Window w(new TableBrowser);
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = w->dbhost = s.host;
+    db->Port = w->dbport = s.port;
+    db->UserName = w->dbusername = s.user;
+    db->Password = w->dbpassword = s.password;
+    db->DatabaseName = w->dbname = scratch.name();
+    if (!db->Connect()) qFatal("cannot connect to the sandbox: %s", qPrintable(db->ErrorMessage()));
+    w->mysqldb = db;
+    w->netconnected = true;
+    w->windowopen = true;
+    attachGridEditing(*w);
+    attachContentPage(*w);
+    w->show();
+    const QSignalBlocker quiet(w->PopupMenu1);
+    w->PopupMenu1->addItems(tables);
+    return w;
+}
+
+// Waits for the window's latest load to deliver.
+bool waitLoaded(TableBrowser& w) {
+    return QTest::qWaitFor([&] { return !w.contentloader->isLoading(); }, 10000);
+}
+
+QStringList column(TableBrowser& w, int c) {
+    QStringList cells;
+    for (int r = 0; r < w.Contentlistbox->listcount(); ++r) cells << w.Contentlistbox->showncell(r, c);
+    return cells;
+}
+
+bool loadButtonsEnabled(TableBrowser& w) {
+    return w.PushButton1->isEnabled() && w.PushButton3->isEnabled() && w.PushButton5->isEnabled() &&
+           w.Pushbutton6->isEnabled();
+}
+
+void choose(TableBrowser& w, const QString& table) {
+    w.PopupMenu1->setCurrentIndex(w.PopupMenu1->findText(table));
+}
+
+} // namespace
+
+class ContentPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home;
+    std::unique_ptr<ScratchDatabase> scratch;
+    QStringList messages;
+
+private slots:
+    void initTestCase() {
+        try {
+            SandboxSettings::fromEnvironment();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        home = std::make_unique<test::TempHome>();
+        Presenter p;
+        p.messageBox = [this](const QString& m, QWidget*) { messages << m; };
+        p.beep = [] {};
+        setPresenter(p);
+        scratch = std::make_unique<ScratchDatabase>();
+        scratch->exec("CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(40), score DECIMAL(8,5))");
+        scratch->exec("INSERT INTO people VALUES (1,'Ann',1.5),(2,'O''Brien',3.14159),(3,'Carl',NULL),"
+                      "(4,'Dora',2),(5,'Eve',7)");
+        scratch->exec("CREATE TABLE pets (tag INT PRIMARY KEY, kind VARCHAR(10))");
+        scratch->exec("INSERT INTO pets VALUES (10,'cat'),(11,'dog')");
+        scratch->exec("CREATE TABLE raw (id INT PRIMARY KEY, bytes VARBINARY(10))");
+        scratch->exec("INSERT INTO raw VALUES (1, 0x436166E9)");  // "Café" in Latin 1
+    }
+
+    void init() {
+        messages.clear();
+        Prefsmodule.loadrecsimmediately = true;
+        Prefsmodule.limitqueryresult = true;
+        Prefsmodule.querylimit = 1000;
+    }
+
+    void choosingATableFillsTheGrid() {
+        Window w = connectedWindow(*scratch, {"people", "pets"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(column(*w, 1), QStringList({"Ann", "O'Brien", "Carl", "Dora", "Eve"}));
+        // Number formats touch only what is shown; the store keeps the server's value.
+        QCOMPARE(w->Contentlistbox->showncell(1, 2), QString("3.1416"));
+        QCOMPARE(w->Contentlistbox->cell(1, 2), QString("3.14159"));
+        QCOMPARE(w->StaticText3->text(), QString("5 Rows returned"));
+        QCOMPARE(w->contentprimkeyname, QString("id"));
+        QCOMPARE(w->PopupMenu2(0)->currentText(), QString("id"));
+        QVERIFY(loadButtonsEnabled(*w));
+        QCOMPARE(ContentPage::of(*w)->history().size(), 1);
+        QVERIFY(messages.isEmpty());
+
+        // Without "Load Records Immediately" only the headings come.
+        Prefsmodule.loadrecsimmediately = false;
+        choose(*w, "pets");
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(w->Contentlistbox->heading.at(0), QString("tag"));
+        QVERIFY(!w->contentloader->isLoading());
+    }
+
+    void searchQuotesTheValue_data() {
+        QTest::addColumn<QString>("comparator");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("quote inside") << "=" << "O'Brien" << QStringList{"2"};
+        QTest::newRow("injection") << "=" << "x' OR '1'='1" << QStringList{};
+        QTest::newRow("backslash") << "contains" << "\\' OR 1=1 -- " << QStringList{};
+        QTest::newRow("contains") << "contains" << "r" << QStringList{"2", "3", "4"};
+    }
+    void searchQuotesTheValue() {
+        QFETCH(QString, comparator);
+        QFETCH(QString, value);
+        QFETCH(QStringList, ids);
+        Window w = connectedWindow(*scratch, {"people"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(comparator));
+        w->EditField1(0)->setText(value);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(column(*w, 0), ids);
+        QVERIFY(!w->Contentlistbox->lastwhere.isEmpty());
+        // The people table is still all there.
+        QCOMPARE(w->mysqldb->SQLSelect("SELECT COUNT(*) FROM people").records->IdxField(1).StringValue(), QString("5"));
+    }
+
+    void searchRowsAddRemoveAndOr() {
+        Window w = connectedWindow(*scratch, {"people", "pets"});
+        // No table chosen: the row is refused.
+        ContentPage* page = ContentPage::of(*w);
+        page->addsearchrow();
+        QCOMPARE(messages, QStringList{"Please select a table first."});
+        QCOMPARE(w->parameterub, 0);
+        messages.clear();
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        const QRect gridAt = w->windowRect(w->Contentlistbox);
+        page->addsearchrow();
+        page->addsearchrow();
+        QCOMPARE(w->parameterub, 2);
+        QCOMPARE(w->windowRect(w->Contentlistbox), gridAt.adjusted(0, 46, 0, 0));
+        QCOMPARE(w->windowRect(w->PopupMenu2(2)).top(), w->windowRect(w->PopupMenu2(0)).top() + 46);
+        QCOMPARE(w->PopupMenu2(2)->count(), 3);
+        auto row = [&](int n, const QString& field, const QString& cmp, const QString& value) {
+            w->PopupMenu2(n)->setCurrentIndex(w->PopupMenu2(n)->findText(field));
+            w->PopupMenu3(n)->setCurrentIndex(w->PopupMenu3(n)->findText(cmp));
+            w->EditField1(n)->setText(value);
+        };
+        row(0, "name", "=", "Ann");
+        row(1, "name", "=", "Eve");
+        row(2, "score", "is empty", "");
+        QVERIFY(!w->EditField1(2)->isEnabled());
+        row(2, "name", "starts with", "C");
+        QVERIFY(w->EditField1(2)->isEnabled());
+        // Row 1's label switches every row to OR.
+        QTest::mouseClick(w->conjunction(1), Qt::LeftButton);
+        QCOMPARE(w->conjunction(2)->text(), QString("OR"));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"1", "3", "5"}));
+        // Removing row 1 moves row 2 up into its place.
+        QComboBox* third = w->PopupMenu2(2);
+        page->removesearchrow(1);
+        QCOMPARE(w->parameterub, 1);
+        QCOMPARE(w->PopupMenu2(1), third);
+        QCOMPARE(w->windowRect(third).top(), w->windowRect(w->PopupMenu2(0)).top() + 23);
+        // Choosing another table leaves row 0 alone, everything back in its place.
+        choose(*w, "pets");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(w->parameterub, 0);
+        QCOMPARE(w->windowRect(w->Contentlistbox), gridAt);
+        QCOMPARE(w->EditField1(0)->text(), QString());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void distinctValueGoesInAsPlainText() {
+        Window w = connectedWindow(*scratch, {"people"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        QStringList offered;
+        ContentPage::chooseValue = [&](QWidget*, const QStringList& items) -> std::optional<int> {
+            offered = items;
+            return int(items.indexOf("O'Brien"));
+        };
+        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
+        ContentPage::of(*w)->offerDistinctValues(0);
+        QCOMPARE(offered, QStringList({"Ann", "Carl", "Dora", "Eve", "O'Brien"}));
+        QCOMPARE(w->EditField1(0)->text(), QString("O'Brien"));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList{"2"});
+        // The placeholder field offers nothing.
+        offered.clear();
+        w->PopupMenu2(0)->setCurrentIndex(-1);
+        ContentPage::of(*w)->offerDistinctValues(0);
+        QVERIFY(offered.isEmpty());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void totalAndAverageRows() {
+        Window w = connectedWindow(*scratch, {"people"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        const qint64 before = w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
+        w->Canvas5224->push();
+        QCOMPARE(w->Contentlistbox->listcount(), 6);
+        // id is numeric and takes the label's place; score: 1.5 + 3.14159 + NULL + 2 + 7.
+        QCOMPARE(w->Contentlistbox->cell(5, 0), QString("15"));
+        QCOMPARE(w->Contentlistbox->cell(5, 1), QString());
+        QCOMPARE(w->Contentlistbox->cell(5, 2), QString("13.64"));
+        QCOMPARE(w->Contentlistbox->listindex, 5);
+        const qint64 after = w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
+        QCOMPARE(after, before + 1);
+        // Average on a fresh load divides by the five rows; the NULL counts as 0.
+        w->Canvas52->push();
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(w->Contentlistbox->listcount(), 5);
+        w->Canvas53111->push();
+        QCOMPARE(w->Contentlistbox->cell(5, 2), QString("2.73"));
+        QCOMPARE(w->Contentlistbox->cell(5, 0), QString("3"));
+    }
+
+    void sortWindowKeepsTheSearch() {
+        Window w = connectedWindow(*scratch, {"people"});
+        Prefsmodule.loadrecsimmediately = false;
+        choose(*w, "people");
+        QVERIFY(!SortRecords::open(*w));
+        QCOMPARE(messages, QStringList{"There are no records to sort..."});
+        messages.clear();
+        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("id"));
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("<>"));
+        w->EditField1(0)->setText("2");
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        w->Canvas5216->push();
+        auto* sort = w->findChild<SortRecords*>();
+        QVERIFY(sort && sort->isVisible());
+        QCOMPARE(sort->ListBox1->count(), 3);
+        sort->ListBox1->setCurrentRow(2);  // score
+        sort->PushButton2_Action();
+        sort->PushButton2_Action();        // once only
+        QCOMPARE(sort->keys().size(), 1);
+        sort->ListBox2->setCurrentRow(0);
+        sort->setDirection(true);
+        sort->PushButton3_Action();
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"5", "4", "1", "3"}));
+        QVERIFY(w->qstringstatic->text().contains("ORDER by"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void historyPutsAQueryBackWithoutLoading() {
+        Window w = connectedWindow(*scratch, {"people", "pets"});
+        QVERIFY(!ContentQueryHistory::open(*w));
+        QCOMPARE(messages, QStringList{"There is no query history."});
+        messages.clear();
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        ContentPage* page = ContentPage::of(*w);
+        page->addsearchrow();
+        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
+        w->EditField1(0)->setText("O'Brien");
+        w->PopupMenu2(1)->setCurrentIndex(w->PopupMenu2(1)->findText("id"));
+        w->PopupMenu3(1)->setCurrentIndex(w->PopupMenu3(1)->findText(">"));
+        w->EditField1(1)->setText("4");
+        QTest::mouseClick(w->conjunction(1), Qt::LeftButton);  // OR
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"2", "5"}));
+        choose(*w, "pets");
+        QVERIFY(waitLoaded(*w));
+
+        ContentQueryHistory* sheet = ContentQueryHistory::open(*w);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->Listbox1->count(), 3);
+        QSignalSpy delivered(w->contentloader, &ContentLoader::loaded);
+        sheet->restore(1);
+        QCOMPARE(w->PopupMenu1->currentText(), QString("people"));
+        QVERIFY(!w->contentloader->isLoading());  // nothing loaded
+        QTest::qWait(100);
+        QCOMPARE(delivered.size(), 0);
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(w->parameterub, 1);
+        QCOMPARE(w->EditField1(0)->text(), QString("O'Brien"));
+        QCOMPARE(w->PopupMenu3(1)->currentText(), QString(">"));
+        QCOMPARE(w->conjunction(1)->text(), QString("OR"));
+        // Searching again quotes the restored value afresh.
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"2", "5"}));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void contentQueryCommands() {
+        Window w = connectedWindow(*scratch, {"people"});
+        w->qstringstatic->clear();
+        ContentPage* page = ContentPage::of(*w);
+        bool asked = false;
+        ContentPage::askQueryName = [&](TableBrowser&) -> std::optional<QString> {
+            asked = true;
+            return QString("a|b");
+        };
+        page->saveQueryToFavorites();
+        QCOMPARE(messages, QStringList{"There is no query to save..."});
+        QVERIFY(!asked);
+        messages.clear();
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        const QString shown = w->qstringstatic->text();
+        QVERIFY(shown.startsWith("Select * from "));
+        QVERIFY(w->menuHandlers().contains("FileSaveContentQuerytoclipboard"));
+        const qsizetype before = Prefsmodule.customqueryfavs.size();
+        page->saveQueryToFavorites();
+        QVERIFY(asked);
+        QCOMPARE(Prefsmodule.customqueryfavs.size(), before + 1);
+        QCOMPARE(Prefsmodule.customqueryfavs.at(1), contentQueryFavorite("a|b", shown));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void pagingCommands() {
+        Window w = connectedWindow(*scratch, {"people"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+
+        // Get: two rows from the second.
+        w->EditField3->setText("2");
+        w->EditField4->setText("1");
+        QTest::mouseClick(w->Pushbutton6, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"2", "3"}));
+        QVERIFY(w->qstringstatic->text().endsWith(" LIMIT 1,2"));
+
+        // The arrows move the start by the count, never below 0, and load nothing.
+        const quint64 token = w->contentloader->latestToken();
+        w->LittleArrows1->Up();
+        QCOMPARE(w->EditField4->text(), QString("3"));
+        w->EditField4->setText("1");
+        w->LittleArrows1->Down();
+        QCOMPARE(w->EditField4->text(), QString("1"));
+        QCOMPARE(w->contentloader->latestToken(), token);
+
+        // Get without a row count: the message and nothing else.
+        w->EditField3->setText("abc");
+        QTest::mouseClick(w->Pushbutton6, Qt::LeftButton);
+        QCOMPARE(messages, QStringList{"You need to specify a number of rows to return."});
+        QCOMPARE(w->contentloader->latestToken(), token);
+        messages.clear();
+
+        // Last N with N of 2: the last two rows, the fields describe them.
+        Prefsmodule.querylimit = 2;
+        QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"4", "5"}));
+        QCOMPARE(w->EditField3->text(), QString("2"));
+        QCOMPARE(w->EditField4->text(), QString("3"));
+
+        // Show All: every row, both fields emptied.
+        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(w->Contentlistbox->listcount(), 5);
+        QVERIFY(w->EditField3->text().isEmpty() && w->EditField4->text().isEmpty());
+
+        // Refresh repeats the last search.
+        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("id"));
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(">"));
+        w->EditField1(0)->setText("3");
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        w->EditField1(0)->setText("0");  // typed but not searched
+        w->Canvas52->push();
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"4", "5"}));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void newerLoadReplacesTheEarlier() {
+        Window w = connectedWindow(*scratch, {"people", "pets"});
+        Prefsmodule.loadrecsimmediately = false;
+        choose(*w, "people");
+        QSignalSpy delivered(w->contentloader, &ContentLoader::loaded);
+        // A slow first load, then a second before it ends: only the second fills the grid.
+        ContentSearch slow;
+        slow.where = " where sleep(0.3) = 0";  // 1.5 s over the five rows
+        ContentPage::of(*w)->loadrecordset(slow);
+        w->EditField3->setText("1");
+        w->EditField4->setText("0");
+        // The buttons are disabled while a load runs; the command itself is what a second load is.
+        QVERIFY(!w->Pushbutton6->isEnabled());
+        ContentPage::of(*w)->Pushbutton6_Action();
+        QVERIFY(waitLoaded(*w));
+        QTest::qWait(2000);
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(column(*w, 0), QStringList{"1"});
+
+        // A load whose table the user changed meanwhile never fills the grid.
+        ContentPage::of(*w)->loadrecordset(slow);
+        choose(*w, "pets");
+        QVERIFY(!w->contentloader->isLoading());
+        QTest::qWait(2000);
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(w->Contentlistbox->heading.at(0), QString("tag"));
+        QVERIFY(loadButtonsEnabled(*w));
+    }
+
+    void failedLoadShowsTheServersText() {
+        scratch->exec("CREATE TABLE doomed (id INT PRIMARY KEY)");
+        scratch->exec("INSERT INTO doomed VALUES (1),(2)");
+        Window w = connectedWindow(*scratch, {"doomed"});
+        choose(*w, "doomed");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(w->Contentlistbox->listcount(), 2);
+        scratch->exec("DROP TABLE doomed");
+        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+        QVERIFY(!loadButtonsEnabled(*w));
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("doesn't exist"), qPrintable(messages.first()));
+        QVERIFY(loadButtonsEnabled(*w));
+        QVERIFY(w->ProgressWheel1->isHidden());
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(w->ScrollBar1->maximum(), 0);
+        QCOMPARE(w->ScrollBar1->value(), 0);
+    }
+
+    void encodingSwitchRereadsShownText() {
+        Window w = connectedWindow(*scratch, {"raw"});
+        choose(*w, "raw");
+        QVERIFY(waitLoaded(*w));
+        QVERIFY(w->Contentlistbox->showncell(0, 1) != QString::fromUtf8("Café"));
+        auto questions = [&] {
+            return w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
+        };
+        const qint64 before = questions();
+        const quint64 token = w->contentloader->latestToken();
+        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        QCOMPARE(w->Contentlistbox->showncell(0, 1), QString::fromUtf8("Café"));
+        QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
+        QCOMPARE(questions(), before + 1);  // only the status query itself
+        QCOMPARE(w->contentloader->latestToken(), token);
+        // A separator or an unknown name changes nothing.
+        emit w->Canvas531->ReceivedPopupSelection("-");
+        QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
+    }
+};
+
+QTEST_MAIN(ContentPageTest)
+#include "qtest_contentpage.moc"
