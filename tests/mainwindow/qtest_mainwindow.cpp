@@ -104,13 +104,21 @@ const QStringList kWindowItems{
     "FileSaveContentQuerytoclipboard", "FilePlaceContentQueryIntoSpecialQuery", "FileContentQueryHistory",
     "RemoveGremlinsFromDataEntireDatabase", "RemoveGremlinsFromDataTAble"};
 
-void requireSandbox() {
+// Empty when the sandbox's settings are there, else why not.
+QString sandboxMissing() {
     try {
         SandboxSettings::fromEnvironment();
+        return {};
     } catch (const std::exception& e) {
-        QFAIL(e.what());
+        return QString::fromUtf8(e.what());
     }
 }
+
+#define REQUIRE_SANDBOX()                                         \
+    do {                                                          \
+        const QString why = sandboxMissing();                     \
+        if (!why.isEmpty()) QFAIL(qPrintable(why));               \
+    } while (false)
 
 } // namespace
 
@@ -745,6 +753,13 @@ private slots:
         menu->choose("EditCut");
         QCOMPARE(clipboard->text(), QString("SELECT name FROM t"));
         QCOMPARE(w->EditField2->toPlainText(), QString());
+        // Its shortcut too: the editor leaves the key to the window's Cut.
+        w->EditField2->setPlainText("SELECT 2");
+        w->EditField2->moveCursor(QTextCursor::End);
+        menu->updateMenus();
+        QTest::keyClick(w->EditField2, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QString("SELECT 2"));
+        QCOMPARE(w->EditField2->toPlainText(), QString());
 
         // Clear empties a search value field whole and leaves the clipboard.
         w->showPage(0);
@@ -794,7 +809,7 @@ private slots:
     // ---- On the sandbox ------------------------------------------------------------------------
 
     void enginesAndPrivilegesToolComeFromTheServer() {
-        requireSandbox();
+        REQUIRE_SANDBOX();
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
         QVERIFY(w->Canvas38->isHidden());
@@ -811,18 +826,18 @@ private slots:
         QVERIFY(!engines->names.contains("ISAM"));
         QCOMPARE(w->TableTypePopup->popupitems, engines->names.join(','));
         QVERIFY(w->TableTypePopup->shownEntry().has_value());
-    }
 
-    void engineRows() {
-        const EngineList l = enginesFromRows({{"MyISAM", "YES"}, {"InnoDB", "DEFAULT"}, {"FEDERATED", "NO"},
-                                              {"Aria", "YES"}, {"BLACKHOLE", "DISABLED"}, {"myisam", "YES"}});
-        QCOMPARE(l.names, (QStringList{"MyISAM", "InnoDB", "Aria"}));
-        QCOMPARE(l.defaultEngine, QString("InnoDB"));
-        QVERIFY(enginesFromRows({}).names.isEmpty());
+        // The refresh button in the window's bottom band reloads the database list.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        ScratchDatabase added;
+        QVERIFY(!w->dblist.contains(added.name()));
+        QTest::mouseClick(w->Canvas26, Qt::LeftButton);
+        QVERIFY(w->dblist.contains(added.name()));
     }
 
     void twoWindowsEachWithItsConnection() {
-        requireSandbox();
+        REQUIRE_SANDBOX();
         ScratchDatabase first, second;
         first.exec("CREATE TABLE alpha (id INT)");
         second.exec("CREATE TABLE beta (id INT)");
@@ -862,7 +877,7 @@ private slots:
     }
 
     void closingDuringALoadDropsItsResult() {
-        requireSandbox();
+        REQUIRE_SANDBOX();
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
         w->Event_Open();

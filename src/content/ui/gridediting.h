@@ -38,7 +38,7 @@ public:
     // The one attached to window, or null.
     static ContentGridEditing* of(const TableBrowser& window);
 
-    // The cell value window (subsystem 11) sets this to open itself for the grid's cell
+    // The cell value window sets this to open itself for the grid's cell
     // (editrow, editcolumn); while it is not set, a double click edits such a cell in place
     // when a one-line field can hold its text, and beeps otherwise.
     static inline std::function<void(TableBrowser& window)> openCellValueWindow;

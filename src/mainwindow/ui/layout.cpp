@@ -244,6 +244,9 @@ void TableBrowser::_CreateControls0() {
     ListBox4->gbarcolorisdark = false;
     ListBox4->recordwasedited = false;
     ListBox4->iamopen = false;
+    // The lists paint their inactive look from this window from the start.
+    ListBox4->parentwindow = this;
+    ListBox4->myparentwindow = this;
 
     ListBox5 = make<Listbox>(structure, "ListBox5", {175, 485, 675, 93}, Anchors(AnchorL | AnchorR | AnchorB));
     ListBox5->setColumnCount(9);
@@ -300,6 +303,7 @@ void TableBrowser::_CreateControls1() {
     ListBox9->gbarcolorisdark = false;
     ListBox9->recordwasedited = false;
     ListBox9->iamopen = false;
+    ListBox9->parentwindow = this;
     {
         // Cell 2 names the privilege's column in the grant tables, cells 3 and 4 mark where it
         // also applies; both stay with the row unshown.
@@ -541,6 +545,7 @@ void TableBrowser::_CreateControls2() {
     ListBox1->gbarcolorisdark = false;
     ListBox1->recordwasedited = false;
     ListBox1->iamopen = false;
+    ListBox1->parentwindow = this;
     StaticText25 = make<QLabel>(relations, "StaticText25", {236, 41, 343, 20}, AnchorLT);
     StaticText25->setText(QStringLiteral("No Relationships Table Exists"));
     StaticText25->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
