@@ -304,6 +304,27 @@ private slots:
         QCOMPARE(stored("SELECT big FROM people WHERE id = 2"), QString("1"));
     }
 
+    // Closing the window writes the pending row; when that fails the window stays open with it.
+    void closingKeepsTheWindowWhenItsEditCannotBeWritten() {
+        Window w = openWindow("people");
+        w->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns the window
+        listboxcanvasClass* g = w->Contentlistbox;
+        typeInto(*w, 0, col(*w, "name"), "Typed");
+        other->run(QByteArrayView("DELETE FROM people WHERE id = 1"));
+        QVERIFY(!w->close());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.at(0).contains("could not be found"));
+        QVERIFY(w->isVisible());
+        QVERIFY(g->recordwasedited);
+        QCOMPARE(g->cell(0, col(*w, "name")), QString("Typed"));
+
+        messages.clear();
+        other->run(QByteArrayView("INSERT INTO people VALUES (1, 'Ann', 3.14159, 9007199254740993, NULL)"));
+        QVERIFY(w->close());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
+    }
+
     void aReloadUnderAPendingEditNeverWritesItIntoAnotherRow() {
         Window w = openWindow("people");
         typeInto(*w, 0, col(*w, "name"), "Lost");

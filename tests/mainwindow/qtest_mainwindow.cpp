@@ -921,13 +921,18 @@ private slots:
     void closeWritesAPendingRowBack() {
         Window w = openedWindow();
         QList<int> written;
-        w->writeBackRow = [&](qint32 row) { written << row; };
+        w->writeBackRow = [&](qint32 row) { written << row; return true; };
         w->Contentlistbox->editrow = 4;
         w->Contentlistbox->recordwasedited = false;
         w->Event_Close();
         QVERIFY(written.isEmpty());
         Window other = openedWindow();
-        other->writeBackRow = [&](qint32 row) { written << row; };
+        // As the real write-back does, a row that reached the server is no longer pending.
+        other->writeBackRow = [&](qint32 row) {
+            written << row;
+            other->Contentlistbox->recordwasedited = false;
+            return true;
+        };
         other->Contentlistbox->editrow = 3;
         other->Contentlistbox->recordwasedited = true;
         QVERIFY(other->close());

@@ -358,7 +358,7 @@ void attachGridEditing(TableBrowser& window) {
         QObject::connect(window.ScrollBar1, &QScrollBar::valueChanged, e, [e] { e->ScrollBar1_ValueChanged(); });
     if (window.ScrollBar2)
         QObject::connect(window.ScrollBar2, &QScrollBar::valueChanged, e, [e] { e->ScrollBar2_ValueChanged(); });
-    window.writeBackRow = [e](qint32 row) { e->updaterecord(row); };
+    window.writeBackRow = [e](qint32 row) { return e->updaterecord(row); };
     // A press on the window outside its controls leaves the edited row.
     window.mouseDownHooks.push_back([e](int, int) { e->commitpendingrow(); });
     e->listbox1editcell_Open();

@@ -376,6 +376,10 @@ void TableBrowser::Event_Open() {
 }
 
 bool TableBrowser::Event_CancelClose(bool) {
+    // A pending edited row goes to the server first; when that fails (the server's message has
+    // been shown) the window stays open with the edit, rather than losing it.
+    if (Contentlistbox && Contentlistbox->recordwasedited && writeBackRow && !writeBackRow(Contentlistbox->editrow))
+        return true;
     // A content load still running ends on its own; its rows are never delivered to this window.
     if (contentloader) contentloader->forget();
     return false;
@@ -383,8 +387,8 @@ bool TableBrowser::Event_CancelClose(bool) {
 
 void TableBrowser::Event_Close() {
     closed_ = true;
-    // A pending edited row goes to the server before the connection closes. The write-back is
-    // synchronous, so no pause is needed after it.
+    // A pending edited row goes to the server before the connection closes (a close that did not
+    // come through CancelClose). The write-back is synchronous, so no pause is needed after it.
     if (Contentlistbox && Contentlistbox->recordwasedited && writeBackRow) writeBackRow(Contentlistbox->editrow);
     crossplatpopupwindow::closeall();
     for (const auto& hook : closeHooks) hook();

@@ -426,9 +426,10 @@ public:
     std::vector<std::function<void()>> connectedHooks;  // from connectionchanged()
     // A press on the window's own surface (not on a control), after the value-list popups closed.
     std::vector<std::function<void(int x, int y)>> mouseDownHooks;
-    // Writes the grid's edited row back (the grid editing subsystem sets it); Close calls it when
-    // the grid holds an edited row.
-    std::function<void(qint32 row)> writeBackRow;
+    // Writes the grid's edited row back (the grid editing subsystem sets it) and says whether it
+    // is on the server. Closing the window calls it when the grid holds an edited row, and stays
+    // open when it fails, so the edit is not lost.
+    std::function<bool(qint32 row)> writeBackRow;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
