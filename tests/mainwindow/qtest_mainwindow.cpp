@@ -18,6 +18,7 @@
 #include "mainwindow/serverengines.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
+#include "support/connectedwindow.h"
 #include "support/sandbox.h"
 
 #include <QAction>
@@ -43,10 +44,8 @@ using varo::test::ScratchDatabase;
 
 namespace {
 
-struct WindowDeleter {
-    void operator()(TableBrowser* w) const { delete w; }
-};
-using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
+using varo::test::Window;
+using varo::test::connectedWindow;
 
 // A window as the application makes it: built, opened, shown at its content size.
 Window openedWindow() {
@@ -66,24 +65,6 @@ void activate(TableBrowser* w) {
     QCoreApplication::processEvents();
 }
 
-// A window given its connection as the connect action gives it, before the set-up runs.
-Window connectedWindow(const QString& database) {
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    Window w(new TableBrowser);
-    ServerPtr db = MySQLCommunityServer::create();
-    db->Host = w->dbhost = s.host;
-    db->Port = w->dbport = s.port;
-    db->UserName = w->dbusername = s.user;
-    db->Password = w->dbpassword = s.password;
-    db->DatabaseName = w->dbname = database;
-    if (!db->Connect()) qFatal("cannot connect to the sandbox: %s", qPrintable(db->ErrorMessage()));
-    w->mysqldb = db;
-    w->SSH_Localport = 0;
-    w->mysqlcurrentuser = s.user + "@" + s.host;
-    w->netconnected = true;
-    w->windowopen = true;
-    return w;
-}
 
 QStringList comboItems(const QComboBox* box) {
     QStringList items;

@@ -1,0 +1,35 @@
+#pragma once
+// Main windows for the window tests: owned by the test, and given their sandbox connection as the
+// connect action gives it. Header-only, since only the programs that link the windows use it.
+#include "mainwindow/ui/tablebrowser.h"
+#include "support/sandbox.h"
+
+#include <memory>
+
+namespace varo::test {
+
+struct WindowDeleter {
+    void operator()(TableBrowser* w) const { delete w; }
+};
+using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
+
+// A window given its connection as the connect action gives it, before the set-up runs.
+inline Window connectedWindow(const QString& database) {
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    Window w(new TableBrowser);
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = w->dbhost = s.host;
+    db->Port = w->dbport = s.port;
+    db->UserName = w->dbusername = s.user;
+    db->Password = w->dbpassword = s.password;
+    db->DatabaseName = w->dbname = database;
+    if (!db->Connect()) qFatal("cannot connect to the sandbox: %s", qPrintable(db->ErrorMessage()));
+    w->mysqldb = db;
+    w->SSH_Localport = 0;
+    w->mysqlcurrentuser = s.user + "@" + s.host;
+    w->netconnected = true;
+    w->windowopen = true;
+    return w;
+}
+
+} // namespace varo::test
