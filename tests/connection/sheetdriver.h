@@ -10,6 +10,7 @@
 #include "controls/ui/generalapprovalmodal.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,18 +18,6 @@
 #include <QTest>
 
 namespace varo::test {
-
-struct Shown {
-    QStringList messages;
-    int beeps = 0;
-    void install() {
-        Presenter p;
-        p.messageBox = [this](const QString& m, QWidget*) { messages << m; };
-        p.beep = [this] { ++beeps; };
-        setPresenter(p);
-    }
-    QString all() const { return messages.join(" | "); }
-};
 
 inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -9,12 +9,17 @@
 #include "content/ui/historywindow.h"
 #include "content/ui/sortwindow.h"
 #include "controls/ui/footerbarcanvas.h"
+#include "app/ui/resources.h"
 #include "controls/ui/listboxcanvas.h"
+#include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,6 +112,8 @@ private slots:
         scratch->exec("INSERT INTO pets VALUES (10,'cat'),(11,'dog')");
         scratch->exec("CREATE TABLE raw (id INT PRIMARY KEY, bytes VARBINARY(10))");
         scratch->exec("INSERT INTO raw VALUES (1, 0x436166E9)");  // "Café" in Latin 1
+        scratch->exec("CREATE TABLE notes (id INT PRIMARY KEY, title VARCHAR(60), body TEXT)");
+        scratch->exec("INSERT INTO notes VALUES (1,'a fairly long title for measuring','short'),(2,'',NULL)");
     }
 
     void init() {
@@ -484,6 +491,103 @@ private slots:
         // A separator or an unknown name changes nothing.
         emit w->Canvas531->ReceivedPopupSelection("-");
         QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
+    }
+
+    void searchRowFocusAndDefaultButton() {
+        Prefsmodule.defaultcontentbutton = "get";  // none of the three is the default at first
+        Window w = connectedWindow(*scratch, {"people"});
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Prefsmodule.defaultcontentbutton.clear();
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        QLineEdit* value = w->EditField1(0);
+        QVERIFY(!w->PushButton1->isDefault() && !w->PushButton3->isDefault() && !w->PushButton5->isDefault());
+        // A field chosen puts the typing into its value, the old text selected.
+        value->setText("old");
+        w->setFocus();
+        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(value));
+        QCOMPARE(value->selectedText(), QString("old"));
+        QCOMPARE(w->isfocus.data(), static_cast<QWidget*>(value));
+        // "is empty" disables it and keeps the text; "=" gives it back, selected.
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("is empty"));
+        QVERIFY(!value->isEnabled());
+        QCOMPARE(value->text(), QString("old"));
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("="));
+        QVERIFY(value->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(value));
+        QCOMPARE(value->selectedText(), QString("old"));
+        // A typed value made Search the default; emptying it again leaves it so.
+        ContentPage::of(*w)->addsearchrow();
+        value->clear();
+        w->EditField1(1)->setText("x");
+        QVERIFY(w->PushButton1->isDefault() && !w->PushButton3->isDefault() && !w->PushButton5->isDefault());
+        QCOMPARE(w->defaultbutton(), w->PushButton1);
+        w->EditField1(1)->clear();
+        QCOMPARE(w->defaultbutton(), w->PushButton1);
+        // A row-range field takes the focus on release, its text selected; losing it clears isfocus.
+        w->EditField3->setText("1000");
+        QTest::mousePress(w->EditField3, Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != w->EditField3);
+        QTest::mouseRelease(w->EditField3, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->EditField3));
+        QCOMPARE(w->EditField3->selectedText(), QString("1000"));
+        QVERIFY(!w->isfocus);
+        // The frame's clearing of the search rows (a database switch) moves the controls back up.
+        const QRect gridAt = w->windowRect(w->Contentlistbox);
+        ContentPage::of(*w)->addsearchrow();
+        w->clearsearchrows();
+        QCOMPARE(w->parameterub, 0);
+        QCOMPARE(w->windowRect(w->Contentlistbox), gridAt.adjusted(0, -23, 0, 0));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void valueButtonShowsTheInactiveLook() {
+        Window w = connectedWindow(*scratch, {"people"});
+        Canvas* button = w->parampopup(0);
+        auto look = [&] {
+            QImage shot(button->size(), QImage::Format_ARGB32);
+            shot.fill(Qt::transparent);
+            button->render(&shot);
+            return shot;
+        };
+        w->iaminactive = false;
+        const QImage active = look();
+        w->iaminactive = true;
+        const QImage inactive = look();
+        QVERIFY(active != inactive);
+        QImage expected(button->size(), QImage::Format_ARGB32);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.drawImage(0, 0, *comboboxpopup());
+            p.drawImage(0, 0, *comboboxpopupdisabled());
+        }
+        QCOMPARE(inactive.pixel(button->width() / 2, button->height() / 2),
+                 expected.pixel(button->width() / 2, button->height() / 2));
+    }
+
+    void columnsFitTheirTextsButNotTextColumns() {
+        Window w = connectedWindow(*scratch, {"notes"});
+        choose(*w, "notes");
+        QVERIFY(waitLoaded(*w));
+        listboxcanvasClass& g = *w->Contentlistbox;
+        QCOMPARE(g.columncount, 3);
+        const QFontMetrics fm(g.gridfont());
+        // The title's widest cell is wider than its heading: cell + 15. The id's heading is the
+        // widest: heading + 21. The TEXT column keeps the width the load gave it.
+        QCOMPARE(g.column.at(1)->widthactual, fm.horizontalAdvance("a fairly long title for measuring") + 15);
+        QCOMPARE(g.column.at(0)->widthactual, std::max(fm.horizontalAdvance("id"), fm.horizontalAdvance("2")) ==
+                                                      fm.horizontalAdvance("id")
+                                                  ? fm.horizontalAdvance("id") + 21
+                                                  : fm.horizontalAdvance("2") + 15);
+        const int bodyWidth = g.column.at(2)->widthactual;
+        w->Canvas52->push();
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(g.column.at(2)->widthactual, bodyWidth);
+        QVERIFY(bodyWidth != fm.horizontalAdvance("body") + 21);
+        QVERIFY(w->ProgressWheel1->isHidden());
     }
 };
 

@@ -14,6 +14,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "support/sandbox.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,8 +77,7 @@ class GridEditingTest : public QObject {
     std::unique_ptr<test::TempHome> home;
     std::unique_ptr<ScratchDatabase> scratch;
     ServerPtr other;  // another session
-    QStringList messages;
-    int beeps = 0;
+    test::Shown shown;
 
     // A main window with its connection and the grid showing `table` as a content load leaves it.
     Window openWindow(const QString& table) {
@@ -170,10 +170,7 @@ private slots:
             QFAIL(e.what());
         }
         home = std::make_unique<test::TempHome>();
-        Presenter p;
-        p.messageBox = [this](const QString& m, QWidget*) { messages << m; };
-        p.beep = [this] { ++beeps; };
-        setPresenter(p);
+        shown.install();
         Prefsmodule.dontding = true;
         scratch = std::make_unique<ScratchDatabase>();
         other = scratch->connect();
@@ -184,8 +181,7 @@ private slots:
     }
 
     void init() {
-        messages.clear();
-        beeps = 0;
+        shown.clear();
         resetPeople();
     }
 
@@ -207,7 +203,7 @@ private slots:
 
         // Return writes the row back, then edits the same column of the next row.
         key(*w, Qt::Key_Return);
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Anna"));
         QCOMPARE(rowHex(1).section('|', 0, 2), before.section('|', 0, 2));  // the untouched columns keep their bytes
         QVERIFY(w->listbox1editcell->isVisible());
@@ -237,7 +233,7 @@ private slots:
         key(*w, Qt::Key_Tab);
         key(*w, Qt::Key_Right);  // a key that changes nothing still marks the row
         click(*w, cellAt(*w, 2, 0));
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(rowHex(1), before);
         QCOMPARE(w->Contentlistbox->editrow, 2);
 
@@ -276,8 +272,8 @@ private slots:
         typeInto(*w, 0, col(*w, "name"), "Typed");
         other->run(QByteArrayView("DELETE FROM people WHERE id = 1"));
         click(*w, cellAt(*w, 1, 0));
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.at(0).contains("could not be found"));
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.messages.at(0).contains("could not be found"));
         // The row is still the entered one, its edit pending, the text there.
         QCOMPARE(g->editrow, 0);
         QVERIFY(g->recordwasedited);
@@ -285,19 +281,19 @@ private slots:
         QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Bob"));
 
         // The row is back on the server: the next attempt writes it.
-        messages.clear();
+        shown.messages.clear();
         other->run(QByteArrayView("INSERT INTO people VALUES (1, 'Ann', 3.14159, 9007199254740993, NULL)"));
         click(*w, cellAt(*w, 1, 0));
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
         QCOMPARE(g->editrow, 1);
 
         // A value the server refuses: its own message, and Enter leaves the cell open on it.
-        messages.clear();
+        shown.messages.clear();
         typeInto(*w, 1, col(*w, "big"), "lots");
         key(*w, Qt::Key_Enter);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.at(0).contains("Incorrect integer value"));
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.messages.at(0).contains("Incorrect integer value"));
         QVERIFY(w->listbox1editcell->isVisible());
         QCOMPARE(g->editrow, 1);
         QVERIFY(g->recordwasedited);
@@ -312,16 +308,16 @@ private slots:
         typeInto(*w, 0, col(*w, "name"), "Typed");
         other->run(QByteArrayView("DELETE FROM people WHERE id = 1"));
         QVERIFY(!w->close());
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.at(0).contains("could not be found"));
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.messages.at(0).contains("could not be found"));
         QVERIFY(w->isVisible());
         QVERIFY(g->recordwasedited);
         QCOMPARE(g->cell(0, col(*w, "name")), QString("Typed"));
 
-        messages.clear();
+        shown.messages.clear();
         other->run(QByteArrayView("INSERT INTO people VALUES (1, 'Ann', 3.14159, 9007199254740993, NULL)"));
         QVERIFY(w->close());
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
     }
 
@@ -336,7 +332,7 @@ private slots:
         QCOMPARE(w->Contentlistbox->cell(0, 1), QString("Zero"));
         click(*w, cellAt(*w, 2, 0));
         QCOMPARE(stored("SELECT GROUP_CONCAT(name ORDER BY id) FROM people"), QString("Zero,Ann,Bob,Cy,Dee,Eve"));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(shown.messages.isEmpty());
     }
 
     void deletesTheSelectedRowsAfterTheQuestion() {
@@ -359,8 +355,8 @@ private slots:
         approveNextQuestion(true);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(stored("SELECT GROUP_CONCAT(id ORDER BY id) FROM people"), QString("1,3,5"));
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.at(0).startsWith("1 selected row was not deleted."));
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.messages.at(0).startsWith("1 selected row was not deleted."));
         QCOMPARE(g->listcount(), 4);
         QCOMPARE(g->cell(1, 0), QString("3"));
         QCOMPARE(g->cell(2, 0), QString("4"));  // the row the server did not have stays
@@ -403,14 +399,14 @@ private slots:
         key(*w, Qt::Key_Tab);
         // qty is left empty: the server refuses, and the row stays a new row.
         key(*w, Qt::Key_Enter);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.at(0).contains("qty"));
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.messages.at(0).contains("qty"));
         QVERIFY(w->addingarecord);
         QCOMPARE(stored("SELECT COUNT(*) FROM items"), QString("0"));
         QCOMPARE(w->listbox1editcell->parentcolumn, col(*w, "qty"));
         QTest::keyClicks(w->listbox1editcell, "12");
         key(*w, Qt::Key_Enter);
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(shown.messages.size(), 1);
         QVERIFY(!w->addingarecord);
         QCOMPARE(stored("SELECT CONCAT_WS(',', name, qty, size) FROM items"), QString("bolt,12,small"));
         const QString id = stored("SELECT id FROM items");
@@ -438,7 +434,7 @@ private slots:
         // The marker opens the values, a quote and a ")" in them as they are; the choice is written.
         pickFromNextMenu(1);
         click(*w, QPoint(right - 5, cellCentre.y()));
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT size FROM items WHERE id = 2"), QString("it's big"));
         pickFromNextMenu(2);
         click(*w, QPoint(right - 5, cellCentre.y()));
@@ -493,7 +489,7 @@ private slots:
         QTest::qWait(600);
         click(*w, heading);
         QCOMPARE(g->lastsortcolumn, col(*w, "score"));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(shown.messages.isEmpty());
     }
 
     void dividerResizesAndHeadingMovesTheColumn() {

@@ -8,6 +8,10 @@
 #include "connection/connectionmodule.h"
 #include "connection/reconnecttimer.h"
 #include "content/contentloader.h"
+#include "content/ui/contentpage.h"
+#include "content/ui/gridediting.h"
+#include "connection/ui/connectionattach.h"
+#include "structure/ui/tablelist.h"
 #include "controls/ui/crossplatpopupwindow.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/listboxcanvas.h"
@@ -855,6 +859,58 @@ private slots:
         QVERIFY(o.records);
         o.records->MoveFirst();
         QCOMPARE(o.records->IdxField(1).StringValue(), second.name());
+    }
+
+    // A window with every page attached, on a database with tables: each page shows, and the
+    // structure page's table list draws its caption block across both columns and the table
+    // picture beside each name. With VARO_GRAB_DIR set, each page is saved there at the layout
+    // size and at a large size, to be looked at.
+    void connectedWindowShowsEveryPage() {
+        REQUIRE_SANDBOX();
+        ScratchDatabase db;
+        db.exec("CREATE TABLE alpha (id INT PRIMARY KEY, name VARCHAR(20))");
+        db.exec("INSERT INTO alpha VALUES (1,'one'),(2,'two')");
+        db.exec("CREATE TABLE beta (id INT)");
+        Window w = connectedWindow(db.name());
+        ConnectionModule::attachWindow(*w);
+        attachGridEditing(*w);
+        attachContentPage(*w);
+        attachStructureTableList(*w);
+        w->Event_Open();
+        w->opentheconnection();
+        activate(w.get());
+        QCOMPARE(w->ListBox3->Cell(0, 0), QString("TABLES (2)"));
+        const QString grabs = qEnvironmentVariable("VARO_GRAB_DIR");
+        for (const QSize size : {QSize(850, 621), QSize(1400, 1000)}) {
+            w->resize(size);
+            QCoreApplication::processEvents();
+            for (int page = 0; page < 5; ++page) {
+                w->showPage(page);
+                QCOMPARE(w->TabPanel1->currentIndex(), page);
+                QCoreApplication::processEvents();
+                if (!grabs.isEmpty())
+                    w->grab().save(QStringLiteral("%1/page%2-%3x%4.png").arg(grabs).arg(page).arg(size.width()).arg(size.height()));
+            }
+        }
+        w->resize(850, 621);
+        w->showPage(2);
+        QCoreApplication::processEvents();
+        const QImage list = w->ListBox3->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        auto darkIn = [&](const QRect& r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(list.pixel(x, y)) < 120) return true;
+            return false;
+        };
+        const qreal ratio = list.devicePixelRatio();
+        auto px = [&](int v) { return int(v * ratio); };
+        // The caption's fill, and its text running on past the 24-pixel first column.
+        QCOMPARE(QColor(list.pixel(px(1), px(1))), QColor(0xDA, 0xDE, 0xE8));
+        QVERIFY(darkIn(QRect(px(3), px(10), px(20), px(20))));
+        QVERIFY(darkIn(QRect(px(24), px(10), px(40), px(20))));
+        // Row 2: the table picture in the first column, the name in black beside it.
+        QVERIFY(list.pixel(px(12), px(50)) != QColor(0xDA, 0xDE, 0xE8).rgb());
+        QVERIFY(darkIn(QRect(px(27), px(42), px(60), px(16))));
     }
 
     void closingDuringALoadDropsItsResult() {

@@ -12,6 +12,8 @@
 #include "platform/errors.h"
 #include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"
+#include "servertools/ui/databasecommands.h"
+#include "structure/ui/tablelist.h"
 
 #include <QDesktopServices>
 #include <QLocalServer>
@@ -42,6 +44,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { ConnectionModule::attachWindow(window); });
     addWindowAttacher([](TableBrowser& window) { attachGridEditing(window); });
     addWindowAttacher([](TableBrowser& window) { attachContentPage(window); });
+    addWindowAttacher([](TableBrowser& window) { attachStructureTableList(window); });
+    addWindowAttacher([](TableBrowser& window) { attachServerTools(window); });
 }
 
 App::~App() = default;

@@ -363,6 +363,7 @@ void attachContentPage(TableBrowser& window) {
     window.menuHandlers().add(QStringLiteral("FilePlaceContentQueryIntoSpecialQuery"),
                               [page] { page->placeQueryIntoSpecialQuery(); });
     page->bindSearchRows();
+    window.clearSearchRows = [page] { page->clearallsearchrows(); };
     page->bindDistinctValues();
     page->bindSummaries();
     window.menuHandlers().add(QStringLiteral("FileSavecontentQuerytofavorites"), [page] { page->saveQueryToFavorites(); });
@@ -372,7 +373,15 @@ void attachContentPage(TableBrowser& window) {
 }
 
 bool ContentPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
+    const bool rangeField = watched == w_.EditField3 || watched == w_.EditField4;
+    if (event->type() == QEvent::FocusIn && (rangeField || w_.EditField1.indexOf(watched) >= 0)) {
+        static_cast<QLineEdit*>(watched)->selectAll();
+    } else if (rangeField && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        return true;
+    } else if (rangeField && event->type() == QEvent::MouseButtonRelease) {
+        static_cast<QLineEdit*>(watched)->setFocus(Qt::MouseFocusReason);
+        return true;
+    } else if (event->type() == QEvent::MouseButtonPress) {
         const bool commits = watched == w_.PopupMenu1 || w_.PopupMenu2.indexOf(watched) >= 0 ||
                              w_.PopupMenu3.indexOf(watched) >= 0;
         if (commits && !commitPendingRow()) return true;

@@ -8,7 +8,10 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyle>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,16 @@ namespace varo {
 namespace {
 
 constexpr int kRowStep = 23;
+
+// The value button's picture: the inactive one in an inactive window, grey under a graphite or
+// platinum appearance.
+const QImage* valueButtonPicture(bool inactive, const QString& theme) {
+    if (inactive) return comboboxpopupdisabled();
+    if (theme.contains(QLatin1String("graphite"), Qt::CaseInsensitive) ||
+        theme.contains(QLatin1String("platinum"), Qt::CaseInsensitive))
+        return comboboxpopupgray();
+    return comboboxpopup();
+}
 
 void shift(TableBrowser& w, QWidget* c, int dy, int grow = 0) {
     if (!c) return;
@@ -169,12 +182,44 @@ void ContentPage::bindSearchRows() {
         };
     });
     w_.conjunction.bind([this](QLabel* l) { l->installEventFilter(this); });
+    // A chosen field or comparator sends the typing into the row's value, its old text selected
+    // so that typing replaces it; a comparator that takes no value disables the field instead.
+    w_.PopupMenu2.bind([this](QComboBox* c) {
+        QObject::connect(c, &QComboBox::currentIndexChanged, this, [this, c](int index) {
+            if (index < 0) return;
+            if (QLineEdit* v = w_.EditField1(w_.PopupMenu2.indexOf(c))) v->setFocus(Qt::OtherFocusReason);
+        });
+    });
     w_.PopupMenu3.bind([this](QComboBox* c) {
         QObject::connect(c, &QComboBox::currentTextChanged, this, [this, c](const QString& text) {
             const int row = w_.PopupMenu3.indexOf(c);
             const std::optional<Comparator> cmp = comparatorFromText(text);
-            if (QLineEdit* v = w_.EditField1(row)) v->setEnabled(!cmp || comparatorUsesValue(*cmp));
+            QLineEdit* v = w_.EditField1(row);
+            if (!v) return;
+            const bool usesValue = !cmp || comparatorUsesValue(*cmp);
+            v->setEnabled(usesValue);
+            if (usesValue) v->setFocus(Qt::OtherFocusReason);
         });
+    });
+    // Once a value is typed, Return searches; emptying the value again leaves it so.
+    w_.EditField1.bind([this](QLineEdit* e) {
+        e->installEventFilter(this);
+        QObject::connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty()) w_.setdefaultbutton(w_.PushButton1);
+        });
+    });
+    // The row-range fields take the focus on release, with their whole text selected.
+    for (QLineEdit* e : {w_.EditField3, w_.EditField4}) {
+        e->setFocusPolicy(Qt::TabFocus);  // a press must not place the cursor; the release focuses
+        e->installEventFilter(this);
+    }
+    // The value buttons show the window's inactive look.
+    w_.parampopup.bind([this](Canvas* button) {
+        button->Paint = [this, button](QPainter& g) {
+            const QImage* pic = valueButtonPicture(w_.iaminactive, QApplication::style()->name());
+            if (pic && !pic->isNull()) g.drawImage(0, 0, *pic);
+            (void)button;
+        };
     });
     // A press on a field or comparator popup writes back a pending grid row first.
     w_.PopupMenu2.bind([this](QComboBox* c) { c->installEventFilter(this); });

@@ -26,6 +26,10 @@ void TableBrowser::PopupMenu1_Change() {
 }
 
 void TableBrowser::clearsearchrows() {
+    if (clearSearchRows) {
+        clearSearchRows();
+        return;
+    }
     for (qint32 n = parameterub; n >= 1; --n) {
         conjunction.close(n);
         PopupMenu2.close(n);

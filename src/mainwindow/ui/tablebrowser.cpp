@@ -333,10 +333,7 @@ void TableBrowser::Event_Open() {
         if (sameText(button, QStringLiteral("Search"))) chosen = PushButton1;
         else if (sameText(button, QStringLiteral("Show All"))) chosen = PushButton3;
         else if (sameText(button, QStringLiteral("Last XXX"))) chosen = PushButton5;
-        if (chosen) {
-            for (QPushButton* b : {PushButton1, PushButton3, PushButton5}) b->setDefault(b == chosen);
-            defaultbutton_ = chosen;
-        }
+        if (chosen) setdefaultbutton(chosen);
 
         // The default comparator of the first search row; without a match "=" stays.
         if (!Prefsmodule.defaultcomparator.isEmpty()) {
@@ -417,6 +414,14 @@ void TableBrowser::Event_Activate() {
 void TableBrowser::Event_Deactivate() {
     iaminactive = true;
     if (currentPage() == 0) Contentlistbox->update();
+    // The search rows' value buttons show the inactive look.
+    for (Canvas* c : parampopup.elements())
+        if (c) c->update();
+}
+
+void TableBrowser::setdefaultbutton(QPushButton* button) {
+    for (QPushButton* b : {PushButton3, PushButton5, PushButton1}) b->setDefault(b == button);
+    defaultbutton_ = button;
 }
 
 bool TableBrowser::Event_KeyDown(const QString& key) {

@@ -365,6 +365,8 @@ public:
     void reDrawMenuDBpopupPic(const QString& name);
     // The push button that the Return key presses on the content page; null for none.
     QPushButton* defaultbutton() const { return defaultbutton_; }
+    // Makes button the only default one of Search, Show All and the last-rows button.
+    void setdefaultbutton(QPushButton* button);
 
     // ==== Menus ===================================================================================
     // Registers the window's own menu handlers (the Tab menu, Cut and Clear). The other commands
@@ -430,6 +432,9 @@ public:
     // is on the server. Closing the window calls it when the grid holds an edited row, and stays
     // open when it fails, so the edit is not lost.
     std::function<bool(qint32 row)> writeBackRow;
+    // Removes the search rows with the controls under them moving back up (the content page sets
+    // it); clearsearchrows() uses it when it is there.
+    std::function<void()> clearSearchRows;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
