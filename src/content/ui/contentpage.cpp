@@ -7,6 +7,7 @@
 #include "content/contentview.h"
 #include "content/fieldschema.h"
 #include "content/searchrows.h"
+#include "content/ui/columnselector.h"
 #include "content/ui/gridediting.h"
 #include "content/ui/historywindow.h"
 #include "content/ui/sortwindow.h"
@@ -369,6 +370,7 @@ void attachContentPage(TableBrowser& window) {
     window.menuHandlers().add(QStringLiteral("FileSavecontentQuerytofavorites"), [page] { page->saveQueryToFavorites(); });
     window.menuHandlers().add(QStringLiteral("FileContentQueryHistory"), [w] { ContentQueryHistory::open(*w); });
     QObject::connect(window.Canvas5216, &FooterBarCanvas::Action, page, [w] { SortRecords::open(*w); });
+    bindColumnChooser(window);
     (void)w;
 }
 

@@ -87,6 +87,11 @@ public:
     void ScrollBar2_ValueChanged();
     void Rectangle1_Open() {}
 
+    // After the grid moved column from to place to (a drag in the grid or in the column chooser):
+    // the key columns, the entered cell and the row's revert copy follow their column, and the
+    // sort marker goes.
+    void columnmoved(int from, int to);
+
     // Fits the vertical scroll bar's range to rowcount rows; a value beyond it comes back.
     void recalibratescrollbar(int rowcount);
     // Backspace's command: the selected rows deleted on the server after the question.

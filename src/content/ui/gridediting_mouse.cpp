@@ -348,6 +348,11 @@ void ContentGridEditing::endcolumnmove() {
     const int to = g->reordercollandloc;
     if (!g->reorderthecellarray(from, to)) return;
     if (from == to) return;
+    columnmoved(from, to);
+}
+
+void ContentGridEditing::columnmoved(int from, int to) {
+    listboxcanvasClass* g = grid();
     QStringList columns;
     for (int k : keyColumns(w_.contentprimcolumn)) columns << QString::number(listboxcanvasData::movedcolumnnumber(k, from, to));
     if (!w_.contentprimcolumn.isEmpty()) w_.contentprimcolumn = columns.join(QLatin1Char(','));
