@@ -13,6 +13,7 @@
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,8 +81,7 @@ class ColumnSelectorTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempHome> home;
     std::unique_ptr<ScratchDatabase> scratch;
-    int beeps = 0;
-    QStringList messages;
+    test::Shown shown;
 
     // A connected main window with its content page, showing `table`'s rows (or only its fields).
     Window openWindow(const QString& table, bool rows = true) {
@@ -112,10 +112,7 @@ private slots:
             QFAIL(e.what());
         }
         home = std::make_unique<test::TempHome>();
-        Presenter p;
-        p.messageBox = [this](const QString& m, QWidget*) { messages << m; };
-        p.beep = [this] { ++beeps; };
-        setPresenter(p);
+        shown.install();
         scratch = std::make_unique<ScratchDatabase>();
         scratch->exec("CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(40), city VARCHAR(20), score INT)");
         scratch->exec("INSERT INTO people VALUES (1,'Ann','Oslo',5),(2,'Bob','Rome',7),(3,'Cy','Lima',9)");
@@ -127,10 +124,10 @@ private slots:
     }
 
     void init() {
-        beeps = 0;
-        messages.clear();
+        shown.beeps = 0;
+        shown.messages.clear();
     }
-    void cleanup() { QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n'))); }
+    void cleanup() { QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n'))); }
 
     void anEmptyGridOnlyBeeps() {
         Window w = openWindow("people", false);
@@ -138,7 +135,7 @@ private slots:
         QCOMPARE(g.listcount(), 0);
         QCOMPARE(g.columncount, 4);
         w->Canvas521->push();
-        QCOMPARE(beeps, 1);
+        QCOMPARE(shown.beeps, 1);
         QVERIFY(!w->findChild<ColumnSelector*>());
         // "Show all columns" still draws every column again.
         g.myfieldschema->forColumn(2)->hide = true;
@@ -171,7 +168,7 @@ private slots:
         QVERIFY(g.limitingfields);
         QVERIFY(w->Canvas521->pressed);
         QCOMPARE(g.listcount(), 3);  // nothing was loaded again
-        QCOMPARE(beeps, 0);
+        QCOMPARE(shown.beeps, 0);
 
         // Reopened, it shows the choice; Cancel leaves it in force.
         c = openChooser(*w);
@@ -215,9 +212,9 @@ private slots:
         QCOMPARE(marks, QStringList({"primary", "primary", "primary", ""}));
 
         // A key row's box stays as it is, whether clicked, double-clicked or spaced; the click
-        // beeps and does not even select the row.
+        // shown.beeps and does not even select the row.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, 2));
-        QCOMPARE(beeps, 1);
+        QCOMPARE(shown.beeps, 1);
         QCOMPARE(c->clickedrow, 2);
         QVERIFY(c->checked(2));
         QVERIFY(!list->row(2)->isSelected());
@@ -227,9 +224,9 @@ private slots:
         QTest::keyClick(list, Qt::Key_Space);
         QVERIFY(c->checked(1));
         // Any other row takes the click.
-        beeps = 0;
+        shown.beeps = 0;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, 3));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(shown.beeps, 0);
         QVERIFY(!c->checked(3));
 
         // Uncheck all spares only the first row, keys or not; check all checks them again.
@@ -286,11 +283,27 @@ private slots:
         QVERIFY(!w->contentlistboxwasreordered);
         c->PushButton2_Action();
 
-        // The next load keeps each column's cells under its own heading.
+        // The next load puts the table's order back, with its key list, and each
+        // column keeps its own field: a hidden column stays hidden.
+        c = openChooser(*w);
+        QVERIFY(c);
+        c->clickedrow = 0;
+        c->ListBox1->droprow(0, 3);  // city to the end: id, name, score, city
+        c->setchecked(2, false);     // score hidden
+        c->PushButton1_Action();
+        QTRY_VERIFY(!w->findChild<ColumnSelector*>());
+        QCOMPARE(g.heading.at(3), QString("city"));
         QTest::mouseClick(w->PushButton3, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !w->contentloader->isLoading(); }, 10000));
-        for (int col = 0; col < g.columncount; ++col)
-            if (g.heading.at(col) == "city") QCOMPARE(cells(g, col), QStringList({"Oslo", "Rome", "Lima"}));
+        QStringList headings;
+        for (int col = 0; col < g.columncount; ++col) headings << g.heading.at(col);
+        QCOMPARE(headings, QStringList({"id", "name", "city", "score"}));
+        QCOMPARE(g.myfieldschema->forColumn(2)->name, QString("city"));
+        QCOMPARE(cells(g, 2), QStringList({"Oslo", "Rome", "Lima"}));
+        QCOMPARE(cells(g, 0), QStringList({"1", "2", "3"}));
+        QCOMPARE(w->contentprimcolumn, QString("0"));
+        QVERIFY(!w->contentlistboxwasreordered);
+        QCOMPARE(drawn(g), QList<bool>({true, true, true, false}));
     }
 
     void rowLooks() {

@@ -114,19 +114,20 @@ ColumnSelectorList::ColumnSelectorList(QWidget* parent) : QTreeWidget(parent) {
     setFont(pixelFont(QApplication::font(), 11));
 }
 
-void ColumnSelectorList::mousePressEvent(QMouseEvent* event) {
+bool ColumnSelectorList::claimed(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const QModelIndex index = indexAt(at);
+    if (!index.isValid() || !CellClick) return false;
+    const QRect cell = visualRect(index);
+    if (!CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top())) return false;
+    refused_ = true;
+    event->accept();
+    return true;
+}
+
+void ColumnSelectorList::mousePressEvent(QMouseEvent* event) {
     refused_ = false;
-    if (index.isValid() && CellClick) {
-        const QRect cell = visualRect(index);
-        if (CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top())) {
-            refused_ = true;
-            event->accept();
-            return;
-        }
-    }
-    QTreeWidget::mousePressEvent(event);
+    if (!claimed(event)) QTreeWidget::mousePressEvent(event);
 }
 
 void ColumnSelectorList::mouseMoveEvent(QMouseEvent* event) {
@@ -150,17 +151,7 @@ void ColumnSelectorList::mouseReleaseEvent(QMouseEvent* event) {
 void ColumnSelectorList::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is a click as well; the list's own double click would
     // toggle a box the handler has refused.
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    if (index.isValid() && CellClick) {
-        const QRect cell = visualRect(index);
-        if (CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top())) {
-            refused_ = true;
-            event->accept();
-            return;
-        }
-    }
-    QTreeWidget::mouseDoubleClickEvent(event);
+    if (!claimed(event)) QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void ColumnSelectorList::dropEvent(QDropEvent* event) {

@@ -45,6 +45,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Asks CellClick about the press; true when it claimed it (the event is then accepted).
+    bool claimed(QMouseEvent* event);
     bool refused_ = false;  // the press was claimed, so its release is too
 };
 

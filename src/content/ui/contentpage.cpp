@@ -115,6 +115,7 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
         effective = {};
     }
     g.deleteallrows();
+    if (w_.contentlistboxwasreordered) restoreTableColumnOrder();
     g.update();
     resetScrollRange();
 
@@ -133,6 +134,33 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
     lastSearch_ = effective;
     g.lastwhere = QString::fromUtf8(effective.where);
     w_.qstringstatic->setText(QString::fromUtf8(started.statement));
+}
+
+void ContentPage::restoreTableColumnOrder() {
+    // Moved columns go back to the table's order, with the widths and key lists the table's
+    // fields were loaded with; each column keeps its own record and field (and so a column
+    // chooser's choice) on the way.
+    w_.contentlistboxwasreordered = false;
+    listboxcanvasClass& g = *w_.Contentlistbox;
+    const QStringList& order = w_.newtableloadedheading;
+    for (int target = 0; target < order.size() && target < g.columncount; ++target) {
+        int current = -1;
+        for (int c = target; c < g.columncount && c < g.heading.size(); ++c) {
+            if (g.heading(c).compare(order.at(target), Qt::CaseInsensitive) == 0) {
+                current = c;
+                break;
+            }
+        }
+        if (current > target) g.reorderthecellarray(current, target);
+    }
+    g.heading.redim(int(order.size()) - 1);
+    for (int c = 0; c < order.size(); ++c) g.heading(c) = order.at(c);
+    g.columnwidths = w_.newtableloadedcolumns;
+    const QStringList widths = w_.newtableloadedcolumns.split(QLatin1Char(','));
+    for (int c = 0; c < widths.size() && c < g.columncount; ++c)
+        if (c < g.column.size() && g.column(c)) g.column(c)->widthactual = widths.at(c).trimmed().toInt();
+    w_.contentprimkeyname = w_.newtablecontentprimkeyname;
+    w_.contentprimcolumn = w_.newtablecontentprimkeycolumn;
 }
 
 void ContentPage::loaded(const ContentResult& result) {

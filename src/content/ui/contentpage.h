@@ -91,6 +91,7 @@ private:
     void bindSummaries();
     void enableLoadControls(bool enabled);
     void resetScrollRange();
+    void restoreTableColumnOrder();
     void fitColumns();
     void loadnewtablefieldnames(const QString& table);
     void saveQueryToClipboard();
