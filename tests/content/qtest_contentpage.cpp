@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -541,6 +542,76 @@ private slots:
         QCOMPARE(w->parameterub, 0);
         QCOMPARE(w->windowRect(w->Contentlistbox), gridAt.adjusted(0, -23, 0, 0));
         QVERIFY(messages.isEmpty());
+    }
+
+    // What the content page sends, read back from the server's general log: the row count and
+    // the content SELECT of a plain load, a search, and a sort on top of it, with a hostile
+    // table name, hostile field names and a hostile value.
+    void statementsReachTheServerInTheirForms() {
+        scratch->exec("CREATE TABLE `we``ird tab` (id INT PRIMARY KEY, `na``me` VARCHAR(20), `select` INT)");
+        scratch->exec("INSERT INTO `we``ird tab` VALUES (1,'O''B\\\\xy',11),(2,'Ann',1),(3,'O''B\\\\x',2)");
+        ServerPtr admin = test::connectSandbox();
+        const QString oldOutput = admin->SQLSelect("SELECT @@GLOBAL.log_output").records->IdxField(1).StringValue();
+        const QString oldLog = admin->SQLSelect("SELECT @@GLOBAL.general_log").records->IdxField(1).StringValue();
+        QVERIFY(admin->run(QByteArrayView("SET GLOBAL log_output = 'TABLE'")));
+        QVERIFY(admin->run(QByteArrayView("SET GLOBAL general_log = 1")));
+        auto restore = qScopeGuard([&] {
+            admin->run(QByteArrayView(QByteArray("SET GLOBAL general_log = ") + (oldLog == "1" ? "1" : "0")));
+            admin->run(QByteArrayView("SET GLOBAL log_output = " + admin->quoteString(oldOutput)));
+        });
+        Window w = connectedWindow(*scratch, {"we`ird tab"});
+        const QString session = w->mysqldb->SQLSelect("SELECT CONNECTION_ID()").records->IdxField(1).StringValue();
+        auto sent = [&] {
+            QStringList statements;
+            Outcome o = admin->SQLSelect("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE thread_id = " +
+                                         session.toUtf8() + " AND command_type = 'Query' ORDER BY event_time");
+            for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext())
+                statements << o.records->IdxField(1).StringValue();
+            return statements;
+        };
+
+        choose(*w, "we`ird tab");
+        QVERIFY(waitLoaded(*w));
+        // Search: name starts with a value holding a quote and a backslash, AND select contains 1.
+        ContentPage::of(*w)->addsearchrow();
+        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("na`me"));
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("starts with"));
+        w->EditField1(0)->setText("O'B\\x");
+        w->PopupMenu2(1)->setCurrentIndex(w->PopupMenu2(1)->findText("select"));
+        w->PopupMenu3(1)->setCurrentIndex(w->PopupMenu3(1)->findText("contains"));
+        w->EditField1(1)->setText("1");
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(column(*w, 0), QStringList({"1"}));
+        // Sort: select descending, then the name ascending, on top of the search.
+        w->Canvas5216->push();
+        auto* sort = w->findChild<SortRecords*>();
+        QVERIFY(sort);
+        sort->ListBox1->setCurrentRow(2);  // select
+        sort->PushButton2_Action();
+        sort->ListBox2->setCurrentRow(0);
+        sort->setDirection(true);
+        sort->ListBox1->setCurrentRow(1);  // na`me
+        sort->PushButton2_Action();
+        sort->PushButton3_Action();
+        QVERIFY(waitLoaded(*w));
+        sort->close();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+
+        const QString where = " where left(`na``me`,5) = 'O\\'B\\\\x' AND instr(`select`,'1') <> 0";
+        const QStringList expected{
+            "Select count(*) from `we``ird tab`",
+            "Select * from `we``ird tab` LIMIT 0,1000",
+            "Select * from `we``ird tab`" + where,
+            "Select * from `we``ird tab`" + where + " ORDER by  `select` DESC,`na``me`",
+        };
+        const QStringList log = sent();
+        qsizetype from = 0;
+        for (const QString& statement : expected) {
+            const qsizetype at = log.indexOf(statement, from);
+            QVERIFY2(at >= 0, qPrintable("not sent, or not in order: " + statement + "\nsent:\n" + log.join('\n')));
+            from = at + 1;
+        }
     }
 
     void valueButtonShowsTheInactiveLook() {
