@@ -13,6 +13,7 @@
 #include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
+#include "support/gridwindow.h"
 #include "support/sandbox.h"
 #include "support/shown.h"
 
@@ -32,10 +33,7 @@ using varo::test::ScratchDatabase;
 
 namespace {
 
-struct WindowDeleter {
-    void operator()(TableBrowser* w) const { delete w; }
-};
-using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
+using test::Window;
 
 // Answers the next modal question or pop-up menu once it shows: `answer` runs with it.
 void whenShown(std::function<bool()> answer) {
@@ -80,53 +78,9 @@ class GridEditingTest : public QObject {
     test::Shown shown;
 
     // A main window with its connection and the grid showing `table` as a content load leaves it.
-    Window openWindow(const QString& table) {
-        const SandboxSettings s = SandboxSettings::fromEnvironment();
-        Window w(new TableBrowser);
-        ServerPtr db = MySQLCommunityServer::create();
-        db->Host = s.host;
-        db->Port = s.port;
-        db->UserName = s.user;
-        db->Password = s.password;
-        db->DatabaseName = scratch->name();
-        if (!db->Connect()) qFatal("cannot connect to the sandbox: %s", qPrintable(db->ErrorMessage()));
-        w->mysqldb = db;
-        attachGridEditing(*w);
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get())) qWarning("the window did not become active");
-        {
-            const QSignalBlocker quiet(w->PopupMenu1);
-            w->PopupMenu1->addItem(table);
-            w->PopupMenu1->setCurrentIndex(w->PopupMenu1->count() - 1);
-        }
-        load(*w, table);
-        return w;
-    }
-    void load(TableBrowser& w, const QString& table) {
-        const FieldSchemaLoad schema = loadFieldSchema(w.mysqldb, table, 836);
-        if (!schema.ok) qFatal("no schema: %s", qPrintable(schema.errorText));
-        listboxcanvasClass* g = w.Contentlistbox;
-        setUpGridColumns(*g, schema);
-        w.contentprimkeyname = schema.contentprimkeyname;
-        w.contentprimcolumn = schema.contentprimcolumn;
-        const Outcome o = w.mysqldb->run(QByteArrayView(contentSelect(table, {}, {}, {})));
-        ContentResult result;
-        result.ok = o.ok;
-        result.fields = o.records->fields();
-        result.rows = o.records->shareRows();
-        fillGrid(*g, result);
-        ContentGridEditing::of(w)->recalibratescrollbar(g->listcount());
-        g->update();
-    }
-    // The middle of a cell in the grid's pixels.
-    static QPoint cellAt(TableBrowser& w, int row, int column) {
-        listboxcanvasClass* g = w.Contentlistbox;
-        int x = 0;
-        for (int c = g->scrollpositionX; c < column; ++c)
-            if (g->shown(c)) x += g->columnrecord(c).widthactual;
-        return {x + g->columnrecord(column).widthactual / 2, 16 + (row - g->scrollposition) * 18 + 9};
-    }
+    Window openWindow(const QString& table) { return test::gridWindow(scratch->name(), table); }
+    void load(TableBrowser& w, const QString& table) { test::loadIntoGrid(w, table); }
+    static QPoint cellAt(TableBrowser& w, int row, int column) { return test::cellAt(w, row, column); }
     static int col(TableBrowser& w, const QString& name) { return w.Contentlistbox->myfieldschema->columnOf(name); }
     void click(TableBrowser& w, QPoint at, Qt::KeyboardModifiers keys = {}) {
         QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, keys, at);
@@ -147,11 +101,7 @@ class GridEditingTest : public QObject {
         QTest::keyClicks(w.listbox1editcell, text);
     }
     void key(TableBrowser& w, Qt::Key k) { QTest::keyClick(w.listbox1editcell, k); }
-    QString stored(const QString& sql) const {
-        const Outcome o = other->run(sql);
-        if (!o.ok || !o.records || o.records->RecordCount() == 0) return QStringLiteral("<none>");
-        return o.records->rows().isNull(0, 0) ? QStringLiteral("<null>") : QString::fromUtf8(o.records->rows().cell(0, 0));
-    }
+    QString stored(const QString& sql) const { return test::storedValue(*other, sql); }
     QString rowHex(int id) const {
         return stored(QStringLiteral("SELECT CONCAT_WS('|', HEX(CAST(score AS BINARY)), HEX(CAST(big AS BINARY)), "
                                      "IFNULL(HEX(note), 'NULL'), HEX(name)) FROM people WHERE id = %1").arg(id));

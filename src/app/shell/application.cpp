@@ -3,6 +3,7 @@
 #include "app/filetypes.h"
 #include "app/prefsmodule.h"
 #include "app/ui/tablebrowsermenu.h"
+#include "cellviewer/ui/tableviewereditor1.h"
 #include "connection/connectionmodule.h"
 #include "connection/ui/connectionattach.h"
 #include "connection/ui/connectionsheet.h"
@@ -46,6 +47,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachContentPage(window); });
     addWindowAttacher([](TableBrowser& window) { attachStructureTableList(window); });
     addWindowAttacher([](TableBrowser& window) { attachServerTools(window); });
+    addWindowAttacher([](TableBrowser& window) { attachCellViewer(window); });
 }
 
 App::~App() = default;

@@ -1,0 +1,157 @@
+#pragma once
+// The cell value window: one long value or text in a large text area, as a sheet over the main
+// window that opened it. Its source is that window's editlistbox, read when it opens and on OK:
+//   1  the content grid's cell being edited; editable, and OK puts the text into that cell and
+//      marks the row edited (the row write-back sends it when the user leaves the row);
+//   2  the custom-query result cell last clicked (l2editrow, l2editcol); read-only;
+//   0  a text the opener puts in (puttext).
+// It also shows Base64 JPEG data as a picture and converts its text to and from Base64.
+//
+// At most one exists at a time; closing destroys it, so every opening starts from the layout.
+// It serves Cut, Copy and Paste of the shared menu bar itself, on its text whether or not that
+// can be typed in; every other menu item keeps the application's handling.
+//
+// The text is the value while the user leaves it alone: OK on an unchanged text leaves the cell's
+// bytes (a NULL too) as they are, and the Base64 encoding of an unchanged text encodes the
+// bytes it stands for (ViewerValue).
+#include "app/ui/tablebrowsermenu.h"
+#include "cellviewer/viewervalue.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTextEdit>
+
+#include <functional>
+
+class QLabel;
+class QMenuBar;
+class QPushButton;
+
+namespace varo {
+
+class Canvas;
+class TableBrowser;
+class viewercanvas;
+
+// The text area: Tab moves the focus; Ctrl+A selects the whole text; Cut, Copy and Paste are
+// left to the menu bar, so they act the same on a read-only text; gaining the focus selects all.
+class viewertextarea : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit viewertextarea(QWidget* parent = nullptr);
+    // The text as the value: every line end a line feed, nothing else translated (no-break
+    // spaces stay what they are).
+    QString text() const;
+
+    // The window's handlers; a key handler's true consumes the key.
+    std::function<bool(QKeyEvent* event)> KeyDown;
+    std::function<void()> GotFocus;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+class tableviewereditor1 : public QDialog, public MenuHandlerHost {
+    Q_OBJECT
+public:
+    // The layout's size (below the window's menu bar) and the declared minimum.
+    static constexpr int kWidth = 693;
+    static constexpr int kHeight = 241;
+    static constexpr int kMinWidth = 532;
+    static constexpr int kMinHeight = 148;
+
+    // The window, created when none exists; creating it runs the opening step (Event_Open), for
+    // the main window in Module1::pwindow. A failing opening leaves no window behind.
+    static tableviewereditor1* instance();
+    // The open window, or null.
+    static tableviewereditor1* existing();
+    // What an opener does: pwindow and editlistbox set on window, then the window asked for and
+    // shown as its sheet. Returns the window. When the window is already open as the sheet of
+    // another main window, that one is brought forward with a beep and returned as it is.
+    static tableviewereditor1* open(TableBrowser& window, qint32 mode);
+
+    ~tableviewereditor1() override;
+
+    // ---- State ---------------------------------------------------------------------------------
+    QPointer<TableBrowser> parentwindow;
+    qint32 startx = 0;
+    qint32 starty = 0;
+
+    // ---- Controls ------------------------------------------------------------------------------
+    QMenuBar* menubar = nullptr;
+    QLabel* StaticText1 = nullptr;
+    viewertextarea* EditField1 = nullptr;
+    viewercanvas* Canvas2 = nullptr;
+    QPushButton* PushButton3 = nullptr;  // View Base64 as Jpeg
+    QPushButton* PushButton6 = nullptr;  // EncodeBase64
+    QPushButton* PushButton5 = nullptr;  // DecodeBase64
+    QPushButton* PushButton4 = nullptr;  // View as Text
+    QPushButton* PushButton2 = nullptr;  // Cancel
+    QPushButton* PushButton1 = nullptr;  // OK
+    Canvas* Canvas1 = nullptr;           // the resize handle
+
+    // ---- Operations ----------------------------------------------------------------------------
+    // Shows the window as a sheet of parentwindow: hanging from its top, centred across it,
+    // modal to it alone. Returns at once.
+    void showassheet();
+    // A text of an opener's own (mode 0), replacing the text area's.
+    void puttext(const QString& text);
+    // Fits the height to the text. NilObjectException when no main window was handed over.
+    void resetwindowheight();
+    void showcanvas();
+    void showeditfield();
+    // The height of the text wrapped at the text area's width, in the text area's font.
+    int textheight() const;
+    // The window's height below its menu bar.
+    int contentheight() const;
+
+    // ---- Handlers ------------------------------------------------------------------------------
+    void Event_Open();
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void PushButton3_Action();
+    void PushButton4_Action();
+    void PushButton5_Action();
+    void PushButton6_Action();
+    bool EditField1_KeyDown(QKeyEvent* event);
+    void EditField1_TextChange();
+    void EditField1_GotFocus();
+    // The resize handle, in screen coordinates.
+    bool Canvas1_MouseDown(int screenx, int screeny);
+    void Canvas1_MouseDrag(int screenx, int screeny);
+    void _EditCut_Action();
+    void _EditCopy_Action();
+    void _EditPaste_Action();
+
+    // Recolours the SQL of a text area by the custom query's word lists; the custom-query page
+    // sets it. While it is not set, the text keeps its plain look on the structure page too.
+    static inline std::function<void(QTextEdit& area)> stylizetext;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    explicit tableviewereditor1(QWidget* parent);
+    void layoutcontrols();
+    // Puts text into the text area as the value `value` stands for (built from what the area
+    // then holds).
+    void filltext(const QString& text, const std::function<ViewerValue(const QString& shown)>& value);
+
+    ViewerValue value_;
+    GridTarget target_;
+    bool colouring_ = false;
+    int menuheight_ = 0;
+    QPoint parentpos_;
+};
+
+// Attaches the cell value window to a new main window: the content grid's double click on a long
+// value opens it.
+void attachCellViewer(TableBrowser& window);
+
+} // namespace varo
