@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"
+#include "records/ui/recordcommands.h"
 #include "servertools/ui/databasecommands.h"
 #include "structure/ui/tablelist.h"
 
@@ -48,6 +49,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachStructureTableList(window); });
     addWindowAttacher([](TableBrowser& window) { attachServerTools(window); });
     addWindowAttacher([](TableBrowser& window) { attachCellViewer(window); });
+    addWindowAttacher([](TableBrowser& window) { attachRecordCommands(window); });
 }
 
 App::~App() = default;

@@ -1,0 +1,103 @@
+#include "records/bulkset.h"
+
+#include "platform/mysqlserver.h"
+
+namespace varo {
+
+std::optional<BulkMethod> bulkMethod(const QString& name) {
+    if (name.compare(QLatin1StringView("replace"), Qt::CaseInsensitive) == 0) return BulkMethod::Replace;
+    if (name.compare(QLatin1StringView("appendstart"), Qt::CaseInsensitive) == 0) return BulkMethod::AppendStart;
+    if (name.compare(QLatin1StringView("appendend"), Qt::CaseInsensitive) == 0) return BulkMethod::AppendEnd;
+    return std::nullopt;
+}
+
+QByteArray bulkSeparator(bool newline) { return newline ? QByteArrayLiteral("\r\n") : QByteArrayLiteral(" "); }
+
+QByteArray bulkNewValue(BulkMethod method, QByteArrayView value, const std::optional<QByteArray>& present,
+                        bool newline) {
+    const QByteArray old = present.value_or(QByteArray());
+    switch (method) {
+    case BulkMethod::Replace: return value.toByteArray();
+    case BulkMethod::AppendStart: return value.toByteArray() + bulkSeparator(newline) + old;
+    case BulkMethod::AppendEnd: return old + bulkSeparator(newline) + value.toByteArray();
+    }
+    return value.toByteArray();
+}
+
+QByteArray bulkAssignment(const QuoteString& quote, const QString& column, BulkMethod method, QByteArrayView value,
+                          bool newline, const mysqlFieldClass* field) {
+    const QByteArray name = quoteIdentifier(column);
+    // CONCAT of a NULL is NULL; the old text of a NULL cell is the empty text, as on the other
+    // path, where the record set reads it.
+    const QByteArray old = "IFNULL(" + name + ", '')";
+    switch (method) {
+    case BulkMethod::Replace: return name + " = " + sqlLiteral(quote, value.toByteArray(), field);
+    case BulkMethod::AppendStart:
+        return name + " = CONCAT(" + quote(value) + ", " + quote(bulkSeparator(newline)) + ", " + old + ")";
+    case BulkMethod::AppendEnd:
+        return name + " = CONCAT(" + old + ", " + quote(bulkSeparator(newline)) + ", " + quote(value) + ")";
+    }
+    return {};
+}
+
+namespace {
+const mysqlFieldClass* fieldNamed(const FieldSchemaClass* schema, const QString& name) {
+    return schema ? schema->forColumn(schema->columnOf(name)) : nullptr;
+}
+} // namespace
+
+QByteArray rowsCondition(const QuoteString& quote, const std::vector<RowKey>& keys, const FieldSchemaClass* schema) {
+    std::vector<const RowKey*> usable;
+    for (const RowKey& key : keys)
+        if (key.complete()) usable.push_back(&key);
+    if (usable.empty()) return {};
+    const QStringList& names = usable.front()->names;
+    const bool single = names.size() == 1;
+    if (single) {
+        // A key of one field: one IN list. A NULL value (which no primary key holds) is compared
+        // on its own, as IN never matches it.
+        const mysqlFieldClass* field = fieldNamed(schema, names.front());
+        QByteArray list;
+        bool anyNull = false;
+        for (const RowKey* key : usable) {
+            if (key->names.size() != 1) continue;
+            const CellValue& value = key->values.front();
+            if (!value) {
+                anyNull = true;
+                continue;
+            }
+            if (!list.isEmpty()) list += ',';
+            list += sqlLiteral(quote, value, field);
+        }
+        const QByteArray column = quoteIdentifier(names.front());
+        QByteArray condition;
+        if (!list.isEmpty()) condition = column + " IN (" + list + ")";
+        if (anyNull) condition += (condition.isEmpty() ? QByteArray() : QByteArray(" OR ")) + column + " IS NULL";
+        return condition;
+    }
+    QByteArray condition;
+    for (const RowKey* key : usable) {
+        const QByteArray one = keyCondition(quote, *key, schema);
+        if (one.isEmpty()) continue;
+        if (!condition.isEmpty()) condition += " OR ";
+        condition += "(" + one + ")";
+    }
+    return condition;
+}
+
+QByteArray bulkUpdateStatement(const QuoteString& quote, const QString& table, const QString& column,
+                               BulkMethod method, QByteArrayView value, bool newline, const std::vector<RowKey>& keys,
+                               const FieldSchemaClass* schema) {
+    const QByteArray condition = rowsCondition(quote, keys, schema);
+    if (condition.isEmpty()) return {};
+    return "UPDATE " + quoteIdentifier(table) + " SET " +
+           bulkAssignment(quote, column, method, value, newline, fieldNamed(schema, column)) + " WHERE " + condition;
+}
+
+QByteArray showOneFieldStatement(const QuoteString& quote, const QString& table, const QString& column) {
+    return "SHOW FIELDS FROM " + quoteIdentifier(table) + " WHERE `Field` = " + quote(column.toUtf8());
+}
+
+QString bulkSetCountMessage(int count) { return QString::number(count) + QStringLiteral(" records were updated."); }
+
+} // namespace varo

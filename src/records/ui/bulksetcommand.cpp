@@ -1,0 +1,150 @@
+// The bulk set: one column of many rows given a value, prefixed or suffixed with it.
+#include "records/ui/recordcommands.h"
+
+#include "app/ui/module1.h"
+#include "content/fieldschema.h"
+#include "content/gridgestures.h"
+#include "content/rowwriter.h"
+#include "controls/ui/listboxcanvas.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/encodings.h"
+#include "platform/errors.h"
+#include "platform/ui/messagebox.h"
+#include "records/bulkset.h"
+#include "records/recordrows.h"
+#include "records/ui/recordcommandsinternal.h"
+#include "records/ui/setglobalvaluewindow.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+
+#include <numeric>
+
+namespace varo {
+
+namespace records {
+
+void openBulkSetWindow(TableBrowser& window) {
+    Module1::pwindow = &window;
+    setglobalvaluewindow* dialog = setglobalvaluewindow::instance();
+    Module1::placedialog(dialog, &window);
+    dialog->exec();
+}
+
+} // namespace records
+
+namespace {
+
+// The open bulk set window's bar, when there is one.
+QProgressBar* progressbar() {
+    setglobalvaluewindow* window = setglobalvaluewindow::current();
+    return window ? window->ProgressBar1 : nullptr;
+}
+
+void advance(QProgressBar* bar, int by) {
+    if (!bar) return;
+    bar->setValue(bar->value() + by);
+    bar->repaint();
+}
+
+} // namespace
+
+void RecordCommands::setglobalvalue(const QString& column, const QString& value, bool allrows, const QString& method,
+                                    bool newline) {
+    listboxcanvasClass* g = grid();
+    if (g->columncount < 1 || g->listcount() < 1) return;
+    int gridcolumn = -1;
+    for (int c = 0; c < g->columncount && c < g->heading.size(); ++c)
+        if (g->heading(c).compare(column, Qt::CaseInsensitive) == 0) gridcolumn = c;
+    const QString table = tablename();
+    if (table.isEmpty() || isNoTable(table)) return;
+    const std::optional<BulkMethod> how = bulkMethod(method);
+    if (!how || gridcolumn < 0) return;
+    if (!w_.mysqldb) throw NilObjectException("no connection");
+    if (allrows && records::isDanger(g->lastwhere)) return;
+
+    // The value goes to the table as bytes in the grid's text encoding, as a typed cell does.
+    const TextEncoding encoding = g->textencoding ? *g->textencoding : *encodingByName(u"UTF8");
+    const std::optional<QByteArray> bytes = encoding.encode(value);
+    if (!bytes) {
+        MsgBox(QStringLiteral("The value has characters that the text encoding %1 cannot hold. Nothing has been changed.")
+                   .arg(QString::fromLatin1(encoding.charsetName())),
+               &w_);
+        return;
+    }
+    MySQLCommunityServer& db = *w_.mysqldb;
+    const QuoteString quote = [&db](QByteArrayView v) { return db.quoteString(v); };
+    const FieldSchemaClass* schema = g->myfieldschema.get();
+    // A new row the table has not got yet is no row to change there.
+    const int newrow = w_.addingarecord ? g->editrow : -1;
+    QProgressBar* bar = progressbar();
+
+    if (allrows) {
+        // Every row the grid shows, each named by its key: rows that a row limit or the paging
+        // left out of the grid stay as they are.
+        std::vector<int> rows(size_t(g->listcount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        const std::vector<TargetRow> targets =
+            targetRows(*g, rows, w_.contentprimkeyname, w_.contentprimcolumn, newrow);
+        if (targets.empty()) {
+            if (w_.contentprimkeyname.isEmpty()) MsgBox(kNoPrimaryKeyMessage, &w_);
+            return;
+        }
+        if (bar) bar->setMaximum(int(targets.size()));
+        for (size_t from = 0; from < targets.size(); from += kBulkBatchRows) {
+            const size_t to = std::min(targets.size(), from + size_t(kBulkBatchRows));
+            std::vector<RowKey> keys;
+            for (size_t i = from; i < to; ++i) keys.push_back(targets[i].key);
+            const QByteArray sql = bulkUpdateStatement(quote, table, g->heading(gridcolumn), *how, *bytes, newline, keys, schema);
+            const Outcome o = db.run(QByteArrayView(sql));
+            if (!o.ok) {
+                // The rows before stay changed (on the server and in the grid); these and the
+                // rest are not.
+                g->update();
+                MsgBox(o.errorText, &w_);
+                return;
+            }
+            for (size_t i = from; i < to; ++i) {
+                const int r = targets[i].row;
+                const CellBytes present = cellbytes(*g, r, gridcolumn);
+                g->setcellvalue(r, gridcolumn, bulkNewValue(*how, *bytes, present.value, newline));
+            }
+            advance(bar, int(to - from));
+        }
+        g->update();
+        return;
+    }
+
+    // The selected rows, one by one: the row read from the server, its value changed from what
+    // the server holds, and written back through the record set.
+    const std::vector<int> rows = selectedrowlist(*g);
+    if (bar) bar->setMaximum(int(rows.size()));
+    const QByteArray field = column.toUtf8();
+    int count = 0;
+    for (int r : rows) {
+        const std::vector<TargetRow> target = targetRows(*g, {r}, w_.contentprimkeyname, w_.contentprimcolumn, newrow);
+        if (!target.empty()) {
+            const QByteArray sql = selectRowStatement(quote, table, target.front().key, schema);
+            const Outcome found = db.run(QByteArrayView(sql));
+            RecordSet* rs = found.ok && found.records ? found.records.get() : nullptr;
+            if (rs && rs->RecordCount() > 0 && rs->fieldIndex(field) >= 0) {
+                rs->MoveFirst();
+                rs->Edit();
+                const DatabaseField now = rs->Field(field);
+                const std::optional<QByteArray> present =
+                    now.isNull ? std::nullopt : std::optional<QByteArray>(now.value);
+                const QByteArray next = bulkNewValue(*how, *bytes, present, newline);
+                rs->setField(field, next);
+                if (rs->Update().ok) {
+                    g->setcellvalue(r, gridcolumn, next);
+                    ++count;
+                }
+            }
+        }
+        advance(bar, 1);
+    }
+    g->update();
+    MsgBox(bulkSetCountMessage(count), &w_);
+}
+
+} // namespace varo

@@ -1,0 +1,372 @@
+// The footer's record commands: adding, duplicating and deleting records, and the attachment of
+// every record command to a main window.
+#include "records/ui/recordcommands.h"
+
+#include "app/ui/module1.h"
+#include "content/contentview.h"
+#include "content/fieldschema.h"
+#include "content/gridgestures.h"
+#include "content/rowwriter.h"
+#include "content/ui/contentpage.h"
+#include "content/ui/gridediting.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/generalapprovalmodal.h"
+#include "controls/ui/listboxcanvas.h"
+#include "controls/ui/listboxcanvaseditcell.h"
+#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/errors.h"
+#include "platform/ticks.h"
+#include "platform/ui/messagebox.h"
+#include "records/recordrows.h"
+#include "records/ui/recordcommandsinternal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+
+namespace varo {
+
+RecordCommands::RecordCommands(TableBrowser& window) : QObject(&window), w_(window) {
+    setObjectName(QStringLiteral("RecordCommands"));
+}
+
+RecordCommands* RecordCommands::of(const TableBrowser& window) {
+    return window.findChild<RecordCommands*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+listboxcanvasClass* RecordCommands::grid() const {
+    if (!w_.Contentlistbox) throw NilObjectException("no content grid");
+    return w_.Contentlistbox;
+}
+
+QString RecordCommands::tablename() const { return w_.PopupMenu1 ? w_.PopupMenu1->currentText() : QString(); }
+
+void RecordCommands::showbusy(bool on) {
+    if (!w_.ProgressWheel1) return;
+    w_.ProgressWheel1->setVisible(on);
+    w_.ProgressWheel1->repaint();
+}
+
+void RecordCommands::clearfocus() {
+    // An open edit cell stores its text into its cell and hides as it loses the focus.
+    if (QWidget* focused = w_.focusWidget()) focused->clearFocus();
+}
+
+bool RecordCommands::commitpending() {
+    listboxcanvasClass* g = grid();
+    if (!g->recordwasedited) return true;
+    if (ContentGridEditing* editing = ContentGridEditing::of(w_)) return editing->commitpendingrow();
+    const bool done = w_.updaterecord(g->editrow);
+    if (done) g->recordwasedited = false;
+    return done;
+}
+
+namespace records {
+
+bool isDanger(const QString& lastwhere) { return lastwhere.compare(QLatin1StringView("danger"), Qt::CaseInsensitive) == 0; }
+
+void fitScrollRange(TableBrowser& w) {
+    listboxcanvasClass* g = w.Contentlistbox;
+    if (!w.ScrollBar1 || !g || g->defaultrowheight <= 0) return;
+    w.ScrollBar1->setMaximum(scrollMaximum(g->height(), g->defaultrowheight, g->listcount()));
+}
+
+RowPlaces rememberPlaces(const listboxcanvasData& g) {
+    RowPlaces places;
+    const int n = g.listcount();
+    if (g.editrow >= 0 && g.editrow < n) places.edit = g.rowidentity(g.editrow);
+    if (g.listindex >= 0 && g.listindex < n) places.current = g.rowidentity(g.listindex);
+    if (g.focusrow >= 0 && g.focusrow < n) places.focus = g.rowidentity(g.focusrow);
+    return places;
+}
+
+void restorePlaces(listboxcanvasData& g, const RowPlaces& places) {
+    auto follow = [&](qint32& row, const CellMatrix::RowIdentity& id) {
+        if (id.generation != 0) row = g.rowwithidentity(id);
+    };
+    follow(g.editrow, places.edit);
+    follow(g.listindex, places.current);
+    follow(g.focusrow, places.focus);
+    if (g.editrow < 0) {
+        // The entered row has gone, and its edit with it.
+        g.editcolumn = -1;
+        g.recordwasedited = false;
+        g.dirtycols.redim(0);
+    }
+}
+
+} // namespace records
+
+using namespace records;
+
+// ---- Adding a record --------------------------------------------------------------------------------
+
+void RecordCommands::Canvas5211_action() {
+    listboxcanvasClass* g = grid();
+    clearfocus();
+    if (isNoTable(tablename()) || tablename().isEmpty()) {
+        MsgBox(QStringLiteral("No table has been selected."), &w_);
+        return;
+    }
+    // Without the table's fields there are no defaults to fill in (the schema load failed).
+    if (!g->myfieldschema || g->columncount < 1) {
+        Beep();
+        return;
+    }
+    if (w_.ScrollBar2) w_.ScrollBar2->setValue(0);
+    // The mark that the table's structure changed stays: the next load must still read the
+    // fields again.
+    if (!isDanger(g->lastwhere)) g->lastwhere.clear();
+    if (g->recordwasedited) {
+        // The row being edited goes to the server first; while it cannot, no new row starts.
+        if (!commitpending()) return;
+        g->startclick = qint32(Ticks());
+    }
+
+    // The new row goes below the loaded rows, above a row of totals or averages.
+    const int u = g->cellrowubound();
+    int r = u + 1;
+    if (u >= 0 && g->issummaryrow(u)) {
+        r = u;
+        g->insertrow(r, QString());
+    } else {
+        g->lastindex = u;
+        g->redimcell(u + 1, std::max(g->cellcolumnubound(), g->columncount - 1));
+        g->addrow(QString());
+    }
+    for (int c = 0; c < g->columncount; ++c) {
+        const mysqlFieldClass* field = g->myfieldschema->forColumn(c);
+        g->setcell(r, c, field ? field->defaultvalue : QString());
+        if (g->dirtycols.indexOf(c, 1) < 0) g->dirtycols.append(c);
+    }
+    g->editrow = r;
+    g->listindex = r;
+    clearselection(*g);
+    selectrow(*g, r);
+    w_.addingarecord = true;
+
+    // The new row is scrolled into view, so the edit cell opens over it.
+    fitScrollRange(w_);
+    if (w_.ScrollBar1 && g->defaultrowheight > 0) {
+        const int fullRows = (g->height() - kHeadingBand) / g->defaultrowheight;
+        if (r < g->scrollposition || r >= g->scrollposition + fullRows) w_.ScrollBar1->setValue(w_.ScrollBar1->maximum());
+    }
+    g->update();
+    int first = 0;
+    for (int c = 0; c < g->columncount; ++c)
+        if (g->shown(c)) {
+            first = c;
+            break;
+        }
+    g->editcell(r, first);
+    g->recordwasedited = true;
+}
+
+// ---- Duplicating a record ---------------------------------------------------------------------------
+
+void RecordCommands::Canvas5223_action() {
+    listboxcanvasClass* g = grid();
+    auto current = [g] {
+        const int k = g->listindex;
+        return k >= 0 && k < g->listcount() && !g->issummaryrow(k) ? k : -1;
+    };
+    if (current() < 0) return;
+    if (!w_.mysqldb) throw NilObjectException("no connection");
+    if (w_.addingarecord) {
+        // A new row is inserted before anything is copied; while it cannot be, nothing is.
+        if (!w_.updaterecord(g->editrow)) return;
+        g->recordwasedited = false;
+        g->dirtycols.redim(0);
+    }
+    const int k = current();
+    if (k < 0) return;
+    // An edit cell open below the current row would be left over the wrong row.
+    if (w_.listbox1editcell && w_.listbox1editcell->isVisible() && w_.listbox1editcell->parentrow > k) clearfocus();
+
+    const QString table = tablename();
+    MySQLCommunityServer& db = *w_.mysqldb;
+    const QuoteString quote = [&db](QByteArrayView v) { return db.quoteString(v); };
+    const DuplicateInsert duplicate = duplicateRowInsert(quote, *g, k, table);
+    Outcome o;
+    if (!duplicate.ok()) {
+        MsgBox(QStringLiteral("The text in \"%1\" has characters that the chosen text encoding cannot hold. "
+                              "Nothing has been copied.")
+                   .arg(duplicate.cannotEncode),
+               &w_);
+    } else {
+        o = db.run(QByteArrayView(duplicate.insert.sql));
+        if (!o.ok) MsgBox(o.errorText, &w_);
+    }
+    if (o.ok) {
+        const RowPlaces places = rememberPlaces(*g);
+        g->insertrow(k + 1, g->cell(k, 0));
+        for (int c = 0; c < g->columncount && c <= g->cellcolumnubound(); ++c) g->copycell(k, c, k + 1, c);
+        restorePlaces(*g, places);
+        // The copy shows what the table now holds: the row read back by its key, or at least the
+        // number the server gave its auto-increment column.
+        const std::optional<RowKey> key =
+            insertedRowKey(keyNames(w_.contentprimkeyname), duplicate.insert, g->myfieldschema.get(), o.insertId);
+        const bool reread = key && rereadcontentrow(db, *g, k + 1, table, *key);
+        if (!reread && o.insertId != 0)
+            for (int c = 0; c < g->columncount && c < g->column.size(); ++c)
+                if (g->columnrecord(c).isautoincrement) g->setcellvalue(k + 1, c, QByteArray::number(o.insertId));
+        fitScrollRange(w_);
+        g->listindex = k + 1;
+        clearselection(*g);
+        selectrow(*g, k + 1);
+    }
+    // The copy stands out of any sorted order.
+    g->lastsortcolumn = -1;
+    g->update();
+}
+
+// ---- Deleting the selected records ------------------------------------------------------------------
+
+void RecordCommands::Canvas5222_action() {
+    listboxcanvasClass* g = grid();
+    clearfocus();
+    if (g->recordwasedited && !commitpending()) return;
+    const std::vector<int> rows = selectedrowlist(*g);
+    const bool many = rows.size() >= 2;
+    if (!rows.empty()) {
+        if (!w_.mysqldb) throw NilObjectException("no connection");
+        if (many) showbusy(true);
+        const QString table = tablename();
+        const RowPlaces places = rememberPlaces(*g);
+        QStringList problems;
+        int kept = 0;
+        bool nokey = false;
+        // From the last row up: removing a row moves only the rows after it.
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            const int r = *it;
+            if (g->issummaryrow(r)) continue;
+            if (w_.addingarecord && r == g->editrow) {
+                // A new row that the table has not got yet only leaves the grid.
+                g->removerow(r);
+                w_.addingarecord = false;
+                g->recordwasedited = false;
+                g->dirtycols.redim(0);
+                continue;
+            }
+            const RowWriteOutcome outcome =
+                deletecontentrow(*w_.mysqldb, *g, r, table, w_.contentprimkeyname, w_.contentprimcolumn);
+            switch (outcome.status) {
+            case RowWriteOutcome::Written:
+            case RowWriteOutcome::NotFound:
+                // No record has that key any more: the row has gone from the table either way.
+                g->removerow(r);
+                break;
+            case RowWriteOutcome::NoPrimaryKey: nokey = true; break;
+            case RowWriteOutcome::NothingToWrite: break;
+            case RowWriteOutcome::Refused:
+            case RowWriteOutcome::CannotEncode:
+                ++kept;
+                if (!outcome.message.isEmpty() && !problems.contains(outcome.message)) problems << outcome.message;
+                break;
+            }
+            if (nokey) break;
+            if (many && w_.ProgressWheel1) w_.ProgressWheel1->repaint();
+        }
+        restorePlaces(*g, places);
+        clearselection(*g);
+        g->update();
+        if (nokey) {
+            MsgBox(kNoPrimaryKeyMessage, &w_);
+        } else if (kept > 0) {
+            const QString count = kept == 1 ? QStringLiteral("1 selected row was not deleted.")
+                                            : QStringLiteral("%1 selected rows were not deleted.").arg(kept);
+            MsgBox(count + QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n")), &w_);
+        }
+    }
+    fitScrollRange(w_);
+    showbusy(false);
+}
+
+// ---- Deleting all records ---------------------------------------------------------------------------
+
+void RecordCommands::Canvas5212_action() {
+    listboxcanvasClass* g = grid();
+    const QString table = tablename();
+    if (table.isEmpty() || isNoTable(table)) {
+        Beep();
+        return;
+    }
+    GeneralApprovalModal* question = GeneralApprovalModal::instance();
+    question->StaticText1()->setText(QStringLiteral("Really delete all records from ") + table + QStringLiteral("?"));
+    Module1::placedialog(question, &w_);
+    question->exec();
+    if (!Module1::modalresponse) return;
+    Module1::modalresponse = false;
+    if (!w_.mysqldb) throw NilObjectException("no connection");
+
+    showbusy(true);
+    const Outcome o = w_.mysqldb->run(QByteArrayView(deleteAllStatement(table)));
+    clearselection(*g);
+    if (!o.ok) {
+        showbusy(false);
+        g->update();
+        MsgBox(o.errorText, &w_);
+        return;
+    }
+    if (isDanger(g->lastwhere)) {
+        Beep();
+    } else if (ContentPage* page = ContentPage::of(w_)) {
+        // The rows on screen have gone from the table, and an edit pending on one of them, or a
+        // new row not yet inserted, goes with them.
+        clearfocus();
+        w_.addingarecord = false;
+        g->recordwasedited = false;
+        g->dirtycols.redim(0);
+        g->editrow = g->editcolumn = g->focusrow = -1;
+        if (w_.Canvas52) {
+            w_.Canvas52->pressed = true;
+            w_.Canvas52->repaint();
+        }
+        page->loadrecordset(page->lastSearch());
+        if (w_.Canvas52) {
+            w_.Canvas52->pressed = false;
+            w_.Canvas52->repaint();
+        }
+    }
+    showbusy(false);
+}
+
+// ---- The bulk set window ----------------------------------------------------------------------------
+
+void RecordCommands::Canvas5215_action() {
+    if (grid()->listcount() <= 0) {
+        Beep();
+        return;
+    }
+    // An edit cell left open behind the window would later put its old text over the cell the
+    // bulk set changes; it stores its text now (nothing is written back) and closes.
+    clearfocus();
+    openBulkSetWindow(w_);
+}
+
+// ---- Attaching --------------------------------------------------------------------------------------
+
+void attachRecordCommands(TableBrowser& window) {
+    if (RecordCommands::of(window)) return;
+    auto* commands = new RecordCommands(window);
+    auto bind = [&](FooterBarCanvas* button, void (RecordCommands::*action)()) {
+        if (button) QObject::connect(button, &FooterBarCanvas::Action, commands, [commands, action] { (commands->*action)(); });
+    };
+    bind(window.Canvas5211, &RecordCommands::Canvas5211_action);
+    bind(window.Canvas5223, &RecordCommands::Canvas5223_action);
+    bind(window.Canvas5222, &RecordCommands::Canvas5222_action);
+    bind(window.Canvas5212, &RecordCommands::Canvas5212_action);
+    bind(window.Canvas5214, &RecordCommands::Canvas5214_action);
+    bind(window.Canvas5215, &RecordCommands::Canvas5215_action);
+    MenuHandlers& menu = window.menuHandlers();
+    menu.add(QStringLiteral("EditCopy"), [commands] { commands->_EditCopy_Action(); });
+    menu.add(QStringLiteral("EditSelectAll"), [commands] { commands->_EditSelectAll_Action(); });
+    menu.add(QStringLiteral("EditRevertCurrentRow"), [commands] { commands->_EditRevertCurrentRow_Action(); });
+    menu.add(QStringLiteral("EditRevertCurrentCell"), [commands] { commands->_EditRevertCurrentCell_Action(); });
+    // After the grid editing's own commit on such a press (attached before this one).
+    window.mouseDownHooks.push_back([commands](int x, int y) { commands->Event_MouseDown(x, y); });
+}
+
+} // namespace varo

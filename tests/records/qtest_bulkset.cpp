@@ -1,0 +1,330 @@
+// The bulk set: its window (the column list without "serial", the ENUM value popup and the
+// window's two heights, the method buttons and the check box, Cancel, a fresh start at every
+// opening) and the update it runs over all rows the grid shows or the selected rows, checked on
+// the sandbox with hostile values, a row limit, a search, composite keys and rows gone meanwhile.
+#include "app/ui/module1.h"
+#include "app/prefsmodule.h"
+#include "content/gridgestures.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/listboxcanvas.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "records/ui/recordcommands.h"
+#include "records/ui/setglobalvaluewindow.h"
+#include "records/recordswindow.h"
+#include "support/sandbox.h"
+#include "support/shown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace varo;
+using varo::test::SandboxSettings;
+using varo::test::ScratchDatabase;
+using varo::test::Window;
+using varo::test::choose;
+using varo::test::col;
+using varo::test::waitLoaded;
+
+class BulkSetTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home;
+    std::unique_ptr<ScratchDatabase> scratch;
+    ServerPtr other;
+    test::Shown shown;
+
+    Window openWindow(const QString& table) {
+        return test::recordsWindow(scratch->name(), {"stock", "pairs", "plain", "empty"}, table);
+    }
+    // The window as the footer button makes it, without its modal loop.
+    static setglobalvaluewindow* window(TableBrowser& w) {
+        Module1::pwindow = &w;
+        setglobalvaluewindow* dialog = setglobalvaluewindow::instance();
+        dialog->show();
+        return dialog;
+    }
+    static QStringList items(const QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    }
+    QString stored(const QString& sql) const { return test::storedValue(*other, sql); }
+    QString labels() const {
+        return stored("SELECT GROUP_CONCAT(IFNULL(label, 'null') ORDER BY `SeRiAl` SEPARATOR '|') FROM stock");
+    }
+    static QStringList gridColumn(TableBrowser& w, int c) {
+        QStringList cells;
+        for (int r = 0; r < w.Contentlistbox->listcount(); ++r) cells << w.Contentlistbox->cell(r, c);
+        return cells;
+    }
+
+private slots:
+    void initTestCase() {
+        try {
+            SandboxSettings::fromEnvironment();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        home = std::make_unique<test::TempHome>();
+        shown.install();
+        Prefsmodule.dontding = true;
+        Prefsmodule.loadrecsimmediately = true;
+        scratch = std::make_unique<ScratchDatabase>();
+        other = scratch->connect();
+    }
+
+    void init() {
+        shown.clear();
+        Prefsmodule.limitqueryresult = false;
+        for (const char* t : {"stock", "pairs", "plain", "empty"}) scratch->exec(QString("DROP TABLE IF EXISTS ") + t);
+        scratch->exec("CREATE TABLE stock (`SeRiAl` INT AUTO_INCREMENT PRIMARY KEY, "
+                      "size ENUM('small','it''s big','a,b') DEFAULT 'small', label VARCHAR(60), qty INT)");
+        QStringList rows;
+        for (int i = 1; i <= 30; ++i) rows << QStringLiteral("(%1,'small','l%1',%1)").arg(i);
+        scratch->exec("INSERT INTO stock VALUES " + rows.join(','));
+        scratch->exec("UPDATE stock SET label = NULL WHERE `SeRiAl` = 2");
+        scratch->exec("CREATE TABLE pairs (a INT, b VARCHAR(10), v VARCHAR(40), PRIMARY KEY (a, b))");
+        scratch->exec("INSERT INTO pairs VALUES (1,'x''','one'),(1,'y',NULL),(2,'x''','three'),(3,'z','four')");
+        scratch->exec("CREATE TABLE plain (a INT, v VARCHAR(10))");
+        scratch->exec("INSERT INTO plain VALUES (1,'p'),(2,'q')");
+        scratch->exec("CREATE TABLE empty (id INT PRIMARY KEY, v VARCHAR(10))");
+    }
+
+    void theWindowOffersTheColumnsAndTheEnumValues() {
+        Window w = openWindow("stock");
+        auto* d = window(*w);
+        QCOMPARE(d->windowTitle(), QString("Set Global Value"));
+        QCOMPARE(items(d->PopupMenu1), QStringList({"size", "label", "qty"}));  // no "serial", in any case
+        // The first column is an ENUM: its values, none chosen, and the window 260 high.
+        QCOMPARE(d->height(), 260);
+        QVERIFY(d->PopupMenu2->isVisible() && !d->EditField1->isVisible());
+        QCOMPARE(items(d->PopupMenu2), QStringList({"small", "it's big", "a,b"}));
+        QCOMPARE(d->PopupMenu2->currentIndex(), -1);
+        // The bottom controls keep their distance to the bottom edge.
+        QCOMPARE(d->PushButton1->geometry(), QRect(229, 229, 106, 20));
+        QVERIFY(d->RadioButton1->isChecked() && d->RadioButton3->isChecked());
+        QVERIFY(!d->CheckBox1->isEnabled() && !d->CheckBox1->isChecked());
+        QVERIFY(!d->ProgressBar1->isVisible());
+        QVERIFY(d->PushButton1->isDefault());
+
+        // Another column: the text field, 320 high; back and forth keeps the text typed.
+        d->PopupMenu1->setCurrentIndex(1);
+        QCOMPARE(d->height(), 320);
+        QVERIFY(d->EditField1->isVisible() && !d->PopupMenu2->isVisible());
+        QCOMPARE(d->PushButton1->geometry(), QRect(229, 289, 106, 20));
+        d->EditField1->setPlainText("typed");
+        d->PopupMenu1->setCurrentIndex(0);
+        QCOMPARE(d->height(), 260);
+        d->PopupMenu1->setCurrentIndex(2);
+        QCOMPARE(d->EditField1->toPlainText(), QString("typed"));
+
+        // The method buttons switch the check box on and off; its tick stays.
+        d->RadioButton4->click();
+        QVERIFY(d->CheckBox1->isEnabled());
+        d->CheckBox1->setChecked(true);
+        d->RadioButton3->click();
+        QVERIFY(!d->CheckBox1->isEnabled() && d->CheckBox1->isChecked());
+        d->RadioButton5->click();
+        QVERIFY(d->CheckBox1->isEnabled() && d->CheckBox1->isChecked());
+
+        // Escape does not close it; Cancel does, and sends nothing.
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(d->isVisible());
+        const QString before = labels();
+        d->PushButton2->click();
+        QVERIFY(!setglobalvaluewindow::current());
+        QCOMPARE(labels(), before);
+
+        // The next opening starts afresh.
+        auto* again = window(*w);
+        QCOMPARE(again->PopupMenu1->currentIndex(), 0);
+        QVERIFY(again->RadioButton1->isChecked() && again->RadioButton3->isChecked());
+        QVERIFY(!again->CheckBox1->isChecked() && !again->CheckBox1->isEnabled());
+        QVERIFY(again->EditField1->toPlainText().isEmpty());
+        again->PushButton2->click();
+
+        // With no table chosen an ENUM column's values are not looked up.
+        {
+            const QSignalBlocker quiet(w->PopupMenu1);
+            w->PopupMenu1->setCurrentIndex(0);
+        }
+        auto* none = window(*w);
+        QCOMPARE(none->PopupMenu2->count(), 0);
+        none->PushButton2->click();
+    }
+
+    void theFooterButtonOpensItModallyOverTheWindow() {
+        Window w = openWindow("empty");
+        // An empty grid: a beep and no window.
+        w->Canvas5215->push();
+        QCOMPARE(shown.beeps, 1);
+        QVERIFY(!setglobalvaluewindow::current());
+
+        choose(*w, "stock");
+        struct Seen {
+            bool open = false, modal = false;
+            QPoint at;
+        } seen;
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, &seen] {
+            setglobalvaluewindow* d = setglobalvaluewindow::current();
+            if (!d || !d->isVisible()) return;
+            seen = {true, QApplication::activeModalWidget() == d, d->geometry().topLeft()};
+            d->PopupMenu1->setCurrentIndex(1);  // label
+            d->EditField1->setPlainText("all of them");
+            d->PushButton1->click();
+            timer->deleteLater();
+        });
+        timer->start();
+        w->Canvas5215->push();
+        QVERIFY(seen.open && seen.modal);
+        const QRect main = w->geometry();
+        QCOMPARE(seen.at.y(), main.y());
+        QVERIFY(qAbs(seen.at.x() - (main.x() + main.width() / 2 - setglobalvaluewindow::kWidth / 2)) <= 1);
+        QVERIFY(!setglobalvaluewindow::current());
+        QCOMPARE(stored("SELECT COUNT(*) FROM stock WHERE label = 'all of them'"), QString("30"));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+    }
+
+    void allRowsChangesOnlyTheRowsTheGridShows() {
+        // A row limit: the grid shows ten of the thirty rows.
+        Prefsmodule.limitqueryresult = true;
+        Prefsmodule.querylimit = 10;
+        Window w = openWindow("stock");
+        listboxcanvasClass* g = w->Contentlistbox;
+        QCOMPARE(g->listcount(), 10);
+        QStringList shownKeys = gridColumn(*w, 0);
+        std::sort(shownKeys.begin(), shownKeys.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        RecordCommands* commands = RecordCommands::of(*w);
+        const QString hostile = "x' OR '1'='1 \\";
+        commands->setglobalvalue("LABEL", hostile, true, "replace", true);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        const QString changed = stored("SELECT GROUP_CONCAT(`SeRiAl` ORDER BY `SeRiAl`) FROM stock WHERE label = " +
+                                       QString::fromUtf8(other->quoteString(hostile)));
+        QCOMPARE(changed, shownKeys.join(','));
+        // The other twenty are as they were.
+        QCOMPARE(stored("SELECT COUNT(*) FROM stock WHERE label = CONCAT('l', `SeRiAl`) OR (`SeRiAl` = 2 AND label IS NULL)"),
+                 QString("20"));
+        QCOMPARE(gridColumn(*w, col(*w, "label")), QStringList(10, hostile));
+
+        // After a search: only its rows; the present text is the grid's, NULL counting as empty.
+        Prefsmodule.limitqueryresult = false;
+        other->run(QByteArrayView("UPDATE stock SET label = IF(`SeRiAl` = 2, NULL, 'one') WHERE `SeRiAl` < 4"));
+        w->PopupMenu2(0)->setCurrentIndex(col(*w, "qty"));
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("<"));
+        w->EditField1(0)->setText("3");
+        w->PushButton1->click();
+        waitLoaded(*w);
+        QCOMPARE(g->listcount(), 2);
+        commands->setglobalvalue("label", "end", true, "AppendEnd", true);
+        QCOMPARE(gridColumn(*w, col(*w, "label")), QStringList({"one\r\nend", "\r\nend"}));
+        QCOMPARE(stored("SELECT HEX(label) FROM stock WHERE `SeRiAl` = 2"), QString("0D0A656E64"));
+        commands->setglobalvalue("label", "", true, "appendstart", false);
+        QCOMPARE(stored("SELECT label FROM stock WHERE `SeRiAl` = 2"), QString(" \r\nend"));
+        QCOMPARE(stored("SELECT label FROM stock WHERE `SeRiAl` = 3"), QString("one"));
+
+        // Nothing while the table's structure has changed, or for a column that is not there.
+        const QString before = labels();
+        g->lastwhere = "danger";
+        commands->setglobalvalue("label", "no", true, "replace", false);
+        g->lastwhere.clear();
+        commands->setglobalvalue("nosuch", "no", true, "replace", false);
+        QCOMPARE(labels(), before);
+        QVERIFY(shown.messages.isEmpty());
+
+        // A refused statement is said; the grid keeps its cells.
+        commands->setglobalvalue("qty", "many", true, "replace", false);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.all().contains("Incorrect integer value"));
+        QCOMPARE(g->cell(0, col(*w, "qty")), QString("1"));
+
+        // Without a primary key no row can be named: that is said and nothing changes.
+        shown.clear();
+        choose(*w, "plain");
+        commands->setglobalvalue("v", "z", true, "replace", false);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.all().contains("does not have a primary key"));
+        QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY a) FROM plain"), QString("p,q"));
+    }
+
+    void selectedRowsOneByOneWithTheirCount() {
+        Window w = openWindow("pairs");
+        listboxcanvasClass* g = w->Contentlistbox;
+        auto* d = window(*w);
+        QVERIFY(d->RadioButton1->isChecked());  // nothing selected
+        d->PushButton2->click();
+        for (int r : {3, 0, 1}) selectrow(*g, r);
+        // Changed and deleted on the server since the load: the server's text is the present one,
+        // and the row gone is passed over.
+        other->run(QByteArrayView("UPDATE pairs SET v = 'server' WHERE a = 1 AND b = 'x'''"));
+        other->run(QByteArrayView("DELETE FROM pairs WHERE a = 3"));
+        d = window(*w);
+        d->PopupMenu1->setCurrentIndex(2);  // v
+        d->RadioButton2->click();
+        d->RadioButton5->click();
+        d->EditField1->setPlainText("it's \\ new");
+        QProgressBar* bar = d->ProgressBar1;
+        int barMaximum = -1, barValue = -1;
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+            barMaximum = bar->maximum();
+            barValue = v;
+        });
+        d->PushButton1->click();
+        QCOMPARE(shown.messages, QStringList{"2 records were updated."});
+        QCOMPARE(barMaximum, 3);
+        QCOMPARE(barValue, 3);
+        QCOMPARE(stored("SELECT v FROM pairs WHERE a = 1 AND b = 'x'''"), QString("server it's \\ new"));
+        QCOMPARE(stored("SELECT v FROM pairs WHERE a = 1 AND b = 'y'"), QString(" it's \\ new"));
+        QCOMPARE(stored("SELECT v FROM pairs WHERE a = 2"), QString("three"));
+        QCOMPARE(g->cell(0, 2), QString("server it's \\ new"));
+        QCOMPARE(g->cell(3, 2), QString("four"));
+        QCOMPARE(selectedrowlist(*g), std::vector<int>({0, 1, 3}));  // the selection stays
+
+        // No row selected: nothing sent, and the count 0.
+        shown.clear();
+        clearselection(*g);
+        RecordCommands::of(*w)->setglobalvalue("v", "x", false, "replace", false);
+        QCOMPARE(shown.messages, QStringList{"0 records were updated."});
+        // Without a primary key: 0 as well.
+        shown.clear();
+        choose(*w, "plain");
+        selectrow(*g, 0);
+        RecordCommands::of(*w)->setglobalvalue("v", "x", false, "replace", false);
+        QCOMPARE(shown.messages, QStringList{"0 records were updated."});
+        QCOMPARE(stored("SELECT v FROM plain WHERE a = 1"), QString("p"));
+    }
+
+    void anEnumValuePickedFromTheList() {
+        Window w = openWindow("stock");
+        listboxcanvasClass* g = w->Contentlistbox;
+        selectrow(*g, 4);
+        auto* d = window(*w);
+        d->RadioButton2->click();
+        d->PopupMenu2->setCurrentIndex(1);
+        d->PushButton1->click();
+        QCOMPARE(shown.messages, QStringList{"1 records were updated."});
+        QCOMPARE(stored("SELECT size FROM stock WHERE `SeRiAl` = 5"), QString("it's big"));
+        QCOMPARE(g->cell(4, col(*w, "size")), QString("it's big"));
+        QCOMPARE(stored("SELECT COUNT(*) FROM stock WHERE size = 'small'"), QString("29"));
+        // Okay without a value chosen passes the empty text: the server refuses it for an ENUM in
+        // strict mode, and nothing is counted.
+        shown.clear();
+        d = window(*w);
+        d->RadioButton2->click();
+        d->PushButton1->click();
+        QCOMPARE(shown.messages, QStringList{"0 records were updated."});
+    }
+};
+
+QTEST_MAIN(BulkSetTest)
+#include "qtest_bulkset.moc"

@@ -1,0 +1,546 @@
+// The record commands as a user drives them in a main window against the sandbox: adding a row
+// of defaults that the write-back inserts, duplicating the current row, deleting the selected
+// rows and all rows, copying a dragged block, Select All, the two reverts and the press outside
+// the grid; each checked on the server.
+#include "app/module1core.h"
+#include "app/prefsmodule.h"
+#include "content/gridgestures.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/generalapprovalmodal.h"
+#include "controls/ui/listboxcanvas.h"
+#include "controls/ui/listboxcanvaseditcell.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "records/recordswindow.h"
+#include "support/sandbox.h"
+#include "support/shown.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace varo;
+using varo::test::SandboxSettings;
+using varo::test::ScratchDatabase;
+using varo::test::Window;
+using varo::test::choose;
+using varo::test::col;
+using varo::test::waitLoaded;
+
+namespace {
+
+// Answers the next approval question once it shows; its text and second caption are recorded.
+struct Question {
+    QString text;
+    QString second;
+    bool asked = false;
+};
+void answerNextQuestion(bool ok, Question* seen = nullptr) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ok, seen] {
+        auto* dialog = qobject_cast<GeneralApprovalModal*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (seen) *seen = {dialog->StaticText1()->text(), dialog->PushButton2()->text(), true};
+        if (ok) dialog->PushButton1_Action();
+        else dialog->PushButton2_Action();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+} // namespace
+
+class RecordCommandsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home;
+    std::unique_ptr<ScratchDatabase> scratch;
+    ServerPtr other;
+    test::Shown shown;
+
+    Window openWindow(const QString& table) {
+        return test::recordsWindow(scratch->name(), {"people", "keyed", "plain", "pairs", "parent"}, table);
+    }
+    static QPoint cellAt(TableBrowser& w, int row, int column) { return test::cellAt(w, row, column); }
+    void click(TableBrowser& w, QPoint at) {
+        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, at);
+        QTest::qWait(600);  // two clicks of a test come faster than a user's
+    }
+    // Opens the edit cell on a cell with a double click and types over its text.
+    void typeInto(TableBrowser& w, int row, int column, const QString& text) {
+        click(w, cellAt(w, row, column));
+        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
+        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
+        QVERIFY(w.listbox1editcell->isVisible());
+        QTest::keyClicks(w.listbox1editcell, text);
+    }
+    // A press on the content page's surface, away from the grid.
+    static void pressOutside(TableBrowser& w) { QTest::mousePress(w.page(0), Qt::LeftButton, {}, QPoint(700, 10)); }
+    QString stored(const QString& sql) const { return test::storedValue(*other, sql); }
+    static std::vector<int> selection(const listboxcanvasClass* g) {
+        std::vector<int> rows;
+        for (int i = 1; i <= g->selectedrows.ubound(); ++i) rows.push_back(g->selectedrows(i));
+        return rows;
+    }
+
+private slots:
+    void initTestCase() {
+        try {
+            SandboxSettings::fromEnvironment();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        home = std::make_unique<test::TempHome>();
+        shown.install();
+        Prefsmodule.dontding = true;
+        Prefsmodule.loadrecsimmediately = true;
+        scratch = std::make_unique<ScratchDatabase>();
+        other = scratch->connect();
+    }
+
+    void init() {
+        shown.clear();
+        for (const char* t : {"child", "parent", "people", "keyed", "plain", "pairs"}) scratch->exec(QString("DROP TABLE IF EXISTS ") + t);
+        scratch->exec("CREATE TABLE people (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(12), note TEXT, "
+                      "qty INT NOT NULL DEFAULT 5)");
+        scratch->exec("INSERT INTO people VALUES (1,'Ann',NULL,1),(2,'O''Brien \\\\',NULL,2),(3,'Cy','c',3)");
+        scratch->exec("CREATE TABLE keyed (id INT PRIMARY KEY, v VARCHAR(20))");
+        scratch->exec("INSERT INTO keyed VALUES (0,'a'),(1,'b'),(2,'it''s'),(3,'d'),(4,'e'),(5,'back\\\\slash'),(6,'g'),"
+                      "(7,'h'),(8,'i'),(9,'j')");
+        scratch->exec("CREATE TABLE plain (a INT, b VARCHAR(10))");
+        scratch->exec("INSERT INTO plain VALUES (1,'x'),(2,'y')");
+        scratch->exec("CREATE TABLE pairs (a INT, b VARCHAR(10), v VARCHAR(10), PRIMARY KEY (a, b))");
+        scratch->exec("INSERT INTO pairs VALUES (1,'x''','one'),(1,'y','two'),(2,'x''','three')");
+        scratch->exec("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB");
+        scratch->exec("INSERT INTO parent VALUES (1),(2),(3)");
+        scratch->exec("CREATE TABLE child (p INT, FOREIGN KEY (p) REFERENCES parent (id)) ENGINE=InnoDB");
+        scratch->exec("INSERT INTO child VALUES (2)");
+    }
+
+    void addingARowOfDefaultsThatLeavingInserts() {
+        Window w = openWindow("people");
+        listboxcanvasClass* g = w->Contentlistbox;
+        // A search first: adding forgets its WHERE text.
+        w->PopupMenu2(0)->setCurrentIndex(col(*w, "qty"));
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(">"));
+        w->EditField1(0)->setText("1");
+        w->PushButton1->click();
+        waitLoaded(*w);
+        QCOMPARE(g->listcount(), 2);
+        QVERIFY(!g->lastwhere.isEmpty());
+        selectrow(*g, 0);
+
+        w->Canvas5211->push();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(g->listcount(), 3);
+        QCOMPARE(g->cell(2, col(*w, "id")), QString(""));
+        QCOMPARE(g->cell(2, col(*w, "name")), QString("NULL"));
+        QCOMPARE(g->cell(2, col(*w, "note")), QString("NULL"));
+        QCOMPARE(g->cell(2, col(*w, "qty")), QString("5"));
+        QCOMPARE(selection(g), std::vector<int>{2});
+        QCOMPARE(g->editrow, 2);
+        QCOMPARE(g->listindex, 2);
+        QVERIFY(w->addingarecord && g->recordwasedited);
+        QVERIFY(g->lastwhere.isEmpty());
+        QCOMPARE(g->dirtycols.size(), 1 + g->columncount);
+        QVERIFY(w->listbox1editcell->isVisible());
+        QCOMPARE(w->listbox1editcell->parentrow, 2);
+        QCOMPARE(w->listbox1editcell->parentcolumn, 0);
+        QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("3"));  // nothing sent yet
+
+        // Tab to the name, type it, and a press outside the grid inserts the row.
+        QTest::keyClick(w->listbox1editcell, Qt::Key_Tab);
+        QTest::keyClicks(w->listbox1editcell, "Zed's");
+        pressOutside(*w);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT CONCAT_WS('|', id, IFNULL(note, 'null'), qty) FROM people WHERE name = 'Zed''s'"),
+                 QString("4|null|5"));
+        QVERIFY(!w->addingarecord && !g->recordwasedited);
+        QCOMPARE(g->editrow, -1);
+        QVERIFY(selection(g).empty());
+        QCOMPARE(g->cell(2, col(*w, "id")), QString("4"));  // read back from the server
+
+        // A mark that the table's structure changed stays for the next load.
+        g->lastwhere = "danger";
+        w->Canvas5211->push();
+        QCOMPARE(g->lastwhere, QString("danger"));
+
+        // No table chosen: said, and nothing changes.
+        shown.clear();
+        w->addingarecord = false;
+        g->recordwasedited = false;
+        w->PopupMenu1->setCurrentIndex(0);
+        w->Canvas5211->push();
+        QCOMPARE(shown.messages, QStringList{"No table has been selected."});
+        QCOMPARE(g->listcount(), 0);
+    }
+
+    void addingWritesAPendingEditFirstAndStopsWhenItCannot() {
+        Window w = openWindow("people");
+        listboxcanvasClass* g = w->Contentlistbox;
+        typeInto(*w, 0, col(*w, "name"), "Anna");
+        w->Canvas5211->push();
+        QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Anna"));
+        QCOMPARE(g->listcount(), 4);
+        QVERIFY(w->addingarecord);
+
+        // Pressed again in the adding state: the pending new row is inserted first.
+        w->Canvas5211->push();
+        QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("4"));
+        QCOMPARE(g->listcount(), 5);
+
+        // An edit the server refuses stays pending, and no new row starts under it.
+        w->Canvas5211->push();  // the second new row goes in
+        shown.clear();
+        typeInto(*w, 1, col(*w, "name"), "a name far too long for twelve");
+        const int rows = g->listcount();
+        w->Canvas5211->push();
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.all().contains("Data too long"));
+        QCOMPARE(g->listcount(), rows);
+        QVERIFY(g->recordwasedited);
+        QCOMPARE(g->editrow, 1);
+        QVERIFY(!w->addingarecord);
+    }
+
+    void duplicatingTheCurrentRow() {
+        Window w = openWindow("people");
+        listboxcanvasClass* g = w->Contentlistbox;
+        click(*w, cellAt(*w, 1, 0));
+        selectrow(*g, 2);  // several rows selected: only the current one is copied
+        QCOMPARE(g->listindex, 1);
+        g->lastsortcolumn = 1;
+        w->Canvas5223->push();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT HEX(name) FROM people WHERE id = 4"), QString("4F27427269656E205C"));
+        QCOMPARE(stored("SELECT CONCAT_WS('|', IFNULL(note, 'null'), qty) FROM people WHERE id = 4"), QString("null|2"));
+        QCOMPARE(g->listcount(), 4);
+        QCOMPARE(g->cell(2, col(*w, "id")), QString("4"));
+        QCOMPARE(g->cell(2, col(*w, "name")), QString("O'Brien \\"));
+        QVERIFY(g->cellisnull(2, col(*w, "note")));
+        QCOMPARE(g->cell(3, col(*w, "name")), QString("Cy"));
+        QCOMPARE(selection(g), std::vector<int>{2});
+        QCOMPARE(g->listindex, 2);
+        QCOMPARE(g->lastsortcolumn, -1);
+
+        // A pending edit stays pending; the copy carries the typed text.
+        typeInto(*w, 0, col(*w, "name"), "Typed");
+        w->Canvas5223->push();
+        QCOMPARE(stored("SELECT name FROM people WHERE id = 5"), QString("Typed"));
+        QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Ann"));
+        QVERIFY(g->recordwasedited);
+        QCOMPARE(g->editrow, 0);
+        pressOutside(*w);
+        QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
+
+        // No current row: nothing at all.
+        g->listindex = -1;
+        w->Canvas5223->push();
+        QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("5"));
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    void duplicatingWithoutAutoIncrement() {
+        // A primary key without auto_increment: the server refuses and says why.
+        Window w = openWindow("keyed");
+        listboxcanvasClass* g = w->Contentlistbox;
+        g->listindex = 2;
+        w->Canvas5223->push();
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.all().contains("Duplicate entry"));
+        QCOMPARE(g->listcount(), 10);
+        // No primary key: a second, identical row.
+        shown.clear();
+        choose(*w, "plain");
+        g->listindex = 1;
+        w->Canvas5223->push();
+        QVERIFY(shown.messages.isEmpty());
+        QCOMPARE(stored("SELECT COUNT(*) FROM plain WHERE a = 2 AND b = 'y'"), QString("2"));
+        QCOMPARE(g->cell(2, 1), QString("y"));
+    }
+
+    void deletingTheSelectedRowsByTheirKeys() {
+        Window w = openWindow("keyed");
+        listboxcanvasClass* g = w->Contentlistbox;
+        for (int r : {5, 2, 9}) selectrow(*g, r);
+        w->Canvas5222->push();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT GROUP_CONCAT(id ORDER BY id) FROM keyed"), QString("0,1,3,4,6,7,8"));
+        QCOMPARE(g->listcount(), 7);
+        QCOMPARE(g->cell(2, 1), QString("d"));
+        QVERIFY(selection(g).empty());
+        QCOMPARE(g->selected.size(), 7);
+        QCOMPARE(w->StaticText3->text(), QString("10 Rows returned"));  // the last load's count
+
+        // Nothing selected: nothing is sent.
+        w->Canvas5222->push();
+        QCOMPARE(stored("SELECT COUNT(*) FROM keyed"), QString("7"));
+
+        // A pending edit of a row not selected is written first; the entered row follows its row.
+        typeInto(*w, 0, 1, "first");
+        clearselection(*g);
+        selectrow(*g, 1);
+        w->Canvas5222->push();
+        QCOMPARE(stored("SELECT v FROM keyed WHERE id = 0"), QString("first"));
+        QCOMPARE(stored("SELECT COUNT(*) FROM keyed WHERE id = 1"), QString("0"));
+        QCOMPARE(g->editrow, 0);
+
+        // A key of two fields, one holding a quote.
+        choose(*w, "pairs");
+        selectrow(*g, 0);
+        selectrow(*g, 2);
+        w->Canvas5222->push();
+        QCOMPARE(stored("SELECT GROUP_CONCAT(v) FROM pairs"), QString("two"));
+        QCOMPARE(g->listcount(), 1);
+    }
+
+    void deletingRowsTheServerRefusesOrCannotFind() {
+        Window w = openWindow("parent");
+        listboxcanvasClass* g = w->Contentlistbox;
+        for (int r : {0, 1, 2}) selectrow(*g, r);
+        w->Canvas5222->push();
+        // The middle row is still referenced: it stays, the other two go, and that is said.
+        QCOMPARE(stored("SELECT GROUP_CONCAT(id) FROM parent"), QString("2"));
+        QCOMPARE(g->listcount(), 1);
+        QCOMPARE(g->cell(0, 0), QString("2"));
+        QVERIFY(selection(g).empty());
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.all().startsWith("1 selected row was not deleted."));
+        QVERIFY(shown.all().contains("foreign key"));
+
+        // A row deleted on the server meanwhile leaves the grid without a word.
+        shown.clear();
+        choose(*w, "keyed");
+        other->run(QByteArrayView("DELETE FROM keyed WHERE id = 4"));
+        selectrow(*g, 4);
+        w->Canvas5222->push();
+        QVERIFY(shown.messages.isEmpty());
+        QCOMPARE(g->listcount(), 9);
+
+        // Without a primary key no row can be named: nothing is deleted, and that is said.
+        choose(*w, "plain");
+        selectrow(*g, 0);
+        w->Canvas5222->push();
+        QCOMPARE(stored("SELECT COUNT(*) FROM plain"), QString("2"));
+        QCOMPARE(g->listcount(), 2);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(shown.all().contains("does not have a primary key"));
+    }
+
+    void deletingAllRecords() {
+        Window w = openWindow("keyed");
+        listboxcanvasClass* g = w->Contentlistbox;
+        // No table: a beep and no question.
+        w->PopupMenu1->setCurrentIndex(0);
+        w->Canvas5212->push();
+        QCOMPARE(shown.beeps, 1);
+
+        // A search shown; cancelled, nothing happens.
+        choose(*w, "keyed");
+        w->PopupMenu2(0)->setCurrentIndex(0);
+        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(">"));
+        w->EditField1(0)->setText("6");
+        w->PushButton1->click();
+        waitLoaded(*w);
+        QCOMPARE(g->listcount(), 3);
+        Question seen;
+        answerNextQuestion(false, &seen);
+        w->Canvas5212->push();
+        QVERIFY(seen.asked);
+        QCOMPARE(seen.text, QString("Really delete all records from keyed?"));
+        QCOMPARE(seen.second, QString("Cancel"));
+        QCOMPARE(stored("SELECT COUNT(*) FROM keyed"), QString("10"));
+        QCOMPARE(shown.beeps, 1);
+
+        // Okay: every record goes, not only those found, and the same search runs again.
+        selectrow(*g, 1);
+        answerNextQuestion(true);
+        w->Canvas5212->push();
+        QCOMPARE(stored("SELECT COUNT(*) FROM keyed"), QString("0"));
+        QVERIFY(!w->ProgressWheel1->isVisible());
+        waitLoaded(*w);
+        QCOMPARE(g->listcount(), 0);
+        QVERIFY(w->qstringstatic->text().contains("where", Qt::CaseInsensitive));
+        QVERIFY(!Module1::modalresponse);
+
+        // The table's structure changed since the load: the records go, a beep, no reload.
+        choose(*w, "people");
+        g->lastwhere = "danger";
+        selectrow(*g, 0);
+        answerNextQuestion(true);
+        w->Canvas5212->push();
+        QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("0"));
+        QCOMPARE(shown.beeps, 2);
+        QCOMPARE(g->listcount(), 3);
+        QVERIFY(selection(g).empty());
+
+        // A statement the server refuses is said, not passed over.
+        choose(*w, "parent");
+        answerNextQuestion(true);
+        w->Canvas5212->push();
+        QVERIFY(shown.all().contains("foreign key"));
+        QCOMPARE(stored("SELECT COUNT(*) FROM parent"), QString("3"));
+    }
+
+    void copyingADraggedBlock() {
+        Window w = openWindow("people");
+        listboxcanvasClass* g = w->Contentlistbox;
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->setText("kept");
+        // A press without a drag leaves no block: nothing is asked or copied.
+        click(*w, cellAt(*w, 1, 1));
+        w->Canvas5214->push();
+        QCOMPARE(clipboard->text(), QString("kept"));
+
+        // Dragged from (2, 2) up to (1, 0): the headings on "Okay".
+        g->justdragged = true;
+        g->editrow = 2, g->editcolumn = 2, g->draggedtorow = 1, g->draggedtocolumn = 0;
+        Question seen;
+        answerNextQuestion(true, &seen);
+        w->Canvas5214->push();
+        QCOMPARE(seen.text, QString("Would you like to grab the headers?"));
+        QCOMPARE(seen.second, QString("No"));
+        QCOMPARE(clipboard->text(), QString("id\tname\tnote\n2\tO'Brien \\\t\n3\tCy\tc"));
+        QVERIFY(!Module1::modalresponse);
+        // One cell, "No": its text alone. Edit > Copy does the same on the content page.
+        g->editrow = 2, g->editcolumn = 1, g->draggedtorow = 2, g->draggedtocolumn = 1;
+        answerNextQuestion(false);
+        w->runMenuHandler("EditCopy");
+        QCOMPARE(clipboard->text(), QString("Cy"));
+
+        // Edit > Copy with another page shown does nothing; so does a block after a press
+        // outside the grid (no row entered).
+        clipboard->setText("kept");
+        w->showPage(1);
+        w->runMenuHandler("EditCopy");
+        QCOMPARE(clipboard->text(), QString("kept"));
+        w->showPage(0);
+        pressOutside(*w);
+        QVERIFY(g->justdragged);
+        w->Canvas5214->push();
+        QCOMPARE(clipboard->text(), QString("kept"));
+    }
+
+    void selectingAllRows() {
+        Window w = openWindow("keyed");
+        listboxcanvasClass* g = w->Contentlistbox;
+        selectrow(*g, 7);
+        selectrow(*g, 3);
+        w->runMenuHandler("EditSelectAll");
+        QCOMPARE(selection(g), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        for (int r = 0; r < 10; ++r) QVERIFY(g->selected(r));
+        // Not while a search field has the focus, nor on another page.
+        clearselection(*g);
+        w->isfocus = w->EditField1(0);
+        w->runMenuHandler("EditSelectAll");
+        QVERIFY(selection(g).empty());
+        w->isfocus = nullptr;
+        w->showPage(1);
+        w->runMenuHandler("EditSelectAll");
+        QVERIFY(selection(g).empty());
+        w->showPage(0);
+        // An empty grid selects nothing.
+        other->run(QByteArrayView("DELETE FROM keyed"));
+        w->Canvas52->push();
+        waitLoaded(*w);
+        w->runMenuHandler("EditSelectAll");
+        QVERIFY(selection(g).empty());
+    }
+
+    void revertingARowAndACell() {
+        Window w = openWindow("people");
+        listboxcanvasClass* g = w->Contentlistbox;
+        const int name = col(*w, "name");
+        // Nothing is edited: both do nothing.
+        w->runMenuHandler("EditRevertCurrentRow");
+        w->runMenuHandler("EditRevertCurrentCell");
+        QVERIFY(shown.messages.isEmpty() && shown.beeps == 0);
+
+        typeInto(*w, 0, name, "Changed");
+        QTest::keyClick(w->listbox1editcell, Qt::Key_Tab);
+        QTest::keyClicks(w->listbox1editcell, "a note");
+        w->runMenuHandler("EditRevertCurrentRow");
+        QCOMPARE(g->cell(0, name), QString("Ann"));
+        QVERIFY(g->cellisnull(0, col(*w, "note")));
+        QVERIFY(!g->recordwasedited);
+        QVERIFY(!w->listbox1editcell->isVisible());
+        QCOMPARE(g->editrow, 0);
+        // Nothing of the row is sent when it is left.
+        other->run(QByteArrayView("UPDATE people SET note = 'elsewhere' WHERE id = 1"));
+        pressOutside(*w);
+        QCOMPARE(stored("SELECT CONCAT_WS('|', name, note) FROM people WHERE id = 1"), QString("Ann|elsewhere"));
+
+        // The cell: the edit cell gets the text back, the insertion point at its end.
+        typeInto(*w, 1, name, "Other");
+        w->runMenuHandler("EditRevertCurrentCell");
+        QCOMPARE(w->listbox1editcell->text(), QString("O'Brien \\"));
+        QCOMPARE(w->listbox1editcell->cursorPosition(), 9);
+        QVERIFY(!w->listbox1editcell->hasSelectedText());
+        QCOMPARE(g->cell(1, name), QString("O'Brien \\"));
+        pressOutside(*w);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT HEX(name) FROM people WHERE id = 2"), QString("4F27427269656E205C"));
+
+        // A new row has no captured texts of its own: the reverts leave every row alone.
+        typeInto(*w, 2, name, "Cyd");
+        pressOutside(*w);
+        w->Canvas5211->push();
+        QTest::keyClicks(w->listbox1editcell, "9");
+        w->runMenuHandler("EditRevertCurrentRow");
+        w->runMenuHandler("EditRevertCurrentCell");
+        QCOMPARE(g->cell(3, 0), QString("9"));
+        QCOMPARE(g->cell(2, name), QString("Cyd"));
+        QVERIFY(g->recordwasedited && w->addingarecord);
+    }
+
+    void aPressOutsideTheGridEndsTheEdit() {
+        Window w = openWindow("people");
+        listboxcanvasClass* g = w->Contentlistbox;
+        RecordCommands* commands = RecordCommands::of(*w);
+        typeInto(*w, 1, col(*w, "name"), "Bo");
+        selectrow(*g, 2);
+        // One pixel past the grid's last column or row still counts as inside.
+        const QRect r = w->windowRect(g);
+        commands->Event_MouseDown(r.x() + r.width(), r.y() + r.height());
+        QVERIFY(g->recordwasedited);
+        QCOMPARE(selection(g), std::vector<int>({1, 2}));
+
+        pressOutside(*w);
+        QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Bo"));
+        QVERIFY(!g->recordwasedited);
+        QCOMPARE(g->editrow, -1);
+        QCOMPARE(g->editcolumn, -1);
+        QCOMPARE(g->focusrow, -1);
+        QCOMPARE(g->dirtycols.size(), 1);
+        QVERIFY(selection(g).empty());
+        QVERIFY(!g->selected(1) && !g->selected(2));
+
+        // The edit cell open without a change: it closes, and typing no longer goes anywhere.
+        click(*w, cellAt(*w, 0, 1));
+        QTest::mouseClick(g, Qt::LeftButton, {}, cellAt(*w, 0, 1));
+        QTest::mouseClick(g, Qt::LeftButton, {}, cellAt(*w, 0, 1));
+        QVERIFY(w->listbox1editcell->isVisible());
+        pressOutside(*w);
+        QVERIFY(!w->listbox1editcell->isVisible());
+        QCOMPARE(g->editrow, -1);
+
+        // A write-back the server refuses keeps the row entered with its edit.
+        typeInto(*w, 0, col(*w, "name"), "a name far too long for twelve");
+        shown.clear();
+        pressOutside(*w);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(g->recordwasedited);
+        QCOMPARE(g->editrow, 0);
+        QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Ann"));
+    }
+};
+
+QTEST_MAIN(RecordCommandsTest)
+#include "qtest_recordcommands.moc"
