@@ -15,6 +15,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/gridwindow.h"
 #include "support/sandbox.h"
+#include "support/sandboxcheck.h"
 #include "support/shown.h"
 
 #include <QApplication>
@@ -90,11 +91,7 @@ class CellViewerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        try {
-            SandboxSettings::fromEnvironment();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
+        REQUIRE_SANDBOX();
         home = std::make_unique<test::TempHome>();
         shown.install();
         Prefsmodule.dontding = true;

@@ -13,6 +13,7 @@
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
+#include "support/sandboxcheck.h"
 #include "support/shown.h"
 
 #include <QApplication>
@@ -106,11 +107,7 @@ class ColumnSelectorTest : public QObject {
 
 private slots:
     void initTestCase() {
-        try {
-            SandboxSettings::fromEnvironment();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
+        REQUIRE_SANDBOX();
         home = std::make_unique<test::TempHome>();
         shown.install();
         scratch = std::make_unique<ScratchDatabase>();

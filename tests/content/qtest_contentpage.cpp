@@ -15,6 +15,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "support/sandbox.h"
+#include "support/sandboxcheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,11 +96,7 @@ class ContentPageTest : public QObject {
 
 private slots:
     void initTestCase() {
-        try {
-            SandboxSettings::fromEnvironment();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
+        REQUIRE_SANDBOX();
         home = std::make_unique<test::TempHome>();
         Presenter p;
         p.messageBox = [this](const QString& m, QWidget*) { messages << m; };

@@ -24,6 +24,7 @@
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
+#include "support/sandboxcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,21 +90,6 @@ const QStringList kWindowItems{
     "FileSaveContentQuerytoclipboard", "FilePlaceContentQueryIntoSpecialQuery", "FileContentQueryHistory",
     "RemoveGremlinsFromDataEntireDatabase", "RemoveGremlinsFromDataTAble"};
 
-// Empty when the sandbox's settings are there, else why not.
-QString sandboxMissing() {
-    try {
-        SandboxSettings::fromEnvironment();
-        return {};
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-}
-
-#define REQUIRE_SANDBOX()                                         \
-    do {                                                          \
-        const QString why = sandboxMissing();                     \
-        if (!why.isEmpty()) QFAIL(qPrintable(why));               \
-    } while (false)
 
 } // namespace
 

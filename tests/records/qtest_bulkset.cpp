@@ -12,6 +12,7 @@
 #include "records/ui/setglobalvaluewindow.h"
 #include "records/recordswindow.h"
 #include "support/sandbox.h"
+#include "support/sandboxcheck.h"
 #include "support/shown.h"
 
 #include <QApplication>
@@ -69,11 +70,7 @@ class BulkSetTest : public QObject {
 
 private slots:
     void initTestCase() {
-        try {
-            SandboxSettings::fromEnvironment();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
+        REQUIRE_SANDBOX();
         home = std::make_unique<test::TempHome>();
         shown.install();
         Prefsmodule.dontding = true;
