@@ -9,6 +9,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "servertools/databasecommands.h"
+#include "servertools/ui/gremlinremoval.h"
 
 #include <QLabel>
 
@@ -86,6 +87,9 @@ void attachServerTools(TableBrowser& window) {
     window.menuHandlers().add(QStringLiteral("DatabasesAddDatabase"), [w] { _DatabasesAddDatabase_Action(*w); });
     window.menuHandlers().add(QStringLiteral("DatabasesDeleteSelectedDatabase"),
                               [w] { _DatabasesDeleteSelectedDatabase_Action(*w); });
+    window.menuHandlers().add(QStringLiteral("RemoveGremlinsFromDataEntireDatabase"),
+                              [w] { _RemoveGremlinsFromDataEntireDatabase_Action(*w); });
+    window.menuHandlers().add(QStringLiteral("RemoveGremlinsFromDataTAble"), [w] { _RemoveGremlinsFromDataTAble_Action(*w); });
     TableBrowserMenu::instance()->scheduleUpdate();
 }
 

@@ -16,8 +16,9 @@ bool _DatabasesAddDatabase_Action(TableBrowser& window);
 // dropped database until the user picks another. Always true.
 bool _DatabasesDeleteSelectedDatabase_Action(TableBrowser& window);
 
-// Registers both commands as the window's menu handlers; the Databases menu items and the add
-// and delete buttons in the window's bottom band then run them.
+// Registers the window's server-tool commands as its menu handlers: adding and deleting a
+// database (the Databases menu items and the add and delete buttons in the window's bottom band
+// run them) and removing gremlins from the database or one table.
 void attachServerTools(TableBrowser& window);
 
 } // namespace varo
