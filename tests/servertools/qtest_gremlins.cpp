@@ -4,6 +4,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "servertools/ui/databasecommands.h"
 #include "servertools/ui/gremlinremoval.h"
+#include "servertools/ui/popupchoice.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
@@ -88,7 +89,7 @@ private slots:
         attachServerTools(*w);
         QStringList offered;
         std::optional<int> answer;
-        chooseGremlinTable = [&](TableBrowser&, const QStringList& tables) {
+        chooseFromPopup = [&](TableBrowser&, const QStringList& tables) {
             offered = tables;
             return answer;
         };

@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "servertools/databasecommands.h"
 #include "servertools/ui/gremlinremoval.h"
+#include "servertools/ui/servertoolbuttons.h"
 
 #include <QLabel>
 
@@ -90,6 +91,7 @@ void attachServerTools(TableBrowser& window) {
     window.menuHandlers().add(QStringLiteral("RemoveGremlinsFromDataEntireDatabase"),
                               [w] { _RemoveGremlinsFromDataEntireDatabase_Action(*w); });
     window.menuHandlers().add(QStringLiteral("RemoveGremlinsFromDataTAble"), [w] { _RemoveGremlinsFromDataTAble_Action(*w); });
+    bindServerToolButtons(window);
     TableBrowserMenu::instance()->scheduleUpdate();
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "servertools/gremlins.h"
+#include "servertools/ui/popupchoice.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,10 +14,10 @@
 
 namespace varo {
 
-std::function<std::optional<int>(TableBrowser& window, const QStringList& tables)> chooseGremlinTable =
-    [](TableBrowser& window, const QStringList& tables) -> std::optional<int> {
+std::function<std::optional<int>(TableBrowser& window, const QStringList& items)> chooseFromPopup =
+    [](TableBrowser& window, const QStringList& items) -> std::optional<int> {
     QMenu menu(&window);
-    for (const QString& t : tables) menu.addAction(t);
+    for (const QString& t : items) menu.addAction(t);
     QAction* chosen = menu.exec(QCursor::pos());
     if (!chosen) return std::nullopt;
     return int(menu.actions().indexOf(chosen));
@@ -141,7 +142,7 @@ bool _RemoveGremlinsFromDataTAble_Action(TableBrowser& window) {
     if (!window.mysqldb) return true;
     const QStringList tables = window.mysqldb->TableSchema();
     if (tables.isEmpty()) return true;
-    const std::optional<int> chosen = chooseGremlinTable(window, tables);
+    const std::optional<int> chosen = chooseFromPopup(window, tables);
     if (chosen && *chosen >= 0 && *chosen < tables.size()) CleanUPADBFile(window, tables.at(*chosen));
     return true;
 }

@@ -36,9 +36,6 @@ void CleanUPADBFile(TableBrowser& window, const QString& table);
 bool _RemoveGremlinsFromDataEntireDatabase_Action(TableBrowser& window);
 bool _RemoveGremlinsFromDataTAble_Action(TableBrowser& window);
 
-// Shows the tables as a pop-up menu at the pointer and gives the index chosen, nothing when the
-// menu is dismissed; tests replace it.
-extern std::function<std::optional<int>(TableBrowser& window, const QStringList& tables)> chooseGremlinTable;
 // Runs after each row while a table is cleaned; tests look at the progress window through it.
 extern std::function<void()> gremlinProgressProbe;
 

@@ -1,0 +1,139 @@
+#include "servertools/ui/servertoolbuttons.h"
+
+#include "controls/ui/footerbarcanvas.h"
+#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/messagebox.h"
+#include "servertools/toolstatements.h"
+#include "servertools/ui/popupchoice.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTextEdit>
+
+#include <thread>
+
+namespace varo {
+
+namespace {
+
+// The tools that need a chosen database say so and stop without one.
+bool databasechosen(TableBrowser& window) {
+    if (window.mysqldb && !window.mysqldb->DatabaseName.isEmpty()) return true;
+    MsgBox(QStringLiteral("Please connect to a database first..."), &window);
+    return false;
+}
+
+// The first selected row of the query result list, or -1.
+int firstselectedrow(const Listbox& list) {
+    for (int r = 0; r < list.ListCount(); ++r)
+        if (list.Selected(r)) return r;
+    return -1;
+}
+
+// One statement run off the main thread while the window goes on painting; the user's input
+// waits, as the command runs to its end. The outcome is empty when the window went meanwhile.
+std::optional<Outcome> runpainting(TableBrowser& window, const QByteArray& statement) {
+    ServerPtr db = window.mysqldb;
+    if (!db) return std::nullopt;
+    QPointer<TableBrowser> alive(&window);
+    QEventLoop loop;
+    Outcome outcome;
+    std::thread worker([&] {
+        outcome = db->run(QByteArrayView(statement));
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (!alive) return std::nullopt;
+    return outcome;
+}
+
+void bulkcommand(TableBrowser& window, const QString& item) {
+    const QStringList tables = window.mysqldb->TableSchema();
+    if (tables.isEmpty()) return;
+    QPointer<TableBrowser> alive(&window);
+    window.ChasingArrows2->show();
+    window.ChasingArrows2->repaint();
+    QStringList failed;
+    for (const QString& table : tables) {
+        const std::optional<QByteArray> statement = bulkTableStatement(item, table);
+        if (!statement) return;
+        const std::optional<Outcome> outcome = runpainting(window, *statement);
+        if (!alive || !outcome) return;
+        if (!outcome->ok) failed << table;
+    }
+    window.ChasingArrows2->hide();
+    window.ChasingArrows2->repaint();
+    MsgBox(bulkOutcomeMessage(item, failed), &window);
+}
+
+} // namespace
+
+void handoffquery(TableBrowser& window, const QByteArray& statement) {
+    window.EditField2->setPlainText(QString::fromUtf8(statement));
+    window.RunQuerybutton->push();
+}
+
+void Canvas21_MouseUp(TableBrowser& window) {
+    if (databasechosen(window)) handoffquery(window, "SHOW PROCESSLIST");
+}
+
+void Canvas22_MouseUp(TableBrowser& window) {
+    if (databasechosen(window)) handoffquery(window, "SHOW VARIABLES");
+}
+
+void Canvas38_MouseUp(TableBrowser& window) { handoffquery(window, "SHOW PRIVILEGES"); }
+
+void Canvas20_MouseUp(TableBrowser& window) {
+    const int row = firstselectedrow(*window.ListBox2);
+    // Only a whole number goes into KILL: a row of some other result names no thread.
+    const std::optional<QByteArray> kill = row >= 0 ? killStatement(window.ListBox2->Cell(row, 0)) : std::nullopt;
+    if (!kill) {
+        MsgBox(QStringLiteral("Hey, pick a thread first"), &window);
+        return;
+    }
+    handoffquery(window, *kill);
+}
+
+void Canvas71_MouseUp(TableBrowser& window) {
+    if (!databasechosen(window)) return;
+    const QStringList items = flushItems();
+    const std::optional<int> chosen = chooseFromPopup(window, items);
+    if (chosen && *chosen >= 0 && *chosen < items.size()) handoffquery(window, items.at(*chosen).toUtf8());
+}
+
+void Canvas23_MouseUp(TableBrowser& window) {
+    if (!databasechosen(window)) return;
+    const QStringList items = maintenanceItems();
+    const std::optional<int> chosen = chooseFromPopup(window, items);
+    if (!chosen || *chosen < 0 || *chosen >= items.size()) return;
+    const QString item = items.at(*chosen);
+    if (actsOnEveryTable(item)) {
+        bulkcommand(window, item);
+        return;
+    }
+    // The tables as the content page's chooser was last filled, without its "Table Name".
+    QStringList tables;
+    for (int i = 1; i < window.PopupMenu1->count(); ++i) tables << window.PopupMenu1->itemText(i);
+    if (tables.isEmpty()) return;
+    const std::optional<int> table = chooseFromPopup(window, tables);
+    if (table && *table >= 0 && *table < tables.size()) handoffquery(window, oneTableStatement(item, tables.at(*table)));
+}
+
+void bindServerToolButtons(TableBrowser& window) {
+    TableBrowser* w = &window;
+    const std::pair<Canvas*, void (*)(TableBrowser&)> tools[] = {
+        {window.Canvas21, &Canvas21_MouseUp}, {window.Canvas22, &Canvas22_MouseUp}, {window.Canvas38, &Canvas38_MouseUp},
+        {window.Canvas20, &Canvas20_MouseUp}, {window.Canvas71, &Canvas71_MouseUp}, {window.Canvas23, &Canvas23_MouseUp},
+    };
+    for (const auto& [canvas, tool] : tools) {
+        if (!canvas) continue;
+        // The press only claims the release; the tool runs on the release wherever it is.
+        canvas->MouseDown = [](int, int) { return true; };
+        canvas->MouseUp = [w, tool](int, int) { tool(*w); };
+    }
+}
+
+} // namespace varo

@@ -1,0 +1,153 @@
+// The custom-query page's tool strip on a window connected to the sandbox: each tool puts its
+// statement into the editor and pushes Run, the database test, the kill tool's row, the flush
+// and maintenance menus, and the bulk maintenance commands with their messages.
+#include "controls/ui/footerbarcanvas.h"
+#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "servertools/ui/databasecommands.h"
+#include "servertools/ui/popupchoice.h"
+#include "servertools/ui/servertoolbuttons.h"
+#include "support/connectedwindow.h"
+#include "support/sandbox.h"
+#include "support/sandboxcheck.h"
+#include "support/shown.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace varo;
+using varo::test::ScratchDatabase;
+
+class ServerToolsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home;
+    test::Shown shown;
+    QList<QStringList> menus;        // the items of each menu shown
+    QList<std::optional<int>> answers;  // the answer to each menu, in turn
+
+    test::Window window(const QString& database) {
+        test::Window w = test::connectedWindow(database);
+        attachServerTools(*w);
+        return w;
+    }
+
+private slots:
+    void initTestCase() {
+        REQUIRE_SANDBOX();
+        home = std::make_unique<test::TempHome>();
+        shown.install();
+        chooseFromPopup = [this](TableBrowser&, const QStringList& items) -> std::optional<int> {
+            menus << items;
+            return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+    }
+    void init() {
+        shown.clear();
+        menus.clear();
+        answers.clear();
+    }
+
+    void toolsHandTheirStatementToTheEditor() {
+        ScratchDatabase db;
+        test::Window w = window(db.name());
+        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
+        struct Tool {
+            Canvas* button;
+            QString statement;
+        };
+        const Tool tools[] = {{w->Canvas21, "SHOW PROCESSLIST"}, {w->Canvas22, "SHOW VARIABLES"}, {w->Canvas38, "SHOW PRIVILEGES"}};
+        for (const Tool& t : tools) {
+            w->EditField2->setPlainText("typed");
+            QVERIFY(t.button->MouseDown(1, 1));
+            t.button->MouseUp(500, 500);  // released anywhere
+            QCOMPARE(w->EditField2->toPlainText(), t.statement);
+        }
+        QCOMPARE(runs.size(), 3);
+        // Flush: the item's own text; dismissed, nothing.
+        answers << 3 << std::nullopt;
+        w->Canvas71->MouseUp(0, 0);
+        QCOMPARE(w->EditField2->toPlainText(), QString("Flush Query Cache"));
+        w->EditField2->setPlainText("typed");
+        w->Canvas71->MouseUp(0, 0);
+        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
+        QCOMPARE(runs.size(), 4);
+        QVERIFY(shown.messages.isEmpty());
+
+        // Kill: nothing selected, a row that names no thread, then the first selected of two.
+        w->ListBox2->DeleteAllRows();
+        w->Canvas20->MouseUp(0, 0);
+        QCOMPARE(shown.messages, QStringList{"Hey, pick a thread first"});
+        w->ListBox2->setColumnCount(2);
+        w->ListBox2->AddRow({"Id", "x"});
+        w->ListBox2->AddRow({"17", "a"});
+        w->ListBox2->AddRow({"23", "b"});
+        w->ListBox2->setSelectionMode(QAbstractItemView::MultiSelection);
+        w->ListBox2->selectRow(0);
+        w->Canvas20->MouseUp(0, 0);
+        QCOMPARE(shown.messages.size(), 2);
+        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
+        w->ListBox2->clearSelection();
+        w->ListBox2->selectRow(2);
+        w->ListBox2->selectRow(1);
+        w->Canvas20->MouseUp(0, 0);
+        QCOMPARE(w->EditField2->toPlainText(), QString("KILL 17"));
+        QCOMPARE(runs.size(), 5);
+    }
+
+    void noDatabaseChosen() {
+        test::Window w = window(QString());
+        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
+        w->EditField2->setPlainText("typed");
+        for (Canvas* c : {w->Canvas21, w->Canvas22, w->Canvas71, w->Canvas23}) c->MouseUp(0, 0);
+        QCOMPARE(shown.messages, QStringList(4, "Please connect to a database first..."));
+        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
+        QVERIFY(menus.isEmpty());
+        w->Canvas38->MouseUp(0, 0);  // needs no database
+        QCOMPARE(w->EditField2->toPlainText(), QString("SHOW PRIVILEGES"));
+        QCOMPARE(runs.size(), 1);
+    }
+
+    void maintenanceCommands() {
+        ScratchDatabase db;
+        db.exec("CREATE TABLE `a-b` (id INT PRIMARY KEY)");
+        db.exec("CREATE TABLE `c``d` (id INT PRIMARY KEY)");
+        test::Window w = window(db.name());
+        {
+            const QSignalBlocker quiet(w->PopupMenu1);
+            w->PopupMenu1->clear();
+            w->PopupMenu1->addItems({"Table Name", "a-b", "c`d"});
+        }
+        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
+        // One table: the tables as the chooser lists them; the statement to the editor.
+        answers << 2 << 1;
+        w->Canvas23->MouseUp(0, 0);
+        QCOMPARE(menus.at(0).size(), 7);
+        QCOMPARE(menus.at(1), QStringList({"a-b", "c`d"}));
+        QCOMPARE(w->EditField2->toPlainText(), QString("Analyze table `c``d`"));
+        QCOMPARE(runs.size(), 1);
+        // Every table: no table menu, the editor untouched, the message at the end.
+        w->EditField2->setPlainText("typed");
+        menus.clear();
+        answers << 0;
+        w->Canvas23->MouseUp(0, 0);
+        QCOMPARE(menus.size(), 1);
+        QVERIFY2(shown.messages == QStringList{"All tables were successfully optimized."}, qPrintable(shown.all()));
+        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
+        QVERIFY(w->ChasingArrows2->isHidden());
+        // Two views cannot be converted: both named, joined by a comma.
+        db.exec("CREATE VIEW v1 AS SELECT 1 AS one");
+        db.exec("CREATE VIEW v2 AS SELECT 2 AS two");
+        shown.clear();
+        answers << 6;
+        w->Canvas23->MouseUp(0, 0);
+        QCOMPARE(shown.messages, QStringList{"There were errors converting the charset of: v1,v2"});
+        QCOMPARE(runs.size(), 1);
+    }
+};
+
+QTEST_MAIN(ServerToolsTest)
+#include "qtest_servertools.moc"
