@@ -9,6 +9,8 @@
 #include "connection/ui/connectionsheet.h"
 #include "content/ui/contentpage.h"
 #include "content/ui/gridediting.h"
+#include "customquery/ui/sqleditor.h"
+#include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/systemuser.h"
@@ -49,7 +51,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachStructureTableList(window); });
     addWindowAttacher([](TableBrowser& window) { attachServerTools(window); });
     addWindowAttacher([](TableBrowser& window) { attachCellViewer(window); });
+    addWindowAttacher([](TableBrowser& window) { attachQueryEditor(window); });
     addWindowAttacher([](TableBrowser& window) { attachRecordCommands(window); });
+    addWindowAttacher([](TableBrowser& window) { attachQueryRunner(window); });
 }
 
 App::~App() = default;

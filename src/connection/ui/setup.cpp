@@ -1,4 +1,5 @@
 // The main window's set-up once its connection is open, and the query page's two popups.
+#include "app/connectionfavorite.h"
 #include "app/prefsmodule.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
@@ -75,9 +76,10 @@ void TableBrowser::loadlast20() {
 }
 
 void TableBrowser::loadqueryfavorites() {
-    // A query favourite is its name, "|", its query text.
+    // A query favourite is its name, "|", its query text, in the favourites' "|" format (a "|"
+    // inside the name stays in the name).
     for (qsizetype i = 1; i < Prefsmodule.customqueryfavs.size(); ++i)
-        PopupMenu4->addItem(Prefsmodule.customqueryfavs.at(i).section(u'|', 0, 0));
+        PopupMenu4->addItem(ConnectionFavorite::field(Prefsmodule.customqueryfavs.at(i), 1));
 }
 
 } // namespace varo

@@ -1,0 +1,21 @@
+#pragma once
+// The query page's history and favourites popups. Choosing a query puts it into the SQL editor;
+// it never runs it.
+#include <QString>
+
+#include <functional>
+
+namespace varo {
+
+class TableBrowser;
+
+// Records the statement of a run that ended without an error: a new row 1 of the history popup
+// (unless a row already holds it, in any letter case) and the front of the stored history,
+// capped by Prefsmodule.numberofqueriestostore; the preferences are then saved.
+void recordqueryhistory(TableBrowser& window, const QString& text);
+
+// Opens the query favourites editor for window. The favourites editor sets it when it attaches
+// itself; while it is not set, "Edit favorites..." does nothing.
+inline std::function<void(TableBrowser& window)> openEditFavorites;
+
+} // namespace varo

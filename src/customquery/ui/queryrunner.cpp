@@ -1,0 +1,201 @@
+#include "customquery/ui/queryrunner.h"
+
+#include "content/contentloader.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "customquery/ui/querymenus.h"
+#include "customquery/ui/resultlist.h"
+#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/encodings.h"
+#include "platform/errors.h"
+#include "platform/ui/messagebox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace varo {
+
+// toPlainText() would turn a non-breaking space inside a string literal into a blank and so
+// change the statement; only the document's own paragraph and frame marks become line feeds.
+QString queryEditorText(const QTextEdit& editor) {
+    QString text = editor.document()->toRawText();
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 || u == 0xFDD1) c = QChar(u'\n');
+    }
+    return text;
+}
+
+QueryRunner::QueryRunner(TableBrowser& window) : QObject(&window), w_(window) {
+    setObjectName(QStringLiteral("QueryRunner"));
+    bindRunning();
+    bindMenus();
+    bindResultList();
+    window.closeHooks.push_back([this] { windowClosing(); });
+}
+
+QueryRunner::~QueryRunner() = default;
+
+QueryRunner* QueryRunner::of(const TableBrowser& window) {
+    return window.findChild<QueryRunner*>(QStringLiteral("QueryRunner"), Qt::FindDirectChildrenOnly);
+}
+
+void QueryRunner::bindRunning() {
+    connect(w_.RunQuerybutton, &FooterBarCanvas::Action, this, [this] {
+        // A run-time error while starting stops the start where it is and shows nothing.
+        try {
+            RunQuerybutton_Action(w_.RunQuerybutton);
+        } catch (const RuntimeError&) {
+        }
+    });
+}
+
+bool QueryRunner::isBusy() const { return outstanding_ > 0 || fill_; }
+
+void QueryRunner::RunQuerybutton_Action(FooterBarCanvas* button) {
+    if (closing_) return;
+    const QString text = queryEditorText(*checked(w_.EditField2));
+    if (text.isEmpty()) {
+        Beep();
+        return;
+    }
+    // Rows still arriving for an earlier run would land in the list this run empties.
+    abandonFill();
+    w_.ListBox2->DeleteAllRows();
+    w_.Canvas554->text = QStringLiteral("Affected Rows");
+    w_.Canvas554->update();
+    w_.ChasingArrows2->show();
+    w_.ChasingArrows2->update();
+    if (button) {
+        button->pressed = true;
+        button->repaint();
+    }
+    {
+        // A change made here is not the user's choice of a history row.
+        const QSignalBlocker quiet(w_.PopupMenu5);
+        w_.PopupMenu5->setCurrentIndex(0);
+    }
+
+    latest_ = ++next_;
+    auto* worker = new SpecialQueryThreadRB(w_.mysqldb, text, latest_, lastTurn_);
+    lastTurn_ = worker->turn();
+    // The previous pair goes once its completion has run; one still waiting for its outcome
+    // stays until then, so its run still enters the history.
+    if (auto* old = qobject_cast<SPECIALQUERYCOMPLETIONTIMER*>(w_.SQPTaskTimer.data()); old && old->finished())
+        old->deleteLater();
+    auto* timer = new SPECIALQUERYCOMPLETIONTIMER(worker, this);
+    connect(timer, &SPECIALQUERYCOMPLETIONTIMER::ran, this, &QueryRunner::completed);
+    w_.SQPreemptiveTask = worker;
+    w_.SQPTaskTimer = timer;
+    ++outstanding_;
+    w_.RunQuerybutton->setEnabled(false);
+    w_.RunQuerybutton->update();
+    worker->begin();
+
+    if (button) {
+        button->pressed = false;
+        button->update();
+    }
+}
+
+void QueryRunner::completed(SPECIALQUERYCOMPLETIONTIMER* timer) {
+    --outstanding_;
+    if (closing_) return;
+    if (timer->token() != latest_) {
+        // A newer run owns the list; this one only ends.
+        endRun(timer);
+        return;
+    }
+    if (timer->kind() == QueryKind::Select) showQuery(timer);
+    else showCommand(timer);
+}
+
+void QueryRunner::showCommand(SPECIALQUERYCOMPLETIONTIMER* timer) {
+    const QString error = timer->errmessage();
+    w_.StaticText4->setText(error.isEmpty() ? noErrorsText() : lastErrorText(error));
+    w_.Canvas554->text = affectedRowsText(timer->affectedRows());
+    w_.Canvas554->update();
+    if (isKillStatement(timer->querytext())) {
+        // The process list again, without the killed thread; the editor's change handling
+        // follows as for any text put there.
+        w_.EditField2->setPlainText(QStringLiteral("SHOW PROCESSLIST"));
+        w_.RunQuerybutton->push();
+    }
+    endRun(timer);
+}
+
+void QueryRunner::showQuery(SPECIALQUERYCOMPLETIONTIMER* timer) {
+    const std::shared_ptr<RecordSet> rs = timer->rs();
+    if (!rs) {
+        w_.StaticText4->setText(timer->outcome().errorText);
+        w_.Canvas554->text.clear();
+        w_.Canvas554->update();
+        endRun(timer);
+        return;
+    }
+    ResultCellRule rule;
+    rule.twoDecimals = w_.Canvas551->state == 1;
+    rule.encoding = encodingByName(w_.Canvas531->text);
+    w_.StaticText4->setText(noErrorsText());
+    filling_ = timer;
+    fill_ = new ResultListFill(*w_.ListBox2, rs, rule, this);
+    connect(fill_, &ResultListFill::finished, this, &QueryRunner::fillFinished);
+    fill_->start();
+}
+
+void QueryRunner::fillFinished(qsizetype rows) {
+    SPECIALQUERYCOMPLETIONTIMER* timer = filling_.data();
+    if (fill_) fill_->deleteLater();
+    fill_ = nullptr;
+    filling_ = nullptr;
+    if (rows > 0) resetlistbox2columns(w_);
+    w_.StaticText4->setText(noErrorsText());
+    w_.Canvas554->text = rowCountText(rows);
+    w_.Canvas554->update();
+    endRun(timer);
+}
+
+void QueryRunner::endRun(SPECIALQUERYCOMPLETIONTIMER* timer) {
+    endBusyWhenIdle();
+    if (!timer) return;
+    if (timer->errmessage().isEmpty()) recordqueryhistory(w_, timer->querytext());
+    if (timer != w_.SQPTaskTimer.data()) timer->deleteLater();
+}
+
+void QueryRunner::endBusyWhenIdle() {
+    if (isBusy()) return;
+    w_.RunQuerybutton->setEnabled(true);
+    w_.RunQuerybutton->update();
+    w_.ChasingArrows2->hide();
+    w_.ChasingArrows2->update();
+}
+
+void QueryRunner::abandonFill() {
+    if (!fill_) return;
+    SPECIALQUERYCOMPLETIONTIMER* timer = filling_.data();
+    delete fill_.data();
+    fill_ = nullptr;
+    filling_ = nullptr;
+    endRun(timer);
+}
+
+void QueryRunner::clearResultList() {
+    abandonFill();
+    w_.ListBox2->DeleteAllRows();
+}
+
+void QueryRunner::windowClosing() {
+    closing_ = true;
+    if (fill_) delete fill_.data();
+    fill_ = nullptr;
+    filling_ = nullptr;
+}
+
+void attachQueryRunner(TableBrowser& window) {
+    if (!QueryRunner::of(window)) new QueryRunner(window);
+}
+
+} // namespace varo

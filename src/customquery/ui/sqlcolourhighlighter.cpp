@@ -1,0 +1,62 @@
+#include "customquery/ui/sqlcolourhighlighter.h"
+
+#include "customquery/sqlcolour.h"
+
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+
+namespace varo {
+
+SqlHighlighter::SqlHighlighter(QTextDocument* document, QColor plainColour)
+    : QSyntaxHighlighter(document), plain_(plainColour) {
+    setObjectName(QStringLiteral("SqlHighlighter"));
+}
+
+void SqlHighlighter::highlightBlock(const QString& text) {
+    const QTextBlock block = currentBlock();
+    // A line break typed inside a paragraph (Shift+Return) ends a line as much as Return does.
+    QString line = text;
+    line.replace(QChar::LineSeparator, u'\r');
+    const SqlColourSpan span{!block.previous().isValid(), !block.next().isValid()};
+
+    // Bold and colours that the text itself carries (pasted or set by a command) are replaced;
+    // size, italic and underline are not touched. Laying a plain format over a long line costs
+    // as much as the colours, so it is laid only where the text is not plain already.
+    bool carriesStyles = false;
+    for (auto it = block.begin(); !it.atEnd() && !carriesStyles; ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        carriesStyles = f.fontWeight() > QFont::Normal ||
+                        (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().color() != plain_);
+    }
+    if (carriesStyles) {
+        QTextCharFormat plain;
+        plain.setForeground(plain_);
+        plain.setFontWeight(QFont::Normal);
+        setFormat(0, int(line.size()), plain);
+    }
+    for (const SqlColourRun& run : sqlColourRuns(line, span)) {
+        QTextCharFormat f;
+        f.setForeground(QColor::fromRgb(QRgb(0xFF000000u | sqlColourRgb(run.colour))));
+        f.setFontWeight(QFont::Bold);
+        setFormat(int(run.start), int(run.length), f);
+    }
+}
+
+SqlHighlighter* sqlHighlighterOf(const QTextEdit& area) {
+    if (!area.document()) return nullptr;
+    return area.document()->findChild<SqlHighlighter*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void stylizetext(QTextEdit& area) {
+    // An area that has its highlighter is coloured already: the highlighter recoloured every line
+    // its last change touched, which gives what restyling the whole text would.
+    if (sqlHighlighterOf(area)) return;
+    // Colour at once rather than when the highlighter's own deferred first pass comes round.
+    (new SqlHighlighter(area.document(), area.palette().color(QPalette::Text)))->rehighlight();
+}
+
+} // namespace varo

@@ -1,0 +1,139 @@
+#include "customquery/ui/sqleditor.h"
+
+#include "cellviewer/ui/tableviewereditor1.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/tabcontrolcanvas.h"
+#include "customquery/querytabs.h"
+#include "customquery/sqlcolour.h"
+#include "customquery/sqleditor.h"
+#include "customquery/ui/favoriteseditor.h"
+#include "customquery/ui/querymenus.h"
+#include "customquery/ui/querytabs.h"
+#include "customquery/ui/queryrunner.h"
+#include "customquery/ui/sqlcolourhighlighter.h"
+#include "mainwindow/ui/tablebrowser.h"
+
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTextEdit>
+
+namespace varo {
+
+namespace {
+const char* const kObjectName = "QueryEditor";
+} // namespace
+
+QueryEditor::QueryEditor(TableBrowser& window) : QObject(&window), window_(window) {
+    setObjectName(QString::fromLatin1(kObjectName));
+    QTextEdit* editor = window.EditField2;
+    // The editor's styles are the colouring's alone: pasted text comes in plain, so no foreign
+    // font or size stays in it that the text size buttons could not change.
+    editor->setAcceptRichText(false);
+    highlighter_ = new SqlHighlighter(editor->document(), editor->palette().color(QPalette::Text));
+    seen_ = queryEditorText(*editor);
+
+    editor->installEventFilter(this);
+    connect(editor, &QTextEdit::textChanged, this, [this] { EditField2_TextChange(); });
+    connect(window.Canvas681, &FooterBarCanvas::Action, this, [this] { Canvas681_Action(); });
+    connect(window.Canvas671, &FooterBarCanvas::Action, this, [this] { Canvas671_Action(); });
+    connect(window.Canvas661, &FooterBarCanvas::Action, this, [this] { Canvas661_Action(); });
+    connect(window.Canvas651, &FooterBarCanvas::Action, this, [this] { Canvas651_Action(); });
+}
+
+QueryEditor* QueryEditor::of(const TableBrowser& window) {
+    return window.findChild<QueryEditor*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+bool QueryEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.EditField2 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Enter && EditField2_KeyDown(QString(QChar(3)))) return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool QueryEditor::EditField2_KeyDown(const QString& key) {
+    if (key != QString(QChar(3))) return false;
+    window_.RunQuerybutton->push();
+    return true;
+}
+
+void QueryEditor::EditField2_TextChange() {
+    TableBrowser& w = window_;
+    // The text as it stands, non-breaking spaces included, so a tab gives back exactly what it
+    // was given.
+    const QString text = queryEditorText(*w.EditField2);
+    if (text == seen_) return;
+    seen_ = text;
+    if (!text.isEmpty()) {
+        // The highlighter has already coloured the lines this change touched.
+        QueryEditorHistory::record(w.customqueryundos, w.dontaddundo, text);
+        setBackForward();
+    }
+    QueryTabs::storeSelectedText(*w.TabControlCanvas1, text);
+}
+
+void QueryEditor::setBackForward() {
+    TableBrowser& w = window_;
+    w.Canvas681->setEnabled(QueryEditorHistory::backEnabled(w.customqueryundos, w.customqueryundoindex));
+    w.Canvas671->setEnabled(QueryEditorHistory::forwardEnabled(w.customqueryundoindex));
+    w.Canvas681->update();
+    w.Canvas671->update();
+}
+
+void QueryEditor::setText(const QString& text) { window_.EditField2->setPlainText(text); }
+
+void QueryEditor::bringBack(const QString& text) {
+    setText(text);
+    // Bringing back the text the editor already shows is no change, so no change handling took
+    // the mark; it must not swallow the next real change.
+    if (window_.dontaddundo) {
+        window_.dontaddundo = false;
+        setBackForward();
+    }
+}
+
+void QueryEditor::Canvas681_Action() {
+    TableBrowser& w = window_;
+    if (auto text = QueryEditorHistory::back(w.customqueryundos, w.customqueryundoindex, w.dontaddundo)) bringBack(*text);
+}
+
+void QueryEditor::Canvas671_Action() {
+    TableBrowser& w = window_;
+    if (auto text = QueryEditorHistory::forward(w.customqueryundos, w.customqueryundoindex, w.dontaddundo))
+        bringBack(*text);
+}
+
+int QueryEditor::textSize() const {
+    const QFont f = window_.EditField2->font();
+    return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+}
+
+void QueryEditor::Canvas661_Action() {
+    QFont f = window_.EditField2->font();
+    f.setPixelSize(QueryEditorHistory::smallerTextSize(textSize()));
+    window_.EditField2->setFont(f);
+}
+
+void QueryEditor::Canvas651_Action() {
+    QFont f = window_.EditField2->font();
+    f.setPixelSize(QueryEditorHistory::largerTextSize(textSize()));
+    window_.EditField2->setFont(f);
+}
+
+void attachQueryEditor(TableBrowser& window) {
+    if (QueryEditor::of(window)) return;
+    new QueryEditor(window);
+    attachQueryTabs(window);
+    // The word lists are built afresh each time a window opens (they are the same every time).
+    window.openHooks.push_back([] {
+        RichTextModule::Createkeylist();
+        RichTextModule::Createfieldtypes();
+        RichTextModule::Createfunctions();
+    });
+    tableviewereditor1::stylizetext = [](QTextEdit& area) { stylizetext(area); };
+    openEditFavorites = [](TableBrowser& w) { EditFavorites::open(w); };
+}
+
+} // namespace varo

@@ -1,0 +1,361 @@
+// The SQL editor and the query tabs of a main window: every change recorded for Back and Forward
+// (newest first, at most 31, nothing empty), the Back/Forward walk and its buttons, the Enter key
+// running the query, the text size buttons, the colours laid over the text line by line, and the
+// tabs keeping their own texts through switches, new tabs and "Clear All".
+#include "app/prefsmodule.h"
+#include "cellviewer/ui/tableviewereditor1.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/tabcontrolcanvas.h"
+#include "customquery/sqlcolour.h"
+#include "customquery/ui/sqlcolourhighlighter.h"
+#include "customquery/ui/sqleditor.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "support/connectedwindow.h"
+#include "support/sandbox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <limits>
+#include <memory>
+
+using namespace varo;
+using varo::test::Window;
+
+namespace {
+
+Window queryWindow() {
+    Window w(new TableBrowser);
+    attachQueryEditor(*w);
+    w->Event_Open();
+    w->showPage(1);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
+    return w;
+}
+
+// The colour group that the editor shows character i of block b in (Plain where the highlighter
+// laid nothing bold there).
+QString shownColour(QTextEdit* e, int b, int i) {
+    const QTextBlock block = e->document()->findBlockByNumber(b);
+    for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+        if (i < r.start || i >= r.start + r.length) continue;
+        if (r.format.fontWeight() != QFont::Bold) continue;
+        const quint32 rgb = r.format.foreground().color().rgb() & 0xFFFFFF;
+        if (rgb == sqlColourRgb(SqlColour::Keyword)) return "k";
+        if (rgb == sqlColourRgb(SqlColour::ColumnType)) return "t";
+        if (rgb == sqlColourRgb(SqlColour::PrimaryKey)) return "p";
+        if (rgb == sqlColourRgb(SqlColour::Function)) return "f";
+        return "?";
+    }
+    return ".";
+}
+
+QString shownLine(QTextEdit* e, int b) {
+    QString s;
+    const int n = e->document()->findBlockByNumber(b).length() - 1;
+    for (int i = 0; i < n; ++i) s += shownColour(e, b, i);
+    return s;
+}
+
+void clickTab(TabControlCanvas* strip, int tab) {
+    // A click this soon after the last one would count as its second click.
+    strip->startclick = std::numeric_limits<qint32>::min();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->tabLeft(tab) + strip->tabWidths.at(tab) / 2, 12));
+}
+
+} // namespace
+
+class SqlEditorTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home;
+
+private slots:
+    void initTestCase() { home = std::make_unique<test::TempHome>(); }
+
+    void typedTextsWalkBackAndForward() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        QVERIFY(w->Canvas681->isEnabled());
+        QVERIFY(w->Canvas671->isEnabled());
+        e->setFocus();
+        QTest::keyClicks(e, "abc");
+        QCOMPARE(w->customqueryundos, (QStringList{"abc", "ab", "a"}));
+        QCOMPARE(w->customqueryundoindex, 0);
+        QVERIFY(w->Canvas681->isEnabled());
+        QVERIFY(!w->Canvas671->isEnabled());
+
+        w->Canvas681->push();
+        QCOMPARE(e->toPlainText(), QString("ab"));
+        QCOMPARE(w->customqueryundoindex, 1);
+        w->Canvas681->push();
+        QCOMPARE(e->toPlainText(), QString("a"));
+        QCOMPARE(w->customqueryundoindex, 2);
+        QVERIFY(!w->Canvas681->isEnabled());
+        QVERIFY(w->Canvas671->isEnabled());
+        w->Canvas681->push();  // at the oldest: nothing
+        QCOMPARE(e->toPlainText(), QString("a"));
+        QCOMPARE(w->customqueryundoindex, 2);
+
+        w->Canvas671->push();
+        QCOMPARE(e->toPlainText(), QString("ab"));
+        w->Canvas671->push();
+        QCOMPARE(e->toPlainText(), QString("abc"));
+        QVERIFY(!w->Canvas671->isEnabled());
+        QCOMPARE(w->customqueryundos, (QStringList{"abc", "ab", "a"}));  // the walk recorded nothing
+        QVERIFY(!w->dontaddundo);
+        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0), QString("abc"));
+    }
+
+    void typingAfterBackRecordsAtTheFrontWithoutMoving() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        e->setFocus();
+        QTest::keyClicks(e, "abc");
+        w->Canvas681->push();
+        w->Canvas681->push();
+        QCOMPARE(e->toPlainText(), QString("a"));
+        e->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e, "x");
+        QCOMPARE(w->customqueryundos, (QStringList{"ax", "abc", "ab", "a"}));
+        QCOMPARE(w->customqueryundoindex, 2);
+        QVERIFY(w->Canvas681->isEnabled());
+        QVERIFY(w->Canvas671->isEnabled());
+        w->Canvas671->push();
+        QCOMPARE(e->toPlainText(), QString("abc"));
+        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0), QString("abc"));
+    }
+
+    void theListKeepsThe31Newest() {
+        Window w = queryWindow();
+        for (int i = 1; i <= 40; ++i) w->EditField2->setPlainText(QString("select %1").arg(i));
+        QCOMPARE(w->customqueryundos.size(), 31);
+        QCOMPARE(w->customqueryundos.first(), QString("select 40"));
+        QCOMPARE(w->customqueryundos.last(), QString("select 10"));
+    }
+
+    void backBringingTheShownTextDoesNotSwallowTheNextChange() {
+        Window w = queryWindow();
+        w->EditField2->setPlainText("a");
+        w->EditField2->clear();
+        w->EditField2->setPlainText("a");
+        QCOMPARE(w->customqueryundos, (QStringList{"a", "a"}));
+        w->Canvas681->push();
+        QCOMPARE(w->customqueryundoindex, 1);
+        QVERIFY(!w->dontaddundo);
+        QVERIFY(!w->Canvas681->isEnabled());
+        w->EditField2->setPlainText("b");
+        QCOMPARE(w->customqueryundos.first(), QString("b"));
+    }
+
+    void emptyingRecordsNothingAndEmptiesTheTab() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        e->setPlainText("select 1");
+        e->setPlainText("select 12");
+        const QStringList before = w->customqueryundos;
+        const bool back = w->Canvas681->isEnabled(), forward = w->Canvas671->isEnabled();
+
+        w->isfocus = e;  // as the frame sets it while the editor holds the focus
+        w->_EditCut_Action();
+        QCOMPARE(QApplication::clipboard()->text(), QString("select 12"));
+        QCOMPARE(e->toPlainText(), QString());
+        QCOMPARE(w->customqueryundos, before);
+        QCOMPARE(w->Canvas681->isEnabled(), back);
+        QCOMPARE(w->Canvas671->isEnabled(), forward);
+        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0), QString());
+
+        e->setPlainText("select 3");
+        w->_EditClear_Action();
+        QCOMPARE(e->toPlainText(), QString());
+        QCOMPARE(w->customqueryundos.size(), before.size() + 1);
+        QVERIFY(!w->customqueryundos.contains(QString()));
+    }
+
+    void enterRunsTheQueryAndReturnStartsALine() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
+        e->setFocus();
+        QTest::keyClicks(e, "select 1");
+        QTest::keyClick(e, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(runs.count(), 1);
+        QCOMPARE(e->toPlainText(), QString("select 1"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(runs.count(), 1);
+        QCOMPARE(e->toPlainText(), QString("select 1\n"));
+    }
+
+    void textSizeStepsByOnePixel() {
+        Window w = queryWindow();
+        QueryEditor* q = QueryEditor::of(*w);
+        QVERIFY(q);
+        QCOMPARE(q->textSize(), 12);
+        for (int expected : {11, 10, 9}) {
+            w->Canvas661->push();
+            QCOMPARE(q->textSize(), expected);
+        }
+        w->Canvas651->push();
+        w->Canvas651->push();
+        QCOMPARE(q->textSize(), 11);
+        for (int i = 0; i < 20; ++i) w->Canvas661->push();
+        QCOMPARE(q->textSize(), 1);
+    }
+
+    void theTextIsColouredLineByLineAsTheWholeWouldBe() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        QVERIFY(sqlHighlighterOf(*e));
+        e->setPlainText("SELECT a, MAX(b)\nFROM t");
+        QCOMPARE(shownLine(e, 0), QString("kkkkkk....fff..."));
+        QCOMPARE(shownLine(e, 1), QString("kkkk.."));  // a line end stands before FROM
+        e->setPlainText("SELECT a\nFROM");
+        QCOMPARE(shownLine(e, 0), QString("kkkkkk.."));
+        QCOMPARE(shownLine(e, 1), QString("...."));  // the last word of the text waits
+        QTextCursor c(e->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(" ");
+        QCOMPARE(shownLine(e, 1), QString("kkkk."));
+        // A new line behind a word gives it the line end it was waiting for.
+        e->setPlainText("x int");
+        QCOMPARE(shownLine(e, 0), QString("....."));
+        c = QTextCursor(e->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText("\n");
+        QCOMPARE(shownLine(e, 0), QString(".tttt"));
+        // A line that comes to start the text loses what only a line end before it allowed.
+        e->setPlainText("x\nMAX(a)");
+        QCOMPARE(shownLine(e, 1), QString("fff..."));
+        c = QTextCursor(e->document());
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        QCOMPARE(e->toPlainText(), QString("MAX(a)"));
+        QCOMPARE(shownLine(e, 0), QString("......"));
+        // Bold or a colour carried by the text itself gives way to the plain look.
+        e->clear();
+        QTextCharFormat loud;
+        loud.setFontWeight(QFont::Bold);
+        loud.setForeground(Qt::red);
+        QTextCursor(e->document()).insertText("abc DESC", loud);
+        QCOMPARE(shownLine(e, 0), QString("........"));
+        QCOMPARE(e->document()->findBlockByNumber(0).layout()->formats().first().format.foreground().color(),
+                 e->palette().color(QPalette::Text));
+        // The text itself is never changed.
+        e->setPlainText("x int\n");
+        QCOMPARE(e->toPlainText(), QString("x int\n"));
+        QVERIFY(tableviewereditor1::stylizetext);
+    }
+
+    void aLongTextStaysQuickToEdit() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        QString line = "INSERT INTO t (id, name) VALUES (1, 'a'), (2, MAX(b)), (3, 'SELECT x') ";
+        QString text;
+        while (text.size() < 200 * 1024) text += line + "\n";
+        QElapsedTimer t;
+        t.start();
+        e->setPlainText(text);
+        const qint64 load = t.elapsed();
+        e->setFocus();
+        e->moveCursor(QTextCursor::End);
+        t.restart();
+        for (int i = 0; i < 20; ++i) QTest::keyClick(e, Qt::Key_A);
+        const qint64 typing = t.elapsed();
+        qInfo("200 KB: put in %lld ms, 20 keys %lld ms", load, typing);
+        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0).size(), text.size() + 20);
+        // Generous bounds: the point is that a key does not recolour the whole text.
+        QVERIFY2(typing < 5000, qPrintable(QString("typing took %1 ms").arg(typing)));
+    }
+
+    void aLongSingleLineStaysQuickToEdit() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        QString text = "INSERT INTO t VALUES ";
+        while (text.size() < 200 * 1024) text += "(1, 'a', MAX(b), 'SELECT x'), ";
+        e->setPlainText(text);
+        e->setFocus();
+        e->moveCursor(QTextCursor::End);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 20; ++i) QTest::keyClick(e, Qt::Key_A);
+        const qint64 typing = t.elapsed();
+        qInfo("200 KB on one line: 20 keys %lld ms", typing);
+        // The editor's own layout of a 200 KB line takes about half of this.
+        QVERIFY2(typing < 15000, qPrintable(QString("typing took %1 ms").arg(typing)));
+    }
+
+    void eachTabKeepsItsText() {
+        Window w = queryWindow();
+        QTextEdit* e = w->EditField2;
+        TabControlCanvas* strip = w->TabControlCanvas1;
+        QCOMPARE(strip->TabTitles, (QStringList{"Tab 1", "Tab 2", "Tab 3"}));
+        e->setPlainText("select 1");
+        const int recorded = int(w->customqueryundos.size());
+        clickTab(strip, 1);
+        QCOMPARE(strip->value(), 1);
+        QCOMPARE(e->toPlainText(), QString());
+        QCOMPARE(int(w->customqueryundos.size()), recorded);  // an empty tab records nothing
+        const QString second = QString::fromUtf8("select 'a\u00a0b'\nfrom t");
+        e->setPlainText(second);
+        clickTab(strip, 0);
+        QCOMPARE(e->toPlainText(), QString("select 1"));
+        QCOMPARE(shownLine(e, 0), QString("kkkkkk.."));
+        clickTab(strip, 1);
+        QCOMPARE(e->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), second);
+        QCOMPARE(strip->QueryStrings, (QStringList{"select 1", second, ""}));
+        // A click on the tab already selected changes nothing.
+        QSignalSpy changes(strip, &TabControlCanvas::Change);
+        clickTab(strip, 1);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void addingTabsAppendsNumberedUnselectedTabs() {
+        Window w = queryWindow();
+        TabControlCanvas* strip = w->TabControlCanvas1;
+        w->EditField2->setPlainText("select 1");
+        w->Canvas39->push();
+        QCOMPARE(strip->TabTitles.last(), QString("Tab 4"));
+        QCOMPARE(strip->value(), 0);
+        QCOMPARE(strip->QueryStrings.size(), 4);
+        QCOMPARE(strip->selected.size(), 4);
+        QCOMPARE(strip->tabWidths.size(), 4);
+        QCOMPARE(strip->tabWidths.last(), int(TabControlCanvas::titleWidth("Tab 4")) + 30);
+        int sum = 0;
+        for (int width : strip->tabWidths) sum += width;
+        QCOMPARE(strip->totaltabswidth, sum);
+        QCOMPARE(w->EditField2->toPlainText(), QString("select 1"));
+        strip->TabTitles[3] = "Tab 5";  // as a rename leaves it
+        w->Canvas39->push();
+        QCOMPARE(strip->TabTitles.mid(3), (QStringList{"Tab 5", "Tab 5"}));
+        clickTab(strip, 4);
+        QCOMPARE(w->EditField2->toPlainText(), QString());
+    }
+
+    void clearAllEmptiesEveryTabAndKeepsTheRecordedTexts() {
+        Window w = queryWindow();
+        TabControlCanvas* strip = w->TabControlCanvas1;
+        w->EditField2->setPlainText("select 1");
+        clickTab(strip, 2);
+        w->EditField2->setPlainText("select 2");
+        w->Canvas391->push();
+        QCOMPARE(w->EditField2->toPlainText(), QString());
+        QCOMPARE(strip->QueryStrings, (QStringList{"", "", ""}));
+        QCOMPARE(strip->TabTitles, (QStringList{"Tab 1", "Tab 2", "Tab 3"}));
+        QCOMPARE(strip->value(), 2);
+        QCOMPARE(w->customqueryundoindex, 0);
+        w->Canvas681->push();
+        QCOMPARE(w->EditField2->toPlainText(), QString("select 1"));
+        QCOMPARE(strip->QueryStrings.at(2), QString("select 1"));
+        w->Canvas671->push();
+        QCOMPARE(w->EditField2->toPlainText(), QString("select 2"));
+    }
+};
+
+QTEST_MAIN(SqlEditorTest)
+#include "qtest_sqleditor.moc"
