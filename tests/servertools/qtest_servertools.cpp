@@ -4,6 +4,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "customquery/ui/queryrunner.h"
 #include "servertools/ui/databasecommands.h"
 #include "servertools/ui/popupchoice.h"
 #include "servertools/ui/servertoolbuttons.h"
@@ -96,6 +97,34 @@ private slots:
         w->Canvas20->MouseUp(0, 0);
         QCOMPARE(w->EditField2->toPlainText(), QString("KILL 17"));
         QCOMPARE(runs.size(), 5);
+    }
+
+    // With the query page attached, the tools' statements really run: the thread list fills the
+    // result list, a kill of a real session ends it and shows the threads again.
+    void toolsRunThroughTheQueryPage() {
+        ScratchDatabase db;
+        test::Window w = window(db.name());
+        attachQueryRunner(*w);
+        w->show();
+        w->showPage(1);
+        auto idle = [&] { return QTest::qWaitFor([&] { return !QueryRunner::of(*w)->isBusy(); }, 15000); };
+        ServerPtr victim = db.connect();
+        const QString victimId = victim->SQLSelect("SELECT CONNECTION_ID()").records->IdxField(1).StringValue();
+        w->Canvas21->MouseUp(0, 0);
+        QVERIFY(idle());
+        int victimRow = -1;
+        for (int r = 0; r < w->ListBox2->ListCount(); ++r)
+            if (w->ListBox2->Cell(r, 0) == victimId) victimRow = r;
+        QVERIFY2(victimRow >= 0, "the other session is in the thread list");
+        w->ListBox2->selectRow(victimRow);
+        w->Canvas20->MouseUp(0, 0);
+        QVERIFY(idle());
+        // The list of threads again, without the killed one.
+        QTRY_COMPARE(w->EditField2->toPlainText(), QString("SHOW PROCESSLIST"));
+        QVERIFY(idle());
+        for (int r = 0; r < w->ListBox2->ListCount(); ++r) QVERIFY(w->ListBox2->Cell(r, 0) != victimId);
+        QVERIFY(!victim->SQLSelect("SELECT 1").ok);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
     }
 
     void noDatabaseChosen() {
