@@ -16,6 +16,7 @@
 #include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"
 #include "records/ui/recordcommands.h"
+#include "relationships/ui/relationshipspage.h"
 #include "servertools/ui/databasecommands.h"
 #include "structure/ui/tablelist.h"
 
@@ -54,6 +55,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachQueryEditor(window); });
     addWindowAttacher([](TableBrowser& window) { attachRecordCommands(window); });
     addWindowAttacher([](TableBrowser& window) { attachQueryRunner(window); });
+    addWindowAttacher([](TableBrowser& window) { attachRelationships(window); });
 }
 
 App::~App() = default;

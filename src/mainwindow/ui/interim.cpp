@@ -1,6 +1,6 @@
-// What the connection set-up needs of the content, users and relationships pages before those
-// pages are built: choosing "Table Name", emptying the search rows, the account list and the
-// relationship rows. Each page's own code replaces its part here when it comes.
+// What the connection set-up needs of the content and users pages before those pages are built:
+// choosing "Table Name", emptying the search rows and the account list. Each page's own code
+// replaces its part here when it comes.
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/listboxcanvas.h"
 #include "controls/ui/popuplistbox.h"
@@ -90,39 +90,6 @@ void TableBrowser::setcurrentuser() {
         o.records->MoveFirst();
         mysqlcurrentuser = o.records->IdxField(1).StringValue();
     }
-}
-
-void TableBrowser::getrelationships() {
-    if (!windowopen || !mysqldb) return;
-    ListBox1->DeleteAllRows();
-    const QString filter = PopupMenu8->currentText();
-    const bool all = filter.compare(QLatin1String("View All"), Qt::CaseInsensitive) == 0;
-    auto id = [](const char* name) { return QString::fromUtf8(quoteIdentifier(QString::fromLatin1(name))); };
-    QString sql = QStringLiteral("SELECT * FROM ") + id("relationships");
-    if (all) {
-        sql += QStringLiteral(" ORDER BY ") + id("table1") + QStringLiteral(", ") + id("field1");
-    } else {
-        const QString value = QString::fromUtf8(mysqldb->quoteString(filter));
-        sql += QStringLiteral(" WHERE ") + id("table1") + QStringLiteral(" = ") + value + QStringLiteral(" OR ") + id("table2") +
-               QStringLiteral(" = ") + value;
-    }
-    Outcome o = mysqldb->SQLSelect(sql);
-    if (!o.records) return;
-    StaticText25->hide();
-    RecordSet& rs = *o.records;
-    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-        // The serial stays with the row, unshown.
-        ListBox1->AddRow({rs.Field("table1").StringValue(), rs.Field("field1").StringValue(),
-                          rs.Field("isprimekey1").StringValue(), rs.Field("table2").StringValue(),
-                          rs.Field("field2").StringValue(), rs.Field("isprimekey2").StringValue(),
-                          rs.Field("description").StringValue(), rs.Field("serial").StringValue()});
-    }
-}
-
-bool TableBrowser::checkforrelationshipstable() {
-    Outcome o = checked(mysqldb)->SQLSelect(QStringLiteral("SHOW TABLES LIKE ") +
-                                            QString::fromUtf8(mysqldb->quoteString(QStringLiteral("relationships"))));
-    return o.records && o.records->RecordCount() > 0;
 }
 
 } // namespace varo
