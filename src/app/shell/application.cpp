@@ -10,6 +10,7 @@
 #include "content/ui/contentpage.h"
 #include "content/ui/gridediting.h"
 #include "customquery/ui/sqleditor.h"
+#include "help/ui/aboutwindow.h"
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
@@ -56,6 +57,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachRecordCommands(window); });
     addWindowAttacher([](TableBrowser& window) { attachQueryRunner(window); });
     addWindowAttacher([](TableBrowser& window) { attachRelationships(window); });
+    addWindowAttacher([](TableBrowser& window) { attachHelp(window); });
 }
 
 App::~App() = default;
@@ -95,6 +97,7 @@ void App::_ApplicationAddMenuHandlers() {
     menu->addAppHandler(QStringLiteral("HelpMySQLDocumentation"), [this] { _HelpMySQLDocumentation_Action(); });
     menu->addAppHandler(QStringLiteral("FileNew"), [this] { _FileNew_Action(); });
     menu->addAppHandler(QStringLiteral("FileDisplayConnectionLog"), [this] { _FileDisplayConnectionLog_Action(); });
+    addApplicationAboutCommand();
     menu->setAppEnableMenuItems([this] { Event_EnableMenuItems(); });
 }
 
