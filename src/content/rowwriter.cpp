@@ -38,6 +38,24 @@ QString headingOf(const listboxcanvasData& grid, int column) {
     return grid.heading(column);
 }
 
+// Runs out.statement, which names one row; false, with out's status and message set, when the
+// server refused it or found no such row. The connection counts the rows found, not only those
+// changed, so none means no such row.
+bool ranOnTheRow(MySQLCommunityServer& db, RowWriteOutcome& out, const QString& notFound) {
+    const Outcome o = db.run(QByteArrayView(out.statement));
+    if (!o.ok) {
+        out.status = RowWriteOutcome::Refused;
+        out.message = o.errorText;
+        return false;
+    }
+    if (o.affectedRows == 0) {
+        out.status = RowWriteOutcome::NotFound;
+        out.message = notFound;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CellBytes cellbytes(const listboxcanvasData& grid, int row, int column) {
@@ -125,18 +143,7 @@ RowWriteOutcome updatecontentrow(MySQLCommunityServer& db, listboxcanvasData& gr
         return out;
     }
     out.statement = updateRowStatement(quoterOf(db), table, changes, key, grid.myfieldschema.get());
-    const Outcome o = db.run(QByteArrayView(out.statement));
-    if (!o.ok) {
-        out.status = RowWriteOutcome::Refused;
-        out.message = o.errorText;
-        return out;
-    }
-    // The connection counts the rows found, not only those changed, so none means no such row.
-    if (o.affectedRows == 0) {
-        out.status = RowWriteOutcome::NotFound;
-        out.message = kNotFoundMessage;
-        return out;
-    }
+    if (!ranOnTheRow(db, out, kNotFoundMessage)) return out;
     out.status = RowWriteOutcome::Written;
     out.key = keyAfterUpdate(key, changes);
     out.reread = rereadcontentrow(db, grid, row, table, out.key);
@@ -199,17 +206,7 @@ RowWriteOutcome deletecontentrow(MySQLCommunityServer& db, const listboxcanvasDa
         return out;
     }
     out.statement = deleteRowStatement(quoterOf(db), table, key.key, grid.myfieldschema.get());
-    const Outcome o = db.run(QByteArrayView(out.statement));
-    if (!o.ok) {
-        out.status = RowWriteOutcome::Refused;
-        out.message = o.errorText;
-        return out;
-    }
-    if (o.affectedRows == 0) {
-        out.status = RowWriteOutcome::NotFound;
-        out.message = kDeleteNotFoundMessage;
-        return out;
-    }
+    if (!ranOnTheRow(db, out, kDeleteNotFoundMessage)) return out;
     out.status = RowWriteOutcome::Written;
     out.key = key.key;
     return out;
