@@ -28,6 +28,12 @@ qint32 leadingNumber(const QString& text) {
     return qint32(negative ? -value : value);
 }
 
+QString portRefusal(const QString& text) {
+    const qint32 port = leadingNumber(text);
+    if (port >= 1 && port <= 65535) return {};
+    return QStringLiteral("The port must be a number from 1 to 65535.");
+}
+
 bool isThisMachine(const QString& host) {
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
            host == QLatin1String("127.0.0.1");

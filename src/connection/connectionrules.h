@@ -12,6 +12,11 @@ namespace varo {
 // leading number; a value beyond the 32-bit range is cut to its limit.
 qint32 leadingNumber(const QString& text);
 
+// Why the text of a port field is refused, or empty when it gives a port: its leading number
+// (as above, so "3306abc" is 3306) must be from 1 to 65535. A text with no number would
+// otherwise become 0, and the connector would go to a default port of its own.
+QString portRefusal(const QString& text);
+
 // "localhost" or "127.0.0.1", ignoring case, and nothing else: a blank around the name makes
 // it another name.
 bool isThisMachine(const QString& host);

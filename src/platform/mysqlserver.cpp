@@ -298,6 +298,22 @@ std::shared_ptr<MySQLCommunityServer> MySQLCommunityServer::create() {
     return std::shared_ptr<MySQLCommunityServer>(new MySQLCommunityServer());
 }
 
+QString connectRefusal(const QString& host, int port, const QString& user, const QString& password,
+                       const QString& database, const QString& socketPath) {
+    for (QChar ch : host) {
+        if (ch == u'=' || ch == u';' || ch == u'/' || ch.isSpace() || ch.category() == QChar::Other_Control)
+            return QStringLiteral("The host is not a host name or address: it may hold no \"=\", \";\", \"/\", "
+                                  "blank or control character.");
+    }
+    if (port < 1 || port > 65535) return QStringLiteral("The port must be a number from 1 to 65535.");
+    const std::pair<const QString*, const char*> texts[] = {
+        {&user, "user name"}, {&password, "password"}, {&database, "database name"}, {&socketPath, "socket path"}};
+    for (const auto& [text, what] : texts)
+        if (text->contains(QChar(0)))
+            return QStringLiteral("The %1 may not hold a NUL character.").arg(QLatin1String(what));
+    return {};
+}
+
 bool MySQLCommunityServer::Connect() {
     Turn turn(*d);
     {
@@ -305,6 +321,12 @@ bool MySQLCommunityServer::Connect() {
         d->closeRequested = false;
     }
     d->closeNow();
+    const QString refusal = connectRefusal(Host, Port, UserName, Password, DatabaseName, socketPath);
+    if (!refusal.isEmpty()) {
+        d->connectError = CR_CONNECTION_ERROR;
+        d->connectMessage = refusal;
+        return false;
+    }
     d->mysql = mysql_init(nullptr);
     if (!d->mysql) {
         d->connectError = CR_OUT_OF_MEMORY;
@@ -317,6 +339,10 @@ bool MySQLCommunityServer::Connect() {
     // The program never asks the server to read files from this machine.
     my_bool localInfile = 0;
     mysql_options(d->mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    // Plugins (the authentication methods a server may ask for) come only from the connector's own
+    // folder: no setting of the environment moves it. No default authentication plugin is set, so
+    // the server's choice is taken from that folder too.
+    mysql_options(d->mysql, MYSQL_PLUGIN_DIR, MARIADB_PLUGINDIR);
 
     QByteArray host = Host.toUtf8();
     QByteArray user = UserName.toUtf8();

@@ -198,7 +198,9 @@ public:
     unsigned connectTimeoutSeconds = 15;
 
     // Opens the connection with the parameters above; on failure ErrorCode and ErrorMessage
-    // hold the reason. Connecting again closes the previous session first.
+    // hold the reason. Connecting again closes the previous session first. Parameters that the
+    // connector would read as something other than what they are (see connectRefusal) are
+    // refused before anything reaches the network.
     bool Connect();
     // Ends the session. A statement that is running keeps the session until it ends; its
     // caller still gets its outcome, later statements fail with "not connected".
@@ -242,6 +244,15 @@ private:
 };
 
 using ServerPtr = std::shared_ptr<MySQLCommunityServer>;
+
+// Why a connection with these parameters must not be attempted, or empty when it may. Connector/C
+// reads a host holding "=" as a list of its own options (a plugin folder and a plugin to load
+// among them) and one holding "://" as the name of a plugin, so a host may hold no "=", ";", "/",
+// blank or control character. The other texts reach the connector as C strings: a NUL inside one
+// would cut it short (a password "right\0anything" would log in), so none may hold a NUL. A port
+// outside 1 to 65535 would make the connector choose a port of its own.
+QString connectRefusal(const QString& host, int port, const QString& user, const QString& password,
+                       const QString& database, const QString& socketPath);
 
 // An identifier in backquotes, an inner backquote doubled. Used for every name the program
 // puts into a statement.

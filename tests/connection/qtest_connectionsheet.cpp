@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -40,6 +41,8 @@ class ConnectionSheetTest : public QObject {
     Shown shown;
     SandboxSettings sandbox;
     std::unique_ptr<ScratchDatabase> scratch;
+    // Holds the marker library as "evil.so": it writes "ran" here if the connector ever loads it.
+    QTemporaryDir plugins;
 
     // Types the sandbox's parameters into the sheet.
     void fillSandbox(connectionswindow* sheet, const QString& host = {}) {
@@ -74,6 +77,7 @@ private slots:
             QFAIL(e.what());
         }
         SecretStore::replace(makeMemorySecretStore());
+        QVERIFY(QFile::copy(QStringLiteral(VARO_MARKER_PLUGIN), plugins.filePath("evil.so")));
         shown.install();
     }
     void init() {
@@ -300,6 +304,60 @@ private slots:
         fill(sheet->EditField3, sandbox.password);
         sheet->PushButton1->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 10000);
+    }
+
+    // A host that the connector would read as its own options (here: load the marker library
+    // as a plugin), a host with a blank, and a port field with no port in it are refused with a
+    // message before anything connects; the window is left as it was and the sheet stays open.
+    void fieldsThatAreNotWhatTheyClaimAreRefused_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("said");
+        const QString port = QString::number(sandbox.port);
+        const QString options = ";plugin_dir=" + plugins.path() + ";default_auth=evil";
+        const QString hostRefused = "host name or address";
+        const QString portRefused = "The port must be a number from 1 to 65535.";
+        QTest::newRow("options for a host") << "host=" + sandbox.host + ";port=" + port + options << port << hostRefused;
+        QTest::newRow("options after a host") << sandbox.host + options << port << hostRefused;
+        QTest::newRow("a blank before localhost") << " localhost" << port << hostRefused;
+        QTest::newRow("no number") << sandbox.host << "abc" << portRefused;
+        QTest::newRow("zero") << sandbox.host << "0" << portRefused;
+        QTest::newRow("negative") << sandbox.host << "-3306" << portRefused;
+        QTest::newRow("beyond the ports") << sandbox.host << "65536" << portRefused;
+    }
+    void fieldsThatAreNotWhatTheyClaimAreRefused() {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, said);
+        QFile::remove(plugins.filePath("ran"));
+        TableBrowser* w = nullptr;
+        connectionswindow* sheet = windowWithSheet(w);
+        fillSandbox(sheet, host);
+        fill(sheet->EditField4, port);
+        sheet->PushButton1->click();
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages[0].contains(said), qPrintable(shown.messages[0]));
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!sheet->ProgressWheel1->isVisible());
+        QVERIFY(!w->mysqldb || !w->mysqldb->isConnected());
+        QVERIFY(w->dbhost.isEmpty());
+        QCOMPARE(w->dbport, 0);
+        QVERIFY(!w->netconnected);
+        QTest::qWait(100);
+        QVERIFY(!w->netconnected);
+        QVERIFY2(!QFile::exists(plugins.filePath("ran")), "the connector loaded a library named in the host");
+    }
+
+    // The port is the field's leading number: letters after it change nothing.
+    void aPortWithLettersAfterItsNumberConnects() {
+        TableBrowser* w = nullptr;
+        connectionswindow* sheet = windowWithSheet(w);
+        fillSandbox(sheet);
+        fill(sheet->EditField4, QString::number(sandbox.port) + "abc");
+        sheet->PushButton1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 10000);
+        QCOMPARE(shown.all(), QString());
+        QCOMPARE(w->dbport, sandbox.port);
     }
 
     void cancelClosesTheWindow() {

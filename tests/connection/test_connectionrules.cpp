@@ -20,6 +20,15 @@ TEST(ConnectionFields, LeadingNumber) {
     for (const auto& [text, value] : cases) EXPECT_EQ(leadingNumber(text), value) << text.toStdString();
 }
 
+// The port is the field's leading number, and only a number that is a port connects: a text
+// with none would become 0, for which the connector picks a port of its own.
+TEST(ConnectionFields, PortFieldMustGiveAPort) {
+    for (const QString ok : {"3306", "3306abc", " 3306", "1", "65535", "+22"})
+        EXPECT_TRUE(portRefusal(ok).isEmpty()) << ok.toStdString();
+    for (const QString bad : {"abc", "", "0", "-1", "-3306", "65536", "99999999999", "abc3306"})
+        EXPECT_EQ(portRefusal(bad), "The port must be a number from 1 to 65535.") << bad.toStdString();
+}
+
 TEST(ConnectionFields, LocalhostBecomesTheLoopbackAddress) {
     EXPECT_EQ(serverHost("localhost"), "127.0.0.1");
     EXPECT_EQ(serverHost("LocalHost"), "127.0.0.1");

@@ -1,8 +1,11 @@
 // The connection layer against the real sandbox server.
 #include "platform/errors.h"
 #include "platform/mysqlserver.h"
+#include "support/loopback.h"
 #include "support/sandbox.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
@@ -26,7 +29,95 @@ std::optional<QByteArray> scalar(const ServerPtr& db, const QByteArray& sql) {
     return o.records->rows().cell(0, 0).toByteArray();
 }
 
+// A folder holding the marker library as "evil.so", the name a hostile text asks the connector to
+// load; the library writes "ran" into the folder if it is ever loaded.
+struct MarkerPluginFolder {
+    QTemporaryDir dir;
+    MarkerPluginFolder() { EXPECT_TRUE(QFile::copy(QStringLiteral(VARO_MARKER_PLUGIN), dir.filePath("evil.so"))); }
+    QString path() const { return dir.path(); }
+    bool loaded() const { return QFile::exists(dir.filePath("ran")); }
+};
+
+// The connector also takes its plugin folder from the environment; the tests point it at the
+// marker, so only a folder the program sets itself keeps the marker out.
+struct PluginFolderInEnvironment {
+    explicit PluginFolderInEnvironment(const QString& path) { qputenv("MARIADB_PLUGIN_DIR", path.toUtf8()); }
+    ~PluginFolderInEnvironment() { qunsetenv("MARIADB_PLUGIN_DIR"); }
+};
+
 } // namespace
+
+// Texts that the connector would read as something else than a host, a port, a user name, a
+// password, a database or a socket path are refused with a message before anything connects; the
+// same connection then connects with sound parameters.
+TEST(MySQLServer, ConnectParametersReachTheConnectorOnlyAsWhatTheyAre) {
+    const auto s = varo::test::SandboxSettings::fromEnvironment();
+    MarkerPluginFolder plugins;
+    PluginFolderInEnvironment environment(plugins.path());
+    const QString options = ";plugin_dir=" + plugins.path() + ";default_auth=evil";
+    const QString nul(QChar(0));
+    struct Case {
+        const char* label;
+        QString host;
+        int port;
+        QString user, password, database, socket;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"options for a host", "host=" + s.host + ";port=" + QString::number(s.port) + options, s.port, s.user,
+         s.password, {}, {}, "host name or address"},
+        {"options after a host", s.host + options, s.port, s.user, s.password, {}, {}, "host name or address"},
+        {"a plugin named before the host", "evil://" + s.host, s.port, s.user, s.password, {}, {}, "host name or address"},
+        {"a blank after the host", s.host + " ", s.port, s.user, s.password, {}, {}, "host name or address"},
+        {"a tab before the host", "\t" + s.host, s.port, s.user, s.password, {}, {}, "host name or address"},
+        {"a line feed in the host", s.host + "\nx", s.port, s.user, s.password, {}, {}, "host name or address"},
+        {"port 0", s.host, 0, s.user, s.password, {}, {}, "from 1 to 65535"},
+        {"port 70000", s.host, 70000, s.user, s.password, {}, {}, "from 1 to 65535"},
+        {"a negative port", s.host, -3306, s.user, s.password, {}, {}, "from 1 to 65535"},
+        {"a NUL cutting the password short", s.host, s.port, s.user, s.password + nul + "anything", {}, {}, "password"},
+        {"a NUL in the user name", s.host, s.port, s.user + nul + "x", s.password, {}, {}, "user name"},
+        {"a NUL in the database", s.host, s.port, s.user, s.password, "mysql" + nul + "x", {}, "database name"},
+        {"a NUL in the socket path", s.host, s.port, s.user, s.password, {}, s.socket + nul + "x", "socket path"},
+    };
+    ServerPtr db = MySQLCommunityServer::create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        db->Host = c.host;
+        db->Port = c.port;
+        db->UserName = c.user;
+        db->Password = c.password;
+        db->DatabaseName = c.database;
+        db->socketPath = c.socket;
+        EXPECT_FALSE(db->Connect());
+        EXPECT_FALSE(db->isConnected());
+        EXPECT_TRUE(db->ErrorMessage().contains(QLatin1String(c.said))) << db->ErrorMessage().toStdString();
+        EXPECT_FALSE(plugins.loaded()) << "the connector loaded a library named by the text";
+    }
+    db->Host = s.host;
+    db->Port = s.port;
+    db->UserName = s.user;
+    db->Password = s.password;
+    db->DatabaseName.clear();
+    db->socketPath.clear();
+    ASSERT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
+    EXPECT_EQ(scalar(db, "SELECT 6 * 7"), QByteArray("42"));
+    EXPECT_FALSE(plugins.loaded());
+}
+
+// A server may ask for any authentication plugin by name; the connector then loads it from its
+// plugin folder, which the program fixes to the connector's own.
+TEST(MySQLServer, APluginAServerAsksForComesFromTheConnectorsOwnFolder) {
+    MarkerPluginFolder plugins;
+    PluginFolderInEnvironment environment(plugins.path());
+    varo::test::GreetingServer hostile("evil");
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = "127.0.0.1";
+    db->Port = hostile.port();
+    db->UserName = "anyone";
+    db->connectTimeoutSeconds = 5;
+    EXPECT_FALSE(db->Connect());
+    EXPECT_FALSE(plugins.loaded()) << "a plugin came from a folder the program did not choose";
+}
 
 TEST(MySQLServer, ConnectFailureKeepsTheServerText) {
     auto s = varo::test::SandboxSettings::fromEnvironment();

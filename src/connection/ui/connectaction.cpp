@@ -12,6 +12,7 @@
 #include "connection/ui/hostkeyquestion.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/mysqlserver.h"
 #include "platform/ticks.h"
 #include "platform/ui/messagebox.h"
 
@@ -52,6 +53,16 @@ void connectionswindow::connectAction() {
 }
 
 void connectionswindow::connectDirect(TableBrowser& window) {
+    // Fields that cannot be what they claim to be are refused before anything changes.
+    QString refusal = portRefusal(EditField4->text());
+    if (refusal.isEmpty())
+        refusal = connectRefusal(serverHost(EditField1->text()), leadingNumber(EditField4->text()), EditField2->text(),
+                                 EditField3->text(), EditField5->text(), {});
+    if (!refusal.isEmpty()) {
+        ProgressWheel1->hide();
+        MsgBox(refusal, this);
+        return;
+    }
     // A window connected directly has no tunnel: what an earlier attempt left of one goes now,
     // so nothing later takes this connection for a tunnel.
     window.SSHShell.reset();

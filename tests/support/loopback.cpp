@@ -1,0 +1,177 @@
+#include "support/loopback.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace varo::test {
+
+namespace {
+
+int listenOnLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw std::runtime_error("cannot make a socket");
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot listen on the loopback");
+    }
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+int connectTo(const QByteArray& host, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    if (::inet_pton(AF_INET, host.constData(), &a.sin_addr) != 1 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
+        if (w <= 0) return false;
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+// Waits up to ms for fd to be readable; false when the wait ran out.
+bool readable(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0;
+}
+
+} // namespace
+
+FreezingProxy::FreezingProxy(const QString& targetHost, int targetPort)
+    : targetHost_(targetHost == QLatin1String("localhost") ? QByteArray("127.0.0.1") : targetHost.toLatin1()),
+      targetPort_(targetPort) {
+    listener_ = listenOnLoopback(port_);
+    thread_ = std::thread([this] { pump(); });
+}
+
+FreezingProxy::~FreezingProxy() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+}
+
+void FreezingProxy::pump() {
+    struct Pair {
+        int client;
+        int server;
+    };
+    std::vector<Pair> pairs;
+    std::vector<char> buffer(64 * 1024);
+    while (!stop_) {
+        const bool frozen = frozen_;
+        std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+        if (!frozen)
+            for (const Pair& p : pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+        if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
+        std::vector<Pair> kept;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            bool open = true;
+            if (!frozen) {
+                for (int side = 0; side < 2 && open; ++side) {
+                    if (!(fds[1 + 2 * i + size_t(side)].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                    const int from = side == 0 ? pairs[i].client : pairs[i].server;
+                    const int to = side == 0 ? pairs[i].server : pairs[i].client;
+                    const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
+                    open = n > 0 && writeAll(to, buffer.data(), size_t(n));
+                }
+            }
+            if (open) {
+                kept.push_back(pairs[i]);
+            } else {
+                ::close(pairs[i].client);
+                ::close(pairs[i].server);
+            }
+        }
+        pairs = std::move(kept);
+        if (fds[0].revents & POLLIN) {
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            const int server = connectTo(targetHost_, targetPort_);
+            if (server < 0) ::close(client);
+            else pairs.push_back({client, server});
+        }
+    }
+    for (const Pair& p : pairs) {
+        ::close(p.client);
+        ::close(p.server);
+    }
+}
+
+GreetingServer::GreetingServer(const QByteArray& plugin) : plugin_(plugin) {
+    listener_ = listenOnLoopback(port_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+GreetingServer::~GreetingServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+}
+
+void GreetingServer::serve() {
+    // Protocol 41 with plugin authentication: the client then loads the plugin the greeting names.
+    const quint32 caps = 0x1 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x20000 | 0x80000;
+    QByteArray body;
+    body += char(10);
+    body += QByteArray("5.5.5-10.11.0-greeting", 23);  // with its NUL
+    body += QByteArray("\x07\x00\x00\x00", 4);         // connection id
+    body += "abcdefgh";
+    body += char(0);
+    body += char(caps & 0xff);
+    body += char((caps >> 8) & 0xff);
+    body += char(33);                          // utf8
+    body += QByteArray("\x02\x00", 2);         // status: autocommit
+    body += char((caps >> 16) & 0xff);
+    body += char((caps >> 24) & 0xff);
+    body += char(21);                          // length of the scramble
+    body += QByteArray(10, '\0');
+    body += QByteArray("ijklmnopqrst", 13);    // the scramble's rest, with its NUL
+    body += plugin_;
+    body += char(0);
+    QByteArray packet;
+    packet += char(body.size() & 0xff);
+    packet += char((body.size() >> 8) & 0xff);
+    packet += char((body.size() >> 16) & 0xff);
+    packet += char(0);  // sequence number
+    packet += body;
+    while (!stop_) {
+        if (!readable(listener_, 20)) continue;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        if (writeAll(client, packet.constData(), size_t(packet.size())) && readable(client, 2000)) {
+            char answer[4096];
+            (void)::recv(client, answer, sizeof answer, 0);
+        }
+        ::close(client);
+    }
+}
+
+} // namespace varo::test

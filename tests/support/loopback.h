@@ -1,0 +1,59 @@
+#pragma once
+// Stand-ins for a misbehaving server on the loopback: a proxy in front of the sandbox that can
+// freeze as a stopped server does, and a server that greets like MySQL but asks the client for an
+// authentication plugin of its choosing. Both run on a thread of their own and end with the object.
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+namespace varo::test {
+
+// Forwards every connection made to port() to the target. Frozen, it accepts new connections but
+// reads nothing from either side, so the bytes wait as they would for a server that stopped.
+class FreezingProxy {
+public:
+    FreezingProxy(const QString& targetHost, int targetPort);
+    ~FreezingProxy();
+    FreezingProxy(const FreezingProxy&) = delete;
+    FreezingProxy& operator=(const FreezingProxy&) = delete;
+
+    int port() const { return port_; }
+    void freeze() { frozen_ = true; }
+    void thaw() { frozen_ = false; }
+
+private:
+    void pump();
+
+    QByteArray targetHost_;
+    int targetPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> frozen_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Answers each connection with a MySQL greeting that names `plugin` as the authentication method,
+// reads the client's answer and hangs up.
+class GreetingServer {
+public:
+    explicit GreetingServer(const QByteArray& plugin);
+    ~GreetingServer();
+    GreetingServer(const GreetingServer&) = delete;
+    GreetingServer& operator=(const GreetingServer&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    void serve();
+
+    QByteArray plugin_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace varo::test
