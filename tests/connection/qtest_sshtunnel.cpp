@@ -26,6 +26,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
@@ -256,6 +257,13 @@ private slots:
                          .arg(dir, kAccount)
                          .toUtf8());
         config.close();
+        // sshd ends with this process however it ends (a crash, a kill, a time-out of ctest),
+        // not only through cleanupTestCase.
+        const pid_t self = ::getpid();
+        sshd.setChildProcessModifier([self] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != self) ::_exit(1);  // the test had already gone
+        });
         sshd.start("/usr/sbin/sshd", {"-D", "-e", "-f", dir + "/sshd_config"});
         QVERIFY(sshd.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(portAnswers(sshPort), 5000);
