@@ -77,6 +77,8 @@ public:
     const Outcome& outcome() const { return rs_; }
     qint32 errcode() const { return rs_.ok ? 0 : -1; }
     QString errmessage() const { return rs_.ok ? QString() : rs_.errorText; }
+    // Lets the outcome's record set go; its rows live on where they were handed over.
+    void releaseRecords() { rs_.records.reset(); }
 
 protected:
     // Raised once, on the main thread, when the worker's statement has ended.

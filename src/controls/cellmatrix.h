@@ -59,6 +59,10 @@ public:
     // Calls f(row, cell) for every row of one column, top down: the quick way through a million.
     template <typename F>
     void scanColumn(int column, F f) const;
+    // The same calls in the order the store holds its rows, then the rows the grid added: after a
+    // sort, grid order is a random walk through the store, this is a straight read of it.
+    template <typename F>
+    void scanColumnInStoreOrder(int column, F f) const;
     void setTyped(int row, int column, const QString& text);
     // A value as the server gives it; nullopt is NULL.
     void setServer(int row, int column, std::optional<QByteArray> bytes);
@@ -145,6 +149,42 @@ void CellMatrix::scanColumn(int column, F f) const {
         }
         f(int(r), out);
     }
+}
+
+template <typename F>
+void CellMatrix::scanColumnInStoreOrder(int column, F f) const {
+    if (rows_.empty()) return;
+    const Cell probe = cell(0, column);  // checks the column
+    (void)probe;
+    const quint32 colId = cols_[size_t(column)];
+    if (colId >= baseFields_ || baseRows_ == 0) {
+        scanColumn(column, f);
+        return;
+    }
+    constexpr quint32 kGone = 0xFFFFFFFFu;
+    std::vector<quint32> placeOf(baseRows_, kGone);
+    bool added = false;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r] < baseRows_) placeOf[rows_[r]] = quint32(r);
+        else added = true;
+    }
+    const RowStore& store = *base_;
+    for (quint32 id = 0; id < baseRows_; ++id) {
+        const quint32 r = placeOf[id];
+        if (r == kGone) continue;
+        if (!overrides_.empty() && overrides_.count(key(id, colId))) {
+            f(int(r), cell(int(r), column));
+            continue;
+        }
+        Cell out;
+        out.kind = Kind::Server;
+        out.isnull = store.isNull(id, int(colId));
+        out.bytes = store.cell(id, int(colId));
+        f(int(r), out);
+    }
+    if (!added) return;
+    for (size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r] >= baseRows_) f(int(r), cell(int(r), column));
 }
 
 } // namespace varo

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace varo {
 
@@ -90,14 +91,19 @@ double textvalue(QStringView text) {
     return textvalue(QByteArrayView(ascii.data(), qsizetype(ascii.size())));
 }
 
-std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool descending) {
+std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const std::vector<quint32>& places,
+                                        bool descending) {
     // Each number as 64 bits that order as the numbers do (-0 as 0; there is no NaN), the rows
     // ordered by them with a stable radix sort.
     const size_t n = keys.size();
+    auto placeOf = [&places](size_t i) { return places.empty() ? quint32(i) : places[i]; };
     // The radix sort's tables only pay off for many rows.
     if (n < 4096) {
-        if (descending) return selectionsortorder(keys, std::greater<double>());
-        return selectionsortorder(keys, std::less<double>());
+        std::vector<std::pair<double, quint32>> items;
+        items.reserve(n);
+        for (size_t i = 0; i < n; ++i) items.emplace_back(keys[i], placeOf(i));
+        if (descending) return selectionsortorder(std::move(items), std::greater<double>());
+        return selectionsortorder(std::move(items), std::less<double>());
     }
     struct Item {
         quint64 key;
@@ -109,7 +115,7 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool de
         quint64 bits;
         std::memcpy(&bits, &d, sizeof bits);
         bits = (bits >> 63) ? ~bits : (bits | (quint64(1) << 63));
-        items[i] = {descending ? ~bits : bits, quint32(i)};
+        items[i] = {descending ? ~bits : bits, placeOf(i)};
     }
     // Eleven-bit digits: six passes whose 2048 buckets each stay in the cache.
     constexpr int kBits = 11, kDigits = 6;
@@ -137,6 +143,75 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool de
     std::vector<quint32> byKey(n);
     for (size_t i = 0; i < n; ++i) byKey[i] = items[i].row;
     return selectionexchanges(byKey, [&](size_t i) { return items[i - 1].key == items[i].key; });
+}
+
+namespace {
+
+char16_t folded(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
+
+// textcompare over two kinds of code units; only one side may be bytes, and bytes are ASCII.
+template <typename A, typename B>
+int foldcompare(const A* pa, qsizetype na, const B* pb, qsizetype nb) {
+    const qsizetype n = std::min(na, nb);
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = char16_t(pa[i]), cb = char16_t(pb[i]);
+        if (ca < 128 && cb < 128) {
+            ca = folded(ca);
+            cb = folded(cb);
+            if (ca != cb) return ca < cb ? -1 : 1;
+            continue;
+        }
+        // Beyond ASCII the platform's own folding decides, from this character on.
+        int c;
+        if constexpr (std::is_same_v<A, char>)
+            c = -QStringView(pb + i, nb - i).compare(QLatin1StringView(pa + i, na - i), Qt::CaseInsensitive);
+        else if constexpr (std::is_same_v<B, char>)
+            c = QStringView(pa + i, na - i).compare(QLatin1StringView(pb + i, nb - i), Qt::CaseInsensitive);
+        else
+            c = QStringView(pa + i, na - i).compare(QStringView(pb + i, nb - i), Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+// Two ASCII byte strings: equal bytes are skipped eight at a time, since they fold alike.
+int asciicompare(const char* pa, qsizetype na, const char* pb, qsizetype nb) {
+    const qsizetype n = std::min(na, nb);
+    qsizetype i = 0;
+    while (i + 8 <= n) {
+        quint64 x, y;
+        std::memcpy(&x, pa + i, 8);
+        std::memcpy(&y, pb + i, 8);
+        if (x != y) break;
+        i += 8;
+    }
+    for (; i < n; ++i) {
+        if (pa[i] == pb[i]) continue;
+        const char16_t ca = folded(char16_t(pa[i])), cb = folded(char16_t(pb[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+} // namespace
+
+int textcompare(const TextKey& a, const TextKey& b) {
+    const auto* ca = static_cast<const char*>(a.data);
+    const auto* cb = static_cast<const char*>(b.data);
+    const auto* wa = static_cast<const char16_t*>(a.data);
+    const auto* wb = static_cast<const char16_t*>(b.data);
+    if (!a.wide && !b.wide) return asciicompare(ca, a.size, cb, b.size);
+    if (!a.wide) return foldcompare(ca, a.size, wb, b.size);
+    if (!b.wide) return foldcompare(wa, a.size, cb, b.size);
+    return foldcompare(wa, a.size, wb, b.size);
+}
+
+PlainAscii::PlainAscii(const TextEncoding& encoding) {
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const char byte = char(c);
+        const QString text = encoding.decode(QByteArrayView(&byte, 1));
+        same_[c] = text.size() == 1 && text.at(0).unicode() == char16_t(c);
+    }
 }
 
 int textcompare(QStringView a, QStringView b) {

@@ -3,6 +3,8 @@
 // gives (for each place from the top, the first row among the rest holding the smallest key, or
 // the largest when descending, is exchanged into it), equal keys included; it is worked out in
 // n log n without doing the n^2/2 comparisons.
+#include "platform/encodings.h"
+
 #include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
@@ -132,15 +134,12 @@ std::vector<quint32> selectionexchanges(const std::vector<quint32>& byKey, Same 
     return rowAt;
 }
 
-// The row order that the selection sort of keys leaves. before(a, b) is a strict weak order
-// (a sorts before b); ascending passes "less", descending "greater".
+// The row order that the selection sort of keys leaves, from (key, place) pairs in any order:
+// every place from 0 to n - 1 once. before(a, b) is a strict weak order (a sorts before b);
+// ascending passes "less", descending "greater".
 template <typename Key, typename Before>
-std::vector<quint32> selectionsortorder(std::vector<Key> keys, Before before) {
-    const size_t n = keys.size();
-    std::vector<std::pair<Key, quint32>> items;
-    items.reserve(n);
-    for (size_t i = 0; i < n; ++i) items.emplace_back(std::move(keys[i]), quint32(i));
-    keys = {};
+std::vector<quint32> selectionsortorder(std::vector<std::pair<Key, quint32>> items, Before before) {
+    const size_t n = items.size();
     std::sort(items.begin(), items.end(),
               [&before](const auto& x, const auto& y) { return before(x.first, y.first); });
     std::vector<quint32> byKey(n);
@@ -148,7 +147,54 @@ std::vector<quint32> selectionsortorder(std::vector<Key> keys, Before before) {
     return selectionexchanges(byKey, [&](size_t i) { return !before(items[i - 1].first, items[i].first); });
 }
 
-// The same for numbers, ascending or descending, ordered by their bits rather than compared.
-std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool descending);
+// The same from the keys of places 0 to n - 1.
+template <typename Key, typename Before>
+std::vector<quint32> selectionsortorder(std::vector<Key> keys, Before before) {
+    const size_t n = keys.size();
+    std::vector<std::pair<Key, quint32>> items;
+    items.reserve(n);
+    for (size_t i = 0; i < n; ++i) items.emplace_back(std::move(keys[i]), quint32(i));
+    keys = {};
+    return selectionsortorder(std::move(items), before);
+}
+
+// The same for numbers, ascending or descending, ordered by their bits rather than compared:
+// keys[i] is the key of place places[i] (places empty: of place i).
+std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const std::vector<quint32>& places,
+                                        bool descending);
+inline std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool descending) {
+    return selectionsortorder(keys, {}, descending);
+}
+
+// A text key for the sort that needs no decoded copy where the bytes read as themselves: a
+// value of printable ASCII in an encoding that keeps it is compared as its bytes; any other
+// value as the text it decodes to (or a typed text). Views, so the texts they point into must
+// outlive the sort.
+struct TextKey {
+    const void* data = nullptr;
+    quint32 size = 0;
+    bool wide = false;  // data is UTF-16 text, else bytes that are ASCII
+
+    static TextKey bytes(QByteArrayView b) { return {b.data(), quint32(b.size()), false}; }
+    static TextKey text(QStringView t) { return {t.data(), quint32(t.size()), true}; }
+};
+// textcompare of the two texts.
+int textcompare(const TextKey& a, const TextKey& b);
+
+// Which bytes of an encoding read as the same ASCII character: printable ASCII (never a control
+// character, which may switch a stateful encoding) that decodes to itself.
+class PlainAscii {
+public:
+    explicit PlainAscii(const TextEncoding& encoding);
+    // Every byte reads as itself: the value's bytes are its text.
+    bool plain(QByteArrayView bytes) const {
+        for (char c : bytes)
+            if (!same_[uchar(c)]) return false;
+        return true;
+    }
+
+private:
+    bool same_[256] = {};
+};
 
 } // namespace varo

@@ -125,25 +125,49 @@ void listboxcanvasData::sortRecordset(int column, bool numeric, bool descending)
     const int n = listcount();
     if (n > 0) checkIndex(column, cells_.columncount());
     if (n > 1) {
+        // The keys are read in the store's order, whatever order an earlier sort left the rows
+        // in, each with the place its row holds now.
         std::vector<quint32> order;
         if (numeric) {
-            std::vector<double> keys(static_cast<size_t>(n), 0.0);
-            cells_.scanColumn(column, [&keys](int r, const CellMatrix::Cell& v) {
-                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = textvalue(v.text);
-                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = textvalue(v.bytes);
+            std::vector<quint32> places;
+            places.reserve(size_t(n));
+            std::vector<double> keys;
+            keys.reserve(size_t(n));
+            cells_.scanColumnInStoreOrder(column, [&](int r, const CellMatrix::Cell& v) {
+                double key = 0.0;
+                if (v.kind == CellMatrix::Kind::Typed) key = textvalue(v.text);
+                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) key = textvalue(v.bytes);
+                keys.push_back(key);
+                places.push_back(quint32(r));
             });
-            order = selectionsortorder(keys, descending);
+            order = selectionsortorder(keys, places, descending);
         } else {
             const TextEncoding reading = encoding();
-            std::vector<QString> keys(static_cast<size_t>(n));
-            cells_.scanColumn(column, [&](int r, const CellMatrix::Cell& v) {
-                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = v.text.toString();
-                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = reading.decode(v.bytes);
+            const PlainAscii plain(reading);
+            // Only values that do not read as their own bytes are decoded, once each; the list
+            // never reallocates, so the keys' views into it stay valid.
+            std::vector<QString> decoded;
+            decoded.reserve(size_t(n));
+            std::vector<std::pair<TextKey, quint32>> items;
+            items.reserve(size_t(n));
+            cells_.scanColumnInStoreOrder(column, [&](int r, const CellMatrix::Cell& v) {
+                TextKey key;
+                if (v.kind == CellMatrix::Kind::Typed) {
+                    key = TextKey::text(v.text);
+                } else if (v.kind == CellMatrix::Kind::Server && !v.isnull) {
+                    if (plain.plain(v.bytes)) {
+                        key = TextKey::bytes(v.bytes);
+                    } else {
+                        decoded.push_back(reading.decode(v.bytes));
+                        key = TextKey::text(decoded.back());
+                    }
+                }
+                items.emplace_back(key, quint32(r));
             });
             if (descending)
-                order = selectionsortorder(std::move(keys), [](const QString& a, const QString& b) { return textcompare(a, b) > 0; });
+                order = selectionsortorder(std::move(items), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) > 0; });
             else
-                order = selectionsortorder(std::move(keys), [](const QString& a, const QString& b) { return textcompare(a, b) < 0; });
+                order = selectionsortorder(std::move(items), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) < 0; });
         }
         cells_.permuteRows(order);
     }

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 
 namespace varo {
 
@@ -12,20 +13,23 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct NumberParts {
     bool negative = false;
-    QByteArray intDigits;
-    QByteArray fracDigits;
+    QByteArrayView intDigits;
+    QByteArrayView fracDigits;
     bool exponent = false;
 };
 
-// Splits a text that reads as a number; false when it does not.
+// Splits a text that reads as a number; false when it does not. The parts are views into it.
 bool parseNumber(QByteArrayView v, NumberParts* out) {
     NumberParts n;
     qsizetype i = 0;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) n.negative = v[i++] == '-';
-    while (i < v.size() && isDigit(v[i])) n.intDigits += v[i++];
+    const qsizetype intStart = i;
+    while (i < v.size() && isDigit(v[i])) ++i;
+    n.intDigits = v.sliced(intStart, i - intStart);
     if (i < v.size() && v[i] == '.') {
-        ++i;
-        while (i < v.size() && isDigit(v[i])) n.fracDigits += v[i++];
+        const qsizetype fracStart = ++i;
+        while (i < v.size() && isDigit(v[i])) ++i;
+        n.fracDigits = v.sliced(fracStart, i - fracStart);
     }
     if (n.intDigits.isEmpty() && n.fracDigits.isEmpty()) return false;
     if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
@@ -46,8 +50,10 @@ bool allZeros(QByteArrayView digits) {
     return true;
 }
 
+using Digits = QVarLengthArray<char, 128>;
+
 // Adds one to a string of decimal digits.
-void increment(QByteArray& digits) {
+void increment(Digits& digits) {
     for (qsizetype i = digits.size() - 1; i >= 0; --i) {
         if (digits[i] == '9') {
             digits[i] = '0';
@@ -56,29 +62,58 @@ void increment(QByteArray& digits) {
             return;
         }
     }
-    digits.prepend('1');
+    digits.insert(digits.begin(), '1');
 }
 
-QString assemble(bool negative, QByteArray intDigits, QByteArray frac, int minDecimals) {
+void assemble(bool negative, QByteArrayView intDigits, QByteArrayView frac, int minDecimals, NumberText& out) {
     while (frac.size() > minDecimals && frac.endsWith('0')) frac.chop(1);
-    qsizetype lead = 0;
-    while (lead + 1 < intDigits.size() && intDigits[lead] == '0') ++lead;
-    intDigits.remove(0, lead);
-    if (intDigits.isEmpty()) intDigits = "0";
-    QByteArray out;
-    if (negative && !(allZeros(intDigits) && allZeros(frac))) out += '-';
-    out += intDigits;
+    while (intDigits.size() > 1 && intDigits.front() == '0') intDigits = intDigits.sliced(1);
+    if (intDigits.isEmpty()) intDigits = QByteArrayView("0");
+    if (negative && !(allZeros(intDigits) && allZeros(frac))) out.append('-');
+    out.append(intDigits.data(), intDigits.size());
     if (!frac.isEmpty()) {
-        out += '.';
-        out += frac;
+        out.append('.');
+        out.append(frac.data(), frac.size());
     }
-    return QString::fromLatin1(out);
+}
+
+// The number rounded and padded as formatNumber says, appended to out.
+void formatInto(QByteArrayView number, const NumberParts& n, int minDecimals, int maxDecimals, NumberText& out) {
+    if (n.exponent) {
+        // Only a double can say what an exponent form stands for.
+        const double d = number.toByteArray().toDouble();
+        if (!std::isfinite(d)) {
+            out.append(number.data(), number.size());
+            return;
+        }
+        const QByteArray fixed = QByteArray::number(d, 'f', maxDecimals);
+        const bool negative = fixed.startsWith('-');
+        const QByteArrayView body = QByteArrayView(fixed).sliced(negative ? 1 : 0);
+        const qsizetype dot = body.indexOf('.');
+        assemble(negative, dot < 0 ? body : body.first(dot), dot < 0 ? QByteArrayView() : body.sliced(dot + 1),
+                 minDecimals, out);
+        return;
+    }
+    // The digits before and after the point side by side, rounded at maxDecimals.
+    const qsizetype kept = std::min<qsizetype>(n.fracDigits.size(), maxDecimals);
+    const bool up = n.fracDigits.size() > maxDecimals && n.fracDigits[maxDecimals] >= '5';
+    Digits all;
+    all.append(n.intDigits.data(), n.intDigits.size());
+    all.append(n.fracDigits.data(), kept);
+    if (up) {
+        if (all.isEmpty()) all.append('0');
+        increment(all);
+    }
+    const qsizetype intCount = all.size() - kept;
+    while (all.size() - intCount < minDecimals) all.append('0');
+    const QByteArrayView digits(all.data(), all.size());
+    assemble(n.negative, digits.first(intCount), digits.sliced(intCount), minDecimals, out);
 }
 
 } // namespace
 
 bool readsAsNumber(QByteArrayView text) {
-    if (QByteArrayView(text).toByteArray().toUpper().contains("NAN")) return false;
+    // A text that parses holds no letter but an exponent's "e", so never "NAN".
     return parseNumber(text, nullptr);
 }
 
@@ -90,42 +125,33 @@ bool hasDecimals(QByteArrayView text) {
 QString formatNumber(QByteArrayView number, int minDecimals, int maxDecimals) {
     NumberParts n;
     if (!parseNumber(number, &n)) return QString::fromUtf8(number);
-    if (n.exponent) {
-        // Only a double can say what an exponent form stands for.
-        const double d = number.toByteArray().toDouble();
-        if (!std::isfinite(d)) return QString::fromUtf8(number);
-        const QByteArray fixed = QByteArray::number(d, 'f', maxDecimals);
-        const bool negative = fixed.startsWith('-');
-        const QByteArray body = negative ? fixed.mid(1) : fixed;
-        const qsizetype dot = body.indexOf('.');
-        return assemble(negative, dot < 0 ? body : body.left(dot), dot < 0 ? QByteArray() : body.mid(dot + 1), minDecimals);
+    NumberText out;
+    formatInto(number, n, minDecimals, maxDecimals, out);
+    return QString::fromLatin1(out.data(), out.size());
+}
+
+bool resultNumberText(QByteArrayView value, int column, const ResultCellRule& rule, NumberText& out) {
+    NumberParts n;
+    if (!parseNumber(value, &n)) return false;
+    if (hasDecimals(value)) {
+        if (rule.twoDecimals) {
+            formatInto(value, n, 2, 2, out);
+            return true;
+        }
+        formatInto(value, n, 2, 13, out);
+        if (column > 0 && out.size() >= 3 && std::memcmp(out.data() + out.size() - 3, ".00", 3) == 0) out.resize(out.size() - 3);
+        return true;
     }
-    QByteArray intDigits = n.intDigits;
-    QByteArray frac = n.fracDigits;
-    const bool up = frac.size() > maxDecimals && frac[maxDecimals] >= '5';
-    frac = frac.left(maxDecimals);
-    if (up) {
-        QByteArray all = intDigits + frac;
-        if (all.isEmpty()) all = "0";
-        increment(all);
-        intDigits = all.left(all.size() - frac.size());
-        frac = all.right(frac.size());
-    }
-    while (frac.size() < minDecimals) frac += '0';
-    return assemble(n.negative, intDigits, frac, minDecimals);
+    if (column == 0) return false;  // the value's own text
+    formatInto(value, n, 0, 0, out);
+    return true;
 }
 
 QString resultCellText(QByteArrayView value, bool isNull, int column, const ResultCellRule& rule) {
     if (isNull) return {};
-    const auto text = [&] { return rule.encoding ? rule.encoding->decode(value) : QString::fromUtf8(value); };
-    if (!readsAsNumber(value)) return text();
-    if (hasDecimals(value)) {
-        if (rule.twoDecimals) return formatNumber(value, 2, 2);
-        QString shown = formatNumber(value, 2, 13);
-        if (column > 0 && shown.endsWith(QLatin1StringView(".00"))) shown.chop(3);
-        return shown;
-    }
-    return column == 0 ? text() : formatNumber(value, 0, 0);
+    NumberText number;
+    if (resultNumberText(value, column, rule, number)) return QString::fromLatin1(number.data(), number.size());
+    return rule.encoding ? rule.encoding->decode(value) : QString::fromUtf8(value);
 }
 
 QList<int> arrivalColumnWidths(int listWidth, int fieldCount) {

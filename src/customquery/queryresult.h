@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <optional>
@@ -43,6 +44,12 @@ struct ResultCellRule {
 //   columns 1...: a number with decimals as in column 0, a trailing ".00" cut while the switch is
 //                 off; any other number as a whole number; text as text.
 QString resultCellText(QByteArrayView value, bool isNull, int column, const ResultCellRule& rule);
+
+// The text of a non-NULL cell that shows as a number, as ASCII appended to out, without making a
+// string: true for a number resultCellText formats; false for a value that shows as its own
+// decoded text (any text, and a whole number in column 0).
+using NumberText = QVarLengthArray<char, 128>;
+bool resultNumberText(QByteArrayView value, int column, const ResultCellRule& rule, NumberText& out);
 
 // The widths while the rows arrive: for F columns in a list W + 16 wide, W / F each (rounded
 // down) when 125 each would not fill W, else 125 each.

@@ -228,3 +228,82 @@ TEST(GridSort, TextCompareAgreesWithThePlatform) {
         ASSERT_EQ(got == 0, expected == 0) << a.toStdString() << " / " << b.toStdString();
     }
 }
+
+TEST(GridSort, TextKeysCompareAsTheirTexts) {
+    // Bytes keys for printable ASCII, decoded keys for the rest, as the sort makes them; long
+    // common beginnings reach past the eight-byte steps.
+    std::mt19937 random(12);
+    const std::u16string alphabet = u"aAbB _\u00e9\u00c9\u00df\u212ak";
+    std::vector<QByteArray> latin;  // keeps the bytes keys' bytes
+    latin.reserve(40000);
+    auto word = [&] {
+        QString s = QStringLiteral("Prefix of sixteen"), tail;
+        if (random() % 3 == 0) s.clear();
+        for (int i = int(random() % 12); i > 0; --i) tail += QChar(alphabet[random() % alphabet.size()]);
+        return s + tail;
+    };
+    auto key = [&](const QString& text) {
+        for (QChar c : text)
+            if (c.unicode() >= 0x7F) return TextKey::text(text);
+        latin.push_back(text.toLatin1());
+        return TextKey::bytes(latin.back());
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = word(), b = word();
+        const int expected = textcompare(QStringView(a), QStringView(b));
+        const int got = textcompare(key(a), key(b));
+        ASSERT_EQ(got, expected) << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
+TEST(GridSort, LaterSortsOrderTheRowsAsTheyStand) {
+    // Clicks on headings one after another, each checked against the selection sort of the rows
+    // in the order the click found them: the keys of a sorted grid come from all over the store.
+    // Latin 1 bytes beyond ASCII, typed cells, a NULL and a row the grid added take part.
+    std::mt19937 random(5);
+    const std::vector<QByteArray> texts = {"b", "B", "a", "\xe9t\xe9", "\xc9T\xc9", "abc", "ABD", "", "z", "Zz", "\xdf"};
+    const std::vector<QByteArray> numbers = {"7", "07", "-1", "", "x", "3.5", "100", "2"};
+    const int n = 300;
+    struct Grid : listboxcanvasData {
+        explicit Grid(int n, std::mt19937& random, const std::vector<QByteArray>& texts, const std::vector<QByteArray>& numbers) {
+            columncount = 3;
+            textencoding = encodingByName(u"ISO Latin 1");
+            auto store = std::make_shared<RowStore>(3);
+            for (int i = 0; i < n; ++i) {
+                std::optional<QByteArray> text = texts[random() % texts.size()];
+                if (i == 40) text = std::nullopt;
+                store->appendRow({text, numbers[random() % numbers.size()], QByteArray::number(i)});
+            }
+            setrows(store);
+            lastindex = listcount() - 1;
+            selected.redim(listcount());
+            setcell(10, 0, QString::fromUtf8("\u00e9typed"));
+            setcell(11, 1, QStringLiteral("5"));
+            redimcell(n, 2);  // one added row
+            ++lastindex;
+            setcell(n, 0, QStringLiteral("added"));
+            setcell(n, 1, QStringLiteral("-2"));
+            setcell(n, 2, QString::number(n));
+        }
+    } g(n, random, texts, numbers);
+    struct Click {
+        int column;
+        bool descending;
+    };
+    const Click clicks[] = {{0, false}, {0, true}, {0, false}, {1, false}, {1, true}, {0, true}, {1, false}};
+    for (const Click& click : clicks) {
+        const bool numeric = click.column == 1;
+        std::vector<QString> keys;
+        std::vector<int> before;
+        for (int r = 0; r < g.listcount(); ++r) {
+            keys.push_back(g.cell(r, click.column));
+            before.push_back(g.cell(r, 2).toInt());
+        }
+        const std::vector<int> places = literalSelectionSort(keys, numeric, click.descending);
+        if (click.descending) g.sortRecordsetDesc(click.column, numeric);
+        else g.sortRecordsetAsc(click.column, numeric);
+        for (int r = 0; r < g.listcount(); ++r)
+            ASSERT_EQ(g.cell(r, 2).toInt(), before[size_t(places[size_t(r)])])
+                << "column " << click.column << (click.descending ? " descending" : " ascending") << ", row " << r;
+    }
+}

@@ -13,7 +13,8 @@
 #include "customquery/ui/querymenus.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/resultlist.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/resultlistbox.h"
+#include "platform/mysqlserver.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -37,7 +39,7 @@ using test::Window;
 
 namespace {
 
-QStringList rowCells(const Listbox& list, int row) {
+QStringList rowCells(const ResultListbox& list, int row) {
     QStringList cells;
     for (int c = 0; c < list.ColumnCount(); ++c) cells << list.Cell(row, c);
     return cells;
@@ -141,7 +143,7 @@ private slots:
         QVERIFY(w->SQPTaskTimer && w->SQPreemptiveTask);
         QVERIFY(waitIdle(*w));
 
-        const Listbox& list = *w->ListBox2;
+        const ResultListbox& list = *w->ListBox2;
         QCOMPARE(list.ColumnCount(), 5);
         QCOMPARE(list.Heading(), QStringList({"id", "name", "score", "code", "big"}));
         QCOMPARE(list.ListCount(), 3);
@@ -429,7 +431,7 @@ private slots:
 
     void sumRowTotalsAColumnWhenItsCellIsClicked() {
         Window w = openWindow();
-        Listbox& list = *w->ListBox2;
+        ResultListbox& list = *w->ListBox2;
         w->Canvas553->push();  // an empty list: nothing
         QCOMPARE(list.ListCount(), 0);
         QVERIFY(run(*w, "SELECT 'a' AS t, 10 AS n, 1.25 AS d UNION ALL SELECT 'b', 5, 1.25 UNION ALL SELECT 'c', -7, 0"));
@@ -463,7 +465,7 @@ private slots:
 
     void columnsFitTheirTexts() {
         Window w = openWindow();
-        Listbox& list = *w->ListBox2;
+        ResultListbox& list = *w->ListBox2;
         const QString wide(80, QChar('W'));
         QVERIFY(run(*w, QString("SELECT 'x' AS a, 'a somewhat longer text' AS b, '%1' AS c UNION ALL SELECT 'y', 'z', 'short'").arg(wide)));
         // A text's width in the list's font, kerning aside.
@@ -488,6 +490,60 @@ private slots:
         QCOMPARE(list.columnWidth(0), (list.width() - 16) / 4);
         w->Canvas552->push();  // no rows: nothing changes
         QCOMPARE(list.columnWidth(0), (list.width() - 16) / 4);
+    }
+
+    void theListHoldsTheResultsOwnRows() {
+        // The list shows the record set's store itself, every cell derived from it; nothing else
+        // keeps the result once the list has it, so emptying the list frees it.
+        Window w = openWindow();
+        QVERIFY(run(*w, "SELECT seq, CONCAT('row ', seq) FROM seq_1_to_20000"));
+        const CellMatrix& cells = w->ListBox2->cells();
+        QVERIFY(cells.store());
+        QCOMPARE(cells.store()->rowCount(), 20000);
+        QCOMPARE(cells.overrideCount(), size_t(0));
+        QCOMPARE(cells.store().use_count(), 1L);
+        const auto* timer = qobject_cast<const SPECIALQUERYCOMPLETIONTIMER*>(w->SQPTaskTimer.data());
+        QVERIFY(timer && !timer->outcome().records);
+        const std::weak_ptr<const RowStore> rows = cells.store();
+        runner(*w).clearResultList();
+        QVERIFY(rows.expired());
+    }
+
+    void columnsFitTheTextsAsShown() {
+        // Numbers as the list formats them, text decoded in the chosen encoding, NULL, and the
+        // sum row's typed cells: each column as wide as its widest shown text.
+        Window w = openWindow();
+        w->Canvas531->text = "Win Latin 1";
+        QVERIFY(run(*w, "SELECT id, bytes AS b, 12.5 AS c, NULL AS d, -0.0004 AS e FROM raw "
+                        "UNION ALL SELECT 123456, 'plain text', 1, NULL, 99999.5"));
+        w->Canvas553->push();
+        runner(*w).ListBox2_CellClick(2, 2);  // a total
+        w->Canvas552->push();
+        ResultListbox& list = *w->ListBox2;
+        QFont font = list.font();
+        font.setKerning(false);
+        const QFontMetrics fm(font);
+        QCOMPARE(list.Cell(0, 1), QString::fromUtf8("Café"));
+        for (int c = 0; c < list.ColumnCount(); ++c) {
+            const int expected = fittedColumnWidth(fm.horizontalAdvance(list.Heading().value(c)), list.ListCount(),
+                                                   [&](int r) { return fm.horizontalAdvance(list.Cell(r, c)); });
+            QCOMPARE(list.columnWidth(c), expected);
+        }
+    }
+
+    void aLongFitStopsWhenTheRowsGo() {
+        // A fit of many rows goes on from the event loop; emptying the list stops it, and the
+        // widths it would have set never arrive.
+        Window w = openWindow();
+        QVERIFY(run(*w, "SELECT seq FROM seq_1_to_1000000"));
+        ResultListbox& list = *w->ListBox2;
+        list.setColumnWidths("300");
+        QPointer<ColumnFit> fit = resetlistbox2columns(*w);
+        QVERIFY(fit);  // still measuring
+        list.DeleteAllRows();
+        QVERIFY(QTest::qWaitFor([&] { return !fit; }, 5000));
+        QCOMPARE(list.ColumnWidths(), QString("300"));
+        QCOMPARE(list.columnWidth(0), 300);
     }
 
     void rowsArePaintedStripedAndGreyWhenInactive() {

@@ -98,6 +98,12 @@ TEST(ResultCells, NumbersTextAndNulls) {
         rule.twoDecimals = c.twoDecimals;
         EXPECT_EQ(resultCellText(QByteArrayView(c.value), false, c.column, rule), QString::fromUtf8(c.shown))
             << c.value << " column " << c.column;
+        // What the column fit measures without making a string: the same text.
+        NumberText number;
+        const QString quick = resultNumberText(QByteArrayView(c.value), c.column, rule, number)
+                                  ? QString::fromLatin1(number.data(), number.size())
+                                  : QString::fromUtf8(c.value);
+        EXPECT_EQ(quick, QString::fromUtf8(c.shown)) << c.value << " column " << c.column;
     }
     EXPECT_EQ(resultCellText("anything", true, 0, rule), QString());
     EXPECT_EQ(resultCellText("anything", true, 3, rule), QString());

@@ -244,7 +244,7 @@ void tableviewereditor1::Event_Open() {
         break;
     }
     case 2: {
-        const Listbox& list = *checked(parentwindow->ListBox2);
+        const ResultListbox& list = *checked(parentwindow->ListBox2);
         const QString text = list.Cell(parentwindow->l2editrow, parentwindow->l2editcol);
         filltext(text, [&](const QString& shown) { return ViewerValue::text(text, shown); });
         EditField1->setReadOnly(true);

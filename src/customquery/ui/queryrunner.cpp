@@ -141,6 +141,7 @@ void QueryRunner::showQuery(SPECIALQUERYCOMPLETIONTIMER* timer) {
     rule.encoding = encodingByName(w_.Canvas531->text);
     w_.StaticText4->setText(noErrorsText());
     filling_ = timer;
+    listRule_ = rule;
     fill_ = new ResultListFill(*w_.ListBox2, rs, rule, this);
     connect(fill_, &ResultListFill::finished, this, &QueryRunner::fillFinished);
     fill_->start();
@@ -151,7 +152,6 @@ void QueryRunner::fillFinished(qsizetype rows) {
     if (fill_) fill_->deleteLater();
     fill_ = nullptr;
     filling_ = nullptr;
-    if (rows > 0) resetlistbox2columns(w_);
     w_.StaticText4->setText(noErrorsText());
     w_.Canvas554->text = rowCountText(rows);
     w_.Canvas554->update();
@@ -161,6 +161,9 @@ void QueryRunner::fillFinished(qsizetype rows) {
 void QueryRunner::endRun(SPECIALQUERYCOMPLETIONTIMER* timer) {
     endBusyWhenIdle();
     if (!timer) return;
+    // The list holds the rows now (their store, shared); the record set around them goes, so
+    // that emptying the list frees them.
+    timer->releaseRecords();
     if (timer->errmessage().isEmpty()) recordqueryhistory(w_, timer->querytext());
     if (timer != w_.SQPTaskTimer.data()) timer->deleteLater();
 }

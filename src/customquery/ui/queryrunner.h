@@ -46,6 +46,8 @@ public:
     quint64 latestRun() const { return latest_; }
     // Empties the result list; rows still arriving for it stop.
     void clearResultList();
+    // How the rows in the result list show their values: the rule of the run that filled it.
+    const ResultCellRule& listRule() const { return listRule_; }
 
     // ---- Popups (querymenus.cpp) -------------------------------------------------------------
     void PopupMenu5_Change(int row);
@@ -86,6 +88,7 @@ private:
     std::shared_ptr<StatementTurn> lastTurn_;
     QPointer<ResultListFill> fill_;
     QPointer<SPECIALQUERYCOMPLETIONTIMER> filling_;  // the run whose rows the fill adds
+    ResultCellRule listRule_;
 };
 
 // The SQL editor's text exactly as the user sees it, line breaks as line feeds: what a run sends

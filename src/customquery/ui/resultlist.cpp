@@ -3,9 +3,11 @@
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "customquery/ui/queryrunner.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/gridsort.h"
+#include "mainwindow/ui/resultlistbox.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/encodings.h"
 #include "platform/mysqlserver.h"
 
 #include <QElapsedTimer>
@@ -20,9 +22,136 @@
 
 namespace varo {
 
+// ---- Column fit -------------------------------------------------------------------------------
+
+// Text widths for the column fit. A long result is measured cell by cell, so the common case
+// (Latin-1 text) adds up the characters' advances from a table instead of shaping every text;
+// kerning is left out of the measure so that the sum is the text's width. Other text is shaped.
+// Bytes that read as themselves (numbers as the list shows them, ASCII text) are measured as
+// they are, with no string made.
+class ColumnFit::Measure {
+public:
+    Measure(const QFont& font, const ResultCellRule& rule)
+        : fm_(unkerned(font)), plain_(rule.encoding ? *rule.encoding : *encodingByName(u"UTF8")) {
+        latin_.fill(-1);
+    }
+
+    int operator()(QStringView text) {
+        double w = 0;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= 0x100) return int(std::round(fm_.horizontalAdvance(text.toString())));
+            w += advance(u);
+        }
+        return int(std::round(w));
+    }
+    // Printable ASCII only.
+    int ascii(const char* p, qsizetype n) {
+        double w = 0;
+        for (qsizetype i = 0; i < n; ++i) w += advance(uchar(p[i]));
+        return int(std::round(w));
+    }
+    bool plain(QByteArrayView bytes) const { return plain_.plain(bytes); }
+
+private:
+    double advance(char16_t u) {
+        double& a = latin_[u];
+        if (a < 0) a = fm_.horizontalAdvance(QChar(u));
+        return a;
+    }
+    static QFont unkerned(QFont f) {
+        f.setKerning(false);
+        return f;
+    }
+    QFontMetricsF fm_;
+    PlainAscii plain_;
+    std::array<double, 256> latin_;
+};
+
+ColumnFit::ColumnFit(ResultListbox& list, ResultCellRule rule)
+    : QObject(&list), list_(&list), rule_(std::move(rule)), generation_(list.rowsGeneration()),
+      measure_(std::make_shared<Measure>(list.font(), rule_)) {}
+
+int ColumnFit::cellWidth(int row, int column) {
+    const CellMatrix::Cell v = list_->cells().cell(row, column);
+    switch (v.kind) {
+    case CellMatrix::Kind::Typed: return (*measure_)(v.text);
+    case CellMatrix::Kind::Empty: return 0;
+    case CellMatrix::Kind::Server: break;
+    }
+    if (v.isnull) return 0;
+    NumberText number;
+    if (resultNumberText(v.bytes, column, rule_, number)) return measure_->ascii(number.data(), number.size());
+    if (measure_->plain(v.bytes)) return measure_->ascii(v.bytes.data(), v.bytes.size());
+    return (*measure_)(resultCellText(v.bytes, false, column, rule_));
+}
+
+void ColumnFit::start() {
+    const QStringList headings = list_->Heading();
+    widths_.assign(size_t(list_->ColumnCount()), 0);
+    column_ = 0;
+    row_ = 0;
+    best_ = widths_.empty() ? 0 : (*measure_)(headings.value(0));
+    slice();
+}
+
+void ColumnFit::slice() {
+    // The rows went (a new run, the list emptied): these widths would belong to nothing.
+    if (!list_ || list_->rowsGeneration() != generation_) {
+        emit done();
+        deleteLater();
+        return;
+    }
+    // About a frame's time, then the event loop gets its turn.
+    QElapsedTimer clock;
+    clock.start();
+    const int rows = list_->ListCount();
+    const int columns = int(widths_.size());
+    const QStringList headings = list_->Heading();
+    int measured = 0;
+    while (column_ < columns) {
+        // The fit's rule, one cell at a time so that it can stop anywhere: the scan of a column
+        // ends once it has reached 500 pixels, or at its first cell wider than that.
+        bool ended = row_ >= rows || best_ >= 500;
+        while (!ended) {
+            const int w = cellWidth(row_, column_);
+            ++row_;
+            if (w > best_) {
+                if (w > 500) break;
+                best_ = w;
+            }
+            ended = row_ >= rows || best_ >= 500;
+            if ((++measured & 1023) == 0 && clock.elapsed() > 12) {
+                QTimer::singleShot(0, this, &ColumnFit::slice);
+                return;
+            }
+        }
+        widths_[size_t(column_)] = best_ + 13;
+        ++column_;
+        row_ = 0;
+        if (column_ < columns) best_ = (*measure_)(headings.value(column_));
+    }
+    // As the list's width text, so a resize of the window keeps them.
+    list_->setColumnWidths(widthListText(QList<int>(widths_.begin(), widths_.end())));
+    emit done();
+    deleteLater();
+}
+
+ColumnFit* resetlistbox2columns(TableBrowser& window) {
+    ResultListbox& list = *checked(window.ListBox2);
+    if (list.ListCount() == 0) return nullptr;
+    const QueryRunner* runner = QueryRunner::of(window);
+    QPointer<ColumnFit> fit = new ColumnFit(list, runner ? runner->listRule() : ResultCellRule{});
+    bool ended = false;
+    const QMetaObject::Connection watch = QObject::connect(fit, &ColumnFit::done, fit, [&ended] { ended = true; });
+    fit->start();
+    QObject::disconnect(watch);
+    return ended || !fit ? nullptr : fit.data();
+}
+
 // ---- Filling ----------------------------------------------------------------------------------
 
-ResultListFill::ResultListFill(Listbox& list, std::shared_ptr<RecordSet> rs, ResultCellRule rule, QObject* parent)
+ResultListFill::ResultListFill(ResultListbox& list, std::shared_ptr<RecordSet> rs, ResultCellRule rule, QObject* parent)
     : QObject(parent), list_(list), rs_(std::move(rs)), rule_(std::move(rule)) {}
 
 void ResultListFill::start() {
@@ -34,85 +163,27 @@ void ResultListFill::start() {
     list_.setColumnCount(count);
     list_.setColumnWidths(widthListText(arrivalColumnWidths(list_.width(), count)));
     list_.setHeading(headings);
-    slice();
-}
-
-void ResultListFill::slice() {
-    const RowStore& rows = rs_->rows();
-    const qsizetype total = rows.rowCount();
-    const int columns = rows.fieldCount();
-    // A slice of about a frame's time, then the event loop gets its turn: the window paints the
-    // rows so far and answers the user between slices.
-    QElapsedTimer clock;
-    clock.start();
-    list_.setUpdatesEnabled(false);
-    while (row_ < total) {
-        const qsizetype end = std::min(total, row_ + 250);
-        list_.setRowCount(int(end));
-        for (; row_ < end; ++row_)
-            for (int c = 0; c < columns; ++c)
-                list_.setCell(int(row_), c, resultCellText(rows.cell(row_, c), rows.isNull(row_, c), c, rule_));
-        if (clock.elapsed() > 30) break;
-    }
-    list_.setUpdatesEnabled(true);
-    if (row_ < total) {
-        QTimer::singleShot(0, this, &ResultListFill::slice);
+    // The list shares the record set's rows; each cell's text is made when it is drawn or read,
+    // with the rule of this run (a later change of the switch leaves these rows as they are).
+    const ResultCellRule rule = rule_;
+    list_.setRows(rs_->shareRows(), [rule](QByteArrayView value, bool isNull, int column) {
+        return resultCellText(value, isNull, column, rule);
+    });
+    rows_ = list_.ListCount();
+    rs_.reset();
+    if (rows_ == 0) {
+        emit finished(rows_);
         return;
     }
-    emit finished(row_);
-}
-
-// ---- Column fit -------------------------------------------------------------------------------
-
-namespace {
-
-// Text widths for the column fit. A long result is measured cell by cell, so the common case
-// (Latin-1 text) adds up the characters' advances from a table instead of shaping every text;
-// kerning is left out of the measure so that the sum is the text's width. Other text is shaped.
-class TextWidths {
-public:
-    explicit TextWidths(const QFont& font) : fm_(unkerned(font)) { latin_.fill(-1); }
-
-    int operator()(const QString& text) {
-        double w = 0;
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u < 0x20 || u >= 0x100) return int(std::round(fm_.horizontalAdvance(text)));
-            double& a = latin_[u];
-            if (a < 0) a = fm_.horizontalAdvance(c);
-            w += a;
-        }
-        return int(std::round(w));
-    }
-
-private:
-    static QFont unkerned(QFont f) {
-        f.setKerning(false);
-        return f;
-    }
-    QFontMetricsF fm_;
-    std::array<double, 256> latin_;
-};
-
-} // namespace
-
-void resetlistbox2columns(TableBrowser& window) {
-    Listbox& list = *checked(window.ListBox2);
-    const int rows = list.ListCount();
-    if (rows == 0) return;
-    TextWidths width(list.font());
-    const QStringList headings = list.Heading();
-    QList<int> widths;
-    for (int i = 0; i < list.ColumnCount(); ++i)
-        widths << fittedColumnWidth(width(headings.value(i)), rows, [&](int j) { return width(list.Cell(j, i)); });
-    // As the list's width text, so a resize of the window keeps them.
-    list.setColumnWidths(widthListText(widths));
+    auto* fit = new ColumnFit(list_, rule_);
+    connect(fit, &ColumnFit::done, this, [this] { emit finished(rows_); });
+    fit->start();
 }
 
 // ---- The list's handlers ------------------------------------------------------------------------
 
 void QueryRunner::bindResultList() {
-    Listbox& list = *w_.ListBox2;
+    ResultListbox& list = *w_.ListBox2;
     list.CellBackgroundPaint = [this](QPainter& g, int row, int column) { return ListBox2_CellBackgroundPaint(g, row, column); };
     list.CellTextPaint = [this](QPainter& g, int row, int column, int, int) { return ListBox2_CellTextPaint(g, row, column); };
     list.CellClick = [this](int row, int column, int, int) { return ListBox2_CellClick(row, column); };
@@ -123,14 +194,14 @@ void QueryRunner::bindResultList() {
 }
 
 bool QueryRunner::ListBox2_CellBackgroundPaint(QPainter& g, int row, int column) {
-    const Listbox& list = *w_.ListBox2;
+    const ResultListbox& list = *w_.ListBox2;
     if (row < list.ListCount() && row % 2 == 0)
         g.fillRect(QRect(1, 0, list.columnWidth(column) - 2, list.rowHeight(row)), w_.mygreenbarcolor);
     return false;
 }
 
 bool QueryRunner::ListBox2_CellTextPaint(QPainter& g, int row, int column) {
-    const Listbox& list = *w_.ListBox2;
+    const ResultListbox& list = *w_.ListBox2;
     QColor colour(0, 0, 0);
     if (list.Selected(row)) colour = QColor(0xFF, 0xFF, 0xFF);
     else if (w_.iaminactive) colour = QColor(0x84, 0x84, 0x84);
@@ -141,13 +212,13 @@ bool QueryRunner::ListBox2_CellTextPaint(QPainter& g, int row, int column) {
 }
 
 bool QueryRunner::ListBox2_CellClick(int row, int column) {
-    Listbox& list = *w_.ListBox2;
+    ResultListbox& list = *w_.ListBox2;
     const int last = list.ListCount() - 1;
     if (row == last && list.Cell(row, column) == QLatin1StringView("*")) {
-        QStringList above;
-        above.reserve(last);
-        for (int i = 0; i < last; ++i) above << list.Cell(i, column);
-        list.setCell(row, column, columnTotal(above));
+        // Each text as the list shows it, read one at a time rather than gathered.
+        double total = 0;
+        for (int i = 0; i < last; ++i) total += totalValue(list.Cell(i, column));
+        list.setCell(row, column, totalText(total));
     }
     w_.l2editrow = row;
     w_.l2editcol = column;
@@ -155,7 +226,7 @@ bool QueryRunner::ListBox2_CellClick(int row, int column) {
 }
 
 void QueryRunner::ListBox2_DoubleClick() {
-    const Listbox& list = *w_.ListBox2;
+    const ResultListbox& list = *w_.ListBox2;
     // The last clicked cell may be gone with a new result; nothing opens then.
     if (w_.l2editrow < 0 || w_.l2editrow >= list.ListCount() || w_.l2editcol < 0 || w_.l2editcol >= list.ColumnCount())
         throw OutOfBoundsException("no such result cell");
@@ -165,7 +236,7 @@ void QueryRunner::ListBox2_DoubleClick() {
 void QueryRunner::Canvas552_Action() { resetlistbox2columns(w_); }
 
 void QueryRunner::Canvas553_Action() {
-    Listbox& list = *w_.ListBox2;
+    ResultListbox& list = *w_.ListBox2;
     if (list.ListCount() == 0) return;
     list.AddRow({QStringLiteral("Total")});
     const int last = list.ListCount() - 1;

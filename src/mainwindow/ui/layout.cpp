@@ -94,6 +94,9 @@ void listSettings(QAbstractItemView* list, int rowHeight, int textSize, Qt::Scro
     if (auto* l = qobject_cast<Listbox*>(list)) {
         l->setDefaultRowHeight(rowHeight);
         l->setTextSize(textSize);
+    } else if (auto* r = qobject_cast<ResultListbox*>(list)) {
+        r->setDefaultRowHeight(rowHeight);
+        r->setTextSize(textSize);
     } else if (auto* p = qobject_cast<popuplistbox*>(list)) {
         p->setDefaultRowHeight(rowHeight);
         p->setTextSize(textSize);
@@ -494,7 +497,7 @@ void TableBrowser::_CreateControls1() {
         EditField2->setPalette(p);
         EditField2->setTextColor(QColor(0x51, 0x51, 0x51));
     }
-    ListBox2 = make<Listbox>(query, "ListBox2", {0, 218, 850, 318}, AnchorAll);
+    ListBox2 = make<ResultListbox>(query, "ListBox2", {0, 218, 850, 318}, AnchorAll);
     ListBox2->setColumnCount(1);
     ListBox2->setHasHeading(true);
     ListBox2->setInitialValue(QStringLiteral(" \t \t \t \t \t"));

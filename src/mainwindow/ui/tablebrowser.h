@@ -7,6 +7,7 @@
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/resultlistbox.h"
 #include "platform/mysqlserver.h"
 
 #include <QColor>
@@ -266,7 +267,7 @@ public:
     FooterBarCanvas* Canvas661 = nullptr;
     FooterBarCanvas* Canvas651 = nullptr;
     FooterBarCanvas* RunQuerybutton = nullptr;
-    Listbox* ListBox2 = nullptr;
+    ResultListbox* ListBox2 = nullptr;
     QLabel* StaticText4 = nullptr;
     FooterBarCanvas* Canvas55 = nullptr;
     FooterBarCanvas* Canvas551 = nullptr;

@@ -26,7 +26,7 @@ bool databasechosen(TableBrowser& window) {
 }
 
 // The first selected row of the query result list, or -1.
-int firstselectedrow(const Listbox& list) {
+int firstselectedrow(const ResultListbox& list) {
     for (int r = 0; r < list.ListCount(); ++r)
         if (list.Selected(r)) return r;
     return -1;

@@ -1,0 +1,122 @@
+#pragma once
+// The query page's result list: a list box with the Listbox's rows-and-cells interface whose
+// rows are a result's own store, shared and never copied. A cell's text is derived from the
+// server's bytes when the list draws or reads it, so a million rows cost the store and four
+// bytes a row, not an object a cell. Rows added by the program (the sum row) and cells it sets
+// (a total) lie over the store, as typed cells do in the content grid.
+//
+// Cell painting goes to CellBackgroundPaint and CellTextPaint first, with the painter's origin
+// at the cell's corner; an answer of true leaves that part undrawn by the list itself.
+#include "controls/cellmatrix.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+namespace varo {
+
+class RowStore;
+
+// How a server value shows in a column: (bytes, NULL, column) to text.
+using ShownText = std::function<QString(QByteArrayView value, bool isNull, int column)>;
+
+// The table model over the cells: rows and columns as the list has them, each cell's text made
+// when asked.
+class ResultListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ResultListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    friend class ResultListbox;
+    QString text(int row, int column) const;
+
+    CellMatrix cells_;
+    int columns_ = 0;
+    QStringList headings_;
+    ShownText shown_;
+};
+
+class ResultListbox : public QTableView {
+    Q_OBJECT
+public:
+    explicit ResultListbox(QWidget* parent = nullptr);
+
+    int ColumnCount() const { return model_->columns_; }
+    void setColumnCount(int count);
+    int ListCount() const { return model_->cells_.rowcount(); }
+    void AddRow(const QStringList& cells);
+    void DeleteAllRows();
+    // Rows separated by carriage returns or line feeds, cells by tabs: the heading when the list
+    // has one, else its rows.
+    void setInitialValue(const QString& value);
+    void setHasHeading(bool on);
+    bool HasHeading() const;
+    void setHeading(const QStringList& headings);
+    QStringList Heading() const { return model_->headings_; }
+
+    // The result's rows in place of the list's rows: the store is shared, not copied. shown
+    // makes each server value's text. The column count stays; set it first.
+    void setRows(std::shared_ptr<const RowStore> rows, ShownText shown);
+    // What the list's rows are: the store's rows and the cells laid over them.
+    const CellMatrix& cells() const { return model_->cells_; }
+    // Changes whenever the rows are replaced or emptied, so that work on the old rows can stop.
+    quint64 rowsGeneration() const { return generation_; }
+
+    // Reads out of range give the empty text.
+    QString Cell(int row, int column) const;
+    // Writes out of range throw OutOfBoundsException; a cell past the column count is kept.
+    void setCell(int row, int column, const QString& text);
+
+    // A width list: "24,*", ".6*,*"; none shares the width equally. It follows the list's width.
+    void setColumnWidths(const QString& widthList);
+    QString ColumnWidths() const { return columnWidths_; }
+    void setDefaultRowHeight(int height);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void setTextSize(int pixels);
+
+    // The first selected row, -1 for none.
+    int ListIndex() const;
+    void setListIndex(int row);
+    bool Selected(int row) const;
+    int ScrollPosition() const;
+
+    std::function<bool(QPainter& g, int row, int column)> CellBackgroundPaint;
+    std::function<bool(QPainter& g, int row, int column, int x, int y)> CellTextPaint;
+    std::function<bool(int row, int column, int x, int y)> CellClick;
+    std::function<void(int row, int column)> CellGotFocus;
+    std::function<void(int row, int column)> CellLostFocus;
+    std::function<void()> Change;
+    std::function<void()> DoubleClick;
+    std::function<void()> Open;
+    void Event_Open();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyColumnWidths();
+    void connectSelection();
+
+    ResultListModel* model_;
+    QString columnWidths_;
+    int defaultRowHeight_ = 20;
+    quint64 generation_ = 0;
+    bool opened_ = false;
+};
+
+} // namespace varo
