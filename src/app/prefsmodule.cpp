@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #ifndef VARO_VERSION
@@ -30,11 +32,24 @@ const QString kNoFileMessage = QStringLiteral("Failed to create your prefs file.
 // written with a record-separator character in its place. Values without a line feed are
 // written exactly as they are.
 const QChar kLineFeedInValue = QChar(0x1E);
-// How query favourites have always stored a carriage return.
-const QString kCarriageReturnInQuery = QStringLiteral("***");
+// The file's mark for a line end inside a query favourite. Files of the older platform wrote a
+// carriage return, its line end, as the mark; here the line end is a line feed. So every line
+// end of a favourite is written as the mark and the mark reads back as a line feed, and a file
+// from either platform reads the same.
+const QString kLineEndInQuery = QStringLiteral("***");
 
 QString encodeValue(QString value) { return value.replace(u'\n', kLineFeedInValue); }
 QString decodeValue(QString value) { return value.replace(kLineFeedInValue, u'\n'); }
+
+QString encodeQueryFavorite(QString favorite) {
+    favorite.replace(QStringLiteral("\r\n"), kLineEndInQuery);
+    favorite.replace(u'\r', kLineEndInQuery);
+    favorite.replace(u'\n', kLineEndInQuery);
+    return favorite;
+}
+// A favourite written before the mark stood for a line feed may hold the record separator in
+// place of one; decodeValue() has already made that a line feed.
+QString decodeQueryFavorite(QString favorite) { return favorite.replace(kLineEndInQuery, QStringLiteral("\n")); }
 
 // The value of a "Label: value" line: what follows the colon, less the one character behind it
 // (the blank the writer puts there), without surrounding white space. Nothing when the line
@@ -113,7 +128,7 @@ QString Preferences::standardPrefsPath() {
 }
 
 void Preferences::loadpreferences108() { loadpreferences108(standardPrefsPath()); }
-void Preferences::savepreferences() { savepreferences(standardPrefsPath()); }
+bool Preferences::savepreferences() { return savepreferences(standardPrefsPath()); }
 
 QString Preferences::applicationVersion() const {
     return versionText ? versionText() : QStringLiteral(VARO_VERSION);
@@ -208,9 +223,8 @@ void Preferences::loadpreferences108(const QString& path) {
         if (!list) continue;
         const auto v = lineValue(line);
         if (!v) continue;
-        QString value = decodeValue(*v);
-        if (list == &customqueryfavs) value.replace(kCarriageReturnInQuery, QStringLiteral("\r"));
-        list->append(value);
+        const QString value = decodeValue(*v);
+        list->append(list == &customqueryfavs ? decodeQueryFavorite(value) : value);
     }
 
     restorePasswords(firstNewFavorite);
@@ -257,13 +271,17 @@ void Preferences::storePasswords(QStringList& staleKeys) {
     if (widened != storedKeyIndex_ && store.write(kKeyIndex, widened.join(u'\n')))
         storedKeyIndex_ = widened;
 
+    bool refused = false;
     auto keep = [&](const QString& key, const QString& secret) {
         const auto known = storedSecrets_.constFind(key);
         if (known != storedSecrets_.constEnd() && *known == secret) return;
-        if (store.write(key, secret))
+        if (store.write(key, secret)) {
             storedSecrets_.insert(key, secret);
-        else
+        } else {
+            // Forgotten, so the next save tries again (the store may have been unlocked since).
             storedSecrets_.remove(key);
+            if (!secret.isEmpty()) refused = true;
+        }
     };
     for (qsizetype i = 1; i < connections.size(); ++i) {
         const QString& favorite = connections.at(i);
@@ -276,12 +294,37 @@ void Preferences::storePasswords(QStringList& staleKeys) {
     staleKeys.clear();
     for (const QString& base : storedKeyIndex_)
         if (!current.contains(base)) staleKeys.append(base);
+
+    // Without a word the user would only learn of it at the next start, from a connect that fails
+    // for want of a password.
+    if (refused && !storeRefusalShown_) {
+        storeRefusalShown_ = true;
+        const QString reason = store.errorText();
+        message(QStringLiteral("Your passwords could not be kept in the desktop's secret store%1. They are never "
+                               "written to the preferences file: VaroMySQL keeps them only until it quits, and "
+                               "after that you will have to type them in again.")
+                    .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    }
 }
 
-void Preferences::savepreferences(const QString& path) {
+bool Preferences::saveFailed(const QString& path, const QString& reason) {
+    const bool existed = QFileInfo(path).isFile();
+    QString text = QStringLiteral("The preferences file \"%1\" could not be written: %2.")
+                       .arg(QDir::toNativeSeparators(path), reason);
+    text += existed ? QStringLiteral(" The file still holds your settings of its last save; what you changed since is "
+                                     "kept until VaroMySQL quits.")
+                    : QStringLiteral(" Your settings are kept until VaroMySQL quits.");
+    if (text != lastSaveFailure_) {
+        lastSaveFailure_ = text;
+        message(text);
+    }
+    return false;
+}
+
+bool Preferences::savepreferences(const QString& path) {
     if (path.isEmpty()) {
         message(kNoFileMessage);
-        return;
+        return false;
     }
     const bool existed = QFileInfo::exists(path);
 
@@ -289,7 +332,7 @@ void Preferences::savepreferences(const QString& path) {
     // so a save that fails part-way leaves the previous settings on disk.
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw NilObjectException("preferences file cannot be created");
+    if (!file.open(QIODevice::WriteOnly)) return saveFailed(path, file.errorString());
     // The file names the user's servers and accounts: it is the owner's alone.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -324,7 +367,7 @@ void Preferences::savepreferences(const QString& path) {
                      encodeValue(ConnectionFavorite::withoutPasswords(connections.at(i)));
     for (qsizetype i = 1; i < customqueryfavs.size(); ++i)
         lines << QStringLiteral("Custom Query: ") +
-                     encodeValue(QString(customqueryfavs.at(i)).replace(u'\r', kCarriageReturnInQuery));
+                     encodeValue(encodeQueryFavorite(customqueryfavs.at(i)));
     for (qsizetype i = 1; i < last20queries.size(); ++i)
         lines << QStringLiteral("Last 20 Query: ") + encodeValue(last20queries.at(i));
 
@@ -336,12 +379,17 @@ void Preferences::savepreferences(const QString& path) {
     // A disk that fills up part-way shows only in the write or in the flush of its buffer, and
     // commit() does not look at the flush: without these checks it would put a cut-off file in
     // the old one's place.
+    errno = 0;
     if (file.write(content) != content.size() || !file.flush()) {
+        // The device's own text for a failed flush is "Unknown error"; the system's says why.
+        const int error = errno;
+        const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
         file.cancelWriting();
         file.commit();
-        throw NilObjectException("preferences file cannot be written");
+        return saveFailed(path, reason);
     }
-    if (!file.commit()) throw NilObjectException("preferences file cannot be written");
+    if (!file.commit()) return saveFailed(path, file.errorString());
+    lastSaveFailure_.clear();
 
     if (!staleKeys.isEmpty()) {
         SecretStore& store = SecretStore::instance();
@@ -357,6 +405,7 @@ void Preferences::savepreferences(const QString& path) {
         }
         if (store.write(kKeyIndex, remaining.join(u'\n'))) storedKeyIndex_ = remaining;
     }
+    return true;
 }
 
 } // namespace varo

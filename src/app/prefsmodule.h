@@ -60,13 +60,19 @@ public:
     // Reads the preferences file of the user's configuration folder into the settings. A file
     // that exists but cannot be read throws NilObjectException.
     void loadpreferences108();
-    // Rewrites the whole preferences file from the settings. A file that cannot be written
-    // throws NilObjectException and leaves the previous file as it was.
-    void savepreferences();
+    // Rewrites the whole preferences file from the settings and returns whether it did. A file
+    // that cannot be written is reported through showMessage, naming the file and the reason,
+    // and the previous file stays as it was; the settings in memory are kept, and the next save
+    // that succeeds writes them all. The same failure is not reported again until a save has
+    // succeeded, since every query run saves.
+    //
+    // Passwords go to the secret store only. When the store cannot take one, showMessage says so
+    // once for the life of this object; the favourites in memory keep their passwords.
+    bool savepreferences();
 
     // The same on a file of the caller's choosing; an empty path stands for "no file to be had".
     void loadpreferences108(const QString& path);
-    void savepreferences(const QString& path);
+    bool savepreferences(const QString& path);
 
     // "VaroMySQL.prefs" in the user's configuration folder; empty when there is no such folder.
     static QString standardPrefsPath();
@@ -76,6 +82,11 @@ private:
     void message(const QString& text) const;
     void restorePasswords(qsizetype firstRead);
     void storePasswords(QStringList& staleKeys);
+    bool saveFailed(const QString& path, const QString& reason);
+
+    // What has been said already: the last save failure, and that the store refused a password.
+    QString lastSaveFailure_;
+    bool storeRefusalShown_ = false;
 
     // What this instance last read from or handed to the secret store, so a save does not
     // rewrite passwords that have not changed (each store call may be a round trip to the

@@ -4,9 +4,9 @@
 
 namespace varo::QueryFavorite {
 
-QString withCarriageReturns(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    text.replace(u'\n', u'\r');
+QString withLineFeeds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
     return text;
 }
 

@@ -10,8 +10,8 @@
 
 namespace varo::QueryFavorite {
 
-// text with every line end (CR, LF or CR LF) made one carriage return.
-QString withCarriageReturns(QString text);
+// text with every line end (CR, LF or CR LF) made one line feed, this platform's line end.
+QString withLineFeeds(QString text);
 
 // The element that list row row stands for, of a list of rows rows; -1 when there is none.
 qsizetype elementOf(const QStringList& favorites, int rows, int row);

@@ -50,17 +50,27 @@ public:
             return remove(key);
         auto* job = new QKeychain::WritePasswordJob(serviceName);
         job->setTextData(secret);
-        return run(job, key).error == QKeychain::NoError;
+        const Outcome outcome = run(job, key);
+        noteRefusal(outcome);
+        return outcome.error == QKeychain::NoError;
     }
     std::optional<QString> read(const QString& key) override {
         const Outcome outcome = run(new QKeychain::ReadPasswordJob(serviceName), key);
+        if (outcome.error != QKeychain::EntryNotFound)
+            noteRefusal(outcome);
         if (outcome.error != QKeychain::NoError)
             return std::nullopt;
         return outcome.text;
     }
     bool remove(const QString& key) override {
         const Outcome outcome = run(new QKeychain::DeletePasswordJob(serviceName), key);
+        if (outcome.error != QKeychain::EntryNotFound)
+            noteRefusal(outcome);
         return outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound;
+    }
+    QString errorText() const override {
+        std::lock_guard lock(errorMutex_);
+        return errorText_;
     }
 
 private:
@@ -68,13 +78,22 @@ private:
         bool done = false;
         QKeychain::Error error = QKeychain::OtherError;
         QString text;
+        QString errorText;
     };
+
+    void noteRefusal(const Outcome& outcome) {
+        if (outcome.error == QKeychain::NoError)
+            return;
+        std::lock_guard lock(errorMutex_);
+        errorText_ = outcome.errorText;
+    }
 
     // QtKeychain only answers through the event loop; the callers want the answer now.
     Outcome run(QKeychain::Job* job, const QString& key) const {
         Outcome outcome;
         if (!QCoreApplication::instance()) {  // no event loop could ever deliver the answer
             delete job;
+            outcome.errorText = QStringLiteral("the program has no event loop to hear the store's answer");
             return outcome;
         }
         job->setKey(key);
@@ -85,6 +104,7 @@ private:
         QObject::connect(job, &QKeychain::Job::finished, &loop, [&outcome, &loop](QKeychain::Job* j) {
             outcome.done = true;
             outcome.error = j->error();
+            outcome.errorText = j->errorString();
             if (auto* reader = qobject_cast<QKeychain::ReadPasswordJob*>(j))
                 outcome.text = reader->textData();
             loop.quit();
@@ -93,12 +113,16 @@ private:
         job->start();
         if (!outcome.done)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!outcome.done)
+        if (!outcome.done) {
             outcome.error = QKeychain::OtherError;
+            outcome.errorText = QStringLiteral("the secret store did not answer");
+        }
         return outcome;
     }
 
     std::chrono::milliseconds timeout_;
+    mutable std::mutex errorMutex_;
+    QString errorText_;
 };
 
 std::mutex instanceMutex;

@@ -18,6 +18,9 @@ public:
     // The secret kept under key, or nothing when there is none or the store refused.
     virtual std::optional<QString> read(const QString& key) = 0;
     virtual bool remove(const QString& key) = 0;
+    // Why the store last refused, in words a user can act on ("No keychain service available");
+    // empty when it has not refused or gives no reason.
+    virtual QString errorText() const { return {}; }
 
     // The store the program uses: the desktop's (QtKeychain) unless replaced.
     static SecretStore& instance();

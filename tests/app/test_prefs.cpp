@@ -29,6 +29,7 @@ public:
     bool write(const QString&, const QString&) override { return false; }
     std::optional<QString> read(const QString&) override { return std::nullopt; }
     bool remove(const QString&) override { return false; }
+    QString errorText() const override { return QStringLiteral("No keychain service available"); }
 };
 
 class PrefsTest : public ::testing::Test {
@@ -355,8 +356,8 @@ TEST_F(PrefsTest, TrailingLinesGoToTheirListsByPrefix) {
 
 TEST_F(PrefsTest, LineBreaksInEntriesRoundTrip) {
     Preferences p = fresh();
-    p.customqueryfavs << "cr|SELECT 1\rFROM t"           // the long-standing form
-                      << "lf|SELECT 1\nFROM t\n"         // typed on this platform
+    p.customqueryfavs << "lf|SELECT 1\nFROM t\n"         // typed on this platform
+                      << "cr|SELECT 1\rFROM t"           // kept by an older version
                       << "crlf|a\r\nb"
                       << "plain|SELECT 'a|b'";
     p.last20queries << "SELECT 1\nUNION SELECT 2";
@@ -368,22 +369,43 @@ TEST_F(PrefsTest, LineBreaksInEntriesRoundTrip) {
     const QStringList lines = fileLines();
     ASSERT_EQ(lines.size(), 15 + 1 + 4 + 1);
     EXPECT_EQ(lines.value(13), "Default Comparator: LIKE");
-    EXPECT_TRUE(lines.contains("Custom Query: cr|SELECT 1***FROM t"));
-    EXPECT_TRUE(lines.contains("Custom Query: plain|SELECT 'a|b'"));
+    // Every line end of a favourite is the file's mark, whatever its kind.
+    EXPECT_EQ(lines.mid(16, 4), (QStringList{"Custom Query: lf|SELECT 1***FROM t***", "Custom Query: cr|SELECT 1***FROM t",
+                                             "Custom Query: crlf|a***b", "Custom Query: plain|SELECT 'a|b'"}));
 
     Preferences r = loaded();
-    EXPECT_EQ(r.customqueryfavs, p.customqueryfavs);
+    EXPECT_EQ(r.customqueryfavs,
+              (QStringList{"", "lf|SELECT 1\nFROM t\n", "cr|SELECT 1\nFROM t", "crlf|a\nb", "plain|SELECT 'a|b'"}));
     EXPECT_EQ(r.last20queries, p.last20queries);
     EXPECT_EQ(r.connections, p.connections);
     EXPECT_EQ(r.defaultconnection, "multi\nline");
     EXPECT_EQ(r.defaultcomparator, "LIKE");
+
+    // Saved again, the file is the same.
+    const QString first = fileText();
+    r.savepreferences(path());
+    EXPECT_EQ(fileText(), first);
 }
 
-TEST_F(PrefsTest, StarsInAQueryFavoriteReadAsCarriageReturn) {
-    QStringList lines = currentFile();
-    lines << "Custom Query: stars|SELECT '***'";
-    writeFile(lines);
-    EXPECT_EQ(loaded().customqueryfavs.value(1), "stars|SELECT '\r'");
+// A favourite's line ends as files hold them: the mark (also as the older platform wrote it,
+// and also where the query itself held three stars), and the record separator of files written
+// before the mark stood for a line feed.
+TEST_F(PrefsTest, QueryFavoriteLineEndsReadAsLineFeeds) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"Custom Query: two|SELECT 1***FROM t***WHERE a = 1", "two|SELECT 1\nFROM t\nWHERE a = 1"},
+        {"Custom Query: stars|SELECT '***'", "stars|SELECT '\n'"},
+        {"Custom Query: old|SELECT 1" + QString(QChar(0x1E)) + "FROM t", "old|SELECT 1\nFROM t"},
+        {"Custom Query: mixed|a" + QString(QChar(0x1E)) + "b***c", "mixed|a\nb\nc"},
+    };
+    for (const auto& [line, favorite] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        writeFile(currentFile() << line);
+        Preferences p = loaded();
+        EXPECT_EQ(p.customqueryfavs, (QStringList{"", favorite}));
+        p.savepreferences(path());
+        EXPECT_FALSE(fileText().contains(QChar(0x1E)));
+        EXPECT_EQ(loaded().customqueryfavs, p.customqueryfavs);
+    }
 }
 
 TEST_F(PrefsTest, DefaultConnectionNameMayHoldTheSeparator) {
@@ -468,10 +490,37 @@ TEST_F(PrefsTest, RefusingStoreLeavesPasswordsEmptyAndNeverInTheFile) {
     p.savepreferences(path());
     Preferences q = fresh();  // one that has never reached the store
     q.connections = p.connections;
-    EXPECT_NO_THROW(q.savepreferences(path()));
+    EXPECT_TRUE(q.savepreferences(path()));
     EXPECT_FALSE(fileText().contains("pw|"));
     EXPECT_EQ(loaded().connections.value(1), "a|h|u||3306|d|sh|su||22");
     SecretStore::replace(std::move(memory));
+}
+
+TEST_F(PrefsTest, RefusingStoreIsToldOnceAndThePasswordsLastThisRun) {
+    auto memory = SecretStore::replace(std::make_unique<RefusingStore>());
+    Preferences p = fresh();
+    p.connections << "nopw|h|u||3306|d";
+    p.savepreferences(path());
+    EXPECT_EQ(messages, QStringList());  // nothing to keep, nothing lost
+
+    p.connections << "home|h|u|pw|3306|d";
+    EXPECT_TRUE(p.savepreferences(path()));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Your passwords could not be kept in the desktop's secret store "
+                                            "(No keychain service available)."))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains("never written to the preferences file"));
+    p.connections << "other|h|u|pw2|3306|d";
+    p.savepreferences(path());
+    EXPECT_EQ(messages.size(), 1);  // once a session
+    EXPECT_EQ(p.connections, (QStringList{"", "nopw|h|u||3306|d", "home|h|u|pw|3306|d", "other|h|u|pw2|3306|d"}));
+    EXPECT_FALSE(fileText().contains("|pw"));
+
+    // Once the store takes them again, the next save keeps them.
+    SecretStore::replace(std::move(memory));
+    p.savepreferences(path());
+    EXPECT_EQ(loaded().connections, p.connections);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(PrefsTest, FileIsTheOwnersAlone) {
@@ -489,51 +538,94 @@ TEST_F(PrefsTest, FileIsTheOwnersAlone) {
     }
 }
 
-TEST_F(PrefsTest, FileThatCannotBeCreatedThrows) {
-    // Root may write anywhere, so the folder is made impossible rather than read-only.
+// Root may write anywhere, so the saves are made to fail in ways that hold for root too: a folder
+// where the file or its folder should be, and a file-size limit below the new file's size.
+TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
+    struct Case {
+        const char* name;
+        std::function<QString()> target;  // prepares the failure, gives the file to save to
+        QString reason;
+        bool limitSize = false;
+    };
     const QString blocker = home_.path() + "/plainfile";
-    QFile f(blocker);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    Preferences p = fresh();
-    EXPECT_THROW(p.savepreferences(blocker + "/VaroMySQL.prefs"), NilObjectException);
-    EXPECT_TRUE(QFileInfo(blocker).isFile());
-}
+    const std::vector<Case> cases = {
+        {"a folder in the file's place", [&] {
+             EXPECT_TRUE(QDir().mkpath(path()));
+             return path();
+         }, "Filename refers to a directory"},
+        {"a file in the folder's place", [&] {
+             QFile f(blocker);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             return blocker + "/VaroMySQL.prefs";
+         }, "Not a directory"},
+        {"every write of the new file fails", [&] {
+             Preferences before = fresh();
+             before.querylimit = 123;
+             EXPECT_TRUE(before.savepreferences(path()));
+             return path();
+         }, "File too large", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home_.configDir()).removeRecursively();
+        QDir().mkpath(home_.configDir());
+        QFile::remove(blocker);
+        const QString target = c.target();
+        const bool existed = QFileInfo(target).isFile();
+        const QString before = fileText();
+        messages.clear();
 
-TEST_F(PrefsTest, FailedSaveKeepsThePreviousFile) {
-    Preferences p = fresh();
-    p.querylimit = 123;
-    p.savepreferences(path());
-    const QString before = fileText();
+        Preferences p = fresh();
+        p.querylimit = 456;
+        for (int i = 0; i < 20; ++i) p.last20queries << QString("SELECT %1").arg(i);
+        rlimit old{};
+        if (c.limitSize) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            rlimit small = old;
+            small.rlim_cur = 64;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const bool saved = p.savepreferences(target);
+        const bool savedAgain = p.savepreferences(target);
+        if (c.limitSize) {
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
 
-    // A file-size limit below the new file's size makes every write of it fail, root or not.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    p.querylimit = 456;
-    for (int i = 0; i < 20; ++i) p.last20queries << QString("SELECT %1").arg(i);
-    bool threw = false;
-    try {
-        p.savepreferences(path());
-    } catch (const NilObjectException&) {
-        threw = true;
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(savedAgain);
+        // Said once, however often the same save fails.
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QString("The preferences file \"%1\" could not be written: %2.")
+                                                    .arg(target, c.reason)))
+            << messages.first().toStdString();
+        EXPECT_EQ(messages.first().contains("last save"), existed);
+        EXPECT_EQ(fileText(), before);
+        EXPECT_EQ(p.querylimit, 456);
+        if (existed)
+            EXPECT_EQ(QDir(home_.configDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"VaroMySQL.prefs"});
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
 
-    EXPECT_TRUE(threw);
-    EXPECT_EQ(fileText(), before);
-    EXPECT_EQ(QDir(home_.configDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"VaroMySQL.prefs"});
+    // A save that succeeds ends the failure; the next failure is told again.
+    QDir(home_.configDir()).removeRecursively();
+    Preferences p = fresh();
+    EXPECT_TRUE(p.savepreferences(path()));
+    ASSERT_TRUE(QFile::remove(path()) && QDir().mkpath(path()));
+    messages.clear();
+    EXPECT_FALSE(p.savepreferences(path()));
+    EXPECT_FALSE(p.savepreferences(path()));
+    ASSERT_TRUE(QDir(path()).removeRecursively());
+    EXPECT_TRUE(p.savepreferences(path()));
+    ASSERT_TRUE(QFile::remove(path()) && QDir().mkpath(path()));
+    EXPECT_FALSE(p.savepreferences(path()));
+    EXPECT_EQ(messages.size(), 2);
 }
 
 TEST_F(PrefsTest, FileThatCannotBeOpenedThrows) {
     ASSERT_TRUE(QDir().mkpath(path()));  // a folder where the file should be
     Preferences p = fresh();
     EXPECT_THROW(p.loadpreferences108(path()), NilObjectException);
-    EXPECT_THROW(p.savepreferences(path()), NilObjectException);
 }
 
 TEST_F(PrefsTest, NoFileToBeHadShowsTheMessageAndKeepsZeroValues) {

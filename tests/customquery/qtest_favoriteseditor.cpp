@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(e->EditField1->toPlainText(), QString("select *\nfrom t"));
     }
 
-    void updateStoresTheTextWithCarriageReturns() {
+    void updateStoresTheTextWithLineFeeds() {
         EditFavorites* e = openEditor();
         e->PushButton2_Action();
         QCOMPARE(shown.messages, QStringList{"You must have a query selected."});
@@ -181,8 +181,8 @@ private slots:
         clickRow(e, 0);
         e->EditField1->setPlainText("select 1\r\nfrom t\nwhere x");
         e->PushButton2_Action();
-        QCOMPARE(Prefsmodule.customqueryfavs.at(1), QString("first|select 1\rfrom t\rwhere x"));
-        QCOMPARE(e->rowQuery(0), QString("select 1\rfrom t\rwhere x"));
+        QCOMPARE(Prefsmodule.customqueryfavs.at(1), QString("first|select 1\nfrom t\nwhere x"));
+        QCOMPARE(e->rowQuery(0), QString("select 1\nfrom t\nwhere x"));
         QCOMPARE(favoriteLines().first(), QString("first|select 1***from t***where x"));
 
         e->EditField1->clear();

@@ -21,6 +21,7 @@
 #include "support/shown.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -357,6 +358,25 @@ private slots:
         QCOMPARE(opened, w.get());
         QCOMPARE(Module1::pwindow.data(), static_cast<QWidget*>(w.get()));
         QCOMPARE(w->PopupMenu4->currentIndex(), 0);
+    }
+
+    // A preferences file that cannot be written is named with the reason, not reported as an
+    // object that is not there; the history in memory still has the run.
+    void aSaveThatFailsSaysWhichFileAndWhy() {
+        Window w = openWindow();
+        const auto oldShow = Prefsmodule.showMessage;
+        Prefsmodule.showMessage = [](const QString& m) { MsgBox(m); };  // as the application has it
+        const QString path = Preferences::standardPrefsPath();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));  // a folder in the file's place fails for root as well
+        QVERIFY(run(*w, "SELECT 11"));
+        QVERIFY(run(*w, "SELECT 12"));
+        QVERIFY(QDir(path).removeRecursively());
+        Prefsmodule.showMessage = oldShow;
+        QCOMPARE(shown.messages, QStringList{QString("The preferences file \"%1\" could not be written: Filename refers to "
+                                                     "a directory. Your settings are kept until VaroMySQL quits.")
+                                                 .arg(path)});
+        QCOMPARE(Prefsmodule.last20queries.mid(1, 2), QStringList({"SELECT 12", "SELECT 11"}));
     }
 
     void killShowsTheProcessListAgain() {

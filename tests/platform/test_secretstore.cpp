@@ -57,6 +57,8 @@ TEST(SecretStore, KeychainWithoutSecretServiceFailsCleanlyAndWritesNoFile) {
     EXPECT_FALSE(store->read("varo-test-key").has_value());
     EXPECT_FALSE(store->remove("varo-test-key"));
     EXPECT_LT(clock.elapsed(), 30'000);  // answered or timed out, never hung
+    // The reason, for the message that tells the user the passwords were not kept.
+    EXPECT_FALSE(store->errorText().isEmpty());
 
     // No plain-text fallback anywhere in the user's folders.
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())

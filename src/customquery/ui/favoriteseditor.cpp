@@ -289,7 +289,8 @@ void EditFavorites::propagatequeries() {
 }
 
 void EditFavorites::ListBox1_CellClick(int row) {
-    // A stored line end is a carriage return; the text area shows it as a line.
+    // A favourite kept by an older version may end its lines with carriage returns; the text
+    // area shows each as a line.
     QString query = rowQuery(row);
     query.replace(u'\r', u'\n');
     EditField1->setPlainText(query);
@@ -324,7 +325,7 @@ void EditFavorites::PushButton2_Action() {
         MsgBox(QStringLiteral("You must have a query selected."), this);
         return;
     }
-    const QString text = QueryFavorite::withCarriageReturns(queryEditorText(*EditField1));
+    const QString text = QueryFavorite::withLineFeeds(queryEditorText(*EditField1));
     ListBox1->item(row)->setData(kQueryRole, text);
     if (const qsizetype element = elementOf(row); element >= 0)
         Prefsmodule.customqueryfavs[element] = makeQueryFavorite(rowName(row), text);
