@@ -46,10 +46,16 @@ private slots:
         p.messageBox = [this](const QString& m, QWidget*) { shown.messages << m; };
         p.beep = [this] { ++shown.beeps; };
         setPresenter(p);
-        // A preferences file that opens the first window on the structure page.
+        // A preferences file that opens the first window on the structure page, and whose history
+        // and favourites were written by a version that kept passwords there.
         QFile f(home.configDir() + "/VaroMySQL.prefs");
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Version: 2.1.0\nWinpos: 100|100\nEncoding: \nDefault Tab: 2\n");
+        f.write("Version: 2.1.0\nWinpos: 100|100\nEncoding: \nDefault Tab: 2\nQuery limit: 1000\n"
+                "Use small popup arrows: No\nLoad Records Immediately: No\nLimit Query Result: Yes\n"
+                "Queries to Save: 20\nSituate window: No\nDefault Connection: \nDing: Yes\n"
+                "Default Content Button: \nDefault Comparator: \nDump Insert Qty: 10\n"
+                "Custom Query: add|CREATE USER a***IDENTIFIED BY 'oldsecret'\n"
+                "Last 20 Query: SELECT 1\nLast 20 Query: SET PASSWORD = PASSWORD('oldsecret')\n");
         f.close();
         App::instance()->_Startup();
     }
@@ -71,6 +77,18 @@ private slots:
         QCOMPARE(ConnectionModule::windowtoconnect.data(), static_cast<QObject*>(w));
         QTRY_VERIFY_WITH_TIMEOUT(!ConnectionModule::needaconnection, 1000);
         closeAllMainWindows();
+    }
+
+    // Passwords that an earlier version kept in the history and the favourites are gone from
+    // memory and from the file once the program has started.
+    void startupHidesPasswordsKeptByEarlierVersions() {
+        QCOMPARE(Prefsmodule.last20queries, QStringList({"", "SELECT 1", "SET PASSWORD = PASSWORD(<password>)"}));
+        QCOMPARE(Prefsmodule.customqueryfavs, QStringList({"", "add|CREATE USER a\nIDENTIFIED BY <password>"}));
+        QFile f(home.configDir() + "/VaroMySQL.prefs");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(!text.contains("oldsecret"));
+        QVERIFY(text.contains("Last 20 Query: SET PASSWORD = PASSWORD(<password>)\n"));
     }
 
     void reopenRequest_data() {

@@ -360,6 +360,64 @@ private slots:
         QCOMPARE(w->PopupMenu4->currentIndex(), 0);
     }
 
+    // Statements that set a password run as typed, but neither the history popup, the stored
+    // history, a saved favourite nor the preferences file keeps the password; chosen again from
+    // the history, the statement is refused instead of setting a password.
+    void passwordsStayOutOfTheHistoryAndTheFavorites() {
+        const QString account = QString("'varo_hist%1'@'127.0.0.1'").arg(QCoreApplication::applicationPid());
+        other->run("DROP USER IF EXISTS " + account);
+        const std::shared_ptr<void> dropAccount(nullptr, [&](void*) { other->run("DROP USER IF EXISTS " + account); });
+        Window w = openWindow();
+        const QStringList statements{
+            "CREATE USER " + account + " IDENTIFIED BY 'Fir5t\\'secret'",
+            "GRANT SELECT ON `" + scratch->name() + "`.* TO " + account + "\n  identified   by \"Sec0nd''secret\"",
+            "set password for " + account + " = PASSWORD('Th1rdsecret')",
+        };
+        for (const QString& sql : statements) {
+            QVERIFY(run(*w, sql));
+            QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
+        }
+        QCOMPARE(popupRows(*w->PopupMenu5).mid(1),
+                 QStringList({"set password for " + account + " = PASSWORD(<password>)",
+                              "GRANT SELECT ON `" + scratch->name() + "`.* TO " + account + "\n  identified   by <password>",
+                              "CREATE USER " + account + " IDENTIFIED BY <password>"}));
+        QCOMPARE(Prefsmodule.last20queries.value(2),
+                 "GRANT SELECT ON `" + scratch->name() + "`.* TO " + account + "   identified   by <password>");
+
+        // The statements did what they said: the account connects with the last password.
+        {
+            const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+            ServerPtr as = MySQLCommunityServer::create();
+            as->Host = s.host;
+            as->Port = s.port;
+            as->UserName = QString("varo_hist%1").arg(QCoreApplication::applicationPid());
+            as->Password = "Th1rdsecret";
+            QVERIFY2(as->Connect(), qPrintable(as->ErrorMessage()));
+        }
+
+        const auto oldAsk = ContentPage::askQueryName;
+        ContentPage::askQueryName = [](TableBrowser&) { return std::optional<QString>("new account"); };
+        w->EditField2->setPlainText("ALTER USER " + account + " IDENTIFIED BY 'F0urthsecret'");
+        choose(*w->PopupMenu4, 1);
+        ContentPage::askQueryName = oldAsk;
+        QCOMPARE(Prefsmodule.customqueryfavs.value(1), makeQueryFavorite("new account", "ALTER USER " + account + " IDENTIFIED BY <password>"));
+
+        const QString file = prefsText();
+        QVERIFY(file.contains("Last 20 Query: set password for " + account + " = PASSWORD(<password>)"));
+        QVERIFY(file.contains("Custom Query: new account|ALTER USER"));
+        QVERIFY(!file.contains("secret"));
+
+        // Run again from the history, the statement is refused and the password stays.
+        choose(*w->PopupMenu5, 1);
+        w->RunQuerybutton->push();
+        QVERIFY(waitIdle(*w));
+        QVERIFY2(w->StaticText4->text().contains("SQL syntax"), qPrintable(w->StaticText4->text()));
+        QCOMPARE(stored("SELECT COUNT(*) FROM mysql.user WHERE User = 'varo_hist" +
+                        QString::number(QCoreApplication::applicationPid()) + "'"),
+                 QString("1"));
+        QCOMPARE(shown.messages, QStringList());
+    }
+
     // A preferences file that cannot be written is named with the reason, not reported as an
     // object that is not there; the history in memory still has the run.
     void aSaveThatFailsSaysWhichFileAndWhy() {

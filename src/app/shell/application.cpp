@@ -9,6 +9,7 @@
 #include "connection/ui/connectionsheet.h"
 #include "content/ui/contentpage.h"
 #include "content/ui/gridediting.h"
+#include "customquery/querysecrets.h"
 #include "customquery/ui/sqleditor.h"
 #include "help/ui/aboutwindow.h"
 #include "customquery/ui/queryrunner.h"
@@ -113,6 +114,9 @@ TableBrowser* App::newWindow() {
 void App::Event_Open() {
     guarded(QStringLiteral("openapp"), [this] {
         Prefsmodule.loadpreferences108();
+        // Versions before this one kept passwords of the user's statements in the file.
+        if (hidePasswordsInStoredQueries(Prefsmodule.last20queries, Prefsmodule.customqueryfavs))
+            Prefsmodule.savepreferences();
         ctimer = new QTimer(this);
         ctimer->setObjectName(QStringLiteral("contimer"));
         ctimer->setInterval(100);

@@ -7,6 +7,7 @@
 #include "controls/ui/splitterclass.h"
 #include "customquery/favoriteseditor.h"
 #include "customquery/queryhistory.h"
+#include "customquery/querysecrets.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "mainwindow/ui/framecontrols.h"
@@ -325,7 +326,7 @@ void EditFavorites::PushButton2_Action() {
         MsgBox(QStringLiteral("You must have a query selected."), this);
         return;
     }
-    const QString text = QueryFavorite::withLineFeeds(queryEditorText(*EditField1));
+    const QString text = QueryFavorite::withLineFeeds(hidePasswords(queryEditorText(*EditField1)));
     ListBox1->item(row)->setData(kQueryRole, text);
     if (const qsizetype element = elementOf(row); element >= 0)
         Prefsmodule.customqueryfavs[element] = makeQueryFavorite(rowName(row), text);

@@ -4,6 +4,7 @@
 #include "app/ui/module1.h"
 #include "content/ui/contentpage.h"
 #include "customquery/queryhistory.h"
+#include "customquery/querysecrets.h"
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
@@ -34,7 +35,9 @@ QStringList popupRows(const QComboBox& popup) {
 
 } // namespace
 
-void recordqueryhistory(TableBrowser& window, const QString& text) {
+void recordqueryhistory(TableBrowser& window, const QString& statement) {
+    // The popup shows what the file keeps: neither holds a password.
+    const QString text = hidePasswords(statement);
     if (historyHasRow(popupRows(*window.PopupMenu5), text)) return;
     window.PopupMenu5->insertItem(1, text);
     addToStoredHistory(Prefsmodule.last20queries, text, Prefsmodule.numberofqueriestostore);
@@ -67,7 +70,7 @@ void QueryRunner::PopupMenu4_Change(int row) {
         if (const std::optional<QString> name = ContentPage::askQueryName(w_)) {
             popup.insertItem(std::min(kFirstFavoriteRow, popup.count()), *name);
             Prefsmodule.customqueryfavs.insert(std::min<qsizetype>(1, Prefsmodule.customqueryfavs.size()),
-                                               makeQueryFavorite(*name, queryEditorText(*w_.EditField2)));
+                                               makeQueryFavorite(*name, hidePasswords(queryEditorText(*w_.EditField2))));
             guarded(QStringLiteral("savefavorite"), [] { Prefsmodule.savepreferences(); }, &w_);
         }
         popup.setCurrentIndex(kSelectFavoriteRow);

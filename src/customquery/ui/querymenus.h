@@ -11,8 +11,9 @@ class TableBrowser;
 
 // Records the statement of a run that ended without an error: a new row 1 of the history popup
 // (unless a row already holds it, in any letter case) and the front of the stored history,
-// capped by Prefsmodule.numberofqueriestostore; the preferences are then saved.
-void recordqueryhistory(TableBrowser& window, const QString& text);
+// capped by Prefsmodule.numberofqueriestostore; the preferences are then saved. Both keep the
+// statement with its passwords hidden (hidePasswords()).
+void recordqueryhistory(TableBrowser& window, const QString& statement);
 
 // Opens the query favourites editor for window. The favourites editor sets it when it attaches
 // itself; while it is not set, "Edit favorites..." does nothing.

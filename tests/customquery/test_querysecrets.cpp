@@ -1,0 +1,126 @@
+// Passwords kept out of the query history and the query favourites: which parts of a statement
+// are hidden, what stays as typed, and, against the sandbox, that a hidden statement run again
+// from the history is refused rather than setting a password.
+#include "customquery/queryhistory.h"
+#include "customquery/querysecrets.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+using namespace varo;
+
+namespace {
+
+struct Case {
+    const char* sql;
+    const char* kept;  // nullptr: kept exactly as typed
+};
+
+const QString P = kHiddenPassword.toString();
+
+QString expected(const Case& c) { return c.kept ? QString::fromUtf8(c.kept).replace("#P", P) : QString::fromUtf8(c.sql); }
+
+// Statements that set a password; "#P" stands for the mark.
+const Case kSetting[] = {
+    {"CREATE USER varo_hide_y IDENTIFIED BY 's3cret'", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    {"create user 'varo_hide_y'@'%'\n  identified\tby   \"s3cret\"", "create user 'varo_hide_y'@'%'\n  identified\tby   #P"},
+    {"GRANT SELECT ON *.* TO varo_hide_y IDENTIFIED BY 's3\\'cr''et', varo_hide_z IDENTIFIED BY \"tw\\\"o\"",
+     "GRANT SELECT ON *.* TO varo_hide_y IDENTIFIED BY #P, varo_hide_z IDENTIFIED BY #P"},
+    {"SET PASSWORD FOR varo_hide_y = PASSWORD('s3cret')", "SET PASSWORD FOR varo_hide_y = PASSWORD(#P)"},
+    {"set password for 'varo_hide_y'@'%' = 's3cret'", "set password for 'varo_hide_y'@'%' = #P"},
+    {"SET PASSWORD=OLD_PASSWORD('s3cret')", "SET PASSWORD=OLD_PASSWORD(#P)"},
+    {"ALTER USER varo_hide_y IDENTIFIED VIA ed25519 USING PASSWORD('s3cret') OR unix_socket",
+     "ALTER USER varo_hide_y IDENTIFIED VIA ed25519 USING PASSWORD(#P) OR unix_socket"},
+    {"CREATE USER varo_hide_y IDENTIFIED WITH mysql_native_password AS '*0913BF2E2CE20CE21BFB1961AF124D4920458E5F'",
+     "CREATE USER varo_hide_y IDENTIFIED WITH mysql_native_password AS #P"},
+    {"CREATE USER varo_hide_y IDENTIFIED VIA mysql_native_password USING 's3cret'",
+     "CREATE USER varo_hide_y IDENTIFIED VIA mysql_native_password USING #P"},
+    {"CREATE USER varo_hide_y IDENTIFIED BY PASSWORD '*0913BF2E2CE20CE21BFB1961AF124D4920458E5F'",
+     "CREATE USER varo_hide_y IDENTIFIED BY PASSWORD #P"},
+    {"ALTER USER varo_hide_y IDENTIFIED WITH caching_sha2_password BY 'new' REPLACE 'old'",
+     "ALTER USER varo_hide_y IDENTIFIED WITH caching_sha2_password BY #P REPLACE #P"},
+    {"CHANGE MASTER TO MASTER_HOST='h', MASTER_USER='repl', MASTER_PASSWORD = 's3cret', MASTER_PORT=3306",
+     "CHANGE MASTER TO MASTER_HOST='h', MASTER_USER='repl', MASTER_PASSWORD = #P, MASTER_PORT=3306"},
+    {"change master 'varo_hide_m' to master_password=\"s3cret\"", "change master 'varo_hide_m' to master_password=#P"},
+    {"CHANGE REPLICATION SOURCE TO SOURCE_PASSWORD='s3cret'", "CHANGE REPLICATION SOURCE TO SOURCE_PASSWORD=#P"},
+    {"START SLAVE USER='repl' PASSWORD='s3cret'", "START SLAVE USER='repl' PASSWORD=#P"},
+    {"CREATE SERVER varo_hide_s FOREIGN DATA WRAPPER mysql OPTIONS (USER 'u', PASSWORD 's3cret')",
+     "CREATE SERVER varo_hide_s FOREIGN DATA WRAPPER mysql OPTIONS (USER 'u', PASSWORD #P)"},
+    {"SELECT PASSWORD('s3cret')", "SELECT PASSWORD(#P)"},
+    {"UPDATE mysql.global_priv SET priv = PASSWORD ( CONCAT('s3', 'cret') ) WHERE User = 'varo_hide_y'",
+     "UPDATE mysql.global_priv SET priv = PASSWORD (#P) WHERE User = 'varo_hide_y'"},
+    // The server joins adjacent strings into one value.
+    {"CREATE USER varo_hide_y IDENTIFIED BY 's3' \"cr\" 'et'", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    {"CREATE USER varo_hide_y IDENTIFIED BY _utf8mb4's3cret'", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    {"CREATE USER varo_hide_y IDENTIFIED BY N's3cret'", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    {"CREATE USER varo_hide_y IDENTIFIED BY s3cret", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    {"CREATE USER varo_hide_y IDENTIFIED BY 12345", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    // A literal left open, also by a trailing backslash, is hidden to the end.
+    {"CREATE USER varo_hide_y IDENTIFIED BY 's3cret", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    {"CREATE USER varo_hide_y IDENTIFIED BY 'ends\\' COMMENT 'x'", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
+    {"CREATE USER varo_hide_y /* new */ IDENTIFIED -- why\n BY # how\n 's3cret'",
+     "CREATE USER varo_hide_y /* new */ IDENTIFIED -- why\n BY # how\n #P"},
+    {"/*!40100 CREATE USER varo_hide_y IDENTIFIED BY 's3cret' */", "/*!40100 CREATE USER varo_hide_y IDENTIFIED BY #P */"},
+    {"/*M!100100 SET PASSWORD = 's3cret' */", "/*M!100100 SET PASSWORD = #P */"},
+    {"SELECT 1; SET PASSWORD = 's3cret'", "SELECT 1; SET PASSWORD = #P"},
+};
+
+// Statements that set no password and stay as typed.
+const Case kOther[] = {
+    {"SELECT * FROM users WHERE password = 's3cret'", nullptr},
+    {"SELECT 'IDENTIFIED BY x', \"PASSWORD('y')\" -- IDENTIFIED BY 'z'", nullptr},
+    {"SELECT `identified` AS `by` FROM t", nullptr},
+    {"SELECT password FROM t ORDER BY 'x'", nullptr},
+    {"CREATE TABLE t (password VARCHAR(20) DEFAULT 's3cret')", nullptr},
+    {"ALTER USER varo_hide_y PASSWORD EXPIRE", nullptr},
+    {"CREATE USER varo_hide_y IDENTIFIED BY RANDOM PASSWORD", nullptr},
+    {"CREATE USER varo_hide_y IDENTIFIED VIA unix_socket", nullptr},
+    {"CREATE USER varo_hide_y; SELECT 'a' AS x", nullptr},
+    {"SELECT 'it''s', 'back\\'slash' /* PASSWORD('no') */", nullptr},
+    {"", nullptr},
+};
+
+} // namespace
+
+TEST(QuerySecrets, PasswordsAreHiddenWhereverAStatementSetsOne) {
+    for (const Case& c : kSetting) {
+        SCOPED_TRACE(c.sql);
+        const QString hidden = hidePasswords(QString::fromUtf8(c.sql));
+        EXPECT_EQ(hidden, expected(c));
+        EXPECT_FALSE(hidden.contains("s3") || hidden.contains("cret") || hidden.contains("0913BF"));
+    }
+    for (const Case& c : kOther) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(hidePasswords(QString::fromUtf8(c.sql)), expected(c));
+    }
+}
+
+TEST(QuerySecrets, StoredQueriesFromEarlierRunsAreHidden) {
+    QStringList history{"", "SELECT 1", "SET PASSWORD FOR x = PASSWORD('s3cret')"};
+    QStringList favorites{"", makeQueryFavorite("new user", "CREATE USER y\nIDENTIFIED BY 's3cret'"),
+                          makeQueryFavorite("PASSWORD('name')", "SELECT 2")};
+    EXPECT_TRUE(hidePasswordsInStoredQueries(history, favorites));
+    EXPECT_EQ(history, (QStringList{"", "SELECT 1", "SET PASSWORD FOR x = PASSWORD(" + P + ")"}));
+    EXPECT_EQ(favorites, (QStringList{"", makeQueryFavorite("new user", "CREATE USER y\nIDENTIFIED BY " + P),
+                                      makeQueryFavorite("PASSWORD('name')", "SELECT 2")}));
+    EXPECT_FALSE(hidePasswordsInStoredQueries(history, favorites));
+}
+
+// A hidden statement chosen from the history and run again must not set a password: the server
+// refuses the mark as a syntax error, and no account comes into being.
+TEST(QuerySecrets, TheServerRefusesEveryHiddenStatement) {
+    const ServerPtr db = test::connectSandbox();
+    for (const Case& c : kSetting) {
+        SCOPED_TRACE(c.sql);
+        const QString hidden = hidePasswords(QString::fromUtf8(c.sql));
+        for (const QString& statement : hidden.split(';')) {
+            if (!statement.contains(P)) continue;
+            const Outcome o = db->run(statement);
+            EXPECT_FALSE(o.ok);
+            EXPECT_EQ(o.errorCode, 1064u) << o.errorText.toStdString();
+        }
+    }
+    const Outcome users = db->run(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User LIKE 'varo\\_hide\\_%'"));
+    ASSERT_TRUE(users.ok && users.records);
+    EXPECT_EQ(QString::fromUtf8(users.records->rows().cell(0, 0)), "0");
+}
