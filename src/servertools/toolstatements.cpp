@@ -38,8 +38,38 @@ std::optional<QByteArray> bulkTableStatement(const QString& item, const QString&
     return std::nullopt;
 }
 
-QString bulkOutcomeMessage(const QString& item, const QStringList& failed) {
-    const QString names = failed.join(QLatin1Char(','));
+std::optional<QString> maintenanceFailure(const Outcome& outcome) {
+    if (!outcome.ok) return outcome.errorText;
+    if (!outcome.records) return std::nullopt;
+    RecordSet& rows = *outcome.records;
+    const int type = rows.fieldIndex("Msg_type");
+    const int text = rows.fieldIndex("Msg_text");
+    if (type < 0 || text < 0) return std::nullopt;
+    QStringList errors, unsupported;
+    for (rows.MoveFirst(); !rows.isEOF(); rows.MoveNext()) {
+        const QString kind = rows.IdxField(type + 1).StringValue();
+        const QString message = rows.IdxField(text + 1).StringValue();
+        if (kind.compare(QLatin1String("error"), Qt::CaseInsensitive) == 0) {
+            errors << message;
+        } else if (kind.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0 &&
+                   (message.contains(QLatin1String("doesn't support"), Qt::CaseInsensitive) ||
+                    message.contains(QLatin1String("does not support"), Qt::CaseInsensitive))) {
+            unsupported << message;
+        } else if (kind.compare(QLatin1String("status"), Qt::CaseInsensitive) == 0 &&
+                   message.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0) {
+            unsupported.clear();  // the server did the work another way
+        }
+    }
+    const QStringList reasons = errors + unsupported;
+    if (reasons.isEmpty()) return std::nullopt;
+    return reasons.join(QLatin1String("; "));
+}
+
+QString bulkOutcomeMessage(const QString& item, const QList<BulkFailure>& failed) {
+    QStringList entries;
+    for (const BulkFailure& f : failed)
+        entries << (f.reason.isEmpty() ? f.table : f.table + QStringLiteral(" (") + f.reason + QLatin1Char(')'));
+    const QString names = entries.join(QLatin1Char(','));
     if (item == kOptimizeAll)
         return failed.isEmpty() ? QStringLiteral("All tables were successfully optimized.")
                                 : QStringLiteral("There were errors optimizing: ") + names;

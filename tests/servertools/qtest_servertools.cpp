@@ -173,8 +173,37 @@ private slots:
         shown.clear();
         answers << 6;
         w->Canvas23->MouseUp(0, 0);
-        QCOMPARE(shown.messages, QStringList{"There were errors converting the charset of: v1,v2"});
+        const QString notBase = QStringLiteral("'%1.%2' is not of type 'BASE TABLE'").arg(db.name());
+        QCOMPARE(shown.messages, QStringList{"There were errors converting the charset of: v1 (" + notBase.arg("v1") +
+                                             "),v2 (" + notBase.arg("v2") + ")"});
         QCOMPARE(runs.size(), 1);
+    }
+
+    // REPAIR succeeds as a statement on every engine; the rows it answers tell whether the table
+    // was repaired, and a table that was not is named with the server's words.
+    void bulkRepairReadsTheServersAnswer() {
+        ScratchDatabase db;
+        db.exec("CREATE TABLE isam (id INT PRIMARY KEY) ENGINE=MyISAM");
+        test::Window w = window(db.name());
+        answers << 4;
+        w->Canvas23->MouseUp(0, 0);
+        QCOMPARE(shown.messages, QStringList{"All tables were successfully repaired."});
+
+        db.exec("CREATE TABLE `in no` (id INT PRIMARY KEY) ENGINE=InnoDB");
+        db.exec("CREATE TABLE mem (id INT PRIMARY KEY) ENGINE=MEMORY");
+        shown.clear();
+        answers << 4;
+        w->Canvas23->MouseUp(0, 0);
+        QCOMPARE(shown.messages,
+                 QStringList{"There were errors repairing: in no (The storage engine for the table doesn't support repair),"
+                             "mem (The storage engine for the table doesn't support repair)"});
+        // Optimize recreates an InnoDB table, which is its work done; MEMORY cannot be optimized.
+        shown.clear();
+        answers << 0;
+        w->Canvas23->MouseUp(0, 0);
+        QCOMPARE(shown.messages,
+                 QStringList{"There were errors optimizing: mem (The storage engine for the table doesn't support optimize)"});
+        QVERIFY(w->ChasingArrows2->isHidden());
     }
 };
 

@@ -18,7 +18,9 @@ TEST(ToolStatements, Forms) {
     for (const QString& item : maintenanceItems())
         EXPECT_EQ(actsOnEveryTable(item), bool(bulkTableStatement(item, "t"))) << item.toStdString();
     EXPECT_EQ(bulkOutcomeMessage("Repair All", {}), QString("All tables were successfully repaired."));
-    EXPECT_EQ(bulkOutcomeMessage("Optimize All", {"a", "b"}), QString("There were errors optimizing: a,b"));
+    EXPECT_EQ(bulkOutcomeMessage("Optimize All", {{"a", ""}, {"b", ""}}), QString("There were errors optimizing: a,b"));
+    EXPECT_EQ(bulkOutcomeMessage("Repair All", {{"a", "no, not this"}, {"b c", "nor that"}}),
+              QString("There were errors repairing: a (no, not this),b c (nor that)"));
     EXPECT_EQ(*killStatement(" 42 "), QByteArray("KILL 42"));
     EXPECT_FALSE(killStatement("42; DROP TABLE t"));
     EXPECT_FALSE(killStatement("Id"));
@@ -41,5 +43,48 @@ TEST(ToolStatements, TheServerTakesThem) {
     for (const QString& item : flushItems()) {
         const Outcome o = s->run(item);
         EXPECT_TRUE(o.ok) << item.toStdString() << ": " << o.errorText.toStdString();
+    }
+}
+
+// What the server answers to a maintenance statement, read row by row: an error row or a note
+// that the engine cannot do it leaves the table untreated, even though the statement succeeded.
+TEST(ToolStatements, MaintenanceAnswersReadRowByRow) {
+    test::ScratchDatabase db;
+    db.exec("CREATE TABLE inno (id INT PRIMARY KEY) ENGINE=InnoDB");
+    db.exec("CREATE TABLE isam (id INT PRIMARY KEY) ENGINE=MyISAM");
+    db.exec("CREATE TABLE mem (id INT PRIMARY KEY) ENGINE=MEMORY");
+    db.exec("CREATE VIEW `a view` AS SELECT 1 AS one");
+    ServerPtr s = db.connect();
+    struct Case {
+        const char* item;
+        const char* table;
+        const char* failure;  // a part of the reason, or null when the table was treated
+    };
+    const Case cases[] = {
+        {"Repair All", "inno", "doesn't support repair"},
+        {"Repair All", "isam", nullptr},
+        {"Repair All", "mem", "doesn't support repair"},
+        {"Repair All", "a view", "is not of type 'BASE TABLE'"},
+        // InnoDB recreates the table instead and says OK at the end.
+        {"Optimize All", "inno", nullptr},
+        {"Optimize All", "isam", nullptr},
+        {"Optimize All", "mem", "doesn't support optimize"},
+        {"Optimize All", "a view", "is not of type 'BASE TABLE'"},
+        {"Optimize All", "gone", "doesn't exist"},
+        {"Convert Charset All to utf8", "isam", nullptr},
+        {"Convert Charset All to utf8", "a view", "BASE TABLE"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray sql = *bulkTableStatement(c.item, c.table);
+        const Outcome o = s->run(QByteArrayView(sql));
+        const std::optional<QString> failure = maintenanceFailure(o);
+        if (!c.failure) {
+            EXPECT_FALSE(failure) << sql.toStdString() << ": " << failure.value_or("").toStdString();
+        } else {
+            ASSERT_TRUE(failure) << sql.toStdString();
+            EXPECT_TRUE(failure->contains(c.failure)) << sql.toStdString() << ": " << failure->toStdString();
+            // The server's words only, not its closing "Operation failed".
+            EXPECT_FALSE(failure->contains("Operation failed")) << failure->toStdString();
+        }
     }
 }

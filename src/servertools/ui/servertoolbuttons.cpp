@@ -56,13 +56,13 @@ void bulkcommand(TableBrowser& window, const QString& item) {
     QPointer<TableBrowser> alive(&window);
     window.ChasingArrows2->show();
     window.ChasingArrows2->repaint();
-    QStringList failed;
+    QList<BulkFailure> failed;
     for (const QString& table : tables) {
         const std::optional<QByteArray> statement = bulkTableStatement(item, table);
         if (!statement) return;
         const std::optional<Outcome> outcome = runpainting(window, *statement);
         if (!alive || !outcome) return;
-        if (!outcome->ok) failed << table;
+        if (std::optional<QString> reason = maintenanceFailure(*outcome)) failed.append({table, std::move(*reason)});
     }
     window.ChasingArrows2->hide();
     window.ChasingArrows2->repaint();
