@@ -129,10 +129,11 @@ private slots:
         struct Row { const char* name; int page; QRect rect; int anchors; };
         const Row rows[] = {
             {"TabPanel1", -1, {0, 0, 850, 621}, L | T | R | B},
-            {"Canvas26", -1, {11, 601, 24, 20}, L | B},
-            {"Canvas27", -1, {121, 601, 24, 20}, L | B},
-            {"Canvas28", -1, {150, 601, 24, 20}, L | B},
-            {"Canvas30", -1, {204, 601, 28, 20}, L | B},
+            // Below the 621-pixel content area, out of sight.
+            {"Canvas26", -1, {11, 680, 24, 24}, L | B},
+            {"Canvas27", -1, {121, 680, 24, 24}, L | B},
+            {"Canvas28", -1, {150, 680, 24, 24}, L | B},
+            {"Canvas30", -1, {204, 680, 28, 22}, L | B},
             // Content page.
             {"PopupMenu1", 0, {13, 18, 191, 18}, L | T},
             {"StaticText24", 0, {243, 21, 318, 12}, L | T},
@@ -430,7 +431,7 @@ private slots:
         QTest::newRow("taller users notice") << taller << "StaticText12" << QRect(251, 651, 320, 19);
         QTest::newRow("taller query middle bar") << taller << "RunQuerybutton" << QRect(733, 195, 118, 24);
         QTest::newRow("taller query status") << taller << "StaticText4" << QRect(11, 643, 828, 29);
-        QTest::newRow("taller database buttons") << taller << "Canvas28" << QRect(150, 701, 24, 20);
+        QTest::newRow("taller database buttons") << taller << "Canvas28" << QRect(150, 780, 24, 24);
     }
     void anchorsFollowTheWindowsSize() {
         QFETCH(QSize, content);
@@ -455,9 +456,9 @@ private slots:
         w->resize(100, 100);
         QTRY_COMPARE(w->contentArea()->size(), QSize(823, 224));
         QCOMPARE(w->minimumSize(), QSize(823, 224) + chrome);
-        // The database buttons stay in the band under the footers at every size.
-        QCOMPARE(w->windowRect(w->Canvas26).bottom(), 223);
-        QVERIFY(w->contentArea()->rect().contains(w->windowRect(w->Canvas27)));
+        // The database buttons keep their distance below the content area at every size.
+        QCOMPARE(w->windowRect(w->Canvas26).top(), 224 + 59);
+        QVERIFY(!w->contentArea()->rect().intersects(w->windowRect(w->Canvas27)));
     }
 
     // A control that feature code moved keeps the move when the window is resized.
@@ -756,25 +757,36 @@ private slots:
         QCOMPARE(w->EditField3->text(), QString());
     }
 
-    // The database commands have buttons a click reaches, which do what the menu does.
-    void databaseButtonsReachTheirCommands() {
+    // The database buttons lie out of sight, so no click near a page's footer can reach the one
+    // that deletes the current database; the Databases menu holds their commands.
+    void databaseButtonsLieOutOfSight() {
         Window w = openedWindow();
-        for (Canvas* c : {w->Canvas26, w->Canvas27, w->Canvas28}) {
-            QVERIFY(c->isVisible());
-            QVERIFY(w->contentArea()->rect().contains(w->windowRect(c)));
-            for (int page = 0; page < 5; ++page) {
-                // No page control lies over them.
-                const QPoint centre = w->windowRect(c).center();
-                w->showPage(page);
-                QCOMPARE(w->contentArea()->childAt(centre), static_cast<QWidget*>(c));
+        activate(w.get());
+        const QSize chrome = w->size() - w->contentArea()->size();
+        for (const QSize content : {QSize(850, 621), QSize(1000, 800)}) {
+            w->resize(content + chrome);
+            QTRY_COMPARE(w->contentArea()->size(), content);
+            for (Canvas* c : {w->Canvas26, w->Canvas27, w->Canvas28, w->Canvas30}) {
+                QVERIFY2(!w->contentArea()->rect().intersects(w->windowRect(c)), qPrintable(c->objectName()));
+                QVERIFY(c->visibleRegion().isEmpty());
+                for (int page = 0; page < 5; ++page) {
+                    w->showPage(page);
+                    // The last rows of the area, under the footers, show the page and nothing else.
+                    const QPoint under(w->windowRect(c).center().x(), content.height() - 2);
+                    QVERIFY(w->contentArea()->childAt(under) != c);
+                }
             }
         }
-        int refreshes = 0;
-        QTest::mouseClick(w->Canvas26, Qt::LeftButton);
-        QCOMPARE(refreshes, 0);  // nothing serves it yet: nothing happens
-        w->menuHandlers().add("DatabasesRefreshDatabases", [&] { ++refreshes; });
-        QTest::mouseClick(w->Canvas26, Qt::LeftButton);
-        QCOMPARE(refreshes, 1);
+        TableBrowserMenu* menu = TableBrowserMenu::instance();
+        const QStringList commands{"DatabasesRefreshDatabases", "DatabasesDeleteSelectedDatabase", "DatabasesAddDatabase"};
+        QStringList ran;
+        for (const QString& command : commands) w->menuHandlers().add(command, [&ran, command] { ran << command; });
+        menu->updateMenus();
+        for (const QString& command : commands) {
+            QVERIFY2(menu->item(command)->isEnabled(), qPrintable(command));
+            menu->choose(command);
+        }
+        QCOMPARE(ran, commands);
     }
 
     // ---- On the sandbox ------------------------------------------------------------------------
@@ -798,12 +810,11 @@ private slots:
         QCOMPARE(w->TableTypePopup->popupitems, engines->names.join(','));
         QVERIFY(w->TableTypePopup->shownEntry().has_value());
 
-        // The refresh button in the window's bottom band reloads the database list.
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // "Refresh Databases" reloads the database list.
+        activate(w.get());
         ScratchDatabase added;
         QVERIFY(!w->dblist.contains(added.name()));
-        QTest::mouseClick(w->Canvas26, Qt::LeftButton);
+        TableBrowserMenu::instance()->choose("DatabasesRefreshDatabases");
         QVERIFY(w->dblist.contains(added.name()));
     }
 

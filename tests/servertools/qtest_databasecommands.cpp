@@ -271,9 +271,9 @@ private slots:
         const WindowState before = WindowState::of(*w);
         Seen seen;
         {
-            // Through the add button in the window's bottom band, as a user would.
+            // Through the Databases menu's command, as a user would.
             DialogWatcher watcher(seen, *w, false, name);
-            QTest::mouseClick(w->Canvas28, Qt::LeftButton);
+            w->runMenuHandler("DatabasesAddDatabase");
         }
         QCOMPARE(seen.dialogs, 1);
         QCOMPARE(seen.kind, QStringLiteral("input"));
@@ -370,7 +370,7 @@ private slots:
         Seen seen;
         {
             DialogWatcher watcher(seen, *w, false);
-            QTest::mouseClick(w->Canvas27, Qt::LeftButton);
+            w->runMenuHandler("DatabasesDeleteSelectedDatabase");
         }
         QCOMPARE(seen.dialogs, 1);
         QCOMPARE(seen.text, "Are you sure you want to delete database '" + db.name() + "'");

@@ -165,13 +165,14 @@ void TableBrowser::_CreateControls0() {
     ToolItem2 = Toolbar11->ToolItem2;
     ToolItem5 = Toolbar11->ToolItem5;
 
-    // The database commands and the go-to-content button stand in the band under the pages'
-    // footers, where every page leaves 20 pixels free, so a click reaches them.
-    const QRect band(0, kHeight - 20, 0, 20);
-    Canvas28 = make<Canvas>(content_, "Canvas28", QRect(150, band.top(), 24, 20), Anchors(AnchorL | AnchorB));
-    Canvas27 = make<Canvas>(content_, "Canvas27", QRect(121, band.top(), 24, 20), Anchors(AnchorL | AnchorB));
-    Canvas26 = make<Canvas>(content_, "Canvas26", QRect(11, band.top(), 24, 20), Anchors(AnchorL | AnchorB));
-    Canvas30 = make<Canvas>(content_, "Canvas30", QRect(204, band.top(), 28, 20), Anchors(AnchorL | AnchorB));
+    // The database commands and the go-to-content button lie below the content area and keep
+    // their distance under its bottom edge at every size, so they are never seen or clicked:
+    // a stray click must not reach the red button that deletes the current database. The
+    // Databases menu holds the commands.
+    Canvas28 = make<Canvas>(content_, "Canvas28", QRect(150, 680, 24, 24), Anchors(AnchorL | AnchorB));
+    Canvas27 = make<Canvas>(content_, "Canvas27", QRect(121, 680, 24, 24), Anchors(AnchorL | AnchorB));
+    Canvas26 = make<Canvas>(content_, "Canvas26", QRect(11, 680, 24, 24), Anchors(AnchorL | AnchorB));
+    Canvas30 = make<Canvas>(content_, "Canvas30", QRect(204, 680, 28, 22), Anchors(AnchorL | AnchorB));
     Canvas30->setToolTip(QStringLiteral("Go to content of showing table"));
     Canvas26->setToolTip(QStringLiteral("Refresh Databases"));
     Canvas27->setToolTip(QStringLiteral("Delete Selected Database"));
@@ -187,8 +188,6 @@ void TableBrowser::_CreateControls0() {
         TabPanel1->addWidget(p);
     }
     TabPanel1->setCurrentIndex(0);
-    // The page panel lies under the band's buttons' row only where the pages draw nothing.
-    TabPanel1->lower();
 
     QWidget* content = page(0);
     QWidget* query = page(1);

@@ -184,8 +184,8 @@ public:
     Line* Line1 = nullptr;
     ReConnectTimer* ReconnectSSHTimer = nullptr;
     QTimer* Timer2 = nullptr;
-    // The database buttons (refresh, delete, add) and the go-to-content button, in the window's
-    // bottom band; each does what its Databases menu command (or handler) does.
+    // The database buttons (refresh, delete, add) and the go-to-content button, out of sight
+    // below the content area; each would do what its Databases menu command (or handler) does.
     Canvas* Canvas26 = nullptr;
     Canvas* Canvas27 = nullptr;
     Canvas* Canvas28 = nullptr;
