@@ -35,8 +35,21 @@ double leadingValue(QByteArrayView value, bool isNull) {
     return d;
 }
 
+double summaryValue(SummaryKind kind, qsizetype rowCount, const std::function<double(qsizetype row)>& number,
+                    const std::function<bool(qsizetype row)>& isSummary) {
+    double sum = 0;
+    qsizetype counted = 0;
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        if (isSummary && isSummary(r)) continue;
+        sum += number(r);
+        ++counted;
+    }
+    if (kind == SummaryKind::Total) return sum;
+    return counted > 0 ? sum / double(counted) : 0;
+}
+
 QStringList summaryCells(const RowStore& rows, qsizetype rowCount, const std::vector<bool>& takesPart,
-                         SummaryKind kind) {
+                         SummaryKind kind, const std::function<bool(qsizetype row)>& isSummary) {
     const int columns = rows.fieldCount();
     rowCount = std::min(rowCount, rows.rowCount());
     QStringList cells;
@@ -46,10 +59,8 @@ QStringList summaryCells(const RowStore& rows, qsizetype rowCount, const std::ve
             cells << QString();
             continue;
         }
-        double sum = 0;
-        for (qsizetype r = 0; r < rowCount; ++r) sum += leadingValue(rows.cell(r, c), rows.isNull(r, c));
-        const double value = kind == SummaryKind::Average ? (rowCount > 0 ? sum / double(rowCount) : 0) : sum;
-        cells << summaryResultText(value);
+        const auto number = [&rows, c](qsizetype r) { return leadingValue(rows.cell(r, c), rows.isNull(r, c)); };
+        cells << summaryResultText(summaryValue(kind, rowCount, number, isSummary));
     }
     if (!cells.isEmpty() && !(takesPart.size() > 0 && takesPart[0])) cells[0] = summaryLabel(kind);
     if (cells.isEmpty()) cells << summaryLabel(kind);

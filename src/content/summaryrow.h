@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,10 +29,18 @@ QString summaryResultText(double value);
 // count 0.
 double leadingValue(QByteArrayView value, bool isNull);
 
-// The cells of the summary row for `rowCount` data rows of `rows`: element c is column c's
-// text. Columns that take part (per `takesPart`) get their sum or mean; the first cell holds the
-// label unless the first column takes part; every other cell is empty.
+// The sum or mean of one column over rows 0 to rowCount-1, number(r) being row r's value. A row
+// that is itself a summary row (isSummary, when given) counts neither in the sum nor in the
+// divisor, so an Average after a Total averages the data and not the total with it. No data
+// row gives 0.
+double summaryValue(SummaryKind kind, qsizetype rowCount, const std::function<double(qsizetype row)>& number,
+                    const std::function<bool(qsizetype row)>& isSummary = {});
+
+// The cells of the summary row for the first `rowCount` rows of `rows`: element c is column c's
+// text. Columns that take part (per `takesPart`) get their sum or mean over the rows that are not
+// summary rows (isSummary); the first cell holds the label unless the first column takes part;
+// every other cell is empty.
 QStringList summaryCells(const RowStore& rows, qsizetype rowCount, const std::vector<bool>& takesPart,
-                         SummaryKind kind);
+                         SummaryKind kind, const std::function<bool(qsizetype row)>& isSummary = {});
 
 } // namespace varo

@@ -260,6 +260,16 @@ private slots:
         QCOMPARE(w->Contentlistbox->listindex, 5);
         const qint64 after = w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
         QCOMPARE(after, before + 1);
+        // Average after Total averages the five rows, not the totals with them; a Total after
+        // that counts neither summary row.
+        w->Canvas53111->push();
+        QCOMPARE(w->Contentlistbox->listcount(), 7);
+        QCOMPARE(w->Contentlistbox->cell(6, 0), QString("3"));
+        QCOMPARE(w->Contentlistbox->cell(6, 2), QString("2.73"));
+        w->Canvas5224->push();
+        QCOMPARE(w->Contentlistbox->listcount(), 8);
+        QCOMPARE(w->Contentlistbox->cell(7, 0), QString("15"));
+        QCOMPARE(w->Contentlistbox->cell(7, 2), QString("13.64"));
         // Average on a fresh load divides by the five rows; the NULL counts as 0.
         w->Canvas52->push();
         QVERIFY(waitLoaded(*w));

@@ -74,6 +74,13 @@ TEST(SummaryRow, TotalsAndAverages) {
               (QStringList{"Average", "6", "", ""}));
     EXPECT_EQ(summaryCells(rows, 1, {false, false, false, false}, SummaryKind::Total),
               (QStringList{"Total", "", "", ""}));
+    // A totals row under the data counts neither in a sum nor in a divisor.
+    add("Total", "12", "", "-20.25");
+    const auto totalsRow = [](qsizetype r) { return r == 3; };
+    EXPECT_EQ(summaryCells(rows, 4, part, SummaryKind::Average, totalsRow), (QStringList{"2.17", "4", "", "-6.75"}));
+    EXPECT_EQ(summaryCells(rows, 4, part, SummaryKind::Total, totalsRow), (QStringList{"6.50", "12", "", "-20.25"}));
+    EXPECT_EQ(summaryValue(SummaryKind::Average, 4, [](qsizetype) { return 5.0; }, [](qsizetype) { return true; }), 0)
+        << "only summary rows: nothing to average";
     EXPECT_TRUE(takesPartInSummary(true, "amount"));
     EXPECT_FALSE(takesPartInSummary(true, "SERIAL"));
     EXPECT_FALSE(takesPartInSummary(false, "amount"));

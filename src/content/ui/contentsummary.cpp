@@ -39,9 +39,9 @@ void ContentPage::addsummaryrow(SummaryKind kind) {
             const std::shared_ptr<ColumnClass> col = c < g.column.size() ? g.column.at(c) : nullptr;
             const QString heading = c < g.heading.size() ? g.heading.at(c) : QString();
             if (!col || !takesPartInSummary(col->isnumeric, heading)) continue;
-            double sum = 0;
-            for (int r = 0; r < n - 1; ++r) sum += cellNumber(g, r, c);
-            const double value = kind == SummaryKind::Total ? sum : sum / double(n - 1);
+            const double value = summaryValue(
+                kind, n - 1, [&g, c](qsizetype r) { return cellNumber(g, int(r), c); },
+                [&g](qsizetype r) { return g.issummaryrow(int(r)); });
             g.setcell(n - 1, c, summaryResultText(value));
         }
     }
