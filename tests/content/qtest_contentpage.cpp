@@ -481,6 +481,63 @@ private slots:
         QCOMPARE(w->ScrollBar1->value(), 0);
     }
 
+    // After a switch of database nothing of the old database's table stays on the page: not its
+    // headings, its statement, its row count, nor the rows of a load still running for it.
+    void switchingDatabasesForgetsTheTableShown() {
+        ScratchDatabase other;
+        other.exec("CREATE TABLE elsewhere (id INT)");
+        Window w = connectedWindow(*scratch, {"people", "pets"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(w->StaticText3->text(), QString("5 Rows returned"));
+        QVERIFY(w->qstringstatic->text().contains("people"));
+        ContentSearch slow;
+        slow.where = " where sleep(0.3) = 0";
+        ContentPage::of(*w)->loadrecordset(slow);
+        QVERIFY(!loadButtonsEnabled(*w));
+
+        w->connecttodatabase(other.name());
+        QCOMPARE(w->mysqldb->DatabaseName, other.name());
+        QCOMPARE(w->StaticText3->text(), QString("Rows"));
+        QCOMPARE(w->qstringstatic->text(), QString("..."));
+        QCOMPARE(w->Contentlistbox->columncount, 0);
+        QCOMPARE(w->Contentlistbox->heading.size(), 0);
+        QCOMPARE(w->PopupMenu2(0)->findText("score"), -1);
+        QVERIFY(loadButtonsEnabled(*w));
+        QVERIFY(w->ProgressWheel1->isHidden());
+        QTest::qWait(2000);
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(w->StaticText3->text(), QString("Rows"));
+        QVERIFY(messages.isEmpty());
+        // The new database's tables load as ever.
+        choose(*w, "elsewhere");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(w->StaticText3->text(), QString("0 Rows returned"));
+        QCOMPARE(w->Contentlistbox->heading.at(0), QString("id"));
+    }
+
+    // A session the server has ended: choosing a table says so once, and the old row count goes.
+    void aLostSessionIsSaidOnce() {
+        Window w = connectedWindow(*scratch, {"people", "pets"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(w->StaticText3->text(), QString("5 Rows returned"));
+        // Ended from a second connection, as a server restart or an administrator would.
+        ServerPtr admin = scratch->connect();
+        QVERIFY(admin->run("KILL " + QString::number(w->mysqldb->threadId())).ok);
+        choose(*w, "pets");
+        QVERIFY(waitLoaded(*w));
+        QTest::qWait(200);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("connection", Qt::CaseInsensitive) ||
+                     messages.first().contains("gone away", Qt::CaseInsensitive),
+                 qPrintable(messages.first()));
+        QCOMPARE(w->StaticText3->text(), QString("Rows"));
+        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QVERIFY(loadButtonsEnabled(*w));
+        QVERIFY(w->ProgressWheel1->isHidden());
+    }
+
     void encodingSwitchRereadsShownText() {
         Window w = connectedWindow(*scratch, {"raw"});
         choose(*w, "raw");

@@ -279,6 +279,33 @@ private slots:
         scratch->exec("DROP TABLE orders");
     }
 
+    // A switch of database leaves none of the old database's relationships on the page, and the
+    // notice follows the new database's table.
+    void switchingDatabasesReplacesTheList() {
+        makeRelationshipsTable();
+        addRelationship("orders", "customer_id", 0, "customers", "id", 1, "first");
+        Window w = openWindow();
+        chooseFilter(*w, "View All");
+        QCOMPARE(w->ListBox1->ListCount(), 1);
+        QCOMPARE(w->StaticText26->text(), QString("Count: 1"));
+        QVERIFY(!w->StaticText25->isVisible());
+
+        ScratchDatabase elsewhere;
+        elsewhere.exec("CREATE TABLE t (id INT)");
+        w->connecttodatabase(elsewhere.name());
+        QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
+        QCOMPARE(w->ListBox1->ListCount(), 0);
+        QCOMPARE(w->StaticText26->text(), QString("Count:"));
+        QVERIFY(w->StaticText25->isVisible());
+
+        // Back again: the table is there, its notice hidden, its rows listed under a filter.
+        w->connecttodatabase(scratch->name());
+        QVERIFY(!w->StaticText25->isVisible());
+        chooseFilter(*w, "View All");
+        QCOMPARE(w->ListBox1->ListCount(), 1);
+        QVERIFY(shown.messages.isEmpty());
+    }
+
     void editRewritesTheRowOfTheSelectedSerial() {
         makeRelationshipsTable();
         addRelationship(kOrders, "note", 0, kCustomers, "id", 1, "old");

@@ -64,8 +64,9 @@ bool ContentPage::commitPendingRow() {
     return true;
 }
 
-void ContentPage::loadnewtablefieldnames(const QString& table) {
-    if (isNoTable(table) || !w_.mysqldb) return;
+bool ContentPage::loadnewtablefieldnames(const QString& table) {
+    if (isNoTable(table) || !w_.mysqldb) return true;
+    database_ = w_.mysqldb->DatabaseName;
     listboxcanvasClass& g = *w_.Contentlistbox;
     const FieldSchemaLoad load = loadFieldSchema(w_.mysqldb, table, g.width());
     if (!load.ok) MsgBox(load.errorText, &w_);
@@ -86,6 +87,36 @@ void ContentPage::loadnewtablefieldnames(const QString& table) {
             fields->addItem(load.heading.at(i), i < load.fieldTypes.size() ? load.fieldTypes.at(i) : QString());
     }
     g.update();
+    return load.ok;
+}
+
+void ContentPage::forgetDatabase() {
+    if (w_.contentloader) w_.contentloader->forget();
+    w_.tableisbeingloaded = false;
+    enableLoadControls(true);
+    lastSearch_ = {};
+    loadingTable_.clear();
+    listboxcanvasClass& g = *w_.Contentlistbox;
+    setUpGridColumns(g, FieldSchemaLoad{});
+    w_.contentprimkeyname.clear();
+    w_.contentprimcolumn.clear();
+    w_.newtableloadedheading.clear();
+    w_.newtableloadedcolumns.clear();
+    w_.newtablecontentprimkeyname.clear();
+    w_.newtablecontentprimkeycolumn.clear();
+    w_.contentlistboxwasreordered = false;
+    // The search rows' field lists go back to the window's first look.
+    for (QComboBox* fields : w_.PopupMenu2.elements()) {
+        if (!fields) continue;
+        const QSignalBlocker quiet(fields);
+        fields->clear();
+        fields->addItem(kNoField);
+        fields->setCurrentIndex(fields == w_.PopupMenu2(0) ? 0 : -1);  // row 0 shows its placeholder
+    }
+    resetScrollRange();
+    w_.qstringstatic->setText(QStringLiteral("..."));
+    w_.StaticText3->setText(QStringLiteral("Rows"));
+    g.update();
 }
 
 void ContentPage::PopupMenu1_Change() {
@@ -95,11 +126,15 @@ void ContentPage::PopupMenu1_Change() {
     lastSearch_ = {};
     clearallsearchrows();    // the rows go with the controls under them moving back up
     w_.PopupMenu1_Change();  // the frame's reset: no search, all columns, no rows, one search row
+    // The count spoke of the rows that just went.
+    w_.StaticText3->setText(QStringLiteral("Rows"));
     const QString table = w_.PopupMenu1->currentText();
-    loadnewtablefieldnames(table);
+    const bool fieldsRead = loadnewtablefieldnames(table);
     if (QComboBox* field0 = w_.PopupMenu2(0); field0 && field0->count() > 0) field0->setCurrentIndex(0);
     resetScrollRange();
-    if (Prefsmodule.loadrecsimmediately) loadrecordset({});
+    // A table whose fields the server would not give has no rows to load either: the reason has
+    // been said once, and a second statement would only say it again in other words.
+    if (fieldsRead && Prefsmodule.loadrecsimmediately) loadrecordset({});
 }
 
 void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey>& order) {
@@ -110,9 +145,10 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
     if (g.lastwhere == QLatin1String("danger")) {
         // The structure page changed this table: its fields are read again and the old search,
         // built for the old fields, is dropped.
-        loadnewtablefieldnames(table);
+        const bool fieldsRead = loadnewtablefieldnames(table);
         g.lastwhere.clear();
         effective = {};
+        if (!fieldsRead) return;
     }
     g.deleteallrows();
     if (w_.contentlistboxwasreordered) restoreTableColumnOrder();
@@ -124,6 +160,8 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
     enableLoadControls(false);
     w_.tableisbeingloaded = true;
     loadingTable_ = table;
+    database_ = w_.mysqldb->DatabaseName;
+    w_.StaticText3->setText(QStringLiteral("..."));
     const ContentLoader::Started started = w_.contentloader->startContentSelect(
         w_.mysqldb, table, effective, order, flags, fields, RowLimit::fromPreferences(), w_.Canvas531->text);
     w_.gettingall = flags.gettingall;
@@ -395,6 +433,13 @@ void attachContentPage(TableBrowser& window) {
     window.clearSearchRows = [page] { page->clearallsearchrows(); };
     page->bindDistinctValues();
     page->bindSummaries();
+    // A switch of database leaves nothing of the old one's table on the page; the set-up after
+    // connecting only makes the page note its database.
+    window.connectedHooks.push_back([page, w] {
+        const QString database = w->mysqldb ? w->mysqldb->DatabaseName : QString();
+        if (page->database_ && page->database_->compare(database, Qt::CaseInsensitive) != 0) page->forgetDatabase();
+        page->database_ = database;
+    });
     window.menuHandlers().add(QStringLiteral("FileSavecontentQuerytofavorites"), [page] { page->saveQueryToFavorites(); });
     window.menuHandlers().add(QStringLiteral("FileContentQueryHistory"), [w] { ContentQueryHistory::open(*w); });
     QObject::connect(window.Canvas5216, &FooterBarCanvas::Action, page, [w] { SortRecords::open(*w); });

@@ -93,13 +93,17 @@ private:
     void resetScrollRange();
     void restoreTableColumnOrder();
     void fitColumns();
-    void loadnewtablefieldnames(const QString& table);
+    // False when the fields could not be read; the server's message has been shown.
+    bool loadnewtablefieldnames(const QString& table);
+    // After a switch to another database: nothing of the old database's table stays on the page.
+    void forgetDatabase();
     void saveQueryToClipboard();
     void placeQueryIntoSpecialQuery();
 
     TableBrowser& w_;
     ContentSearch lastSearch_;   // the search of the last load that was asked for
     QString loadingTable_;       // the table of the latest load
+    std::optional<QString> database_;  // the connection's database the page last showed
     QList<ContentQuery> history_;
 };
 

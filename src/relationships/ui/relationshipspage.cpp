@@ -119,6 +119,13 @@ void RelationshipsPage::Canvas68_Action() {
     }
 }
 
+void RelationshipsPage::databaseChanged() {
+    w_.getrelationships();
+    w_.StaticText25->setVisible(!w_.checkforrelationshipstable());
+    // As after connecting: the list is read under no filter yet, and the count waits for one.
+    w_.StaticText26->setText(QStringLiteral("Count:"));
+}
+
 void RelationshipsPage::ListBox1_DoubleClick() { openEditor(QStringLiteral("edit")); }
 
 void RelationshipsPage::openEditor(const QString& task) {
@@ -149,6 +156,14 @@ void attachRelationships(TableBrowser& window) {
     QObject::connect(window.Canvas68, &FooterBarCanvas::Action, page, [page] { page->Canvas68_Action(); });
     QObject::connect(window.ListBox1, &popuplistbox::Open, page, [page] { page->ListBox1_Open(); });
     if (window.ListBox1->iamopen) page->ListBox1_Open();
+    // The set-up after connecting lists the relationships itself; a later switch of database
+    // must not leave the old database's rows on the page.
+    TableBrowser* w = &window;
+    window.connectedHooks.push_back([page, w] {
+        const QString database = w->mysqldb ? w->mysqldb->DatabaseName : QString();
+        if (page->database_ && page->database_->compare(database, Qt::CaseInsensitive) != 0) page->databaseChanged();
+        page->database_ = database;
+    });
     window.ListBox1->viewport()->installEventFilter(page);
 }
 

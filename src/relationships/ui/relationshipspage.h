@@ -4,6 +4,9 @@
 // commands; a double click edits the relationship. Creating and editing go through the modal
 // relationship editor (createrelationship.h).
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 namespace varo {
 
@@ -23,6 +26,8 @@ public:
     void Canvas66_Action();       // refresh
     void Canvas69_Action();       // delete
     void Canvas68_Action();       // create
+    // After a switch to another database: its relationships listed, its table's notice and count.
+    void databaseChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +36,8 @@ private:
     // Hands task to the editor and waits for it to close.
     void openEditor(const QString& task);
     TableBrowser& w_;
+    std::optional<QString> database_;  // the connection's database the list was last set up for
+    friend void attachRelationships(TableBrowser& window);
 };
 
 void attachRelationships(TableBrowser& window);
