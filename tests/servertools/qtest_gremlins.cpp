@@ -78,6 +78,25 @@ private slots:
         QVERIFY(shown.messages.isEmpty());
     }
 
+    // Non-Latin text in a Unicode column is text, not gremlins; Windows' specials in a latin1
+    // column are what the command removes.
+    void unicodeTextStaysLatin1SpecialsGo() {
+        ScratchDatabase db;
+        db.exec("CREATE TABLE notes (id INT PRIMARY KEY, u VARCHAR(40) CHARACTER SET utf8mb4, "
+                "l VARCHAR(40) CHARACTER SET latin1)");
+        // u: "Ünïcødé ✓ 日本語 ✓ok" and a bell; l: “quoted” and a bell.
+        db.exec("INSERT INTO notes VALUES (1, CONCAT(_utf8mb4 0xC39C6EC3AF63C3B864C3A920E29C9320E697A5E69CACE8AA9E20E29C936F6B, "
+                "CHAR(7)), CONCAT(_latin1 0x9371756F74656494, CHAR(7)))");
+        test::Window w = test::connectedWindow(db.name());
+        attachServerTools(*w);
+        w->runMenuHandler("RemoveGremlinsFromDataEntireDatabase");
+        QCOMPARE(seen.size(), 1);
+        ServerPtr s = db.connect();
+        QCOMPARE(s->SQLSelect("SELECT CONCAT(HEX(u), '|', HEX(l)) FROM notes").records->IdxField(1).StringValue(),
+                 QString("C39C6EC3AF63C3B864C3A920E29C9320E697A5E69CACE8AA9E20E29C936F6B|71756F746564"));
+        QVERIFY(shown.messages.isEmpty());
+    }
+
     void oneChosenTable() {
         ScratchDatabase db;
         db.exec("CREATE TABLE keep (id INT PRIMARY KEY, t VARCHAR(20))");

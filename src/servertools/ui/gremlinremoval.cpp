@@ -45,7 +45,9 @@ int cleanTable(TableBrowser& window, TableRepair& progress, const QString& table
     progress.ProgressBar2->setMaximum(int(o.records->RecordCount()));
     progress.ProgressBar2->setValue(0);
     show(progress.ProgressBar2);
-    return cleanRecordSet(*o.records, [&progress](qsizetype done) {
+    // The rule for a column follows its own character set, not the session's it was read in.
+    const ColumnCharsets charsets = textColumnCharsets(*window.mysqldb, table);
+    return cleanRecordSet(*o.records, charsets, [&progress](qsizetype done) {
         progress.ProgressBar2->setValue(int(done));
         if (done % 200 == 0) show(progress.ProgressBar2);
         if (gremlinProgressProbe) gremlinProgressProbe();
