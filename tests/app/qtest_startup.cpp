@@ -1,6 +1,7 @@
 // Start-up, the application timer's hand-off, the re-open request, New Window and the
 // application's own menu commands, on the real application object.
 #include "app/prefsmodule.h"
+#include "app/reopensocket.h"
 #include "app/shell/application.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/connectionmodule.h"
@@ -11,11 +12,26 @@
 #include "support/sandbox.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QProcess>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace varo;
 
@@ -25,6 +41,48 @@ struct Shown {
     QStringList messages;
     int beeps = 0;
 };
+
+// The folder that main() gives the test as the user's runtime folder.
+QString& runtimeFolder() {
+    static QString path;
+    return path;
+}
+
+bool isSocket(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// A socket file at path that no running copy answers on: bound only (once closed, it is what a
+// process that has gone leaves), or listening without ever answering. Returns its descriptor
+// for the caller to close, or -1.
+int plantSocket(const QString& path, bool listening) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (fd < 0 || native.size() >= qsizetype(sizeof address.sun_path)) return -1;
+    std::memcpy(address.sun_path, native.constData(), native.size());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || (listening && ::listen(fd, 4) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A second launch's request, sent from another thread while this one's event loop serves the
+// socket; returns whether the running program answered.
+bool sendReopenMeanwhile() {
+    std::atomic<bool> done = false, sent = false;
+    std::unique_ptr<QThread> sender(QThread::create([&] {
+        sent = App::sendReopen();
+        done = true;
+    }));
+    sender->start();
+    QTest::qWaitFor([&] { return done.load(); }, 5000);
+    sender->wait();
+    return sent;
+}
 
 void closeAllMainWindows() {
     for (TableBrowser* w : TableBrowser::all()) w->close();
@@ -120,16 +178,87 @@ private slots:
         closeAllMainWindows();
     }
 
-    // A second launch reaches the running program as a re-open request.
+    // A second launch reaches the running program as a re-open request, through a socket in the
+    // user's runtime folder.
     void secondLaunchIsAReopenRequest() {
         closeAllMainWindows();
         QVERIFY(App::instance()->listenForReopen());
-        bool sent = false;
-        // The sender waits for the answer, so it runs while this event loop serves the socket.
-        QTimer::singleShot(0, [&] { sent = App::sendReopen(); });
+        const QString path = reopenSocketPath();
+        QCOMPARE(QFileInfo(path).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        QCOMPARE(QFileInfo(path).absolutePath(), runtimeFolder());
+        QVERIFY(isSocket(path));
+        QVERIFY(sendReopenMeanwhile());
         QTRY_COMPARE_WITH_TIMEOUT(TableBrowser::all().size(), 1, 3000);
-        QVERIFY(sent);
         closeAllMainWindows();
+    }
+
+    // What a launch finds in the socket's place when no running copy answers there: start-up
+    // goes on as the first copy's and takes the socket over.
+    void aSocketThatDoesNotAnswerIsNoRunningCopy_data() {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("left by a process that has gone") << false;
+        QTest::newRow("taking requests without an answer") << true;
+    }
+    void aSocketThatDoesNotAnswerIsNoRunningCopy() {
+        QFETCH(bool, listening);
+        closeAllMainWindows();
+        const QString path = reopenSocketPath();
+        QLocalServer::removeServer(path);
+        const int fd = plantSocket(path, listening);
+        QVERIFY(fd >= 0);
+        if (!listening) ::close(fd);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!App::sendReopen());
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(App::instance()->listenForReopen());
+        if (listening) ::close(fd);
+        QVERIFY(sendReopenMeanwhile());
+        QTRY_COMPARE_WITH_TIMEOUT(TableBrowser::all().size(), 1, 3000);
+        closeAllMainWindows();
+    }
+
+    // The program itself: with a stale socket in its place it starts and serves the next launch,
+    // which hands itself over and ends.
+    void theProgramStartsOverAStaleSocket() {
+        QTemporaryDir runtime, home;
+        QVERIFY(runtime.isValid() && home.isValid());
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString path = reopenSocketPath();
+        QCOMPARE(QFileInfo(path).absolutePath(), runtime.path());
+        const int fd = plantSocket(path, false);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(VARO_PROGRAM, QStringList());
+        QVERIFY(first.waitForStarted());
+        bool answered = false;
+        for (int i = 0; i < 100 && !answered && first.state() == QProcess::Running; ++i) {
+            answered = App::sendReopen();
+            if (!answered) QTest::qWait(100);
+        }
+        QVERIFY2(answered, first.readAllStandardError().constData());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(VARO_PROGRAM, QStringList());
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        first.waitForFinished(5000);
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
 
     void newWindowPlacement() {
@@ -215,6 +344,11 @@ private slots:
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's runtime folder, as the session gives it, is this test's own.
+    QTemporaryDir runtime;
+    if (!runtime.isValid()) return 1;
+    runtimeFolder() = runtime.path();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     App app(argc, argv);
     StartupTest test;
     return QTest::qExec(&test, argc, argv);

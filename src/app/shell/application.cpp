@@ -2,6 +2,7 @@
 
 #include "app/filetypes.h"
 #include "app/prefsmodule.h"
+#include "app/reopensocket.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "connection/connectionmodule.h"
@@ -15,13 +16,13 @@
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
-#include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"
 #include "records/ui/recordcommands.h"
 #include "relationships/ui/relationshipspage.h"
 #include "servertools/ui/databasecommands.h"
 #include "structure/ui/tablelist.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -29,6 +30,8 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace varo {
 
@@ -38,7 +41,10 @@ std::vector<std::function<void(TableBrowser&)>>& attachers() {
     return list;
 }
 
-QString reopenServerName() { return QStringLiteral("VaroMySQL-") + SystemUserName(); }
+// The request a second launch sends, and the running program's answer. Only an answer counts:
+// a socket that takes the request and says nothing is not a running copy of this program.
+constexpr QByteArrayView kReopenRequest = "aevt rapp";
+constexpr QByteArrayView kReopenAnswer = "ok";
 } // namespace
 
 QString applicationVersionText() { return QStringLiteral(VARO_VERSION); }
@@ -194,18 +200,27 @@ void App::_FileCheckfornewerversion_Action() { QDesktopServices::openUrl(QUrl(se
 void App::_HelpMySQLDocumentation_Action() { QDesktopServices::openUrl(QUrl(settings.mysqlDocumentationUrl)); }
 
 bool App::listenForReopen() {
+    const QString path = reopenSocketPath();
+    if (path.isEmpty()) return false;  // no folder of the user's own: every launch stands alone
+    delete reopenServer_;
     reopenServer_ = new QLocalServer(this);
     reopenServer_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!reopenServer_->listen(reopenServerName())) {
-        // A socket left by a process that has gone: take its place.
-        QLocalServer::removeServer(reopenServerName());
-        if (!reopenServer_->listen(reopenServerName())) return false;
+    if (!reopenServer_->listen(path)) {
+        // Only called once sendReopen() found no copy that answers: the socket is left from a
+        // process that has gone or does not answer, so this one takes its place.
+        QLocalServer::removeServer(path);
+        if (!reopenServer_->listen(path)) return false;
     }
     connect(reopenServer_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = reopenServer_->nextPendingConnection()) {
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                QByteArray request = s->readAll().trimmed();
-                if (request == "aevt rapp") Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("rapp"));
+                const QByteArray request = s->readAll().trimmed();
+                if (request == kReopenRequest) {
+                    // Answered first: the sender is waiting, and the new window may take a while.
+                    s->write(kReopenAnswer.toByteArray() + '\n');
+                    s->flush();
+                    Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("rapp"));
+                }
                 s->disconnectFromServer();
             });
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
@@ -215,13 +230,20 @@ bool App::listenForReopen() {
 }
 
 bool App::sendReopen() {
+    const QString path = reopenSocketPath();
+    if (path.isEmpty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(reopenServerName());
+    socket.connectToServer(path);
     if (!socket.waitForConnected(500)) return false;
-    socket.write("aevt rapp\n");
-    socket.waitForBytesWritten(500);
-    socket.waitForDisconnected(1000);
-    return true;
+    socket.write(kReopenRequest.toByteArray() + '\n');
+    if (!socket.waitForBytesWritten(500)) return false;
+    QByteArray answer;
+    QDeadlineTimer deadline(2000);
+    while (!answer.contains('\n') && !deadline.hasExpired()) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) break;
+        answer += socket.readAll();
+    }
+    return answer.trimmed() == kReopenAnswer;
 }
 
 void App::Event_UnhandledException(const std::exception& error) {
