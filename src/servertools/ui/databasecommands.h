@@ -17,9 +17,8 @@ bool _DatabasesAddDatabase_Action(TableBrowser& window);
 bool _DatabasesDeleteSelectedDatabase_Action(TableBrowser& window);
 
 // Registers the window's server-tool commands as its menu handlers: adding and deleting a
-// database (the Databases menu items and the add and delete buttons in the window's bottom band
-// run them), removing gremlins from the database or one table, and the custom-query page's tool
-// strip.
+// database (the Databases menu items run them), removing gremlins from the database or one
+// table, and the custom-query page's tool strip.
 void attachServerTools(TableBrowser& window);
 
 } // namespace varo
