@@ -30,9 +30,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -92,6 +94,26 @@ const QStringList kWindowItems{
 
 
 } // namespace
+
+namespace varo {
+
+// Hangs on a window as a page does: a child object that filters one of the window's controls. It
+// notes whether the controls were still there when it went.
+class PageProbe : public QObject {
+    Q_OBJECT
+public:
+    PageProbe(TableBrowser& window, bool& controlsThere)
+        : QObject(&window), control_(window.EditField3), controlsThere_(controlsThere) {
+        control_->installEventFilter(this);
+    }
+    ~PageProbe() override { controlsThere_ = !control_.isNull(); }
+
+private:
+    QPointer<QLineEdit> control_;
+    bool& controlsThere_;
+};
+
+} // namespace varo
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -950,6 +972,24 @@ private slots:
         w.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(messages.isEmpty());
+    }
+
+    void attachmentsGoBeforeTheControls() {
+        // What hangs on a window reads its members from its filters and hooks; it must go while
+        // the window is whole, before the controls whose going would reach it.
+        bool pageSawControls = false;
+        bool sheetSawControls = false;
+        auto* w = new TableBrowser;
+        w->Event_Open();
+        new PageProbe(*w, pageSawControls);
+        auto* sheet = new QDialog(w);
+        QPointer<QLineEdit> control(w->EditField3);
+        connect(sheet, &QObject::destroyed, [&] { sheetSawControls = !control.isNull(); });
+        sheet->show();
+        delete w;
+        QVERIFY(pageSawControls);
+        QVERIFY(sheetSawControls);
+        QVERIFY(control.isNull());
     }
 
     void closeWritesAPendingRowBack() {

@@ -227,7 +227,8 @@ tableviewereditor1* tableviewereditor1::open(TableBrowser& window, qint32 mode) 
 void tableviewereditor1::Event_Open() {
     parentwindow = Module1::pwindowAs<TableBrowser>();
     if (!parentwindow) return;
-    parentwindow->installEventFilter(this);
+    followed_ = parentwindow.data();
+    followed_->installEventFilter(this);
     switch (parentwindow->editlistbox) {
     case 1: {
         listboxcanvasClass& grid = *checked(parentwindow->Contentlistbox);
@@ -354,8 +355,8 @@ void tableviewereditor1::keyPressEvent(QKeyEvent* event) {
 
 bool tableviewereditor1::eventFilter(QObject* watched, QEvent* event) {
     // A sheet stays hung from its window when the window is moved.
-    if (watched == parentwindow.data() && event->type() == QEvent::Move && isVisible()) {
-        const QPoint now = parentwindow->pos();
+    if (watched == followed_ && event->type() == QEvent::Move && isVisible()) {
+        const QPoint now = followed_->pos();
         move(pos() + (now - parentpos_));
         parentpos_ = now;
     }
@@ -364,7 +365,7 @@ bool tableviewereditor1::eventFilter(QObject* watched, QEvent* event) {
 
 void tableviewereditor1::done(int result) {
     if (openwindow() == this) openwindow() = nullptr;
-    if (parentwindow) parentwindow->removeEventFilter(this);
+    if (followed_) followed_->removeEventFilter(this);
     QDialog::done(result);
     deleteLater();
 }

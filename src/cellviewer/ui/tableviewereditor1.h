@@ -148,6 +148,9 @@ private:
     bool colouring_ = false;
     int menuheight_ = 0;
     QPoint parentpos_;
+    // The window whose moves the sheet follows, as a widget: its events also come while it is
+    // being destroyed, when it is no TableBrowser any more and parentwindow may not be read.
+    QPointer<QWidget> followed_;
 };
 
 // Attaches the cell value window to a new main window: the content grid's double click on a long

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -48,6 +49,26 @@ QList<TableBrowser*>& registry() {
 }
 
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Qt deletes a window's children in ~QWidget, when the members of this class have already gone.
+// The controls going then send events (focus, hide) through the event filters and connections
+// that the pages and the sheets hung on the window installed, and those read the members. So what
+// is attached to the window goes while the window is whole: first the program's own objects
+// (the pages and the loader), which takes their filters and connections with them, then the
+// windows it owns (sheets and dialogs). The controls and Qt's own parts stay for ~QWidget.
+void releaseAttachments(QObject& window) {
+    const auto release = [&window](auto&& picked) {
+        QList<QPointer<QObject>> found;
+        for (QObject* child : window.children())
+            if (picked(child)) found.append(child);
+        // Deleting one may delete another on the list: a QPointer has let go of it then.
+        for (const QPointer<QObject>& child : found) delete child.data();
+    };
+    release([](const QObject* child) {
+        return !child->isWidgetType() && qstrncmp(child->metaObject()->className(), "varo::", 6) == 0;
+    });
+    release([](const QObject* child) { return child->isWidgetType() && static_cast<const QWidget*>(child)->isWindow(); });
+}
 
 // The key of a key press as the window's key handler compares it: Enter is code 3, Return 13.
 QString keyCode(const QKeyEvent* event) {
@@ -107,6 +128,7 @@ TableBrowser::~TableBrowser() {
     disconnect(focusConnection_);
     registry().removeAll(this);
     if (!closed_) Event_Close();
+    releaseAttachments(*this);
 }
 
 QList<TableBrowser*> TableBrowser::all() { return registry(); }
