@@ -5,6 +5,7 @@
 #include "connection/shellclass.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
+#include "relationships/ui/relationshipspage.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 
@@ -131,6 +132,7 @@ private slots:
         ScratchDatabase db;
         makeTables(db, {"a", "b", "c"});
         Window w = connectedWindow(db.name());
+        attachRelationships(*w);
         w->showPage(2);
         w->opentheconnection();
 
@@ -194,6 +196,7 @@ private slots:
                 "netdown INT)");
         db.exec("INSERT INTO relationships VALUES (1, 'orders', 'customer', 0, 'customers', 'id', 1, '', 0)");
         Window w = connectedWindow(db.name());
+        attachRelationships(*w);
         w->opentheconnection();
         QVERIFY(w->StaticText25->isHidden());
         // The filter has nothing chosen after the set-up; "View All" lists the one relationship.

@@ -54,8 +54,7 @@ void TableBrowser::opentheconnection() {
     TableBrowserMenu::instance()->scheduleUpdate();
     loaddatabases();
 
-    getrelationships();
-    if (!checkforrelationshipstable()) StaticText25->show();
+    for (const auto& hook : setUpHooks) hook();
     ProgressWheel1->repaint();
 
     if (Prefsmodule.limitqueryresult && Prefsmodule.loadrecsimmediately) {

@@ -427,6 +427,9 @@ public:
     std::vector<std::function<void()>> closeHooks;      // at Close, before the connection closes
     std::vector<std::function<void()>> enablingHooks;   // in the window's menu-enabling step
     std::vector<std::function<void()>> connectedHooks;  // from connectionchanged()
+    // In the set-up after connecting (opentheconnection), once the database list is loaded and
+    // before the auto-loading notice; a database switch does not run them.
+    std::vector<std::function<void()>> setUpHooks;
     // A press on the window's own surface (not on a control), after the value-list popups closed.
     std::vector<std::function<void(int x, int y)>> mouseDownHooks;
     // Writes the grid's edited row back (the grid editing subsystem sets it) and says whether it

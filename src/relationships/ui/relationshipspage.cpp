@@ -156,6 +156,12 @@ void attachRelationships(TableBrowser& window) {
     QObject::connect(window.Canvas68, &FooterBarCanvas::Action, page, [page] { page->Canvas68_Action(); });
     QObject::connect(window.ListBox1, &popuplistbox::Open, page, [page] { page->ListBox1_Open(); });
     if (window.ListBox1->iamopen) page->ListBox1_Open();
+    // The list, and the notice when the database has no relationships table, come with the
+    // window's set-up after connecting.
+    window.setUpHooks.push_back([&window] {
+        window.getrelationships();
+        if (!window.checkforrelationshipstable()) window.StaticText25->show();
+    });
     // The set-up after connecting lists the relationships itself; a later switch of database
     // must not leave the old database's rows on the page.
     TableBrowser* w = &window;
