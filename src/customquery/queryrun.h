@@ -87,7 +87,7 @@ public:
     // happened to return rows: a command shows its affected rows).
     std::shared_ptr<RecordSet> rs() const;
     // The rows the statement changed, as this statement's own outcome says.
-    quint64 affectedRows() const { return outcome().affectedRows; }
+    quint64 affectedRows() const { return outcome().changedRows; }
 
 signals:
     void ran(varo::SPECIALQUERYCOMPLETIONTIMER* timer);

@@ -2,8 +2,16 @@
 
 #include "platform/errors.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <errmsg.h>
 #include <mysql.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 
 #include <condition_variable>
 #include <cstring>
@@ -207,6 +215,49 @@ void initLibrary() {
     std::call_once(libraryOnce, [] { mysql_library_init(0, nullptr, nullptr); });
 }
 
+// Whether a statement is an UPDATE: its first word, after blanks and comments.
+bool isUpdateStatement(QByteArrayView sql) {
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    for (;;) {
+        while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r')) ++i;
+        if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
+            const qsizetype end = QByteArrayView(sql).indexOf("*/", i + 2);
+            if (end < 0) return false;
+            i = end + 2;
+        } else if (i < n && (sql[i] == '#' || (i + 2 < n && sql[i] == '-' && sql[i + 1] == '-' &&
+                                              (sql[i + 2] == ' ' || sql[i + 2] == '\t')))) {
+            while (i < n && sql[i] != '\n') ++i;
+        } else {
+            break;
+        }
+    }
+    const QByteArrayView word = sql.sliced(i).first(std::min<qsizetype>(6, n - i));
+    if (word.compare("UPDATE", Qt::CaseInsensitive) != 0) return false;
+    if (i + 6 == n) return true;
+    const char next = sql[i + 6];
+    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '$');
+}
+
+// The rows a statement changed. The connection counts the rows an UPDATE found, so for one the
+// server's info line tells the changed ones: "Rows matched: 3  Changed: 0  Warnings: 0", its
+// words in the server's language, its numbers always in that order. Other statements change
+// what they affect.
+quint64 changedRows(QByteArrayView sql, const char* info, quint64 affected) {
+    if (!info || !isUpdateStatement(sql)) return affected;
+    int number = 0;
+    for (const char* p = info; *p;) {
+        if (*p < '0' || *p > '9') {
+            ++p;
+            continue;
+        }
+        quint64 value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) value = value * 10 + quint64(*p - '0');
+        if (++number == 2) return value;
+    }
+    return affected;
+}
+
 Outcome failure(unsigned code, const QString& text) {
     Outcome o;
     o.ok = false;
@@ -216,6 +267,81 @@ Outcome failure(unsigned code, const QString& text) {
 }
 
 const unsigned kNotConnected = CR_SERVER_GONE_ERROR;
+
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
+// When a call of the calling thread gives up: never on a thread other than the application's
+// main one, which paints the windows.
+Deadline mainThreadDeadline(unsigned seconds) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (seconds == 0 || !app || QThread::currentThread() != app->thread()) return std::nullopt;
+    return Clock::now() + std::chrono::seconds(seconds);
+}
+
+QString busyText() {
+    return QStringLiteral("The connection is busy with another statement. Try again when it has finished.");
+}
+
+QString noAnswerText(unsigned seconds) {
+    return QStringLiteral("The server did not answer within %1 seconds, so the program stopped waiting and closed "
+                          "the connection (the statement may still finish on the server). Choose \"Active "
+                          "reconnect\" to connect again.")
+        .arg(seconds);
+}
+
+// Shuts down the socket of a session whose statement outlives its deadline: the connector's
+// blocked read then returns with an error. The connector itself is never called from here; the
+// socket is shut under the lock that disarm() takes, so no socket is shut once its statement ended.
+class Watchdog {
+public:
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    void arm(int socket, Clock::time_point deadline) {
+        std::lock_guard lock(m_);
+        socket_ = socket;
+        deadline_ = deadline;
+        fired_ = false;
+        if (!thread_.joinable()) thread_ = std::thread([this] { watch(); });
+        cv_.notify_all();
+    }
+    // Ends the watch; true when the deadline came first and the socket was shut down.
+    bool disarm() {
+        std::lock_guard lock(m_);
+        socket_ = -1;
+        return fired_;
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(m_);
+        while (!quit_) {
+            if (socket_ < 0) {
+                cv_.wait(lock);
+            } else if (Clock::now() >= deadline_) {
+                ::shutdown(socket_, SHUT_RDWR);
+                fired_ = true;
+                socket_ = -1;
+            } else {
+                cv_.wait_until(lock, deadline_);
+            }
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::thread thread_;
+    bool quit_ = false;
+    int socket_ = -1;
+    Clock::time_point deadline_;
+    bool fired_ = false;
+};
 
 } // namespace
 
@@ -231,12 +357,15 @@ struct MySQLCommunityServer::Impl {
     quint64 nextTicket = 0;
     quint64 serving = 0;
     bool closeRequested = false;
+    std::vector<quint64> abandoned;  // tickets whose callers stopped waiting for their turn
 
     // Escaping must not wait for a long statement of another thread, so it runs on a handle of
     // its own that never connects and only mirrors the session's character set and its
     // NO_BACKSLASH_ESCAPES state, taken after each statement.
     std::mutex escapeMutex;
     MYSQL* escaper = nullptr;
+
+    Watchdog watchdog;
 
     void syncEscaper() {
         std::lock_guard lock(escapeMutex);
@@ -257,14 +386,29 @@ namespace {
 // One statement's turn on a connection.
 class Turn {
 public:
-    explicit Turn(MySQLCommunityServer::Impl& d) : d_(d) {
+    // With a deadline the wait is given up at that time (held() is then false); the turn is
+    // passed over when it comes.
+    explicit Turn(MySQLCommunityServer::Impl& d, Deadline deadline = std::nullopt) : d_(d) {
         std::unique_lock lock(d_.m);
         quint64 ticket = d_.nextTicket++;
-        d_.cv.wait(lock, [&] { return d_.serving == ticket; });
+        const auto mine = [&] { return d_.serving == ticket; };
+        if (!deadline) {
+            d_.cv.wait(lock, mine);
+        } else if (!d_.cv.wait_until(lock, *deadline, mine)) {
+            d_.abandoned.push_back(ticket);
+            givenUp_ = true;
+            return;
+        }
     }
     ~Turn() {
+        if (givenUp_) return;
         std::lock_guard lock(d_.m);
         ++d_.serving;
+        for (auto at = std::find(d_.abandoned.begin(), d_.abandoned.end(), d_.serving); at != d_.abandoned.end();
+             at = std::find(d_.abandoned.begin(), d_.abandoned.end(), d_.serving)) {
+            d_.abandoned.erase(at);
+            ++d_.serving;
+        }
         // A Close that came while statements ran is carried out by the last of them.
         if (d_.closeRequested && d_.serving == d_.nextTicket) {
             d_.closeNow();
@@ -276,9 +420,37 @@ public:
         std::lock_guard lock(d_.m);
         return d_.closeRequested;
     }
+    bool held() const { return !givenUp_; }
 
 private:
     MySQLCommunityServer::Impl& d_;
+    bool givenUp_ = false;
+};
+
+// The watch over one call's exchange with the server, for a call with a deadline.
+class Watch {
+public:
+    Watch(MySQLCommunityServer::Impl& d, Deadline deadline) : d_(d) {
+        if (!deadline || !d_.mysql) return;
+        const my_socket socket = mysql_get_socket(d_.mysql);
+        if (int(socket) < 0) return;
+        d_.watchdog.arm(int(socket), *deadline);
+        armed_ = true;
+    }
+    ~Watch() { ended(); }
+    // Ends the watch; true when the deadline came first: the session is then closed, as it can no
+    // longer be used.
+    bool ended() {
+        if (!armed_) return false;
+        armed_ = false;
+        if (!d_.watchdog.disarm()) return false;
+        d_.closeNow();
+        return true;
+    }
+
+private:
+    MySQLCommunityServer::Impl& d_;
+    bool armed_ = false;
 };
 
 } // namespace
@@ -315,7 +487,12 @@ QString connectRefusal(const QString& host, int port, const QString& user, const
 }
 
 bool MySQLCommunityServer::Connect() {
-    Turn turn(*d);
+    Turn turn(*d, mainThreadDeadline(mainThreadLimitSeconds));
+    if (!turn.held()) {
+        d->connectError = 0;
+        d->connectMessage = busyText();
+        return false;
+    }
     {
         std::lock_guard lock(d->m);
         d->closeRequested = false;
@@ -388,11 +565,20 @@ int MySQLCommunityServer::ErrorCode() const { return d->connectError; }
 QString MySQLCommunityServer::ErrorMessage() const { return d->connectMessage; }
 
 Outcome MySQLCommunityServer::run(QByteArrayView sql) {
-    Turn turn(*d);
+    const Deadline deadline = mainThreadDeadline(mainThreadLimitSeconds);
+    Turn turn(*d, deadline);
+    if (!turn.held()) return failure(0, busyText());
     if (!d->connected || !d->mysql || turn.closing())
         return failure(kNotConnected, QStringLiteral("Not connected to a server"));
     MYSQL* m = d->mysql;
     Outcome out;
+    Watch watch(*d, deadline);
+    // What the connector says about a socket shut under it is replaced by the reason.
+    const auto ended = [&] {
+        if (watch.ended()) out = failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds));
+        else d->syncEscaper();
+        return out;
+    };
     auto takeError = [&] {
         out.ok = false;
         out.errorCode = mysql_errno(m);
@@ -400,8 +586,7 @@ Outcome MySQLCommunityServer::run(QByteArrayView sql) {
     };
     if (mysql_real_query(m, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
         takeError();
-        d->syncEscaper();
-        return out;
+        return ended();
     }
     out.ok = true;
     bool first = true;
@@ -443,6 +628,7 @@ Outcome MySQLCommunityServer::run(QByteArrayView sql) {
             }
         } else if (first) {
             out.affectedRows = mysql_affected_rows(m);
+            out.changedRows = changedRows(sql, mysql_info(m), out.affectedRows);
             out.insertId = mysql_insert_id(m);
         }
         if (first) out.warnings = mysql_warning_count(m);
@@ -454,8 +640,7 @@ Outcome MySQLCommunityServer::run(QByteArrayView sql) {
         }
         if (next < 0) break;
     }
-    d->syncEscaper();
-    return out;
+    return ended();
 }
 
 QStringList MySQLCommunityServer::TableSchema() {
@@ -505,28 +690,35 @@ QByteArray MySQLCommunityServer::quoteValue(const std::optional<QByteArray>& val
 }
 
 QString MySQLCommunityServer::serverVersion() {
-    Turn turn(*d);
-    if (!d->connected || !d->mysql) return {};
+    Turn turn(*d, mainThreadDeadline(mainThreadLimitSeconds));
+    if (!turn.held() || !d->connected || !d->mysql) return {};
     return QString::fromUtf8(mysql_get_server_info(d->mysql));
 }
 
 bool MySQLCommunityServer::ping() {
-    Turn turn(*d);
-    if (!d->connected || !d->mysql || turn.closing()) return false;
-    return mysql_ping(d->mysql) == 0;
+    const Deadline deadline = mainThreadDeadline(mainThreadLimitSeconds);
+    Turn turn(*d, deadline);
+    if (!turn.held() || !d->connected || !d->mysql || turn.closing()) return false;
+    Watch watch(*d, deadline);
+    const bool answered = mysql_ping(d->mysql) == 0;
+    return !watch.ended() && answered;
 }
 
 unsigned long MySQLCommunityServer::threadId() {
-    Turn turn(*d);
-    if (!d->connected || !d->mysql) return 0;
+    Turn turn(*d, mainThreadDeadline(mainThreadLimitSeconds));
+    if (!turn.held() || !d->connected || !d->mysql) return 0;
     return mysql_thread_id(d->mysql);
 }
 
 bool MySQLCommunityServer::setCharacterSet(const QByteArray& name) {
-    Turn turn(*d);
+    const Deadline deadline = mainThreadDeadline(mainThreadLimitSeconds);
+    Turn turn(*d, deadline);
+    if (!turn.held()) return false;
     characterSet = name;
     if (!d->connected || !d->mysql) return true;
+    Watch watch(*d, deadline);
     bool ok = mysql_set_character_set(d->mysql, name.constData()) == 0;
+    if (watch.ended()) return false;
     d->syncEscaper();
     return ok;
 }

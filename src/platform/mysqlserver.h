@@ -172,13 +172,21 @@ struct Outcome {
     bool ok = false;
     unsigned errorCode = 0;
     QString errorText;
+    // The rows the server reports: for an UPDATE those it matched, changed or not (the connection
+    // counts found rows, which the write-back relies on); changedRows is what it changed.
     quint64 affectedRows = 0;
+    quint64 changedRows = 0;
     quint64 insertId = 0;
     unsigned warnings = 0;
     std::shared_ptr<RecordSet> records;   // set when the statement returned a result set
 
     explicit operator bool() const { return ok; }
 };
+
+// How long a statement of the main thread may take, by default: long enough for the structure
+// changes and bulk updates that the windows run there on tables of a good size, short enough that
+// a server that stopped answering leaves the window usable soon.
+inline constexpr unsigned kMainThreadLimitSeconds = 30;
 
 class MySQLCommunityServer : public std::enable_shared_from_this<MySQLCommunityServer> {
 public:
@@ -196,6 +204,11 @@ public:
     QString socketPath;                 // a local socket instead of TCP, when set
     QByteArray characterSet = "utf8mb4";
     unsigned connectTimeoutSeconds = 15;
+    // A statement that the main thread runs gives up after this many seconds (0: never), so that
+    // a frozen server cannot freeze the windows; so does its wait for a statement of another
+    // thread to end. Statements of other threads (workers run long statements on purpose) are
+    // never cut short.
+    unsigned mainThreadLimitSeconds = kMainThreadLimitSeconds;
 
     // Opens the connection with the parameters above; on failure ErrorCode and ErrorMessage
     // hold the reason. Connecting again closes the previous session first. Parameters that the

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 
@@ -204,6 +205,28 @@ private slots:
         QVERIFY(run(*w, "UPDATE skills SET level = level + 1"));
         QCOMPARE(w->EditField2->toPlainText(), QString("UPDATE skills SET level = level + 1"));
         QCOMPARE(w->Canvas554->text, QString("Affected Rows: 2"));
+    }
+
+    // The count is what the server changed, not what an UPDATE matched.
+    void commandShowsTheRowsTheServerChanged() {
+        scratch->exec("CREATE TABLE changes (id INT PRIMARY KEY, v INT)");
+        const auto dropped = qScopeGuard([this] { scratch->exec("DROP TABLE changes"); });
+        scratch->exec("INSERT INTO changes VALUES (1, 1), (2, 2), (3, 3)");
+        Window w = openWindow();
+        const std::pair<QString, QString> cases[] = {
+            {"UPDATE changes SET v = v", "Affected Rows: 0"},
+            {"/* tidy */ update changes SET v = 2 WHERE id >= 2", "Affected Rows: 1"},
+            {"UPDATE changes SET v = 2 WHERE id >= 2", "Affected Rows: 0"},
+            {"UPDATE changes AS a JOIN changes AS b ON b.id = a.id SET a.v = a.v + 10", "Affected Rows: 3"},
+            {"INSERT INTO changes VALUES (4, 4), (5, 5)", "Affected Rows: 2"},
+            {"DELETE FROM changes WHERE id >= 4", "Affected Rows: 2"},
+        };
+        for (const auto& [sql, shown] : cases) {
+            QVERIFY(run(*w, sql));
+            QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
+            QVERIFY2(w->Canvas554->text == shown, qPrintable(sql + ": " + w->Canvas554->text));
+        }
+        QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY id) FROM changes"), QString("11,12,12"));
     }
 
     void failedStatementsShowTheServersTextAndStayOutOfTheHistory() {

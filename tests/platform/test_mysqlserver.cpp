@@ -1,9 +1,11 @@
 // The connection layer against the real sandbox server.
+#include "coreapp.h"
 #include "platform/errors.h"
 #include "platform/mysqlserver.h"
 #include "support/loopback.h"
 #include "support/sandbox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace varo;
@@ -119,6 +122,108 @@ TEST(MySQLServer, APluginAServerAsksForComesFromTheConnectorsOwnFolder) {
     EXPECT_FALSE(plugins.loaded()) << "a plugin came from a folder the program did not choose";
 }
 
+namespace {
+
+// A sandbox connection through a proxy that can freeze, whose main-thread statements give up
+// after `limit` seconds. The proxy thaws by itself after a while, so that a statement that does
+// not give up fails its test rather than hanging it.
+struct FrozenServerFixture {
+    varo::test::FreezingProxy proxy;
+    ServerPtr db = MySQLCommunityServer::create();
+    std::thread safety;
+    std::atomic<bool> done{false};
+
+    explicit FrozenServerFixture(unsigned limit)
+        : proxy(varo::test::SandboxSettings::fromEnvironment().host, varo::test::SandboxSettings::fromEnvironment().port) {
+        varo::test::coreApp();  // the main thread is the application's
+        const auto s = varo::test::SandboxSettings::fromEnvironment();
+        db->Host = "127.0.0.1";
+        db->Port = proxy.port();
+        db->UserName = s.user;
+        db->Password = s.password;
+        db->connectTimeoutSeconds = 2;
+        db->mainThreadLimitSeconds = limit;
+        EXPECT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
+    }
+    void freeze() {
+        proxy.freeze();
+        if (safety.joinable()) return;
+        safety = std::thread([this] {
+            for (int i = 0; i < 150 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            proxy.thaw();
+        });
+    }
+    ~FrozenServerFixture() {
+        done = true;
+        if (safety.joinable()) safety.join();
+    }
+};
+
+} // namespace
+
+// With the server frozen, a statement of the main thread returns after the limit with a message
+// saying so, and the connection is closed; once the server answers again, it connects again.
+TEST(MySQLServer, AMainThreadStatementGivesUpOnAFrozenServer) {
+    FrozenServerFixture f(2);
+    EXPECT_EQ(scalar(f.db, "SELECT 1"), QByteArray("1"));
+    f.freeze();
+    QElapsedTimer clock;
+    clock.start();
+    Outcome o = f.db->run(QStringLiteral("SHOW FIELDS FROM mysql.user"));
+    const qint64 took = clock.elapsed();
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.errorText.contains("did not answer within 2 seconds")) << o.errorText.toStdString();
+    EXPECT_GE(took, 1900);
+    EXPECT_LT(took, 5000);
+    EXPECT_FALSE(f.db->isConnected());
+    clock.restart();
+    EXPECT_FALSE(f.db->run(QStringLiteral("SELECT 2")).ok);
+    EXPECT_FALSE(f.db->ping());
+    EXPECT_LT(clock.elapsed(), 500) << "a closed connection does not wait again";
+    // Connecting to the frozen server ends with the connect time-out.
+    clock.restart();
+    EXPECT_FALSE(f.db->Connect());
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    f.proxy.thaw();
+    ASSERT_TRUE(f.db->Connect()) << f.db->ErrorMessage().toStdString();
+    EXPECT_EQ(scalar(f.db, "SELECT 3"), QByteArray("3"));
+    // The connection check gives up the same way.
+    f.proxy.freeze();
+    clock.restart();
+    EXPECT_FALSE(f.db->ping());
+    EXPECT_LT(clock.elapsed(), 5000);
+    f.proxy.thaw();
+    ASSERT_TRUE(f.db->Connect());
+    EXPECT_EQ(scalar(f.db, "SELECT 4"), QByteArray("4"));
+}
+
+// A worker's statement has no limit: it waits out a frozen server and gets its rows. The main
+// thread meanwhile is not kept waiting for its turn without end: it is told the connection is busy,
+// the worker's statement goes on, and the connection serves the main thread again afterwards.
+TEST(MySQLServer, AWorkerStatementHasNoLimitAndTheMainThreadIsToldItIsBusy) {
+    FrozenServerFixture f(1);
+    f.freeze();
+    Outcome workerResult;
+    std::thread worker([&] { workerResult = f.db->run(QStringLiteral("SELECT 5")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QElapsedTimer clock;
+    clock.start();
+    Outcome busy = f.db->run(QStringLiteral("SELECT 6"));
+    EXPECT_FALSE(busy.ok);
+    EXPECT_TRUE(busy.errorText.contains("busy")) << busy.errorText.toStdString();
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 4000);
+    // Well past the limit, the server answers again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    f.proxy.thaw();
+    worker.join();
+    ASSERT_TRUE(workerResult.ok) << workerResult.errorText.toStdString();
+    EXPECT_EQ(workerResult.records->rows().cell(0, 0), "5");
+    EXPECT_TRUE(f.db->isConnected());
+    EXPECT_EQ(scalar(f.db, "SELECT 7"), QByteArray("7"));
+}
+
 TEST(MySQLServer, ConnectFailureKeepsTheServerText) {
     auto s = varo::test::SandboxSettings::fromEnvironment();
     ServerPtr db = MySQLCommunityServer::create();
@@ -149,6 +254,8 @@ TEST(MySQLServer, EachStatementHasItsOwnOutcome) {
     EXPECT_EQ(ins.insertId, 1u);
     Outcome upd = db->run(QStringLiteral("UPDATE t SET v = v WHERE id = 1"));
     EXPECT_EQ(upd.affectedRows, 1u) << "an update that matched its row counts, changed or not";
+    EXPECT_EQ(upd.changedRows, 0u);
+    EXPECT_EQ(ins.changedRows, 2u);
 
     // A procedure returns several results; all are read, so the next statement is in sync.
     ASSERT_TRUE(db->run(QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT 1; SELECT 2; END")).ok);
