@@ -91,8 +91,8 @@ bool readsastext(const listboxcanvasData& grid, int row, int column) {
     const CellMatrix::Cell value = grid.cellvalue(row, column);
     if (value.kind != CellMatrix::Kind::Server || value.isnull) return true;
     const TextEncoding reading = grid.textencoding ? *grid.textencoding : *encodingByName(u"UTF8");
-    const std::optional<QByteArray> again = reading.encode(grid.cell(row, column));
-    return again && *again == value.bytes;
+    const mysqlFieldClass* field = grid.myfieldschema ? grid.myfieldschema->forColumn(column) : nullptr;
+    return reading.storesAs(grid.cell(row, column), value.bytes, field ? field->charset : QByteArray());
 }
 
 HandBack handback(listboxcanvasData& grid, const GridTarget& target, const ViewerValue& value, const QString& current) {

@@ -85,7 +85,8 @@ GridTarget edittarget(const listboxcanvasData& grid);
 
 // The cell reads as the whole value: the window may let the text be typed over. Not so for
 // server bytes that do not read as text in the grid's encoding, whose text shows only a part of
-// what the cell holds.
+// what the cell holds, nor for text of another character set than the column's, which typing
+// would change where the user never touched it (TextEncoding::storesAs).
 bool readsastext(const listboxcanvasData& grid, int row, int column);
 
 // OK: the value goes into the target cell, the row is marked edited and the column listed in

@@ -32,6 +32,9 @@ void fillGrid(listboxcanvasData& grid, const ContentResult& result) {
             }
         }
         fieldOfColumn.push_back(field);
+        // The cells hold the bytes as the result gave them: its field says in which set.
+        if (mysqlFieldClass* f = grid.myfieldschema ? grid.myfieldschema->forColumn(c) : nullptr)
+            f->charset = field >= 0 ? result.fields[size_t(field)].characterSet() : QByteArray();
     }
     grid.setrows(result.rows, fieldOfColumn);
     const int rows = grid.listcount();

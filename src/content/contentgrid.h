@@ -15,8 +15,9 @@ void setUpGridColumns(listboxcanvasData& grid, const FieldSchemaLoad& load);
 
 // Hands a content load's rows to the grid without a copy. Each grid column shows the result's
 // field of the same name, so columns moved in the grid, or a table changed since its schema was
-// read, never show one field under another's heading. Selection cleared; lastindex the last
-// row. Does nothing for a failed load or a grid without headings.
+// read, never show one field under another's heading. Each column's field record takes the
+// character set its bytes are in. Selection cleared; lastindex the last row. Does nothing for a
+// failed load or a grid without headings.
 void fillGrid(listboxcanvasData& grid, const ContentResult& result);
 
 } // namespace varo

@@ -83,6 +83,11 @@ void PreemptiveThreadRB::run() {
     workers().cv.notify_all();
 }
 
+Outcome ContentlistboxThreadRB::body() {
+    if (!db_) return PreemptiveThreadRB::body();
+    return db_->runStoredBytes(QByteArrayView(querystring()));
+}
+
 // --- CompletionTimerThreadRB -------------------------------------------------------------------
 
 CompletionTimerThreadRB::CompletionTimerThreadRB(PreemptiveThreadRB* task, QObject* parent)

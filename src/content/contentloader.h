@@ -113,11 +113,15 @@ struct ContentResult {
 // "0 Rows returned", "1 Row returned", "1,234 Rows returned".
 QString rowCountText(qsizetype count);
 
-// The content worker: runs the content SELECT.
+// The content worker: runs the content SELECT, its rows read as the table stores them, so the
+// grid's cells are the stored bytes that the chosen text encoding reads.
 class ContentlistboxThreadRB : public PreemptiveThreadRB {
     Q_OBJECT
 public:
     using PreemptiveThreadRB::PreemptiveThreadRB;
+
+protected:
+    Outcome body() override;
 };
 
 class ContentLoader;

@@ -6,8 +6,9 @@
 namespace varo {
 
 QString ContentQuery::text() const {
-    const std::optional<TextEncoding> encoding = encodingByName(encodingName);
-    return encoding ? encoding->decode(statement) : QString::fromUtf8(statement);
+    // Names and the values' literals are written in the session's character set, UTF-8;
+    // a value in another set goes as hexadecimal.
+    return QString::fromUtf8(statement);
 }
 
 ContentQuery makeContentQuery(const QByteArray& statement, const QString& encodingName, const QString& table,

@@ -35,7 +35,7 @@ struct ContentQuery {
     // The rows asked for by a LIMIT clause: start and row count, as the paging fields show them.
     std::optional<PagingFields> paging;
 
-    // The statement as text, read in the encoding its values were written in.
+    // The statement as text.
     QString text() const;
 };
 

@@ -16,7 +16,8 @@ DistinctValues fetchDistinctValues(MySQLCommunityServer& db, const QString& tabl
     DistinctValues out;
     if (field.isEmpty() || field.compare(kNoField, Qt::CaseInsensitive) == 0) return out;
     if (table.isEmpty() || isNoTable(table)) return out;
-    Outcome o = db.run(QByteArrayView(distinctValuesStatement(table, field)));
+    // As the grid reads the table: the stored bytes, in the grid's encoding.
+    Outcome o = db.runStoredBytes(QByteArrayView(distinctValuesStatement(table, field)));
     if (!o.ok || !o.records || o.records->FieldCount() < 1) return out;
     const RowStore& rows = o.records->rows();
     qsizetype notNull = 0;

@@ -32,7 +32,8 @@ struct DistinctValues {
 
 // Runs the statement on db (the calling thread waits) and decides the offer. The placeholder
 // field "Fieldname", an empty field and no table end quietly without a statement, as does a
-// failed statement. Values read as text in `encoding` (UTF-8 when none).
+// failed statement. Values are read as the table stores them, as text in `encoding` (UTF-8 when
+// none), as the grid shows them.
 DistinctValues fetchDistinctValues(MySQLCommunityServer& db, const QString& table, const QString& field,
                                    const std::optional<TextEncoding>& encoding);
 

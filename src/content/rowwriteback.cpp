@@ -71,7 +71,7 @@ bool isPlainNumber(QByteArrayView text) {
 QByteArray sqlLiteral(const QuoteString& quote, const CellValue& value, const mysqlFieldClass* field) {
     if (!value) return QByteArrayLiteral("NULL");
     if (field && field->isnumeric && isPlainNumber(*value)) return *value;
-    return quote(*value);
+    return quote(*value, value.charset);
 }
 
 QByteArray keyCondition(const QuoteString& quote, const RowKey& key, const FieldSchemaClass* schema) {

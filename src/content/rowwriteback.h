@@ -4,9 +4,9 @@
 // DELETE of a row and the SELECT that reads a written row again. The window gathers the values
 // from the grid and runs what these build; nothing here touches a widget or the connection.
 //
-// Every name goes through quoteIdentifier and every value through the connection's own string
-// quoting (the QuoteString the caller hands in), except two kinds of value that are checked
-// before they go in bare: a plain decimal number written into or compared with a numeric field
+// Every name goes through quoteIdentifier and every value through the connection's own quoting
+// of bytes in their character set (the QuoteString the caller hands in), except two kinds of
+// value that are checked before they go in bare: a plain decimal number written into or compared with a numeric field
 // (so a BIGINT above 2^53 or a DECIMAL is never read through a double on the way), and the
 // temporal function names of the INSERT (CURRENT_TIMESTAMP, now() ...).
 #include "controls/fieldschema.h"
@@ -22,10 +22,22 @@
 
 namespace varo {
 
-// A value as it goes to the server: its bytes, or NULL (nullopt).
-using CellValue = std::optional<QByteArray>;
-// A string literal for the connection: MySQLCommunityServer::quoteString.
-using QuoteString = std::function<QByteArray(QByteArrayView)>;
+// A value as it goes to the server: its bytes, or NULL (nullopt), with the MySQL character set
+// the bytes are in. The set keeps the value its text whatever the session's set is: a value the
+// server sent has its column's, so it goes back as the very bytes it came as; typed text has the
+// set it was written in, and the server converts it into the column's. Empty is the session's
+// own (text the program writes itself, numbers).
+struct CellValue : std::optional<QByteArray> {
+    QByteArray charset;
+
+    CellValue() = default;
+    CellValue(std::nullopt_t) {}
+    CellValue(QByteArray bytes, QByteArray set = {}) : std::optional<QByteArray>(std::move(bytes)), charset(std::move(set)) {}
+    CellValue(std::optional<QByteArray> bytes, QByteArray set = {})
+        : std::optional<QByteArray>(std::move(bytes)), charset(std::move(set)) {}
+};
+// A literal for bytes in a character set (empty: the session's): MySQLCommunityServer::quoteBytes.
+using QuoteString = std::function<QByteArray(QByteArrayView bytes, QByteArrayView charset)>;
 
 // The key that finds one row: the key fields' names and the values that find the row, in the
 // same order.
@@ -46,7 +58,7 @@ std::vector<int> keyColumns(const QString& contentprimcolumn);
 bool isPlainNumber(QByteArrayView text);
 
 // The value as SQL: NULL; bare when field is numeric and the value a plain number; otherwise
-// quote(bytes).
+// quote(bytes, charset).
 QByteArray sqlLiteral(const QuoteString& quote, const CellValue& value, const mysqlFieldClass* field);
 
 // "`a` = 1 AND `b` = 'x'": each key field compared with its value (IS NULL for NULL), joined by
@@ -83,7 +95,7 @@ struct NewRowCell {
     // texts); otherwise a value copied from a server row (a duplicate).
     bool typed = true;
     QString text;                           // the typed text
-    CellValue bytes;                        // typed: the text's bytes; copied: the server's value
+    CellValue bytes;                        // typed: the text as it goes; copied: the server's value
 };
 
 // What the INSERT does with one cell.

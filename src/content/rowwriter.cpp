@@ -23,14 +23,9 @@ TextEncoding gridencoding(const listboxcanvasData& grid) {
     return utf8;
 }
 
-QString cannotEncodeMessage(const listboxcanvasData& grid, const QString& column) {
-    return QStringLiteral("The text in \"%1\" has characters that the text encoding %2 cannot hold. "
-                          "Nothing has been written; choose another text encoding or change the text.")
-        .arg(column, QString::fromLatin1(gridencoding(grid).charsetName()));
-}
-
-QuoteString quoterOf(MySQLCommunityServer& db) {
-    return [&db](QByteArrayView value) { return db.quoteString(value); };
+QByteArray columncharset(const listboxcanvasData& grid, int column) {
+    const mysqlFieldClass* field = grid.myfieldschema ? grid.myfieldschema->forColumn(column) : nullptr;
+    return field ? field->charset : QByteArray();
 }
 
 QString headingOf(const listboxcanvasData& grid, int column) {
@@ -58,20 +53,47 @@ bool ranOnTheRow(MySQLCommunityServer& db, RowWriteOutcome& out, const QString& 
 
 } // namespace
 
-CellBytes cellbytes(const listboxcanvasData& grid, int row, int column) {
+QuoteString quoterOf(MySQLCommunityServer& db) {
+    return [&db](QByteArrayView bytes, QByteArrayView charset) { return db.quoteBytes(bytes, charset); };
+}
+
+CellValue cellbytes(const listboxcanvasData& grid, int row, int column) {
     const CellMatrix::Cell cell = grid.cellvalue(row, column);
     switch (cell.kind) {
     case CellMatrix::Kind::Server:
-        if (cell.isnull) return {true, std::nullopt};
-        return {true, cell.bytes.toByteArray()};
+        if (cell.isnull) return std::nullopt;
+        return CellValue(cell.bytes.toByteArray(), columncharset(grid, column));
     case CellMatrix::Kind::Typed: {
-        std::optional<QByteArray> bytes = gridencoding(grid).encode(cell.text);
-        if (!bytes) return {false, std::nullopt};
-        return {true, std::move(*bytes)};
+        ServerText sent = gridencoding(grid).serverText(cell.text);
+        return CellValue(std::move(sent.bytes), std::move(sent.charset));
     }
     case CellMatrix::Kind::Empty: break;
     }
-    return {true, QByteArray()};
+    return CellValue(QByteArray());
+}
+
+bool typingkeepsbytes(const listboxcanvasData& grid, int row, int column) {
+    const CellMatrix::Cell value = grid.cellvalue(row, column);
+    if (value.kind != CellMatrix::Kind::Server || value.isnull) return true;
+    return gridencoding(grid).storesAs(grid.cell(row, column), value.bytes, columncharset(grid, column));
+}
+
+std::optional<QByteArray> storedbytes(MySQLCommunityServer& db, const CellValue& value, const QByteArray& charset) {
+    if (!value) return std::nullopt;
+    const QByteArray from = value.charset.isEmpty() ? db.sessionCharacterSet() : value.charset;
+    // utf8mb3 holds what utf8mb4 writes in up to three bytes.
+    bool fourBytes = false;
+    for (char c : *value) fourBytes = fourBytes || quint8(c) >= 0xF0;
+    if (charset.isEmpty() || charset.compare("binary", Qt::CaseInsensitive) == 0 ||
+        from.compare(charset, Qt::CaseInsensitive) == 0 || (sameTextBytes(from, charset) && !fourBytes))
+        return *value;
+    for (char c : charset)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return std::nullopt;
+    const QByteArray sql = "SELECT CONVERT(" + db.quoteBytes(QByteArrayView(*value), QByteArrayView(value.charset)) +
+                           " USING " + charset + ")";
+    const Outcome o = db.runStoredBytes(QByteArrayView(sql));
+    if (!o.ok || !o.records || o.records->RecordCount() < 1 || o.records->rows().isNull(0, 0)) return std::nullopt;
+    return o.records->rows().cell(0, 0).toByteArray();
 }
 
 CapturedKey capturekey(const listboxcanvasData& grid, int row, const QString& contentprimkeyname,
@@ -82,18 +104,14 @@ CapturedKey capturekey(const listboxcanvasData& grid, int row, const QString& co
     const std::vector<int> columns = keyColumns(contentprimcolumn);
     if (qsizetype(columns.size()) != out.key.names.size()) throw OutOfBoundsException("key columns do not match key names");
     out.ok = true;
-    for (int c : columns) {
-        const CellBytes bytes = cellbytes(grid, row, c);
-        if (!bytes.ok) out.ok = false;
-        out.key.values.push_back(bytes.value);
-    }
+    for (int c : columns) out.key.values.push_back(cellbytes(grid, row, c));
     return out;
 }
 
 bool rereadcontentrow(MySQLCommunityServer& db, listboxcanvasData& grid, int row, const QString& table, const RowKey& key) {
     const QByteArray sql = selectRowStatement(quoterOf(db), table, key, grid.myfieldschema.get());
     if (sql.isEmpty()) return false;
-    const Outcome o = db.run(QByteArrayView(sql));
+    const Outcome o = db.runStoredBytes(QByteArrayView(sql));
     if (!o.ok || !o.records || o.records->RecordCount() < 1) return false;
     checkIndex(row, grid.listcount());
     const RecordSet& rs = *o.records;
@@ -119,13 +137,7 @@ RowWriteOutcome updatecontentrow(MySQLCommunityServer& db, listboxcanvasData& gr
         bool seen = false;
         for (const ColumnChange& change : changes) seen = seen || change.name.compare(name, Qt::CaseInsensitive) == 0;
         if (seen) continue;
-        const CellBytes bytes = cellbytes(grid, row, c);
-        if (!bytes.ok) {
-            out.status = RowWriteOutcome::CannotEncode;
-            out.message = cannotEncodeMessage(grid, name);
-            return out;
-        }
-        changes.push_back({name, bytes.value});
+        changes.push_back({name, cellbytes(grid, row, c)});
     }
     if (changes.empty()) {
         out.key = key;
@@ -164,13 +176,7 @@ RowWriteOutcome insertcontentrow(MySQLCommunityServer& db, listboxcanvasData& gr
         const CellMatrix::Cell value = grid.cellvalue(row, c);
         cell.typed = value.kind != CellMatrix::Kind::Server;
         if (value.kind == CellMatrix::Kind::Typed) cell.text = value.text.toString();
-        const CellBytes bytes = cellbytes(grid, row, c);
-        if (!bytes.ok) {
-            out.status = RowWriteOutcome::CannotEncode;
-            out.message = cannotEncodeMessage(grid, cell.name);
-            return out;
-        }
-        cell.bytes = bytes.value;
+        cell.bytes = cellbytes(grid, row, c);
         cells.push_back(std::move(cell));
     }
     const InsertStatement insert = insertRowStatement(quoterOf(db), table, cells);
@@ -200,11 +206,7 @@ RowWriteOutcome deletecontentrow(MySQLCommunityServer& db, const listboxcanvasDa
         return out;
     }
     const CapturedKey key = capturekey(grid, row, contentprimkeyname, contentprimcolumn);
-    if (!key.ok) {
-        out.status = RowWriteOutcome::CannotEncode;
-        out.message = cannotEncodeMessage(grid, key.key.names.join(QLatin1Char(',')));
-        return out;
-    }
+    if (!key.ok) return out;
     out.statement = deleteRowStatement(quoterOf(db), table, key.key, grid.myfieldschema.get());
     if (!ranOnTheRow(db, out, kDeleteNotFoundMessage)) return out;
     out.status = RowWriteOutcome::Written;

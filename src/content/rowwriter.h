@@ -1,8 +1,10 @@
 #pragma once
 // Writing a content grid row to its table and reading it back: the values are taken from the
-// grid's cells (the server's bytes where the user typed nothing, the typed text in the grid's
-// text encoding where they did), the statements are those of rowwriteback.h, and the outcome
-// says what the window has to show. Nothing here shows anything; it runs on the calling thread.
+// grid's cells (the server's bytes in their column's character set where the user typed nothing,
+// the typed text as the grid's text encoding writes it where they did), the statements are those
+// of rowwriteback.h, and the outcome says what the window has to show. Rows are read as the table
+// stores them, so the grid's cells hold the stored bytes. Nothing here shows anything; it runs on
+// the calling thread.
 #include "content/rowwriteback.h"
 #include "controls/listboxcanvasdata.h"
 #include "platform/mysqlserver.h"
@@ -17,18 +19,20 @@ namespace varo {
 // uniquely without it."
 extern const QString kNoPrimaryKeyMessage;
 
-// A cell's value as it would be written: the server's bytes (NULL included) for a cell the user
-// did not type into, the typed text in the grid's text encoding otherwise, the empty text for
-// an empty cell. ok is false when a typed character has no form in that encoding.
-struct CellBytes {
-    bool ok = true;
-    CellValue value;
-};
-CellBytes cellbytes(const listboxcanvasData& grid, int row, int column);
+// A cell's value as it would be written: the server's bytes (NULL included) in the column's
+// character set for a cell the user did not type into, the typed text as the grid's text
+// encoding sends it (TextEncoding::serverText) otherwise, the empty text for an empty cell.
+CellValue cellbytes(const listboxcanvasData& grid, int row, int column);
+
+// Whether typing over cell (row, column) keeps what the user does not touch: its shown text, sent
+// as typed, would be stored as the very bytes the cell holds (TextEncoding::storesAs). A cell
+// whose bytes do not read as text in the grid's encoding, or read as text of another character
+// set than the column's, does not: the edit cell and the value window then only show it.
+bool typingkeepsbytes(const listboxcanvasData& grid, int row, int column);
 
 // The key of a grid row: the values of its key columns (contentprimcolumn) under the key names
-// (contentprimkeyname). Throws OutOfBoundsException for a key column outside the grid; ok false
-// when a typed key text cannot be encoded. A summary row has no key.
+// (contentprimkeyname). Throws OutOfBoundsException for a key column outside the grid. A summary
+// row, and a table without a key, have none (ok false).
 struct CapturedKey {
     bool ok = false;
     RowKey key;
@@ -44,7 +48,6 @@ struct RowWriteOutcome {
         NoPrimaryKey,    // the table has none: nothing was sent
         NotFound,        // no row of the table has the key any more: nothing was changed
         Refused,         // the server refused the statement
-        CannotEncode,    // a typed text has characters the grid's text encoding cannot hold
     } status = NothingToWrite;
     QString message;       // what the window shows; empty when there is nothing to show
     QByteArray statement;  // the statement sent, if any
@@ -74,8 +77,17 @@ RowWriteOutcome deletecontentrow(MySQLCommunityServer& db, const listboxcanvasDa
                                  const QString& contentprimkeyname, const QString& contentprimcolumn);
 
 // Reads the row that key finds into grid row `row`, each field into the column of its name, as
-// the server's value. False when the statement failed or found no row; the cells are then left
+// the table stores it. False when the statement failed or found no row; the cells are then left
 // as they were.
 bool rereadcontentrow(MySQLCommunityServer& db, listboxcanvasData& grid, int row, const QString& table, const RowKey& key);
+
+// The connection's literals of bytes in their character set, for the statements of rowwriteback.h.
+QuoteString quoterOf(MySQLCommunityServer& db);
+
+// The bytes that a value becomes in a column of character set `charset`, as the server converts
+// it when it stores it: the value itself where it already is in that set (or the column is
+// binary, or the set is not known), else what the server answers. Nothing when the server could
+// not be asked.
+std::optional<QByteArray> storedbytes(MySQLCommunityServer& db, const CellValue& value, const QByteArray& charset);
 
 } // namespace varo

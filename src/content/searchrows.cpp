@@ -51,10 +51,9 @@ bool comparatorUsesValue(Comparator c) {
     return c != Comparator::IsEmpty && c != Comparator::IsNonEmpty;
 }
 
-QByteArray searchCondition(const QString& field, Comparator c, QByteArrayView value,
-                           qsizetype valueCharacters, MySQLCommunityServer& db) {
+QByteArray searchCondition(const QString& field, Comparator c, QByteArrayView literal, qsizetype valueCharacters) {
     const QByteArray f = quoteIdentifier(field);
-    auto v = [&] { return db.quoteString(value); };
+    auto v = [&] { return literal.toByteArray(); };
     switch (c) {
     case Comparator::Equal: return f + " = " + v();
     case Comparator::NotEqual: return f + " <> " + v();
@@ -78,6 +77,7 @@ WhereText buildWhereText(const QList<SearchRow>& rows, MySQLCommunityServer& db,
                          const std::optional<TextEncoding>& encoding) {
     WhereText out;
     if (rows.isEmpty()) return out;
+    const TextEncoding writing = encoding ? *encoding : *encodingByName(u"UTF8");
     QByteArray text = " where ";
     for (qsizetype n = 0; n < rows.size(); ++n) {
         const SearchRow& row = rows[n];
@@ -86,19 +86,7 @@ WhereText buildWhereText(const QList<SearchRow>& rows, MySQLCommunityServer& db,
         // The popups offer only their items; an unknown text can only come from outside and is
         // read as the first item, so it can never reach the statement.
         const Comparator c = comparatorFromText(row.comparator).value_or(Comparator::Equal);
-        QByteArray bytes;
-        if (comparatorUsesValue(c)) {
-            if (encoding) {
-                std::optional<QByteArray> encoded = encoding->encode(row.value);
-                if (!encoded) {
-                    out.error = QStringLiteral("The value \"%1\" cannot be written in the chosen text encoding.").arg(row.value);
-                    return out;
-                }
-                bytes = *encoded;
-            } else {
-                bytes = row.value.toUtf8();
-            }
-        }
+        const QByteArray literal = comparatorUsesValue(c) ? db.quoteText(row.value, writing) : QByteArray();
         // The server's left() and right() count characters, so N is the number of characters
         // typed (code points, not UTF-16 units), before escaping.
         const qsizetype characters = row.value.toUcs4().size();
@@ -107,7 +95,7 @@ WhereText buildWhereText(const QList<SearchRow>& rows, MySQLCommunityServer& db,
             text += row.conjunction.compare(QLatin1StringView("OR"), Qt::CaseInsensitive) == 0 ? "OR" : "AND";
             text += ' ';
         }
-        text += searchCondition(row.field, c, QByteArrayView(bytes), characters, db);
+        text += searchCondition(row.field, c, QByteArrayView(literal), characters);
     }
     out.text = text;
     return out;

@@ -1,7 +1,7 @@
 #pragma once
 // The search rows of the content page turned into the WHERE text of the content SELECT.
-// Every field name goes in as a quoted identifier and every value through the connection's
-// own escaping, so no typed text can change the statement.
+// Every field name goes in as a quoted identifier and every value as the connection's literal of
+// its text, so no typed text can change the statement.
 #include "platform/encodings.h"
 #include "platform/mysqlserver.h"
 
@@ -45,15 +45,14 @@ struct WhereText {
 };
 
 // " where " and row 0's condition, then for each later row that has a field a blank, its
-// conjunction, a blank and its condition. Values are written as bytes in `encoding` (the one
-// the grid reads the table in; UTF-8 when none) and escaped by db. A value with a character
-// that the encoding cannot write is refused rather than silently changed.
+// conjunction, a blank and its condition. Values are the typed text as `encoding` (the one the
+// grid reads the table in; UTF-8 when none) writes it, with that encoding's character set
+// (MySQLCommunityServer::quoteText), so the server compares the text with a column of any set.
 WhereText buildWhereText(const QList<SearchRow>& rows, MySQLCommunityServer& db,
                          const std::optional<TextEncoding>& encoding);
 
-// One row's condition, given its value already as bytes.
-QByteArray searchCondition(const QString& field, Comparator c, QByteArrayView value,
-                           qsizetype valueCharacters, MySQLCommunityServer& db);
+// One row's condition, given its value already as a literal.
+QByteArray searchCondition(const QString& field, Comparator c, QByteArrayView literal, qsizetype valueCharacters);
 
 // The conjunction label's text that a click on row 1's label gives: "OR" after "and" (letter
 // case ignored), "AND" after anything else.

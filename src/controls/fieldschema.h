@@ -31,6 +31,9 @@ struct mysqlFieldClass {
     qint32 width = 0;
     bool rjustified = false;
     bool isautoincrement = false;
+    // The MySQL character set of the column's values as the grid holds them (the content load
+    // reads them as stored): "latin1", "utf8mb4", "binary". Empty until a load has said.
+    QByteArray charset;
 };
 
 struct FieldSchemaClass {

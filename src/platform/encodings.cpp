@@ -13,27 +13,30 @@ namespace {
 struct Row {
     const char* name;     // the program's name, as the preferences file stores it
     const char* charset;  // the published character set it stands for
+    const char* mysql;    // the MySQL character set that writes text the same way, if any
 };
 
-// Tested in this order; the first equal name decides.
+// Tested in this order; the first equal name decides. MySQL's latin1 is windows-1252, which
+// writes every character of ISO-8859-1 as ISO-8859-1 does; the C1 control characters, which
+// only ISO-8859-1 has, are caught where text is written (serverText).
 constexpr std::array<Row, 17> table{{
-    {"UTF8", "UTF-8"},
-    {"Win Arabic", "windows-1256"},
-    {"Win Baltic Rim", "windows-1257"},
-    {"Win Cyrillic", "windows-1251"},
-    {"Win Greek", "windows-1253"},
-    {"Win Korean", "Johab"},
-    {"Win Latin 1", "windows-1252"},
-    {"Win Latin 2", "windows-1250"},
-    {"Win Vietnamese", "windows-1258"},
-    {"K018-R", "KOI8-R"},  // digits zero, one, eight: the stored spelling
-    {"Shift-JIS", "Shift_JIS"},
-    {"ISO Arabic", "ISO-8859-6"},
-    {"ISO Cyrillic", "ISO-8859-5"},
-    {"ISO Greek", "ISO-8859-7"},
-    {"ISO Hebrew", "ISO-8859-8"},
-    {"ISO Latin 1", "ISO-8859-1"},
-    {"ISO Latin 2", "ISO-8859-2"},
+    {"UTF8", "UTF-8", "utf8mb4"},
+    {"Win Arabic", "windows-1256", "cp1256"},
+    {"Win Baltic Rim", "windows-1257", "cp1257"},
+    {"Win Cyrillic", "windows-1251", "cp1251"},
+    {"Win Greek", "windows-1253", nullptr},
+    {"Win Korean", "Johab", nullptr},
+    {"Win Latin 1", "windows-1252", "latin1"},
+    {"Win Latin 2", "windows-1250", "cp1250"},
+    {"Win Vietnamese", "windows-1258", nullptr},
+    {"K018-R", "KOI8-R", "koi8r"},  // digits zero, one, eight: the stored spelling
+    {"Shift-JIS", "Shift_JIS", "sjis"},
+    {"ISO Arabic", "ISO-8859-6", nullptr},
+    {"ISO Cyrillic", "ISO-8859-5", nullptr},
+    {"ISO Greek", "ISO-8859-7", "greek"},
+    {"ISO Hebrew", "ISO-8859-8", "hebrew"},
+    {"ISO Latin 1", "ISO-8859-1", "latin1"},
+    {"ISO Latin 2", "ISO-8859-2", "latin2"},
 }};
 
 // Johab (Windows code page 1361) is missing from Qt's and ICU's tables; the C library's
@@ -176,13 +179,60 @@ std::optional<QByteArray> TextEncoding::encode(QStringView text) const {
     return bytes;
 }
 
+ServerText TextEncoding::serverText(QStringView text) const {
+    if (!mysqlCharset_.isEmpty()) {
+        if (std::optional<QByteArray> bytes = encode(text)) {
+            // MySQL's latin1 reads bytes 0x80 to 0x9F as the letters of windows-1252, not as the
+            // control characters ISO-8859-1 writes there.
+            bool readsAlike = true;
+            if (charsetName() == "ISO-8859-1")
+                for (char c : *bytes)
+                    if (quint8(c) >= 0x80 && quint8(c) <= 0x9F) readsAlike = false;
+            if (readsAlike) return {std::move(*bytes), mysqlCharset_};
+        }
+    }
+    return {text.toUtf8(), QByteArrayLiteral("utf8mb4")};
+}
+
+namespace {
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (quint8(c) >= 0x80) return false;
+    return true;
+}
+} // namespace
+
+bool TextEncoding::storesAs(QStringView text, QByteArrayView bytes, QByteArrayView columnCharset) const {
+    const ServerText sent = serverText(text);
+    if (columnCharset.isEmpty() || columnCharset.compare("binary", Qt::CaseInsensitive) == 0 ||
+        sameTextBytes(columnCharset, sent.charset))
+        return sent.bytes == bytes;
+    // Elsewhere the server converts; only ASCII is known to stay as it is.
+    return asciiCompatible(columnCharset) && isAscii(sent.bytes) && sent.bytes == bytes;
+}
+
+bool sameTextBytes(QByteArrayView charset, QByteArrayView other) {
+    auto family = [](QByteArrayView c) -> QByteArrayView {
+        if (c.compare("utf8", Qt::CaseInsensitive) == 0 || c.compare("utf8mb3", Qt::CaseInsensitive) == 0)
+            return "utf8mb4";
+        return c;
+    };
+    return !charset.isEmpty() && family(charset).compare(family(other), Qt::CaseInsensitive) == 0;
+}
+
+bool asciiCompatible(QByteArrayView charset) {
+    for (const char* wide : {"ucs2", "utf16", "utf16le", "utf32"})
+        if (charset.compare(wide, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
 std::optional<TextEncoding> encodingByName(QStringView name) {
     const Resolved& r = resolved();
     for (size_t i = 0; i < table.size(); ++i) {
         if (name.compare(QLatin1StringView(table[i].name), Qt::CaseInsensitive) == 0) {
             if (!r.codecs[i])
                 return std::nullopt;
-            return TextEncoding(r.codecs[i]);
+            return TextEncoding(r.codecs[i], table[i].mysql ? QByteArray(table[i].mysql) : QByteArray());
         }
     }
     return std::nullopt;

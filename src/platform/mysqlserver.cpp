@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace varo {
 
@@ -28,6 +29,14 @@ bool FieldInfo::isUnsigned() const { return flags & UNSIGNED_FLAG; }
 bool FieldInfo::isZerofill() const { return flags & ZEROFILL_FLAG; }
 bool FieldInfo::isBinary() const { return charsetnr == 63; }
 bool FieldInfo::isBlob() const { return flags & BLOB_FLAG; }
+
+QByteArray FieldInfo::characterSet() const {
+    // MySQL's JSON is text in utf8mb4 that its metadata calls binary; a binary literal for it is
+    // refused.
+    if (type == MYSQL_TYPE_JSON) return QByteArrayLiteral("utf8mb4");
+    const MARIADB_CHARSET_INFO* cs = mariadb_get_charset_by_nr(charsetnr);
+    return cs && cs->csname ? QByteArray(cs->csname) : QByteArray();
+}
 
 bool FieldInfo::isNumeric() const {
     switch (type) {
@@ -358,6 +367,9 @@ struct MySQLCommunityServer::Impl {
     quint64 serving = 0;
     bool closeRequested = false;
     std::vector<quint64> abandoned;  // tickets whose callers stopped waiting for their turn
+    // The thread whose turn it is: a statement it runs within its turn (runStoredBytes) takes no
+    // second one.
+    std::thread::id holder;
 
     // Escaping must not wait for a long statement of another thread, so it runs on a handle of
     // its own that never connects and only mirrors the session's character set and its
@@ -390,6 +402,10 @@ public:
     // passed over when it comes.
     explicit Turn(MySQLCommunityServer::Impl& d, Deadline deadline = std::nullopt) : d_(d) {
         std::unique_lock lock(d_.m);
+        if (d_.holder == std::this_thread::get_id()) {
+            nested_ = true;
+            return;
+        }
         quint64 ticket = d_.nextTicket++;
         const auto mine = [&] { return d_.serving == ticket; };
         if (!deadline) {
@@ -399,10 +415,12 @@ public:
             givenUp_ = true;
             return;
         }
+        d_.holder = std::this_thread::get_id();
     }
     ~Turn() {
-        if (givenUp_) return;
+        if (nested_ || givenUp_) return;
         std::lock_guard lock(d_.m);
+        d_.holder = std::thread::id();
         ++d_.serving;
         for (auto at = std::find(d_.abandoned.begin(), d_.abandoned.end(), d_.serving); at != d_.abandoned.end();
              at = std::find(d_.abandoned.begin(), d_.abandoned.end(), d_.serving)) {
@@ -424,6 +442,7 @@ public:
 
 private:
     MySQLCommunityServer::Impl& d_;
+    bool nested_ = false;
     bool givenUp_ = false;
 };
 
@@ -643,6 +662,19 @@ Outcome MySQLCommunityServer::run(QByteArrayView sql) {
     return ended();
 }
 
+Outcome MySQLCommunityServer::runStoredBytes(QByteArrayView sql) {
+    // One turn for the three statements: no other statement on the session ever reads
+    // unconverted rows.
+    Turn turn(*d, mainThreadDeadline(mainThreadLimitSeconds));
+    if (!turn.held()) return failure(0, busyText());
+    Outcome off = run(QByteArrayView("SET character_set_results = NULL"));
+    if (!off.ok) return off;
+    Outcome out = run(sql);
+    const QByteArray restore = "SET character_set_results = " + sessionCharacterSet();
+    run(QByteArrayView(restore));
+    return out;
+}
+
 QStringList MySQLCommunityServer::TableSchema() {
     QStringList names;
     Outcome o = run(QByteArrayView("SHOW TABLES"));
@@ -687,6 +719,49 @@ QByteArray MySQLCommunityServer::quoteString(QByteArrayView value) {
 
 QByteArray MySQLCommunityServer::quoteValue(const std::optional<QByteArray>& value) {
     return value ? quoteString(QByteArrayView(*value)) : QByteArray("NULL");
+}
+
+namespace {
+
+bool isAsciiBytes(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (quint8(c) >= 0x80) return false;
+    return true;
+}
+
+bool isCharsetName(QByteArrayView name) {
+    if (name.isEmpty()) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray MySQLCommunityServer::quoteBytes(QByteArrayView bytes, QByteArrayView charset) {
+    const QByteArray session = sessionCharacterSet();
+    // utf8mb3 text is utf8mb4 text too; the other way round it need not be.
+    const bool sessionSet = charset.isEmpty() || charset.compare(session, Qt::CaseInsensitive) == 0 ||
+                            (session.compare("utf8mb4", Qt::CaseInsensitive) == 0 && sameTextBytes(charset, session));
+    if (sessionSet || (isAsciiBytes(bytes) && asciiCompatible(charset) && asciiCompatible(session)))
+        return quoteString(bytes);
+    // Hexadecimal needs no escaping, so the bytes reach the server exactly.
+    QByteArray out;
+    out.reserve(bytes.size() * 2 + charset.size() + 5);
+    if (isCharsetName(charset)) out += '_' + charset.toByteArray() + ' ';
+    out += "X'" + bytes.toByteArray().toHex().toUpper() + "'";
+    return out;
+}
+
+QByteArray MySQLCommunityServer::quoteText(QStringView text, const TextEncoding& encoding) {
+    const ServerText sent = encoding.serverText(text);
+    return quoteBytes(sent.bytes, sent.charset);
+}
+
+QByteArray MySQLCommunityServer::sessionCharacterSet() {
+    std::lock_guard lock(d->escapeMutex);
+    if (d->escaper && d->escaper->charset && d->escaper->charset->csname) return QByteArray(d->escaper->charset->csname);
+    return characterSet;
 }
 
 QString MySQLCommunityServer::serverVersion() {
@@ -807,7 +882,10 @@ Outcome RecordSet::Update() {
         if (f.orgName.isEmpty())
             return failure(0, QStringLiteral("The field %1 is not a table column").arg(QString::fromUtf8(f.name)));
         if (i) sql += ", ";
-        sql += quoteIdentifier(QByteArrayView(f.orgName)) + " = " + server->quoteValue(pending_[i].second);
+        // The values are in the field's own character set, as the record set read them.
+        const std::optional<QByteArray>& value = pending_[i].second;
+        sql += quoteIdentifier(QByteArrayView(f.orgName)) + " = " +
+               (value ? server->quoteBytes(QByteArrayView(*value), f.characterSet()) : QByteArray("NULL"));
     }
     sql += " WHERE ";
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -815,7 +893,7 @@ Outcome RecordSet::Update() {
         if (i) sql += " AND ";
         sql += quoteIdentifier(QByteArrayView(fields_[size_t(k)].orgName));
         if (rows_->isNull(position_, k)) sql += " IS NULL";
-        else sql += " = " + server->quoteString(rows_->cell(position_, k));
+        else sql += " = " + server->quoteBytes(rows_->cell(position_, k), fields_[size_t(k)].characterSet());
     }
     Outcome o = server->run(QByteArrayView(sql));
     if (o.ok && o.affectedRows == 0) {

@@ -6,6 +6,8 @@
 // its window has gone. Statements on one connection run one at a time, in the order they were
 // started, whichever thread starts them. Each statement returns its own Outcome; nothing is read
 // back from the connection afterwards. Every result is read to its end.
+#include "platform/encodings.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -39,6 +41,10 @@ struct FieldInfo {
     bool isZerofill() const;
     bool isBinary() const;  // binary character set: bytes, not text
     bool isBlob() const;
+    // The MySQL character set the field's bytes are in ("latin1", "utf8mb4", "binary"): the
+    // session's for a converted result, the column's own for one read as stored bytes. Empty
+    // for a number the client library does not know.
+    QByteArray characterSet() const;
 };
 
 // All rows of one result, stored compactly: the bytes of a row side by side with their lengths
@@ -227,6 +233,10 @@ public:
     // Runs one statement; a result set is read whole into Outcome::records.
     Outcome run(QByteArrayView sql);
     Outcome run(const QString& sql) { return run(QByteArrayView(sql.toUtf8())); }
+    // Runs one statement whose rows come as the tables store them: the server converts no text
+    // into the session's character set, and each field's charsetnr names its column's own set.
+    // The session's results are converted again for the next statement, whoever sends it.
+    Outcome runStoredBytes(QByteArrayView sql);
     // SQLSelect and SQLExecute: run, named as the callers think of them.
     Outcome SQLSelect(const QString& sql) { return run(sql); }
     Outcome SQLExecute(const QString& sql) { return run(sql); }
@@ -242,6 +252,16 @@ public:
     QByteArray quoteString(const QString& value) { return quoteString(QByteArrayView(value.toUtf8())); }
     // NULL for nullopt, else quoteString.
     QByteArray quoteValue(const std::optional<QByteArray>& value);
+    // A literal for bytes in a MySQL character set, meaning their text whatever the session's
+    // set is: quoteString where the bytes read the same in the session's set (they are in it, or
+    // they are ASCII), else an introducer and the bytes in hexadecimal (_latin1 X'636166E9'),
+    // which the server converts into a column's own set, or stores as they are in a binary one.
+    // An empty charset is the session's own.
+    QByteArray quoteBytes(QByteArrayView bytes, QByteArrayView charset);
+    // A literal for text typed in an encoding: quoteBytes of its serverText.
+    QByteArray quoteText(QStringView text, const TextEncoding& encoding);
+    // The session's character set ("utf8mb4"), in which statements and converted results are.
+    QByteArray sessionCharacterSet();
 
     QString serverVersion();
     // Checks the session, reconnecting if the library's reconnect finds it gone.

@@ -25,17 +25,18 @@ QByteArray bulkNewValue(BulkMethod method, QByteArrayView value, const std::opti
 }
 
 QByteArray bulkAssignment(const QuoteString& quote, const QString& column, BulkMethod method, QByteArrayView value,
-                          bool newline, const mysqlFieldClass* field) {
+                          bool newline, const mysqlFieldClass* field, QByteArrayView valueCharset) {
     const QByteArray name = quoteIdentifier(column);
     // CONCAT of a NULL is NULL; the old text of a NULL cell is the empty text, as on the other
     // path, where the record set reads it.
     const QByteArray old = "IFNULL(" + name + ", '')";
     switch (method) {
-    case BulkMethod::Replace: return name + " = " + sqlLiteral(quote, value.toByteArray(), field);
+    case BulkMethod::Replace:
+        return name + " = " + sqlLiteral(quote, CellValue(value.toByteArray(), valueCharset.toByteArray()), field);
     case BulkMethod::AppendStart:
-        return name + " = CONCAT(" + quote(value) + ", " + quote(bulkSeparator(newline)) + ", " + old + ")";
+        return name + " = CONCAT(" + quote(value, valueCharset) + ", " + quote(bulkSeparator(newline), {}) + ", " + old + ")";
     case BulkMethod::AppendEnd:
-        return name + " = CONCAT(" + old + ", " + quote(bulkSeparator(newline)) + ", " + quote(value) + ")";
+        return name + " = CONCAT(" + old + ", " + quote(bulkSeparator(newline), {}) + ", " + quote(value, valueCharset) + ")";
     }
     return {};
 }
@@ -87,15 +88,16 @@ QByteArray rowsCondition(const QuoteString& quote, const std::vector<RowKey>& ke
 
 QByteArray bulkUpdateStatement(const QuoteString& quote, const QString& table, const QString& column,
                                BulkMethod method, QByteArrayView value, bool newline, const std::vector<RowKey>& keys,
-                               const FieldSchemaClass* schema) {
+                               const FieldSchemaClass* schema, QByteArrayView valueCharset) {
     const QByteArray condition = rowsCondition(quote, keys, schema);
     if (condition.isEmpty()) return {};
     return "UPDATE " + quoteIdentifier(table) + " SET " +
-           bulkAssignment(quote, column, method, value, newline, fieldNamed(schema, column)) + " WHERE " + condition;
+           bulkAssignment(quote, column, method, value, newline, fieldNamed(schema, column), valueCharset) + " WHERE " +
+           condition;
 }
 
 QByteArray showOneFieldStatement(const QuoteString& quote, const QString& table, const QString& column) {
-    return "SHOW FIELDS FROM " + quoteIdentifier(table) + " WHERE `Field` = " + quote(column.toUtf8());
+    return "SHOW FIELDS FROM " + quoteIdentifier(table) + " WHERE `Field` = " + quote(column.toUtf8(), {});
 }
 
 QString bulkSetCountMessage(int count) { return QString::number(count) + QStringLiteral(" records were updated."); }

@@ -5,7 +5,8 @@
 // An UPDATE names its rows one by one by their primary-key values, as the server sent them: a
 // bulk set over "all rows" changes the rows the grid shows, never rows of the table that a row
 // limit or the paging left out of the grid, and never a row added on the server since the load.
-// Every name goes through quoteIdentifier, every value through the connection's own quoting.
+// Every name goes through quoteIdentifier, every value through the connection's own quoting of
+// bytes in their character set.
 #include "content/rowwriteback.h"
 #include "controls/fieldschema.h"
 
@@ -39,8 +40,10 @@ QByteArray bulkNewValue(BulkMethod method, QByteArrayView value, const std::opti
 // "`c` = <value>" or "`c` = CONCAT(...)": the SET assignment that gives the column its new value
 // on the server, with a NULL present value counting as the empty text there too. field, if
 // given, lets a plain number go bare into a numeric column (as the row write-back writes it).
+// valueCharset is the MySQL character set of value's bytes (empty: the session's); the server
+// converts the value into the column's own.
 QByteArray bulkAssignment(const QuoteString& quote, const QString& column, BulkMethod method, QByteArrayView value,
-                          bool newline, const mysqlFieldClass* field);
+                          bool newline, const mysqlFieldClass* field, QByteArrayView valueCharset = {});
 
 // A condition that holds for exactly the rows these keys find: "`id` IN (1,2,3)" for a key of
 // one field, "(`a` = 1 AND `b` = 'x') OR (...)" for more. Keys that are not complete are left
@@ -51,7 +54,7 @@ QByteArray rowsCondition(const QuoteString& quote, const std::vector<RowKey>& ke
 // statement without a condition is never built.
 QByteArray bulkUpdateStatement(const QuoteString& quote, const QString& table, const QString& column,
                                BulkMethod method, QByteArrayView value, bool newline, const std::vector<RowKey>& keys,
-                               const FieldSchemaClass* schema);
+                               const FieldSchemaClass* schema, QByteArrayView valueCharset = {});
 
 // How many rows one UPDATE names at most.
 inline constexpr int kBulkBatchRows = 500;

@@ -55,12 +55,7 @@ DuplicateInsert duplicateRowInsert(const QuoteString& quote, const listboxcanvas
         // Every cell is a copied value: it goes in as it is, and an auto-increment column is left
         // for the server to number.
         cell.typed = false;
-        const CellBytes bytes = cellbytes(grid, row, c);
-        if (!bytes.ok) {
-            out.cannotEncode = cell.name;
-            return out;
-        }
-        cell.bytes = bytes.value;
+        cell.bytes = cellbytes(grid, row, c);
         cells.push_back(std::move(cell));
     }
     out.insert = insertRowStatement(quote, table, cells);

@@ -37,13 +37,11 @@ QString copiedCellsText(const listboxcanvasData& grid, const CellBlock& block, b
 // ---- Duplicating a row --------------------------------------------------------------------------
 
 // The INSERT that copies grid row `row` into table: every column but the auto-increment ones,
-// each with the row's value as the server gave it (NULL stays NULL), or the text typed into it
-// when the row has an edit still pending. cannotEncode names a typed column whose text the grid's
-// encoding cannot hold; no statement is built then.
+// each with the row's value as the server gave it (NULL stays NULL; the bytes in their column's
+// character set, so the copy holds the very same bytes), or the text typed into it when the row
+// has an edit still pending.
 struct DuplicateInsert {
     InsertStatement insert;
-    QString cannotEncode;
-    bool ok() const { return cannotEncode.isEmpty(); }
 };
 DuplicateInsert duplicateRowInsert(const QuoteString& quote, const listboxcanvasData& grid, int row,
                                    const QString& table);
@@ -61,8 +59,8 @@ struct TargetRow {
     RowKey key;
 };
 // The rows of `rows` that are table rows with a key the server's values make: not the summary
-// row, not `skipRow` (a new row that the table has not got yet, or -1), and not a row whose typed
-// key text the grid's encoding cannot hold. Empty when the table has no primary key.
+// row, and not `skipRow` (a new row that the table has not got yet, or -1). Empty when the table
+// has no primary key.
 std::vector<TargetRow> targetRows(const listboxcanvasData& grid, const std::vector<int>& rows,
                                   const QString& contentprimkeyname, const QString& contentprimcolumn, int skipRow);
 

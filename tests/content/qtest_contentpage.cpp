@@ -11,6 +11,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "app/ui/resources.h"
 #include "controls/ui/listboxcanvas.h"
+#include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
@@ -84,6 +85,49 @@ bool loadButtonsEnabled(TableBrowser& w) {
 
 void choose(TableBrowser& w, const QString& table) {
     w.PopupMenu1->setCurrentIndex(w.PopupMenu1->findText(table));
+}
+
+// The row whose cell in column c holds these bytes as the server sent them, or -1.
+int rowHolding(TableBrowser& w, int c, const QByteArray& bytes) {
+    listboxcanvasClass* g = w.Contentlistbox;
+    for (int r = 0; r < g->listcount(); ++r) {
+        const CellMatrix::Cell v = g->cellvalue(r, c);
+        if (v.kind == CellMatrix::Kind::Server && !v.isnull && v.bytes == bytes) return r;
+    }
+    return -1;
+}
+
+// The middle of a cell in the grid's pixels.
+QPoint cellAt(TableBrowser& w, int row, int column) {
+    listboxcanvasClass* g = w.Contentlistbox;
+    int x = 0;
+    for (int c = g->scrollpositionX; c < column; ++c)
+        if (g->shown(c)) x += g->columnrecord(c).widthactual;
+    return {x + g->columnrecord(column).widthactual / 2, 16 + (row - g->scrollposition) * 18 + 9};
+}
+
+// Opens the edit cell over a cell as the user does, with a click and a double click.
+void openEditCell(TableBrowser& w, int row, int column) {
+    QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
+    QTest::qWait(600);  // two clicks of a test come faster than a user's
+    QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
+    QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
+}
+
+// Types text into a widget key by key; letters beyond ASCII come as key events with their text.
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(widget, char(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Searches the table for rows whose field equals the value, with the page's own search row.
+void searchFor(TableBrowser& w, const QString& field, const QString& value) {
+    w.PopupMenu2(0)->setCurrentIndex(w.PopupMenu2(0)->findText(field));
+    w.PopupMenu3(0)->setCurrentIndex(w.PopupMenu3(0)->findText("="));
+    w.EditField1(0)->setText(value);
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
 }
 
 } // namespace
@@ -558,6 +602,107 @@ private slots:
         QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
     }
 
+    // The encoding popup over a latin1 table and a utf8mb4 one, as the user works with them: the
+    // cells read the stored bytes in the chosen encoding, a typed value is stored as that text in
+    // the column's own set, a search finds the row under either encoding, a row is found by its
+    // latin1 key, and the cells nobody typed into keep their bytes, also under a wrong choice.
+    void encodingPopupReadsAndWritesTheStoredText() {
+        scratch->exec("CREATE TABLE lat (k VARCHAR(10) CHARACTER SET latin1 PRIMARY KEY, "
+                      "v VARCHAR(20) CHARACTER SET latin1, keep VARCHAR(20) CHARACTER SET latin1)");
+        scratch->exec("INSERT INTO lat VALUES (X'636166E9', 'x', X'E920686572'), ('plain', 'y', 'z')");
+        scratch->exec("CREATE TABLE uni (k VARCHAR(20) CHARACTER SET utf8mb4 PRIMARY KEY, "
+                      "v VARCHAR(20) CHARACTER SET utf8mb4, keep VARCHAR(20) CHARACTER SET utf8mb4)");
+        scratch->exec(QString::fromUtf8("INSERT INTO uni VALUES ('\xf0\x9f\x98\x80 na\xc3\xafve', 'x', '\xc3\xa9 \xf0\x9f\x98\x80'), "
+                                        "('caf\xc3\xa9', 'y', 'z')"));
+        ServerPtr other = scratch->connect();
+        auto hex = [&](const QString& table, const QString& column, const QString& keyHex) {
+            return other->SQLSelect("SELECT HEX(" + column + ") FROM " + table + " WHERE HEX(k) = '" + keyHex + "'")
+                .records->IdxField(1)
+                .StringValue();
+        };
+        const QString cafe = QString::fromUtf8("caf\xc3\xa9");
+        Window w = connectedWindow(*scratch, {"lat", "uni"});
+        listboxcanvasClass* g = w->Contentlistbox;
+
+        // latin1 bytes under UTF8 read as what they are there; under ISO Latin 1 as the text.
+        choose(*w, "lat");
+        QVERIFY(waitLoaded(*w));
+        int r = rowHolding(*w, 0, "caf\xe9");
+        QVERIFY(r >= 0);
+        QCOMPARE(g->showncell(r, 0), QString::fromUtf8("caf\xef\xbf\xbd"));
+        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        QCOMPARE(g->showncell(r, 0), cafe);
+        QCOMPARE(g->showncell(r, 2), QString::fromUtf8("\xc3\xa9 her"));
+
+        // Typed into the row whose key is a latin1 text with é: stored as latin1, the row found.
+        openEditCell(*w, r, 1);
+        QVERIFY(w->listbox1editcell->isVisible());
+        QVERIFY(!w->listbox1editcell->isReadOnly());
+        typeText(w->listbox1editcell, QString::fromUtf8("th\xc3\xa9"));
+        QTest::keyClick(w->listbox1editcell, Qt::Key_Return);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(hex("lat", "v", "636166E9"), QString("7468E9"));
+        QCOMPARE(hex("lat", "keep", "636166E9"), QString("E920686572"));
+        QCOMPARE(hex("lat", "v", "706C61696E"), QString("79"));
+        QCOMPARE(g->showncell(rowHolding(*w, 0, "caf\xe9"), 1), QString::fromUtf8("th\xc3\xa9"));
+
+        // The search finds it under either encoding.
+        searchFor(*w, "k", cafe);
+        QVERIFY(waitLoaded(*w));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(g->listcount(), 1);
+        QCOMPARE(g->showncell(0, 0), cafe);
+        emit w->Canvas531->ReceivedPopupSelection("UTF8");
+        searchFor(*w, "k", cafe);
+        QVERIFY(waitLoaded(*w));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(g->listcount(), 1);
+        QCOMPARE(g->cellvalue(0, 0).bytes, QByteArrayView("caf\xe9"));
+
+        // utf8mb4 under UTF8: the text.
+        choose(*w, "uni");
+        QVERIFY(waitLoaded(*w));
+        const QByteArray smiley = "\xf0\x9f\x98\x80 na\xc3\xafve";
+        const QString smileyHex = QString::fromLatin1(smiley.toHex().toUpper());
+        r = rowHolding(*w, 0, smiley);
+        QVERIFY(r >= 0);
+        QCOMPARE(g->showncell(r, 0), QString::fromUtf8(smiley));
+
+        // A wrong choice shows other letters and changes no byte: a cell whose letters are not the
+        // column's own cannot be typed over, and writing the row's other column, found by that
+        // key, leaves them as they are.
+        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        QCOMPARE(g->showncell(r, 0), QString::fromUtf16(u"\u00f0\u009f\u0098\u0080 na\u00c3\u00afve"));
+        openEditCell(*w, r, 2);
+        QVERIFY(w->listbox1editcell->isVisible());
+        QVERIFY(w->listbox1editcell->isReadOnly());
+        openEditCell(*w, r, 1);
+        QVERIFY(!w->listbox1editcell->isReadOnly());  // ASCII reads alike
+        QTest::keyClicks(w->listbox1editcell, "ok");
+        QTest::keyClick(w->listbox1editcell, Qt::Key_Return);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(hex("uni", "v", smileyHex), QString("6F6B"));
+        QCOMPARE(hex("uni", "keep", smileyHex), QString("C3A920F09F9880"));
+
+        // Typed under UTF8: stored as utf8mb4.
+        emit w->Canvas531->ReceivedPopupSelection("UTF8");
+        r = rowHolding(*w, 0, smiley);
+        openEditCell(*w, r, 1);
+        typeText(w->listbox1editcell, QString::fromUtf8("th\xc3\xa9"));
+        QTest::keyClick(w->listbox1editcell, Qt::Key_Return);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(hex("uni", "v", smileyHex), QString("7468C3A9"));
+        QCOMPARE(hex("uni", "keep", smileyHex), QString("C3A920F09F9880"));
+        QCOMPARE(hex("uni", "k", smileyHex), smileyHex);
+
+        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        searchFor(*w, "k", cafe);
+        QVERIFY(waitLoaded(*w));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(g->listcount(), 1);
+        QCOMPARE(g->cellvalue(0, 0).bytes, QByteArrayView("caf\xc3\xa9"));
+    }
+
     void searchRowFocusAndDefaultButton() {
         Prefsmodule.defaultcontentbutton = "get";  // none of the three is the default at first
         Window w = connectedWindow(*scratch, {"people"});
@@ -675,6 +820,12 @@ private slots:
             const qsizetype at = log.indexOf(statement, from);
             QVERIFY2(at >= 0, qPrintable("not sent, or not in order: " + statement + "\nsent:\n" + log.join('\n')));
             from = at + 1;
+            // The rows come as the table stores them; the session's results are converted again
+            // right after, before any other statement.
+            if (statement.startsWith("Select * ")) {
+                QCOMPARE(log.value(at - 1), QString("SET character_set_results = NULL"));
+                QCOMPARE(log.value(at + 1), QString("SET character_set_results = utf8mb4"));
+            }
         }
     }
 

@@ -229,8 +229,15 @@ TEST_F(ContentLoad, ValuesSurviveUntouched) {
     EXPECT_EQ(s.cell(1, 2).toByteArray(), QByteArray("18446744073709551615"));
     EXPECT_TRUE(s.isNull(0, 3));
     EXPECT_EQ(s.cell(0, 4).size(), 500000);
-    EXPECT_EQ(s.cell(0, 5).toByteArray(), QByteArray("Gr\xc3\xb6\xc3\x9f" "e")) << "latin1 column, sent in the session's utf8mb4";
+    EXPECT_EQ(s.cell(0, 5).toByteArray(), QByteArray("Gr\xf6\xdf" "e")) << "a latin1 column as it is stored";
     EXPECT_EQ(s.cell(0, 6).toByteArray(), QByteArray("Gr\xf6\xdf" "e")) << "raw latin1 bytes as they are stored";
+    EXPECT_EQ(r.fields[5].characterSet(), QByteArray("latin1")) << "the column's own set, not the session's";
+    EXPECT_EQ(r.fields[6].characterSet(), QByteArray("binary"));
+    EXPECT_EQ(r.fields[4].characterSet(), db->sessionCharacterSet()) << "the scratch database's default";
+    // The session's other statements still read converted text.
+    const Outcome converted = db->run(QByteArrayView("SELECT l1 FROM v WHERE id = 1"));
+    ASSERT_TRUE(converted.ok);
+    EXPECT_EQ(converted.records->rows().cell(0, 0).toByteArray(), QByteArray("Gr\xc3\xb6\xc3\x9f" "e"));
     EXPECT_FALSE(s.isNull(1, 4));
     EXPECT_EQ(s.cell(1, 4).size(), 0) << "an empty text is not NULL";
 
@@ -251,10 +258,12 @@ TEST_F(ContentLoad, ValuesSurviveUntouched) {
     EXPECT_TRUE(grid.cellisnull(0, 3));
     EXPECT_EQ(grid.showncell(1, 3), "1.50");
     EXPECT_EQ(grid.showncell(0, 4, 80).size(), 80);
-    EXPECT_EQ(grid.showncell(0, 5), QString::fromUtf8("Größe"));
+    EXPECT_EQ(grid.showncell(0, 5), QString::fromUtf8("Gr\uFFFD\uFFFDe")) << "latin1 bytes read as UTF-8";
     EXPECT_EQ(grid.showncell(0, 6), QString::fromUtf8("Gr\uFFFD\uFFFDe"));
     EXPECT_EQ(grid.showncell(0, 7), "12:30:00");
+    EXPECT_EQ(grid.myfieldschema->forColumn(5)->charset, QByteArray("latin1"));
     grid.textencoding = encodingByName(u"ISO Latin 1");
+    EXPECT_EQ(grid.showncell(0, 5), QString::fromUtf8("Größe"));
     EXPECT_EQ(grid.showncell(0, 6), QString::fromUtf8("Größe"));
     grid.textencoding = encodingByName(u"UTF8");
     EXPECT_EQ(grid.showncell(0, 6), QString::fromUtf8("Gr\uFFFD\uFFFDe"));

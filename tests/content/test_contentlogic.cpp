@@ -154,10 +154,11 @@ TEST(ContentQuery, HistoryGivesBackWhatWasTyped) {
         EXPECT_EQ(r.paging->rowCount, QString::fromLatin1(p.rows)) << p.clause;
     }
 
+    // Names are UTF-8 whatever the encoding; a value in another set is hexadecimal.
     ContentQuery latin;
-    latin.statement = "Select * from `t` where `a` = 'Gr\xf6\xdf" "e'";
+    latin.statement = "Select * from `Gr\xc3\xb6\xc3\x9f" "e` where `a` = _latin1 X'4772F6DF65'";
     latin.encodingName = "ISO Latin 1";
-    EXPECT_EQ(latin.text(), QString::fromUtf8("Select * from `t` where `a` = 'Größe'"));
+    EXPECT_EQ(latin.text(), QString::fromUtf8("Select * from `Größe` where `a` = _latin1 X'4772F6DF65'"));
 }
 
 TEST(ContentQuery, FavouriteKeepsEachPartWhole) {

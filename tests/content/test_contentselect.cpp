@@ -138,9 +138,15 @@ TEST(ContentSelect, WhereTextForms) {
     EXPECT_EQ(where({{"a`b", "<=", "1", ""}, {"c", "<>", "2", "and; DROP"}}),
               QByteArray(" where `a``b` <= '1' AND `c` <> '2'"));
 
-    WhereText refused = buildWhereText({{"f", "=", "😀", ""}}, *db, encodingByName(u"ISO Latin 1"));
-    EXPECT_FALSE(refused) << "a value the encoding cannot write is refused, not changed";
-    EXPECT_TRUE(refused.text.isEmpty());
+    // A value goes with the character set of the encoding it is written in; one that the encoding
+    // cannot write goes as UTF-8, never changed. ASCII reads alike in all of them.
+    const auto latin1 = encodingByName(u"ISO Latin 1");
+    EXPECT_EQ(buildWhereText({{"f", "=", "café", ""}}, *db, latin1).text, QByteArray(" where `f` = _latin1 X'636166E9'"));
+    EXPECT_EQ(buildWhereText({{"f", "=", "😀", ""}}, *db, latin1).text, QByteArray(" where `f` = '\xf0\x9f\x98\x80'"));
+    EXPECT_EQ(buildWhereText({{"f", "ends with", "é", ""}}, *db, encodingByName(u"Win Greek")).text,
+              QByteArray(" where right(`f`,1) = '\xc3\xa9'"))
+        << "MySQL has no set for windows-1253: UTF-8";
+    EXPECT_EQ(buildWhereText({{"f", "contains", "it's", ""}}, *db, latin1).text, QByteArray(" where instr(`f`,'it\\'s') <> 0"));
 
     EXPECT_EQ(toggledConjunction("AND"), "OR");
     EXPECT_EQ(toggledConjunction("or"), "AND");
@@ -314,4 +320,41 @@ TEST(ContentSelect, ValuesAreWrittenInTheChosenEncoding) {
     DistinctValues dv = fetchDistinctValues(*db, "b", "raw", latin1);
     ASSERT_TRUE(dv.offered);
     EXPECT_EQ(dv.values[1].text, QString::fromUtf8("Größe"));
+}
+
+// The search finds the stored text on a latin1 table and a utf8mb4 one, whatever encoding it was
+// typed in: the value goes with its encoding's character set and the server compares texts.
+TEST(ContentSelect, SearchesFindTheStoredTextInEitherCharacterSet) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    for (const char* set : {"latin1", "utf8mb4"}) {
+        scratch.exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, k VARCHAR(20) CHARACTER SET %1)").arg(set));
+        scratch.exec(QString::fromUtf8("INSERT INTO %1 VALUES (1, 'café'), (2, 'thé'), (3, 'plain'), (4, 'it''s')").arg(set));
+    }
+    struct Case {
+        const char* encoding;
+        const char* comparator;
+        const char* value;  // UTF-8
+        QList<int> ids;
+    } cases[] = {
+        {"UTF8", "=", "caf\xc3\xa9", {1}},
+        {"ISO Latin 1", "=", "caf\xc3\xa9", {1}},
+        {"Win Latin 1", "contains", "\xc3\xa9", {1, 2}},
+        {"ISO Latin 1", "starts with", "caf", {1}},
+        {"ISO Latin 1", "ends with", "h\xc3\xa9", {2}},
+        {"ISO Latin 2", "<>", "th\xc3\xa9", {1, 3, 4}},
+        {"Win Greek", "=", "th\xc3\xa9", {2}},  // no MySQL set for windows-1253: UTF-8
+        {"ISO Latin 1", "=", "it's", {4}},
+        {"ISO Latin 1", "does not contain", "\xc3\xa9' OR '1'='1", {1, 2, 3, 4}},
+    };
+    for (const char* table : {"latin1", "utf8mb4"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(table) + ", " + c.encoding + " " + c.comparator + " " + c.value);
+            const WhereText w =
+                buildWhereText({{"k", c.comparator, QString::fromUtf8(c.value), ""}}, *db, encodingByName(QString::fromLatin1(c.encoding)));
+            ASSERT_TRUE(w);
+            EXPECT_EQ(ids(*db, contentSelect(table, QByteArrayView(w.text), QByteArrayView(" ORDER BY id"), {})), c.ids)
+                << w.text.toStdString();
+        }
+    }
 }

@@ -19,9 +19,10 @@ using varo::test::ScratchDatabase;
 
 namespace {
 
-// The connection's quoting without a connection: enough to read the statements' shape.
-QByteArray fakeQuote(QByteArrayView v) {
-    QByteArray out = "'";
+// The connection's quoting without a connection: enough to read the statements' shape. A
+// value's character set, when it is not the session's utf8mb4, shows as an introducer.
+QByteArray fakeQuote(QByteArrayView v, QByteArrayView charset) {
+    QByteArray out = charset.isEmpty() || charset == "utf8mb4" ? QByteArray("'") : "_" + charset.toByteArray() + "'";
     for (char c : v) {
         if (c == '\'' || c == '\\') out += '\\';
         out += c;
@@ -165,7 +166,7 @@ protected:
         setUpGridColumns(grid, schema);
         primkeyname = schema.contentprimkeyname;
         primcolumn = schema.contentprimcolumn;
-        const Outcome o = db->run(QByteArrayView(contentSelect(table, {}, {}, {})));
+        const Outcome o = db->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {})));
         ASSERT_TRUE(o.ok && o.records) << o.errorText.toStdString();
         ContentResult result;
         result.ok = true;
@@ -421,17 +422,103 @@ TEST_F(WriteBack, SummaryRowIsNeverSentOrUsedAsAKey) {
     for (int r = 0; r < grid.listcount(); ++r) EXPECT_FALSE(grid.issummaryrow(r));
 }
 
-TEST_F(WriteBack, TextTheEncodingCannotHoldIsNotWritten) {
-    scratch.exec("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10))");
-    scratch.exec("INSERT INTO t VALUES (1, 'a')");
+// Whatever the text encoding: a cell shows the stored bytes read in it, a typed value is stored as
+// that text in the column's own set, the key finds exactly the row read, and the cells nobody
+// typed into keep their bytes; on a latin1 table and a utf8mb4 one.
+TEST_F(WriteBack, EachEncodingOnLatin1AndUtf8Tables) {
+    struct Case {
+        const char* table;
+        const char* encoding;
+        const char* key;    // hex of the row's key
+        const char* shows;  // its key's text in the grid, UTF-8
+        const char* typed;  // UTF-8
+        const char* hex;    // what the typed column holds afterwards
+    } cases[] = {
+        {"lat", "ISO Latin 1", "636166E9", "caf\xc3\xa9", "th\xc3\xa9", "7468E9"},
+        {"lat", "UTF8", "636166E9", "caf\xef\xbf\xbd", "th\xc3\xa9", "7468E9"},
+        {"lat", "Win Latin 1", "636166E9", "caf\xc3\xa9", "\xe2\x82\xac", "80"},
+        {"lat", "Win Cyrillic", "636166E9", "caf\xd0\xb9", "th\xc3\xa9", "7468E9"},
+        {"uni", "UTF8", "F09F9880206E61C3AF7665", "\xf0\x9f\x98\x80 na\xc3\xafve", "th\xc3\xa9", "7468C3A9"},
+        {"uni", "ISO Latin 1", "F09F9880206E61C3AF7665", "\xc3\xb0\xc2\x9f\xc2\x98\xc2\x80 na\xc3\x83\xc2\xafve",
+         "th\xc3\xa9", "7468C3A9"},
+        {"uni", "ISO Latin 1", "F09F9880206E61C3AF7665", "\xc3\xb0\xc2\x9f\xc2\x98\xc2\x80 na\xc3\x83\xc2\xafve",
+         "\xf0\x9f\x98\x80", "F09F9880"},
+        {"uni", "Win Greek", "636166C3A9", "caf\xce\x93\xc2\xa9", "\xce\xa9", "CEA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " under " + c.encoding + ", typed " + c.typed);
+        scratch.exec("DROP TABLE IF EXISTS lat, uni");
+        scratch.exec("CREATE TABLE lat (k VARCHAR(10) CHARACTER SET latin1 PRIMARY KEY, v VARCHAR(20) CHARACTER SET latin1, "
+                     "keep VARCHAR(20) CHARACTER SET latin1)");
+        scratch.exec("INSERT INTO lat VALUES (X'636166E9', 'x', X'E920686572'), ('plain', 'y', X'E9')");
+        scratch.exec("CREATE TABLE uni (k VARCHAR(30) CHARACTER SET utf8mb4 PRIMARY KEY, "
+                     "v VARCHAR(20) CHARACTER SET utf8mb4, keep VARCHAR(20) CHARACTER SET utf8mb4)");
+        scratch.exec("INSERT INTO uni VALUES (X'F09F9880206E61C3AF7665', 'x', X'C3A920F09F9880'), "
+                     "(X'636166C3A9', 'y', X'C3A9')");
+        load(c.table);
+        grid.textencoding = encodingByName(QString::fromLatin1(c.encoding));
+        const QByteArray key = QByteArray::fromHex(c.key);
+        int row = -1;
+        for (int r = 0; r < grid.listcount(); ++r)
+            if (grid.cellvalue(r, 0).bytes == key) row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(grid.showncell(row, 0), QString::fromUtf8(c.shows));
+        const QString where = QStringLiteral("HEX(k) = '%1'").arg(QString::fromLatin1(c.key));
+        const std::vector<QStringList> before = hexRows(c.table, where);
+        const std::vector<QStringList> others = hexRows(c.table, "NOT (" + where + ")");
+        type(row, "v", QString::fromUtf8(c.typed));
+        const RowWriteOutcome o = updatecontentrow(*db, grid, row, c.table, keyOf(row));
+        ASSERT_EQ(o.status, RowWriteOutcome::Written) << o.message.toStdString() << " " << o.statement.toStdString();
+        const std::vector<QStringList> after = hexRows(c.table, where);
+        ASSERT_EQ(after.size(), 1u) << "the row the key found";
+        EXPECT_EQ(after[0][1], QString::fromLatin1(c.hex));
+        EXPECT_EQ(after[0][0], before[0][0]);
+        EXPECT_EQ(after[0][2], before[0][2]) << "the cell nobody typed into";
+        EXPECT_EQ(hexRows(c.table, "NOT (" + where + ")"), others);
+        EXPECT_EQ(grid.cellvalue(row, 1).bytes, QByteArray::fromHex(c.hex)) << "read back as stored";
+        // The row is deleted by the same key.
+        const RowWriteOutcome d = deletecontentrow(*db, grid, row, c.table, primkeyname, primcolumn);
+        EXPECT_EQ(d.status, RowWriteOutcome::Written) << d.message.toStdString();
+        EXPECT_TRUE(hexRows(c.table, where).empty());
+        EXPECT_EQ(hexRows(c.table, "NOT (" + where + ")"), others);
+        grid.dirtycols.redim(0);
+    }
+}
+
+// Two keys that the session's set reads as one text (0x98 has no character in cp1251, and reads
+// as "?" there): each row is found by its own bytes, never by its neighbour's.
+TEST_F(WriteBack, KeysThatReadAlikeInTheSessionFindTheirOwnRows) {
+    scratch.exec("CREATE TABLE t (k VARCHAR(10) CHARACTER SET cp1251 COLLATE cp1251_bin PRIMARY KEY, n INT)");
+    scratch.exec("INSERT INTO t VALUES (X'C698', 1), (X'C63F', 2)");
+    load("t");
+    ASSERT_EQ(grid.listcount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QByteArray key = grid.cellvalue(row, 0).bytes.toByteArray();
+        type(row, "n", QString::number(10 + row));
+        const RowWriteOutcome o = updatecontentrow(*db, grid, row, "t", keyOf(row));
+        ASSERT_EQ(o.status, RowWriteOutcome::Written) << o.message.toStdString();
+        EXPECT_EQ(stored("SELECT n FROM t WHERE HEX(k) = '" + QString::fromLatin1(key.toHex().toUpper()) + "'"),
+                  QString::number(10 + row));
+        grid.dirtycols.redim(0);
+    }
+    EXPECT_EQ(stored("SELECT GROUP_CONCAT(CONCAT(HEX(k), '=', n) ORDER BY k) FROM t"), "C63F=10,C698=11");
+}
+
+TEST_F(WriteBack, TextTheEncodingCannotHoldIsWrittenAsThatText) {
+    scratch.exec("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10) CHARACTER SET utf8mb4, "
+                 "l VARCHAR(10) CHARACTER SET latin1)");
+    scratch.exec("INSERT INTO t VALUES (1, 'a', 'b')");
     load("t");
     grid.textencoding = encodingByName(u"ISO Latin 1");
     const RowKey key = keyOf(0);
-    type(0, "v", QString::fromUtf8("\xe2\x82\xac"));  // the euro sign has no ISO Latin 1 byte
+    // The euro sign has no ISO Latin 1 byte; it goes as UTF-8, and the server stores it in each
+    // column's own set (MySQL's latin1 has it at 0x80).
+    type(0, "v", QString::fromUtf8("\xe2\x82\xac"));
+    type(0, "l", QString::fromUtf8("\xe2\x82\xac"));
     const RowWriteOutcome o = updatecontentrow(*db, grid, 0, "t", key);
-    EXPECT_EQ(o.status, RowWriteOutcome::CannotEncode);
-    EXPECT_TRUE(o.statement.isEmpty());
-    EXPECT_EQ(stored("SELECT v FROM t"), "a");
+    ASSERT_EQ(o.status, RowWriteOutcome::Written) << o.message.toStdString();
+    EXPECT_EQ(stored("SELECT HEX(v) FROM t"), "E282AC");
+    EXPECT_EQ(stored("SELECT HEX(l) FROM t"), "80");
 }
 
 // ---- New rows ------------------------------------------------------------------------------------------

@@ -137,3 +137,64 @@ TEST(Encodings, JohabIsAlsoAFrameworkCodec) {
     delete decoder;
     EXPECT_EQ(text, QStringLiteral("a가b"));
 }
+
+// The MySQL character set each name writes text in, where MySQL has one, and how typed text then
+// goes to the server.
+TEST(Encodings, MySQLCharacterSetsAndTheTextSent) {
+    const struct { const char* name; const char* mysql; } sets[] = {
+        {"UTF8", "utf8mb4"}, {"Win Arabic", "cp1256"}, {"Win Baltic Rim", "cp1257"}, {"Win Cyrillic", "cp1251"},
+        {"Win Greek", ""}, {"Win Korean", ""}, {"Win Latin 1", "latin1"}, {"Win Latin 2", "cp1250"},
+        {"Win Vietnamese", ""}, {"K018-R", "koi8r"}, {"Shift-JIS", "sjis"}, {"ISO Arabic", ""},
+        {"ISO Cyrillic", ""}, {"ISO Greek", "greek"}, {"ISO Hebrew", "hebrew"}, {"ISO Latin 1", "latin1"},
+        {"ISO Latin 2", "latin2"},
+    };
+    ASSERT_EQ(std::size(sets), size_t(encodingNames().size()));
+    for (const auto& s : sets)
+        EXPECT_EQ(encodingByName(QString::fromLatin1(s.name))->mysqlCharset(), QByteArray(s.mysql)) << s.name;
+
+    const struct {
+        const char* name;
+        QString text;
+        QByteArray bytes, charset;
+    } sent[] = {
+        {"ISO Latin 1", QStringLiteral("thé"), "th\xe9", "latin1"},
+        {"UTF8", QStringLiteral("thé"), "th\xc3\xa9", "utf8mb4"},
+        {"ISO Latin 1", QStringLiteral("€"), "\xe2\x82\xac", "utf8mb4"},        // no byte for it: UTF-8
+        {"ISO Latin 1", QString(QChar(0x85)), "\xc2\x85", "utf8mb4"},            // latin1 reads 0x85 as "…"
+        {"Win Latin 1", QStringLiteral("€"), "\x80", "latin1"},
+        {"Win Greek", QStringLiteral("Ω"), "\xce\xa9", "utf8mb4"},               // MySQL has no windows-1253
+        {"Shift-JIS", QStringLiteral("ソ"), "\x83\x5c", "sjis"},
+    };
+    for (const auto& s : sent) {
+        const ServerText t = encodingByName(QString::fromLatin1(s.name))->serverText(s.text);
+        EXPECT_EQ(t.bytes, s.bytes) << s.name;
+        EXPECT_EQ(t.charset, s.charset) << s.name;
+    }
+}
+
+// Typing over a cell's shown text keeps the bytes the user did not touch only where the text
+// goes back as those very bytes: read in the column's own set, or ASCII.
+TEST(Encodings, TypingOverAShownTextStoresItsBytesOnlyInTheColumnsOwnSet) {
+    const auto latin1 = encodingByName(u"ISO Latin 1");
+    const auto utf8 = encodingByName(u"UTF8");
+    const struct {
+        const std::optional<TextEncoding>& encoding;
+        QByteArray bytes, column;
+        bool keeps;
+    } cases[] = {
+        {latin1, "caf\xe9", "latin1", true},
+        {latin1, "caf\xc3\xa9", "utf8mb4", false},  // shows "cafÃ©"; typed, it would become four letters
+        {utf8, "caf\xe9", "latin1", false},         // shows "caf\uFFFD"
+        {utf8, "caf\xc3\xa9", "utf8mb4", true},
+        {utf8, "caf\xc3\xa9", "utf8mb3", true},
+        {utf8, "plain", "latin1", true},            // ASCII reads alike
+        {utf8, QByteArray("\0p", 2), "ucs2", false},
+        {latin1, "\xe9", "binary", true},
+        {latin1, "\xe9", "", true},
+        {encodingByName(u"Win Greek"), "\xd9", "greek", false},  // goes as UTF-8: the server's conversion decides
+    };
+    for (const auto& c : cases) {
+        const QString shown = c.encoding->decode(c.bytes);
+        EXPECT_EQ(c.encoding->storesAs(shown, c.bytes, c.column), c.keeps) << c.bytes.toHex().toStdString() << " " << c.column.toStdString();
+    }
+}

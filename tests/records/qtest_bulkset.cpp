@@ -321,6 +321,51 @@ private slots:
         d->PushButton1->click();
         QCOMPARE(shown.messages, QStringList{"0 records were updated."});
     }
+
+    // The value is the text typed, stored in the column's own character set whatever the text
+    // encoding, over all rows and over the selected ones; the cells take the bytes the column
+    // then holds.
+    void aValueIsStoredAsItsTextInTheColumnsSet() {
+        scratch->exec("DROP TABLE IF EXISTS lat");
+        scratch->exec("CREATE TABLE lat (id INT PRIMARY KEY, label VARCHAR(30) CHARACTER SET latin1)");
+        scratch->exec("INSERT INTO lat VALUES (1, X'636166E9'), (2, 'x'), (3, X'E9')");
+        Window w = test::recordsWindow(scratch->name(), {"lat"}, "lat");
+        listboxcanvasClass* g = w->Contentlistbox;
+        RecordCommands* commands = RecordCommands::of(*w);
+        const int label = col(*w, "label");
+        auto hexes = [&] { return stored("SELECT GROUP_CONCAT(HEX(label) ORDER BY id) FROM lat"); };
+        auto cells = [&] {
+            QStringList out;
+            for (int r = 0; r < g->listcount(); ++r) out << QString::fromLatin1(g->cellvalue(r, label).bytes.toByteArray().toHex().toUpper());
+            return out.join(',');
+        };
+
+        // Under UTF8 and under ISO Latin 1, over all rows.
+        commands->setglobalvalue("label", QString::fromUtf8("th\xc3\xa9"), true, "AppendEnd", false);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(hexes(), QString("636166E9207468E9,78207468E9,E9207468E9"));
+        QCOMPARE(cells(), hexes());
+        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        commands->setglobalvalue("label", QString::fromUtf8("\xc3\xbc"), true, "replace", false);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(hexes(), QString("FC,FC,FC"));
+        QCOMPARE(cells(), hexes());
+
+        // Over the selected rows, one by one through the row read from the server.
+        scratch->exec("UPDATE lat SET label = X'636166E9' WHERE id = 3");
+        selectrow(*g, 2);
+        commands->setglobalvalue("label", QString::fromUtf8("\xc3\xa9"), false, "AppendStart", false);
+        QCOMPARE(shown.messages, QStringList{"1 records were updated."});
+        QCOMPARE(hexes(), QString("FC,FC,E920636166E9"));
+        QCOMPARE(cells(), hexes());
+        QCOMPARE(g->showncell(2, label), QString::fromUtf8("\xc3\xa9 caf\xc3\xa9"));
+        shown.clear();
+        emit w->Canvas531->ReceivedPopupSelection("UTF8");
+        commands->setglobalvalue("label", QString::fromUtf8("\xe2\x82\xac"), false, "AppendEnd", false);
+        QCOMPARE(shown.messages, QStringList{"1 records were updated."});
+        QCOMPARE(hexes(), QString("FC,FC,E920636166E92080"));
+        QCOMPARE(cells(), hexes());
+    }
 };
 
 QTEST_MAIN(BulkSetTest)

@@ -244,6 +244,25 @@ private slots:
         QVERIFY(shown.messages.isEmpty());
     }
 
+    // A copy holds the very bytes of the row in each column's own set, also a byte that has no
+    // character in the session's (0x98 in cp1251, which it would read as "?").
+    void duplicatingKeepsTheBytesOfEveryCharacterSet() {
+        scratch->exec("DROP TABLE IF EXISTS sets");
+        scratch->exec("CREATE TABLE sets (id INT AUTO_INCREMENT PRIMARY KEY, cy VARCHAR(10) CHARACTER SET cp1251, "
+                      "la VARCHAR(10) CHARACTER SET latin1, u8 VARCHAR(10) CHARACTER SET utf8mb4, bi VARBINARY(10))");
+        scratch->exec("INSERT INTO sets VALUES (1, X'C698', X'636166E9', X'F09F9880', X'00FF27')");
+        Window w = test::recordsWindow(scratch->name(), {"sets"}, "sets");
+        listboxcanvasClass* g = w->Contentlistbox;
+        g->listindex = 0;
+        w->Canvas5223->push();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT CONCAT_WS('|', HEX(cy), HEX(la), HEX(u8), HEX(bi)) FROM sets WHERE id = 2"),
+                 QString("C698|636166E9|F09F9880|00FF27"));
+        QCOMPARE(g->listcount(), 2);
+        QCOMPARE(g->cellvalue(1, col(*w, "id")).bytes, QByteArrayView("2"));
+        QCOMPARE(g->cellvalue(1, col(*w, "cy")).bytes, QByteArrayView("\xc6\x98"));
+    }
+
     void duplicatingWithoutAutoIncrement() {
         // A primary key without auto_increment: the server refuses and says why.
         Window w = openWindow("keyed");

@@ -14,9 +14,10 @@ using varo::test::ScratchDatabase;
 
 namespace {
 
-// The connection's quoting without a connection: enough to read the statements' shape.
-QByteArray fakeQuote(QByteArrayView v) {
-    QByteArray out = "'";
+// The connection's quoting without a connection: enough to read the statements' shape. A
+// value's character set, when it is not the session's utf8mb4, shows as an introducer.
+QByteArray fakeQuote(QByteArrayView v, QByteArrayView charset) {
+    QByteArray out = charset.isEmpty() || charset == "utf8mb4" ? QByteArray("'") : "_" + charset.toByteArray() + "'";
     for (char c : v) {
         if (c == '\'' || c == '\\') out += '\\';
         out += c;
@@ -190,7 +191,6 @@ TEST(Duplicate, EveryColumnButTheAutoIncrementOneAsTheServerGaveIt) {
                          {"score", "decimal(30,2)", ""}}),
          {{"7", "O'Brien \\", nullptr, "12345678901234567890.25"}});
     DuplicateInsert d = duplicateRowInsert(fakeQuote, grid, 0, "t`x");
-    ASSERT_TRUE(d.ok());
     EXPECT_EQ(d.insert.sql, QByteArray("INSERT INTO `t``x` \n(`na``me`,`note`,`score`) VALUES "
                                        "('O\\'Brien \\\\',NULL,12345678901234567890.25)"));
 
@@ -206,12 +206,19 @@ TEST(Duplicate, EveryColumnButTheAutoIncrementOneAsTheServerGaveIt) {
     fill(only, schemaOf({{"id", "int(11)", "auto_increment"}}), {{"3"}});
     EXPECT_EQ(duplicateRowInsert(fakeQuote, only, 0, "t").insert.sql, QByteArray("INSERT INTO `t` \n() VALUES ()"));
 
-    // A typed text that the grid's encoding cannot hold builds nothing.
+    // A copied value keeps its column's character set; a typed text goes in the set the grid's
+    // encoding writes it in, or as UTF-8 where that has no form for a character.
+    grid.myfieldschema->forColumn(3)->charset = "binary";
+    grid.setcellvalue(0, 3, QByteArray("5"));
+    grid.myfieldschema->forColumn(1)->charset = "latin1";
+    grid.setcellvalue(0, 1, QByteArray("caf\xe9"));
     grid.textencoding = encodingByName(u"ISO Latin 1");
-    grid.setcell(0, 1, QStringLiteral("snow \u2603"));
-    d = duplicateRowInsert(fakeQuote, grid, 0, "t");
-    EXPECT_FALSE(d.ok());
-    EXPECT_EQ(d.cannotEncode, QString("na`me"));
+    grid.setcell(0, 2, QStringLiteral("th\u00e9"));
+    EXPECT_EQ(duplicateRowInsert(fakeQuote, grid, 0, "t").insert.sql,
+              QByteArray("INSERT INTO `t` \n(`na``me`,`note`,`score`) VALUES (_latin1'caf\xe9',_latin1'th\xe9',5)"));
+    grid.setcell(0, 2, QStringLiteral("snow \u2603"));
+    EXPECT_EQ(duplicateRowInsert(fakeQuote, grid, 0, "t").insert.sql,
+              QByteArray("INSERT INTO `t` \n(`na``me`,`note`,`score`) VALUES (_latin1'caf\xe9','snow \xe2\x98\x83',5)"));
     EXPECT_EQ(deleteAllStatement("a`b"), QByteArray("DELETE FROM `a``b`"));
 }
 
@@ -242,7 +249,7 @@ TEST(RecordStatementsOnTheServer, HostileNamesAndValuesArriveExactly) {
     scratch.exec("CREATE TABLE " + QString::fromUtf8(t) + " (`i``d` INT AUTO_INCREMENT PRIMARY KEY, " +
                  QString::fromUtf8(c) + " TEXT, n INT)");
     scratch.exec("INSERT INTO " + QString::fromUtf8(t) + " VALUES (1,'a',1),(2,NULL,2),(3,'c',3),(4,'d',4)");
-    const QuoteString quote = [&](QByteArrayView v) { return db->quoteString(v); };
+    const QuoteString quote = [&](QByteArrayView v, QByteArrayView cs) { return db->quoteBytes(v, cs); };
     auto run = [&](const QByteArray& statement) { return db->run(QByteArrayView(statement)); };
     auto schema = schemaOf({{"i`d", "int(11)", "auto_increment"}, {"va`l 'x", "text", ""}, {"n", "int(11)", ""}});
     auto value = [&](int id) {

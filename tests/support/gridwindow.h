@@ -26,7 +26,8 @@ inline void loadIntoGrid(TableBrowser& w, const QString& table) {
     setUpGridColumns(*g, schema);
     w.contentprimkeyname = schema.contentprimkeyname;
     w.contentprimcolumn = schema.contentprimcolumn;
-    const Outcome o = w.mysqldb->run(QByteArrayView(contentSelect(table, {}, {}, {})));
+    // As the content load reads them: the bytes the table stores.
+    const Outcome o = w.mysqldb->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {})));
     ContentResult result;
     result.ok = o.ok;
     result.fields = o.records->fields();

@@ -148,16 +148,13 @@ void ContentGridEditing::guardeditfield(int row, int column) {
     listboxcanvasClass* g = grid();
     // The field may change a cell's text only where what it shows is the whole value: not in the
     // summary row, not over line breaks (a one-line field hides them) and not over bytes that do
-    // not read as text in the chosen encoding (typing would replace the bytes never shown).
+    // not go back as they are when the text is typed (bytes that do not read as text in the
+    // chosen encoding, or text of another character set than the column's: typing would change
+    // the characters never touched).
     bool faithful = !g->issummaryrow(row);
     const QString text = g->cell(row, column);
     if (faithful && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))) faithful = false;
-    const CellMatrix::Cell value = g->cellvalue(row, column);
-    if (faithful && value.kind == CellMatrix::Kind::Server && !value.isnull) {
-        const TextEncoding reading = g->textencoding ? *g->textencoding : *encodingByName(u"UTF8");
-        const std::optional<QByteArray> again = reading.encode(text);
-        faithful = again && *again == value.bytes;
-    }
+    if (faithful) faithful = typingkeepsbytes(*g, row, column);
     editfield()->setReadOnly(!faithful);
 }
 

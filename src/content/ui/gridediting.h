@@ -9,8 +9,8 @@
 //   - the copy of the entered row for the revert commands, keyed to the row itself, so a heading
 //     sort cannot send it to the row that now stands at the old place.
 //
-// A write-back that does not reach the server (the row has gone, the server refuses the value,
-// a text the encoding cannot hold) says so and leaves the edit pending: the row stays entered,
+// A write-back that does not reach the server (the row has gone, the server refuses the value)
+// says so and leaves the edit pending: the row stays entered,
 // recordwasedited and dirtycols stay as they were, and the gesture or command that wanted to
 // leave the row does not go on. A failed insert stays an insert.
 #include "content/gridgestures.h"

@@ -85,8 +85,7 @@ bool ContentGridEditing::updateexisting(qint32 row) {
         playDing(Prefsmodule.dontding);
         return true;
     case RowWriteOutcome::NotFound:
-    case RowWriteOutcome::Refused:
-    case RowWriteOutcome::CannotEncode: break;
+    case RowWriteOutcome::Refused: break;
     }
     MsgBox(outcome.message, &w_);
     return false;

@@ -63,18 +63,17 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     if (!w_.mysqldb) throw NilObjectException("no connection");
     if (allrows && records::isDanger(g->lastwhere)) return;
 
-    // The value goes to the table as bytes in the grid's text encoding, as a typed cell does.
+    // The value goes to the table as a typed cell does: the text as the grid's text encoding
+    // writes it, which the server converts into the column's own character set. The cells take
+    // what the column then holds, in that set, as the rows read from the server are.
     const TextEncoding encoding = g->textencoding ? *g->textencoding : *encodingByName(u"UTF8");
-    const std::optional<QByteArray> bytes = encoding.encode(value);
-    if (!bytes) {
-        MsgBox(QStringLiteral("The value has characters that the text encoding %1 cannot hold. Nothing has been changed.")
-                   .arg(QString::fromLatin1(encoding.charsetName())),
-               &w_);
-        return;
-    }
+    const ServerText typed = encoding.serverText(value);
     MySQLCommunityServer& db = *w_.mysqldb;
-    const QuoteString quote = [&db](QByteArrayView v) { return db.quoteString(v); };
+    const QuoteString quote = quoterOf(db);
     const FieldSchemaClass* schema = g->myfieldschema.get();
+    const mysqlFieldClass* record = schema ? schema->forColumn(gridcolumn) : nullptr;
+    const QByteArray stored =
+        storedbytes(db, CellValue(typed.bytes, typed.charset), record ? record->charset : QByteArray()).value_or(typed.bytes);
     // A new row the table has not got yet is no row to change there.
     const int newrow = w_.addingarecord ? g->editrow : -1;
     QProgressBar* bar = progressbar();
@@ -95,7 +94,8 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
             const size_t to = std::min(targets.size(), from + size_t(kBulkBatchRows));
             std::vector<RowKey> keys;
             for (size_t i = from; i < to; ++i) keys.push_back(targets[i].key);
-            const QByteArray sql = bulkUpdateStatement(quote, table, g->heading(gridcolumn), *how, *bytes, newline, keys, schema);
+            const QByteArray sql = bulkUpdateStatement(quote, table, g->heading(gridcolumn), *how, typed.bytes, newline,
+                                                       keys, schema, typed.charset);
             const Outcome o = db.run(QByteArrayView(sql));
             if (!o.ok) {
                 // The rows before stay changed (on the server and in the grid); these and the
@@ -106,8 +106,8 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
             }
             for (size_t i = from; i < to; ++i) {
                 const int r = targets[i].row;
-                const CellBytes present = cellbytes(*g, r, gridcolumn);
-                g->setcellvalue(r, gridcolumn, bulkNewValue(*how, *bytes, present.value, newline));
+                const CellValue present = cellbytes(*g, r, gridcolumn);
+                g->setcellvalue(r, gridcolumn, bulkNewValue(*how, stored, present, newline));
             }
             advance(bar, int(to - from));
         }
@@ -125,7 +125,8 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
         const std::vector<TargetRow> target = targetRows(*g, {r}, w_.contentprimkeyname, w_.contentprimcolumn, newrow);
         if (!target.empty()) {
             const QByteArray sql = selectRowStatement(quote, table, target.front().key, schema);
-            const Outcome found = db.run(QByteArrayView(sql));
+            // As stored: the record set writes the value back in the column's own set.
+            const Outcome found = db.runStoredBytes(QByteArrayView(sql));
             RecordSet* rs = found.ok && found.records ? found.records.get() : nullptr;
             if (rs && rs->RecordCount() > 0 && rs->fieldIndex(field) >= 0) {
                 rs->MoveFirst();
@@ -133,7 +134,7 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
                 const DatabaseField now = rs->Field(field);
                 const std::optional<QByteArray> present =
                     now.isNull ? std::nullopt : std::optional<QByteArray>(now.value);
-                const QByteArray next = bulkNewValue(*how, *bytes, present, newline);
+                const QByteArray next = bulkNewValue(*how, stored, present, newline);
                 rs->setField(field, next);
                 if (rs->Update().ok) {
                     g->setcellvalue(r, gridcolumn, next);

@@ -187,18 +187,9 @@ void RecordCommands::Canvas5223_action() {
 
     const QString table = tablename();
     MySQLCommunityServer& db = *w_.mysqldb;
-    const QuoteString quote = [&db](QByteArrayView v) { return db.quoteString(v); };
-    const DuplicateInsert duplicate = duplicateRowInsert(quote, *g, k, table);
-    Outcome o;
-    if (!duplicate.ok()) {
-        MsgBox(QStringLiteral("The text in \"%1\" has characters that the chosen text encoding cannot hold. "
-                              "Nothing has been copied.")
-                   .arg(duplicate.cannotEncode),
-               &w_);
-    } else {
-        o = db.run(QByteArrayView(duplicate.insert.sql));
-        if (!o.ok) MsgBox(o.errorText, &w_);
-    }
+    const DuplicateInsert duplicate = duplicateRowInsert(quoterOf(db), *g, k, table);
+    const Outcome o = db.run(QByteArrayView(duplicate.insert.sql));
+    if (!o.ok) MsgBox(o.errorText, &w_);
     if (o.ok) {
         const RowPlaces places = rememberPlaces(*g);
         g->insertrow(k + 1, g->cell(k, 0));
@@ -261,7 +252,6 @@ void RecordCommands::Canvas5222_action() {
             case RowWriteOutcome::NoPrimaryKey: nokey = true; break;
             case RowWriteOutcome::NothingToWrite: break;
             case RowWriteOutcome::Refused:
-            case RowWriteOutcome::CannotEncode:
                 ++kept;
                 if (!outcome.message.isEmpty() && !problems.contains(outcome.message)) problems << outcome.message;
                 break;

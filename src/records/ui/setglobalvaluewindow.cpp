@@ -3,6 +3,7 @@
 #include "app/ui/module1.h"
 #include "content/fieldschema.h"
 #include "content/rowwriteback.h"
+#include "content/rowwriter.h"
 #include "controls/ui/listboxcanvas.h"
 #include "records/bulkset.h"
 #include "records/ui/recordcommands.h"
@@ -224,7 +225,7 @@ void setglobalvaluewindow::PopupMenu1_Change() {
     const QString table = parentwindow->PopupMenu1->currentText();
     if (table.isEmpty() || isNoTable(table) || !parentwindow->mysqldb) return;
     MySQLCommunityServer& db = *parentwindow->mysqldb;
-    const QByteArray sql = showOneFieldStatement([&db](QByteArrayView v) { return db.quoteString(v); }, table,
+    const QByteArray sql = showOneFieldStatement(quoterOf(db), table,
                                                  PopupMenu1->currentText());
     const Outcome o = db.run(QByteArrayView(sql));
     if (!o.ok || !o.records || o.records->RecordCount() < 1 || o.records->FieldCount() < 2) return;
