@@ -1,5 +1,6 @@
 // The write-back of an edited or new content row, and the deletion of the selected rows.
 #include "content/fieldschema.h"
+#include "content/rowdeletion.h"
 #include "content/ui/gridediting.h"
 
 #include "app/prefsmodule.h"
@@ -160,37 +161,14 @@ void ContentGridEditing::deleteselectedrows() {
     if (w_.contentprimkeyname.isEmpty()) {
         MsgBox(kNoPrimaryKeyMessage, &w_);
     } else {
-        const QString table = tablename();
-        std::vector<int> rows = selectedrowlist(*g);
-        QStringList problems;
-        int kept = 0;
-        // From the last row up: removing a row moves only the rows after it.
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            const int row = *it;
-            if (g->issummaryrow(row)) continue;
-            if (w_.addingarecord && row == g->editrow) {
-                // A new row the table has not got yet only leaves the grid.
-                g->removerow(row);
-                w_.addingarecord = false;
-                g->recordwasedited = false;
-                g->dirtycols.redim(0);
-                continue;
-            }
-            const RowWriteOutcome outcome =
-                deletecontentrow(*w_.mysqldb, *g, row, table, w_.contentprimkeyname, w_.contentprimcolumn);
-            if (outcome.status == RowWriteOutcome::Written) {
-                g->removerow(row);
-            } else {
-                ++kept;
-                if (!outcome.message.isEmpty() && !problems.contains(outcome.message)) problems << outcome.message;
-            }
-            if (w_.ProgressWheel1) w_.ProgressWheel1->repaint();
-        }
-        if (kept > 0) {
-            const QString count = kept == 1 ? QStringLiteral("1 selected row was not deleted.")
-                                            : QStringLiteral("%1 selected rows were not deleted.").arg(kept);
-            MsgBox(count + QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n")), &w_);
-        }
+        // A row the server no longer finds stays, and is said: its key may only differ from what
+        // the table holds now.
+        const RowDeletion deletion =
+            deletegridrows(*w_.mysqldb, *g, selectedrowlist(*g), tablename(), w_.contentprimkeyname,
+                           w_.contentprimcolumn, w_.addingarecord, GoneRow::Kept, [this] {
+                               if (w_.ProgressWheel1) w_.ProgressWheel1->repaint();
+                           });
+        if (!deletion.message().isEmpty()) MsgBox(deletion.message(), &w_);
     }
     // The entered row and the current row follow their rows; a deleted one is no longer entered.
     RowPlaces after = places;

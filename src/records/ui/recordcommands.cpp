@@ -6,6 +6,7 @@
 #include "content/contentview.h"
 #include "content/fieldschema.h"
 #include "content/gridgestures.h"
+#include "content/rowdeletion.h"
 #include "content/rowwriter.h"
 #include "content/ui/contentpage.h"
 #include "content/ui/gridediting.h"
@@ -226,49 +227,17 @@ void RecordCommands::Canvas5222_action() {
         if (many) showbusy(true);
         const QString table = tablename();
         const RowPlaces places = rememberPlaces(*g);
-        QStringList problems;
-        int kept = 0;
-        bool nokey = false;
-        // From the last row up: removing a row moves only the rows after it.
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            const int r = *it;
-            if (g->issummaryrow(r)) continue;
-            if (w_.addingarecord && r == g->editrow) {
-                // A new row that the table has not got yet only leaves the grid.
-                g->removerow(r);
-                w_.addingarecord = false;
-                g->recordwasedited = false;
-                g->dirtycols.redim(0);
-                continue;
-            }
-            const RowWriteOutcome outcome =
-                deletecontentrow(*w_.mysqldb, *g, r, table, w_.contentprimkeyname, w_.contentprimcolumn);
-            switch (outcome.status) {
-            case RowWriteOutcome::Written:
-            case RowWriteOutcome::NotFound:
-                // No record has that key any more: the row has gone from the table either way.
-                g->removerow(r);
-                break;
-            case RowWriteOutcome::NoPrimaryKey: nokey = true; break;
-            case RowWriteOutcome::NothingToWrite: break;
-            case RowWriteOutcome::Refused:
-                ++kept;
-                if (!outcome.message.isEmpty() && !problems.contains(outcome.message)) problems << outcome.message;
-                break;
-            }
-            if (nokey) break;
-            if (many && w_.ProgressWheel1) w_.ProgressWheel1->repaint();
-        }
+        // No record has the key of a row the server no longer finds: it has gone from the table
+        // either way, and leaves the grid.
+        const RowDeletion deletion =
+            deletegridrows(*w_.mysqldb, *g, rows, table, w_.contentprimkeyname, w_.contentprimcolumn,
+                           w_.addingarecord, GoneRow::Removed, [this, many] {
+                               if (many && w_.ProgressWheel1) w_.ProgressWheel1->repaint();
+                           });
         restorePlaces(*g, places);
         clearselection(*g);
         g->update();
-        if (nokey) {
-            MsgBox(kNoPrimaryKeyMessage, &w_);
-        } else if (kept > 0) {
-            const QString count = kept == 1 ? QStringLiteral("1 selected row was not deleted.")
-                                            : QStringLiteral("%1 selected rows were not deleted.").arg(kept);
-            MsgBox(count + QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n")), &w_);
-        }
+        if (!deletion.message().isEmpty()) MsgBox(deletion.message(), &w_);
     }
     fitScrollRange(w_);
     showbusy(false);
