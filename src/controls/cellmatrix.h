@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
     // sort, grid order is a random walk through the store, this is a straight read of it.
     template <typename F>
     void scanColumnInStoreOrder(int column, F f) const;
+    // The same read shared out: the store's rows in `parts` consecutive ranges, each read on a
+    // thread of its own, and f(part, row, cell) called for each (then the rows the grid added,
+    // in part 0). f must bear calls from several threads at once for different rows.
+    template <typename F>
+    void scanColumnInStoreOrder(int column, int parts, F f) const;
     void setTyped(int row, int column, const QString& text);
     // A value as the server gives it; nullopt is NULL.
     void setServer(int row, int column, std::optional<QByteArray> bytes);
@@ -153,12 +159,17 @@ void CellMatrix::scanColumn(int column, F f) const {
 
 template <typename F>
 void CellMatrix::scanColumnInStoreOrder(int column, F f) const {
+    scanColumnInStoreOrder(column, 1, [&f](int, int row, const Cell& cell) { f(row, cell); });
+}
+
+template <typename F>
+void CellMatrix::scanColumnInStoreOrder(int column, int parts, F f) const {
     if (rows_.empty()) return;
     const Cell probe = cell(0, column);  // checks the column
     (void)probe;
     const quint32 colId = cols_[size_t(column)];
     if (colId >= baseFields_ || baseRows_ == 0) {
-        scanColumn(column, f);
+        scanColumn(column, [&f](int row, const Cell& cell) { f(0, row, cell); });
         return;
     }
     constexpr quint32 kGone = 0xFFFFFFFFu;
@@ -169,22 +180,31 @@ void CellMatrix::scanColumnInStoreOrder(int column, F f) const {
         else added = true;
     }
     const RowStore& store = *base_;
-    for (quint32 id = 0; id < baseRows_; ++id) {
-        const quint32 r = placeOf[id];
-        if (r == kGone) continue;
-        if (!overrides_.empty() && overrides_.count(key(id, colId))) {
-            f(int(r), cell(int(r), column));
-            continue;
+    auto readPart = [&](int part) {
+        const quint32 first = quint32(quint64(baseRows_) * quint64(part) / quint64(parts));
+        const quint32 end = quint32(quint64(baseRows_) * quint64(part + 1) / quint64(parts));
+        for (quint32 id = first; id < end; ++id) {
+            const quint32 r = placeOf[id];
+            if (r == kGone) continue;
+            if (!overrides_.empty() && overrides_.count(key(id, colId))) {
+                f(part, int(r), cell(int(r), column));
+                continue;
+            }
+            Cell out;
+            out.kind = Kind::Server;
+            out.isnull = store.isNull(id, int(colId));
+            out.bytes = store.cell(id, int(colId));
+            f(part, int(r), out);
         }
-        Cell out;
-        out.kind = Kind::Server;
-        out.isnull = store.isNull(id, int(colId));
-        out.bytes = store.cell(id, int(colId));
-        f(int(r), out);
-    }
+    };
+    parts = std::max(1, std::min(parts, int(baseRows_)));
+    std::vector<std::thread> threads;
+    for (int part = 1; part < parts; ++part) threads.emplace_back(readPart, part);
+    readPart(0);
+    for (std::thread& t : threads) t.join();
     if (!added) return;
     for (size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r] >= baseRows_) f(int(r), cell(int(r), column));
+        if (rows_[r] >= baseRows_) f(0, int(r), cell(int(r), column));
 }
 
 } // namespace varo

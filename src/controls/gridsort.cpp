@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -91,6 +92,40 @@ double textvalue(QStringView text) {
     return textvalue(QByteArrayView(ascii.data(), qsizetype(ascii.size())));
 }
 
+namespace {
+
+// A stable LSD radix sort of items by the 64-bit key keyOf gives, in eleven-bit digits: up to six
+// passes whose 2048 buckets each stay in the cache; only the digits in which the keys differ
+// (differ) need one.
+template <typename Item, typename KeyOf>
+void radixsort(std::vector<Item>& items, quint64 differ, KeyOf keyOf) {
+    constexpr int kBits = 11, kDigits = 6;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<int> passes;
+    for (int d = 0; d < kDigits; ++d)
+        if ((differ >> (kBits * d)) & (kBuckets - 1)) passes.push_back(d);
+    if (passes.empty()) return;
+    std::vector<quint32> counts(kBuckets * kDigits, 0u);
+    for (const Item& item : items) {
+        const quint64 key = keyOf(item);
+        for (int d : passes) ++counts[kBuckets * size_t(d) + ((key >> (kBits * d)) & (kBuckets - 1))];
+    }
+    std::vector<Item> spare(items.size());
+    for (int d : passes) {
+        quint32* count = counts.data() + kBuckets * size_t(d);
+        quint32 sum = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const quint32 c = count[b];
+            count[b] = sum;
+            sum += c;
+        }
+        for (const Item& item : items) spare[count[(keyOf(item) >> (kBits * d)) & (kBuckets - 1)]++] = item;
+        items.swap(spare);
+    }
+}
+
+} // namespace
+
 std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const std::vector<quint32>& places,
                                         bool descending) {
     // Each number as 64 bits that order as the numbers do (-0 as 0; there is no NaN), the rows
@@ -105,44 +140,59 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const s
         if (descending) return selectionsortorder(std::move(items), std::greater<double>());
         return selectionsortorder(std::move(items), std::less<double>());
     }
-    struct Item {
-        quint64 key;
-        quint32 row;
-    };
-    std::vector<Item> items(n), spare(n);
+    // The sortable bits of every row's number, at the row's place.
+    std::vector<quint64> bitsAt(n);
     for (size_t i = 0; i < n; ++i) {
         const double d = keys[i] == 0.0 ? 0.0 : keys[i];
         quint64 bits;
         std::memcpy(&bits, &d, sizeof bits);
         bits = (bits >> 63) ? ~bits : (bits | (quint64(1) << 63));
-        items[i] = {descending ? ~bits : bits, placeOf(i)};
+        bitsAt[placeOf(i)] = descending ? ~bits : bits;
     }
-    // Eleven-bit digits: six passes whose 2048 buckets each stay in the cache.
-    constexpr int kBits = 11, kDigits = 6;
-    constexpr size_t kBuckets = size_t(1) << kBits;
-    // Only the digits in which the keys differ need a pass.
+    // Rows already in order stay where they are: at every place the row standing there is the
+    // first of the smallest. Rows in the opposite order, no two equal, are the order reversed.
+    size_t descents = 0, notDescents = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (bitsAt[i - 1] > bitsAt[i]) ++descents;
+        else ++notDescents;
+    }
+    const bool inOrder = descents == 0, reversed = notDescents == 0;
+    std::vector<quint32> order(n);
+    if (inOrder || reversed) {
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(inOrder ? i : n - 1 - i);
+        return order;
+    }
+    // Only the bits in which the keys differ need sorting.
     quint64 differ = 0;
-    for (const Item& item : items) differ |= item.key ^ items[0].key;
-    std::vector<quint32> counts(kBuckets * kDigits, 0u);
-    std::vector<int> passes;
-    for (int d = 0; d < kDigits; ++d)
-        if ((differ >> (kBits * d)) & (kBuckets - 1)) passes.push_back(d);
-    for (const Item& item : items)
-        for (int d : passes) ++counts[kBuckets * size_t(d) + ((item.key >> (kBits * d)) & (kBuckets - 1))];
-    for (int d : passes) {
-        quint32* count = counts.data() + kBuckets * size_t(d);
-        quint32 sum = 0;
-        for (size_t b = 0; b < kBuckets; ++b) {
-            const quint32 c = count[b];
-            count[b] = sum;
-            sum += c;
-        }
-        for (const Item& item : items) spare[count[(item.key >> (kBits * d)) & (kBuckets - 1)]++] = item;
-        items.swap(spare);
+    for (const quint64 b : bitsAt) differ |= b ^ bitsAt[0];
+    const int low = std::countr_zero(differ), high = 63 - std::countl_zero(differ);
+    if (high - low < 32) {
+        // The differing bits fit in 32: each row as one 64-bit word, those bits above its place.
+        std::vector<quint64> items(n);
+        for (size_t i = 0; i < n; ++i) items[i] = (((bitsAt[i] >> low) & 0xFFFFFFFFu) << 32) | i;
+        bitsAt = {};
+        // Long ordered runs (a column that mostly follows the rows' order) merge faster than
+        // the radix passes go.
+        if (descents * 16 < n)
+            std::stable_sort(items.begin(), items.end(), [](quint64 a, quint64 b) { return (a >> 32) < (b >> 32); });
+        else
+            radixsort(items, differ >> low, [](quint64 item) { return item >> 32; });
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(items[i]);
+        return selectionexchanges(order, [&](size_t i) { return (items[i - 1] >> 32) == (items[i] >> 32); });
     }
-    std::vector<quint32> byKey(n);
-    for (size_t i = 0; i < n; ++i) byKey[i] = items[i].row;
-    return selectionexchanges(byKey, [&](size_t i) { return items[i - 1].key == items[i].key; });
+    struct Item {
+        quint64 key;
+        quint32 row;
+    };
+    std::vector<Item> items(n);
+    for (size_t i = 0; i < n; ++i) items[i] = {bitsAt[i], quint32(i)};
+    bitsAt = {};
+    if (descents * 16 < n)
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    else
+        radixsort(items, differ, [](const Item& item) { return item.key; });
+    for (size_t i = 0; i < n; ++i) order[i] = items[i].row;
+    return selectionexchanges(order, [&](size_t i) { return items[i - 1].key == items[i].key; });
 }
 
 namespace {

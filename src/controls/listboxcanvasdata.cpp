@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace varo {
 
@@ -126,48 +128,41 @@ void listboxcanvasData::sortRecordset(int column, bool numeric, bool descending)
     if (n > 0) checkIndex(column, cells_.columncount());
     if (n > 1) {
         // The keys are read in the store's order, whatever order an earlier sort left the rows
-        // in, each with the place its row holds now.
+        // in, a long column shared out among a few threads; each key lands at its row's place.
+        const int parts = n >= 65536 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
         std::vector<quint32> order;
         if (numeric) {
-            std::vector<quint32> places;
-            places.reserve(size_t(n));
-            std::vector<double> keys;
-            keys.reserve(size_t(n));
-            cells_.scanColumnInStoreOrder(column, [&](int r, const CellMatrix::Cell& v) {
-                double key = 0.0;
-                if (v.kind == CellMatrix::Kind::Typed) key = textvalue(v.text);
-                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) key = textvalue(v.bytes);
-                keys.push_back(key);
-                places.push_back(quint32(r));
+            std::vector<double> keys(size_t(n), 0.0);
+            cells_.scanColumnInStoreOrder(column, parts, [&keys](int, int r, const CellMatrix::Cell& v) {
+                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = textvalue(v.text);
+                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = textvalue(v.bytes);
             });
-            order = selectionsortorder(keys, places, descending);
+            order = selectionsortorder(keys, descending);
         } else {
             const TextEncoding reading = encoding();
             const PlainAscii plain(reading);
-            // Only values that do not read as their own bytes are decoded, once each; the list
-            // never reallocates, so the keys' views into it stay valid.
-            std::vector<QString> decoded;
-            decoded.reserve(size_t(n));
-            std::vector<std::pair<TextKey, quint32>> items;
-            items.reserve(size_t(n));
-            cells_.scanColumnInStoreOrder(column, [&](int r, const CellMatrix::Cell& v) {
-                TextKey key;
+            // Only values that do not read as their own bytes are decoded, once each; a QString
+            // keeps its text where it is when its list grows, so the keys' views stay valid.
+            std::vector<std::vector<QString>> decoded(static_cast<size_t>(parts));
+            std::vector<TextKey> keys(static_cast<size_t>(n));
+            cells_.scanColumnInStoreOrder(column, parts, [&](int part, int r, const CellMatrix::Cell& v) {
+                TextKey& key = keys[size_t(r)];
                 if (v.kind == CellMatrix::Kind::Typed) {
                     key = TextKey::text(v.text);
                 } else if (v.kind == CellMatrix::Kind::Server && !v.isnull) {
                     if (plain.plain(v.bytes)) {
                         key = TextKey::bytes(v.bytes);
                     } else {
-                        decoded.push_back(reading.decode(v.bytes));
-                        key = TextKey::text(decoded.back());
+                        std::vector<QString>& own = decoded[size_t(part)];
+                        own.push_back(reading.decode(v.bytes));
+                        key = TextKey::text(own.back());
                     }
                 }
-                items.emplace_back(key, quint32(r));
             });
             if (descending)
-                order = selectionsortorder(std::move(items), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) > 0; });
+                order = selectionsortorder(std::move(keys), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) > 0; });
             else
-                order = selectionsortorder(std::move(items), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) < 0; });
+                order = selectionsortorder(std::move(keys), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) < 0; });
         }
         cells_.permuteRows(order);
     }

@@ -97,12 +97,19 @@ TEST(GridSort, MatchesTheSelectionSortWithManyEqualKeys) {
 
 TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
     // Enough rows for the numeric order's own path; the literal sort compares the same numbers.
+    // Keys in no order (small ones and ones whose bits differ everywhere), and keys that already
+    // stand in order, in reverse, or in long runs.
     std::mt19937 random(99);
+    enum Shape { Random, Wide, Ascending, StrictlyDescending, Runs };
     for (bool descending : {false, true}) {
-        for (int values : {7, 400}) {
+        for (int values : {7, 400}) for (Shape shape : {Random, Wide, Ascending, StrictlyDescending, Runs}) {
             std::vector<double> keys(5000);
             for (double& k : keys) k = double(int(random() % unsigned(values)) - values / 2) / 4.0;
-            keys[17] = -0.0;
+            if (shape == Wide) for (double& k : keys) k = k * 1371.3 / 7.0;
+            if (shape == Ascending) std::sort(keys.begin(), keys.end());
+            if (shape == StrictlyDescending) for (size_t i = 0; i < keys.size(); ++i) keys[i] = 1e4 - double(i) * values;
+            if (shape == Runs) for (size_t i = 0; i < keys.size(); ++i) keys[i] = double((i * 37) % 4001 / values);
+            if (shape != StrictlyDescending) keys[17] = -0.0;
             std::vector<int> rows(keys.size());
             std::iota(rows.begin(), rows.end(), 0);
             std::vector<double> work = keys;
@@ -115,7 +122,7 @@ TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
                 std::swap(rows[p], rows[chosen]);
             }
             const std::vector<quint32> order = selectionsortorder(keys, descending);
-            ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << values << (descending ? " descending" : "");
+            ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << values << " shape " << shape << (descending ? " descending" : "");
         }
     }
 }
