@@ -2,8 +2,8 @@
 //   - painting a full window at random scroll positions with 1,000,000 rows against 1,000 rows;
 //   - the heap taken by 1,000,000 rows x 10 columns of short texts handed to the grid, against
 //     1.5 times the texts' bytes plus 16 bytes a cell;
-//   - sorting 1,000,000 rows by a text and by a numeric column against std::stable_sort of the
-//     same keys.
+//   - sorting 1,000,000 rows by a text and by a numeric column, three heading clicks in a row,
+//     each against std::stable_sort of the same keys.
 // Medians of several runs. Needs no server.
 #include "controls/gridsort.h"
 #include "controls/ui/listboxcanvas.h"
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace varo;
@@ -167,23 +168,37 @@ void benchSorting(std::mt19937& random) {
         const std::vector<double>* keys;
     };
     const Figure figures[] = {
-        {"grid_sort_text_1m_rows_over_stable_sort", 0, false, nullptr},
-        {"grid_sort_numeric_1m_rows_over_stable_sort", 1, true, &numbers},
-        {"grid_sort_numeric_10_values_1m_rows_over_stable_sort", 2, true, &fewNumbers},
+        {"grid_sort_text_1m_rows", 0, false, nullptr},
+        {"grid_sort_numeric_1m_rows", 1, true, &numbers},
+        {"grid_sort_numeric_10_values_1m_rows", 2, true, &fewNumbers},
     };
     for (const Figure& f : figures) {
-        std::vector<double> ratios;
+        // Three clicks on the heading as they come (ascending, descending, ascending again):
+        // the later ones find the rows in the order the earlier one left.
+        std::vector<double> ratios[3];
         for (int run = 0; run < 5; ++run) {
-            fill(grid, rows);  // unsorted again
-            QElapsedTimer timer;
-            timer.start();
-            grid.sortRecordsetAsc(f.column, f.numeric);
-            const double ours = double(timer.nsecsElapsed()) / 1e6;
-            const double peer = f.numeric ? stableSortTime(*f.keys, std::less<double>())
-                                          : stableSortTime(texts, [](const QString& a, const QString& b) { return textcompare(a, b) < 0; });
-            ratios.push_back(ours / peer);
+            fill(grid, rows);
+            for (int click = 0; click < 3; ++click) {
+                const bool descending = click == 1;
+                QElapsedTimer timer;
+                timer.start();
+                if (descending) grid.sortRecordsetDesc(f.column, f.numeric);
+                else grid.sortRecordsetAsc(f.column, f.numeric);
+                const double ours = double(timer.nsecsElapsed()) / 1e6;
+                double peer;
+                if (f.numeric)
+                    peer = descending ? stableSortTime(*f.keys, std::greater<double>()) : stableSortTime(*f.keys, std::less<double>());
+                else
+                    peer = stableSortTime(texts, [descending](const QString& a, const QString& b) {
+                        return descending ? textcompare(a, b) > 0 : textcompare(a, b) < 0;
+                    });
+                ratios[click].push_back(ours / peer);
+            }
         }
-        verdict(f.name, median(ratios), "ratio", 2.0);
+        for (int click = 0; click < 3; ++click) {
+            const std::string name = std::string(f.name) + "_click" + std::to_string(click + 1) + "_over_stable_sort";
+            verdict(name.c_str(), median(ratios[click]), "ratio", 2.0);
+        }
     }
 }
 
