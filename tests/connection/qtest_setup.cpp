@@ -8,6 +8,7 @@
 #include "relationships/ui/relationshipspage.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
+#include "users/ui/userspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +134,7 @@ private slots:
         makeTables(db, {"a", "b", "c"});
         Window w = connectedWindow(db.name());
         attachRelationships(*w);
+        attachUsersPage(*w);
         w->showPage(2);
         w->opentheconnection();
 
@@ -158,19 +160,21 @@ private slots:
         QCOMPARE(w->dblist.first(), QString());
         QVERIFY(w->dblist.contains(db.name()));
         QCOMPARE(menuNames(*w), w->dblist.mid(1));
-        QCOMPARE(listItems(w->ListBox7), w->dblist.mid(1));
+        const UsersPage* users = UsersPage::of(*w);
+        QCOMPARE(listItems(users->ListBox7()), w->dblist.mid(1));
         QCOMPARE(w->ToolItem2->toolTip(), db.name());
         QVERIFY(w->menuHandlers().contains("DatabasesRefreshDatabases"));
 
         // The users page reads the users table over a second connection to the window's own
         // server (the sandbox is not on the default port).
-        QVERIFY(w->canaccessusertable);
-        QCOMPARE(w->ListBox6->Cell(0, 0), QStringLiteral("USERS"));
-        QCOMPARE(w->ListBox6->Cell(1, 0), QString());
+        QVERIFY(users->canaccessusertable());
+        const Listbox* accounts = users->ListBox6();
+        QCOMPARE(accounts->Cell(0, 0), QStringLiteral("USERS"));
+        QCOMPARE(accounts->Cell(1, 0), QString());
         const QString own = SandboxSettings::fromEnvironment().user;
         bool sawOwnBold = false;
-        for (int i = 2; i < w->ListBox6->ListCount(); ++i)
-            if (w->ListBox6->Cell(i, 0).startsWith(own + "@")) sawOwnBold = w->ListBox6->CellBold(i, 0);
+        for (int i = 2; i < accounts->ListCount(); ++i)
+            if (accounts->Cell(i, 0).startsWith(own + "@")) sawOwnBold = accounts->CellBold(i, 0);
         QVERIFY(sawOwnBold);
 
         QVERIFY(!w->StaticText25->isHidden());
@@ -227,10 +231,11 @@ private slots:
         w->SSH_Host = QStringLiteral("ssh.example");
         w->dbShellhost = QStringLiteral("ssh.example");
         w->SSH_Localport = w->dbport;
+        attachUsersPage(*w);
         w->opentheconnection();
         QCOMPARE(w->windowTitle(), w->mysqlcurrentuser + "  Host: ssh.example db: " + db.name());
         QCOMPARE(w->ToolItem5->text(), QStringLiteral("SSH Connected"));
-        QVERIFY(w->canaccessusertable);
+        QVERIFY(UsersPage::of(*w)->canaccessusertable());
         QVERIFY(w->dblist.contains(db.name()));
 
         ScratchDatabase other;
@@ -309,6 +314,8 @@ private slots:
     void databaseListReloads() {
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
+        attachUsersPage(*w);
+        const Listbox* databases = UsersPage::of(*w)->ListBox7();
         w->opentheconnection();
         // Other test programs may add and drop databases meanwhile, so the checks are about
         // these names and about the three places agreeing, not about counts.
@@ -321,14 +328,14 @@ private slots:
             QVERIFY(w->menuHandlers().run("DatabasesRefreshDatabases"));
             QVERIFY(w->dblist.contains(addedName));
             QCOMPARE(menuNames(*w), w->dblist.mid(1));
-            QCOMPARE(listItems(w->ListBox7), w->dblist.mid(1));
+            QCOMPARE(listItems(databases), w->dblist.mid(1));
         }
         w->loaddatabases();
         QVERIFY(!w->dblist.contains(addedName));
         QCOMPARE(w->dblist.count(db.name()), 1);  // nothing accumulates
         QCOMPARE(w->dblist.first(), QString());
         QCOMPARE(menuNames(*w), w->dblist.mid(1));
-        QCOMPARE(listItems(w->ListBox7), w->dblist.mid(1));
+        QCOMPARE(listItems(databases), w->dblist.mid(1));
 
         // A listed name that differs only in case counts as the current one; the button shows
         // it as the connection holds it.

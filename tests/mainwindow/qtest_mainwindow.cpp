@@ -25,6 +25,7 @@
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
+#include "users/ui/userspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,9 +55,15 @@ namespace {
 using varo::test::Window;
 using varo::test::connectedWindow;
 
+// The page objects that make the users, structure and relationships pages' controls.
+void attachPages(TableBrowser& w) {
+    attachUsersPage(w);
+}
+
 // A window as the application makes it: built, opened, shown at its content size.
 Window openedWindow() {
     Window w(new TableBrowser);
+    attachPages(*w);
     w->Event_Open();
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
@@ -312,6 +319,7 @@ private slots:
 
     void everyControlOnceByName() {
         Window w(new TableBrowser);
+        attachPages(*w);
         const QStringList names = w->controlNames();
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         // With the two timers, which have no place, the window holds 141 controls.
@@ -389,14 +397,15 @@ private slots:
         QCOMPARE(w->Canvas581->maxleft, 262);
 
         // Users page: the privileges with their hidden grant-table columns.
-        QCOMPARE(w->ListBox9->ListCount(), 24);
-        QCOMPARE(w->ListBox9->Cell(0, 1), QString("TABLES"));
-        QCOMPARE(w->ListBox9->Cell(7, 1), QString("DBS & TABLES"));
-        QCOMPARE(w->ListBox9->Cell(12, 1), QString("SERVER ADMIN"));
-        QCOMPARE(w->ListBox9->Cell(14, 2), QString("Create_tmp_table_priv"));
-        QCOMPARE(w->ListBox9->Cell(11, 4), QString("col"));
-        QCOMPARE(w->ListBox9->Cell(23, 1), QString("Super"));
-        QVERIFY(!w->GroupBox1->isEnabled());
+        const UsersPage* users = UsersPage::of(*w);
+        QCOMPARE(users->ListBox9()->ListCount(), 24);
+        QCOMPARE(users->ListBox9()->Cell(0, 1), QString("TABLES"));
+        QCOMPARE(users->ListBox9()->Cell(7, 1), QString("DBS & TABLES"));
+        QCOMPARE(users->ListBox9()->Cell(12, 1), QString("SERVER ADMIN"));
+        QCOMPARE(users->ListBox9()->Cell(14, 2), QString("Create_tmp_table_priv"));
+        QCOMPARE(users->ListBox9()->Cell(11, 4), QString("col"));
+        QCOMPARE(users->ListBox9()->Cell(23, 1), QString("Super"));
+        QVERIFY(!users->GroupBox1()->isEnabled());
 
         // Relationships page.
         QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"", "View All"}));
@@ -405,10 +414,10 @@ private slots:
         QCOMPARE(w->ListBox1->Heading(), (QStringList{"Table1", "Field1", "PrimKey", "Table2", "Field2", "PrimKey", "Description"}));
 
         // Created hidden, or never shown.
-        const QList<QWidget*> hidden{w->ChasingArrows2, w->conjunction(0), w->StaticText12, w->rpeditcell1,
+        const QList<QWidget*> hidden{w->ChasingArrows2, w->conjunction(0), users->StaticText12(), w->rpeditcell1,
                                      w->listbox1editcell, w->ProgressWheel1, w->StaticText24, w->StaticText27,
-                                     w->PopupMenu9, w->ProgressWheel2, w->StaticText21, w->Canvas38, w->StaticText20,
-                                     w->Line1};
+                                     w->PopupMenu9, w->ProgressWheel2, users->StaticText21(), w->Canvas38,
+                                     w->StaticText20, w->Line1};
         for (QWidget* c : hidden) QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
         QVERIFY(!w->ProgressWheel2->isEnabled());
         QVERIFY(!w->StaticText25->isHidden());

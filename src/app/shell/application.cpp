@@ -21,6 +21,7 @@
 #include "relationships/ui/relationshipspage.h"
 #include "servertools/ui/databasecommands.h"
 #include "structure/ui/tablelist.h"
+#include "users/ui/userspage.h"
 
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -58,6 +59,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachGridEditing(window); });
     addWindowAttacher([](TableBrowser& window) { attachContentPage(window); });
     addWindowAttacher([](TableBrowser& window) { attachStructureTableList(window); });
+    addWindowAttacher([](TableBrowser& window) { attachUsersPage(window); });
     addWindowAttacher([](TableBrowser& window) { attachServerTools(window); });
     addWindowAttacher([](TableBrowser& window) { attachCellViewer(window); });
     addWindowAttacher([](TableBrowser& window) { attachQueryEditor(window); });

@@ -1,5 +1,5 @@
-// The server's databases (the database button's menu, the users page's list and dblist) and
-// switching the window from one database to another.
+// The server's databases (the database button's menu and dblist, and for the pages that list
+// them too, databasesListedHooks) and switching the window from one database to another.
 #include "connection/serverinfo.h"
 #include "connection/ui/indicator.h"
 #include "controls/ui/footerbarcanvas.h"
@@ -27,13 +27,12 @@ void TableBrowser::loaddatabases() {
     }
 
     auto* menu = new QMenu(ToolItem2);
-    ListBox7->DeleteAllRows();
+    for (const auto& hook : databasesListedHooks) hook(*names);
     dblist = QStringList{QString()};
     for (const QString& name : *names) {
         // An "&" in a name is a literal, not a mnemonic; the switch takes the name from data().
         QAction* item = menu->addAction(QString(name).replace(u'&', QStringLiteral("&&")));
         item->setData(name);
-        ListBox7->AddRow({name});
         dblist << name;
         if (!current.isEmpty() && current.compare(name, Qt::CaseInsensitive) == 0) {
             reDrawMenuDBpopupPic(current);

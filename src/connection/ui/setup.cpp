@@ -27,10 +27,10 @@ void TableBrowser::opentheconnection() {
 
     versionasreal = getMySQLversion();
     ProgressWheel1->repaint();
-    showusers();
-    ProgressWheel1->repaint();
-    setcurrentuser();
-    ProgressWheel1->repaint();
+    for (const auto& hook : accountHooks) {
+        hook();
+        ProgressWheel1->repaint();
+    }
 
     const QString database = checked(mysqldb)->DatabaseName;
     if (SSHShell) {

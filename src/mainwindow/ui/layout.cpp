@@ -8,6 +8,7 @@
 #include "controls/ui/popuplistbox.h"
 #include "controls/ui/tabcontrolcanvas.h"
 #include "controls/ui/toolbar1.h"
+#include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 
 #include <QComboBox>
@@ -23,21 +24,9 @@
 
 namespace varo {
 
+using namespace pagelayout;
+
 namespace {
-
-QFont pixelFont(const QFont& base, int pixels, bool bold = false) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-void setTextColour(QWidget* w, QRgb rgb) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
-    p.setColor(QPalette::Text, QColor::fromRgb(rgb));
-    w->setPalette(p);
-}
 
 // The comparators of a search row, in their order; "-" is a separator line.
 const QStringList& comparators() {
@@ -78,42 +67,14 @@ QScrollBar* scrollBar(QScrollBar* bar) {
     return bar;
 }
 
-void fill(Rectangle* r, QRgb fillColour, int border, QRgb borderColour = 0) {
-    r->FillColor = QColor::fromRgb(fillColour);
-    r->BorderWidth = border;
-    r->BorderColor = QColor::fromRgb(borderColour);
-}
-
-// A list box as the pages use it: no focus ring, rows of one height, columns the user may resize.
-void listSettings(QAbstractItemView* list, int rowHeight, int textSize, Qt::ScrollBarPolicy vertical,
-                  Qt::ScrollBarPolicy horizontal, QAbstractItemView::SelectionMode selection) {
-    list->setAttribute(Qt::WA_MacShowFocusRect, false);
-    list->setVerticalScrollBarPolicy(vertical);
-    list->setHorizontalScrollBarPolicy(horizontal);
-    list->setSelectionMode(selection);
-    if (auto* l = qobject_cast<Listbox*>(list)) {
-        l->setDefaultRowHeight(rowHeight);
-        l->setTextSize(textSize);
-    } else if (auto* r = qobject_cast<ResultListbox*>(list)) {
-        r->setDefaultRowHeight(rowHeight);
-        r->setTextSize(textSize);
-    } else if (auto* p = qobject_cast<popuplistbox*>(list)) {
-        p->setDefaultRowHeight(rowHeight);
-        p->setTextSize(textSize);
-    }
-}
-
 } // namespace
 
 // ---- Placing -------------------------------------------------------------------------------------
 
-template <typename W>
-W* TableBrowser::make(QWidget* parent, const char* name, QRect rect, Anchors anchors) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    setWindowRect(w, rect);
-    placed_.append(Placed{w, anchors});
-    return w;
+void TableBrowser::place(QWidget* control, const char* name, QRect rect, Anchors anchors) {
+    control->setObjectName(QString::fromLatin1(name));
+    setWindowRect(control, rect);
+    placed_.append(Placed{control, anchors});
 }
 
 FooterBarCanvas* TableBrowser::footer(QWidget* parent, const char* name, QRect rect, Anchors anchors, qint32 type,
@@ -192,7 +153,6 @@ void TableBrowser::_CreateControls0() {
     QWidget* content = page(0);
     QWidget* query = page(1);
     QWidget* structure = page(2);
-    QWidget* users = page(3);
 
     // Content page: the table chooser, the first search row and the search buttons.
     PopupMenu1 = popup(content, "PopupMenu1", {13, 18, 191, 18}, AnchorLT, {QStringLiteral("Table Name")});
@@ -221,8 +181,7 @@ void TableBrowser::_CreateControls0() {
     PushButton5 = make<QPushButton>(content, "PushButton5", {702, 68, 75, 20}, AnchorLT);
     pushButton(PushButton5, QStringLiteral("Last 1000"), 11);
 
-    // Structure page: the field list, the index list and the accounts list come with the first
-    // controls.
+    // Structure page: the field list and the index list come with the first controls.
     ListBox4 = make<popuplistbox>(structure, "ListBox4", {175, 41, 675, 389}, AnchorAll);
     ListBox4->setColumnCount(10);
     ListBox4->setHasHeading(true);
@@ -257,10 +216,6 @@ void TableBrowser::_CreateControls0() {
         "Non_unique\tKey_name\tSeq_in_index\tColumn_name\tCollation\tCardinality\tSub_part\tPacked\tComment"));
     listSettings(ListBox5, 18, 11, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff, QAbstractItemView::SingleSelection);
 
-    ListBox6 = make<Listbox>(users, "ListBox6", {0, 0, 229, 578}, Anchors(AnchorL | AnchorT | AnchorB));
-    ListBox6->setColumnCount(1);
-    listSettings(ListBox6, 20, 11, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOff, QAbstractItemView::SingleSelection);
-
     (void)query;
 }
 
@@ -268,84 +223,7 @@ void TableBrowser::_CreateControls1() {
     QWidget* content = page(0);
     QWidget* query = page(1);
     QWidget* structure = page(2);
-    QWidget* users = page(3);
     QWidget* relations = page(4);
-
-    // Users page: the group of the databases and tables lists, the privileges and the notice.
-    GroupBox1 = make<QGroupBox>(users, "GroupBox1", {247, 101, 333, 440}, Anchors(AnchorL | AnchorT | AnchorB));
-    GroupBox1->setFont(pixelFont(GroupBox1->font(), 12));
-    GroupBox1->setTitle(QString());
-    GroupBox1->setEnabled(false);
-    StaticText8 = label(users, "StaticText8", {257, 119, 100, 12}, AnchorLT, QStringLiteral("Databases"), 10);
-    setTextColour(StaticText8, 0x3F3F3F);
-    ListBox7 = make<Listbox>(users, "ListBox7", {257, 134, 152, 367}, Anchors(AnchorL | AnchorT | AnchorB));
-    ListBox7->setColumnCount(1);
-    listSettings(ListBox7, 18, 11, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff, QAbstractItemView::SingleSelection);
-    StaticText9 = label(users, "StaticText9", {422, 118, 100, 12}, AnchorLT, QStringLiteral("Tables"), 10);
-    setTextColour(StaticText9, 0x3F3F3F);
-    ListBox8 = make<Listbox>(users, "ListBox8", {419, 134, 152, 367}, Anchors(AnchorL | AnchorT | AnchorB));
-    ListBox8->setColumnCount(1);
-    listSettings(ListBox8, 18, 11, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff, QAbstractItemView::SingleSelection);
-
-    ListBox9 = make<popuplistbox>(users, "ListBox9", {610, 69, 152, 472}, Anchors(AnchorL | AnchorT | AnchorB));
-    ListBox9->setColumnCount(2);
-    ListBox9->setHasHeading(false);
-    ListBox9->setColumnWidths(QStringLiteral("24,*"));
-    listSettings(ListBox9, 18, 11, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff, QAbstractItemView::SingleSelection);
-    ListBox9->popupcols.clear();
-    ListBox9->valuelists.clear();
-    ListBox9->checkboxcols = QStringLiteral("0");
-    ListBox9->usemixedcheckbox = false;
-    ListBox9->useminiarrowsforpopup = false;
-    ListBox9->popuparrowcolor = QColor(0x58, 0x58, 0x70);
-    ListBox9->dontdrawinactivecbox = false;
-    ListBox9->usegreenbar = false;
-    ListBox9->greenbarcolor = QColor(0xED, 0xF3, 0xFE);
-    ListBox9->nogreenbarcolorrows = QStringLiteral("0,7,12");
-    ListBox9->gbarcolorisdark = false;
-    ListBox9->recordwasedited = false;
-    ListBox9->iamopen = false;
-    ListBox9->parentwindow = this;
-    {
-        // Cell 2 names the privilege's column in the grant tables, cells 3 and 4 mark where it
-        // also applies; both stay with the row unshown.
-        struct Row { const char* shown; const char* column; const char* db; const char* col; };
-        static const Row rows[] = {
-            {"TABLES", "", "", ""},
-            {"Select", "Select_priv", "db", "col"},
-            {"Insert", "Insert_priv", "db", "col"},
-            {"Update", "Update_priv", "db", "col"},
-            {"Alter", "Alter_priv", "db", ""},
-            {"Delete", "Delete_priv", "db", ""},
-            {"Index", "Index_priv", "db", ""},
-            {"DBS & TABLES", "", "", ""},
-            {"Create", "Create_priv", "db", ""},
-            {"Drop", "Drop_priv", "db", ""},
-            {"Grant", "Grant_priv", "db", ""},
-            {"References", "References_priv", "db", "col"},
-            {"SERVER ADMIN", "", "", ""},
-            {"File", "File_priv", "", ""},
-            {"Create Temp Tables", "Create_tmp_table_priv", "db", ""},
-            {"Lock Tables", "Lock_tables_priv", "db", ""},
-            {"Execute", "Execute_priv", "", ""},
-            {"Process", "Process_priv", "", ""},
-            {"Reload", "Reload_priv", "", ""},
-            {"Replicate Client", "Repl_client_priv", "", ""},
-            {"Replicate Slave", "Repl_slave_priv", "", ""},
-            {"Show Database", "Show_db_priv", "", ""},
-            {"Shutdown", "Shutdown_priv", "", ""},
-            {"Super", "Super_priv", "", ""},
-        };
-        for (const Row& r : rows)
-            ListBox9->AddRow({QString(), QString::fromLatin1(r.shown), QString::fromLatin1(r.column),
-                              QString::fromLatin1(r.db), QString::fromLatin1(r.col)});
-    }
-    StaticText12 = label(users, "StaticText12", {251, 551, 320, 19}, Anchors(AnchorL | AnchorB),
-                         QStringLiteral("You do not have direct access to the users table"), 12);
-    StaticText12->setFont(pixelFont(StaticText12->font(), 12, true));
-    StaticText12->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setTextColour(StaticText12, 0x000000);
-    StaticText12->hide();
 
     // Content page: the grid and its edit cell, scroll bars and corner pieces, the busy wheel, the
     // auto-load notice and the row-range strip.
@@ -607,7 +485,6 @@ void TableBrowser::_CreateControls3() {
     QWidget* content = page(0);
     QWidget* query = page(1);
     QWidget* structure = page(2);
-    QWidget* users = page(3);
     const Anchors LB = Anchors(AnchorL | AnchorB);
     const Anchors RB = Anchors(AnchorR | AnchorB);
     const Anchors LRB = Anchors(AnchorL | AnchorR | AnchorB);
@@ -658,36 +535,16 @@ void TableBrowser::_CreateControls3() {
     Canvas581->minleft = 162;
     Canvas581->maxleft = 262;
     Canvas59 = footer(structure, "Canvas59", {209, 577, 557, 24}, LRB, FooterBar);
-
-    Canvas61 = footer(users, "Canvas61", {103, 577, 42, 24}, LB, FooterButton, footerpassword());
-    Canvas62 = footer(users, "Canvas62", {145, 577, 42, 24}, LB, FooterButton, footerdeleterecord());
-    Canvas63 = footer(users, "Canvas63", {187, 577, 42, 24}, LB, FooterButton, footeraddrecord());
-    Canvas60 = footer(users, "Canvas60", {0, 577, 42, 24}, LB, FooterButton, footerrefresh());
-    Canvas64 = footer(users, "Canvas64", {42, 577, 61, 24}, LB, FooterButton);
-    Rectangle6 = make<Rectangle>(users, "Rectangle6", {229, 0, 620, 43}, Anchors(AnchorL | AnchorT | AnchorR));
-    fill(Rectangle6, 0xDADEE8, 0);
-    StaticText21 = label(Rectangle6, "StaticText21", {245, 10, 333, 26}, AnchorLT,
-                         QStringLiteral("This user has the indicated privileges on all databases"), 10);
-    StaticText21->setFont(pixelFont(StaticText21->font(), 10, true));
-    StaticText21->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    StaticText21->setWordWrap(true);
-    setTextColour(StaticText21, 0x585870);
-    StaticText21->hide();
 }
 
 void TableBrowser::_CreateControls4() {
     QWidget* content = page(0);
     QWidget* query = page(1);
-    QWidget* users = page(3);
     QWidget* relations = page(4);
     const Anchors LB = Anchors(AnchorL | AnchorB);
     const Anchors RB = Anchors(AnchorR | AnchorB);
     const Anchors LRB = Anchors(AnchorL | AnchorR | AnchorB);
 
-    StaticText29 = label(Rectangle6, "StaticText29", {621, 15, 130, 12}, AnchorLT, QStringLiteral("PRIVILEGES"), 12);
-    StaticText29->setFont(pixelFont(StaticText29->font(), 12, true));
-    setTextColour(StaticText29, 0x3F3F3F);
-    Canvas65 = footer(users, "Canvas65", {229, 577, 621, 24}, LRB, FooterBar);
 
     Canvas66 = footer(relations, "Canvas66", {0, 577, 42, 24}, LB, FooterButton, footerrefresh());
     Canvas68 = footer(relations, "Canvas68", {808, 577, 42, 24}, RB, FooterButton, footeraddrecord());

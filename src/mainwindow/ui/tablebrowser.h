@@ -108,7 +108,6 @@ public:
     QString contentprimkeyname;
     QString contentprimcolumn;
     bool tableisbeingloaded = false;
-    bool canaccessusertable = false;
     QString mysqlcurrentuser;
     QStringList pkeys;
     bool addingarecord = false;
@@ -304,25 +303,6 @@ public:
     FooterBarCanvas* Canvas24 = nullptr;
     FooterBarCanvas* Canvas25 = nullptr;
 
-    // Page 3, users.
-    Listbox* ListBox6 = nullptr;
-    Rectangle* Rectangle6 = nullptr;
-    QLabel* StaticText21 = nullptr;
-    QLabel* StaticText29 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* StaticText8 = nullptr;
-    Listbox* ListBox7 = nullptr;
-    QLabel* StaticText9 = nullptr;
-    Listbox* ListBox8 = nullptr;
-    popuplistbox* ListBox9 = nullptr;
-    QLabel* StaticText12 = nullptr;
-    FooterBarCanvas* Canvas60 = nullptr;
-    FooterBarCanvas* Canvas64 = nullptr;
-    FooterBarCanvas* Canvas61 = nullptr;
-    FooterBarCanvas* Canvas62 = nullptr;
-    FooterBarCanvas* Canvas63 = nullptr;
-    FooterBarCanvas* Canvas65 = nullptr;
-
     // Page 4, relationships.
     QComboBox* PopupMenu8 = nullptr;
     QLabel* StaticText25 = nullptr;
@@ -353,6 +333,24 @@ public:
     int currentPage() const;
     // Shows a page as the Tab menu does; the toolbar follows the page.
     void showPage(int index);
+
+    // The frame and each page object make their controls with these, so that the window lays
+    // every control out, finds it by name and opens it alike: the control (named name, under
+    // parent, on a page widget or inside another control) placed at rect in content-area
+    // coordinates and anchored, in the order of making (a later control lies above an earlier one).
+    template <typename W>
+    W* make(QWidget* parent, const char* name, QRect rect, Anchors anchors) {
+        auto* control = new W(parent);
+        place(control, name, rect, anchors);
+        return control;
+    }
+    void place(QWidget* control, const char* name, QRect rect, Anchors anchors);
+    // A footer bar item of type (FooterButton, FooterBar, ...) of this window, with its picture
+    // and tip.
+    FooterBarCanvas* footer(QWidget* parent, const char* name, QRect rect, Anchors anchors, qint32 type,
+                            const QImage* picture = nullptr, const QString& tip = {});
+    QLabel* label(QWidget* parent, const char* name, QRect rect, Anchors anchors, const QString& text, int size);
+    QComboBox* popup(QWidget* parent, const char* name, QRect rect, Anchors anchors, const QStringList& items);
     // The page panel's change handler: clears the keyboard focus and isfocus, records the page.
     void TabPanel1_Change();
 
@@ -412,12 +410,10 @@ public:
     bool updaterecord(qint32 row);
 
     // ==== Interim, until their pages are built (mainwindow/ui/interim.cpp) ========================
-    // What the connection set-up needs of the content, users and relationships pages.
+    // What the connection set-up needs of the content and relationships pages.
     void PopupMenu1_Change();
     // Removes the search rows below the first and clears the first.
     void clearsearchrows();
-    void showusers();
-    void setcurrentuser();
     void getrelationships();
     bool checkforrelationshipstable();
 
@@ -430,6 +426,12 @@ public:
     // In the set-up after connecting (opentheconnection), once the database list is loaded and
     // before the auto-loading notice; a database switch does not run them.
     std::vector<std::function<void()>> setUpHooks;
+    // In the set-up after connecting, once the server's version is known and before the title
+    // shows mysqlcurrentuser: the users page reads the accounts and may name the connection's
+    // account anew.
+    std::vector<std::function<void()>> accountHooks;
+    // Each time the server's databases were read (loaddatabases), with their names.
+    std::vector<std::function<void(const QStringList& names)>> databasesListedHooks;
     // A press on the window's own surface (not on a control), after the value-list popups closed.
     std::vector<std::function<void(int x, int y)>> mouseDownHooks;
     // Writes the grid's edited row back (the grid editing subsystem sets it) and says whether it
@@ -452,14 +454,6 @@ private:
         QPointer<QWidget> widget;
         Anchors anchors;
     };
-    // The control (named name, under parent) placed at rect in content-area coordinates,
-    // anchored; recorded for resizing and lookup by name.
-    template <typename W>
-    W* make(QWidget* parent, const char* name, QRect rect, Anchors anchors);
-    FooterBarCanvas* footer(QWidget* parent, const char* name, QRect rect, Anchors anchors, qint32 type,
-                            const QImage* picture = nullptr, const QString& tip = {});
-    QLabel* label(QWidget* parent, const char* name, QRect rect, Anchors anchors, const QString& text, int size);
-    QComboBox* popup(QWidget* parent, const char* name, QRect rect, Anchors anchors, const QStringList& items);
     void applyAnchors(QSize from, QSize to);
 
     void CreateControls();
