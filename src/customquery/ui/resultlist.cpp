@@ -102,7 +102,7 @@ void ColumnFit::slice() {
         deleteLater();
         return;
     }
-    // About a frame's time, then the event loop gets its turn.
+    // Half a frame's time, then the event loop gets its turn.
     QElapsedTimer clock;
     clock.start();
     const int rows = list_->ListCount();
@@ -121,7 +121,7 @@ void ColumnFit::slice() {
                 best_ = w;
             }
             ended = row_ >= rows || best_ >= 500;
-            if ((++measured & 1023) == 0 && clock.elapsed() > 12) {
+            if ((++measured & 255) == 0 && clock.elapsed() >= 8) {
                 QTimer::singleShot(0, this, &ColumnFit::slice);
                 return;
             }
@@ -177,7 +177,8 @@ void ResultListFill::start() {
     }
     auto* fit = new ColumnFit(list_, rule_);
     connect(fit, &ColumnFit::done, this, [this] { emit finished(rows_); });
-    fit->start();
+    // The rows are painted first; the fit follows from the event loop.
+    QTimer::singleShot(0, fit, &ColumnFit::start);
 }
 
 // ---- The list's handlers ------------------------------------------------------------------------

@@ -58,8 +58,8 @@ class ResultListFill : public QObject {
 public:
     ResultListFill(ResultListbox& list, std::shared_ptr<RecordSet> rs, ResultCellRule rule, QObject* parent);
 
-    // Sets up the columns and rows now and starts the fit; finished comes once, when the fit has
-    // ended, possibly before start returns.
+    // Sets up the columns and rows now; the fit follows from the event loop, once the rows have
+    // been painted. finished comes once, when the fit has ended (at once for no rows).
     void start();
     qsizetype rowsAdded() const { return rows_; }
 
