@@ -226,13 +226,13 @@ int runContent(const QString& database) {
     attachContentPage(*w);
     w->show();
     {
-        const QSignalBlocker quiet(w->PopupMenu1);
-        w->PopupMenu1->addItem(kTable);
+        const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+        ContentPage::in(*w).PopupMenu1()->addItem(kTable);
     }
-    w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText(kTable));  // the table's fields, no rows
+    ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(kTable));  // the table's fields, no rows
     settle(300);
 
-    listboxcanvasClass* grid = w->Contentlistbox;
+    listboxcanvasClass* grid = ContentPage::in(*w).Contentlistbox();
     PaintWatch watch(grid, [grid] { return grid->listcount() == kRows; });
     QEventLoop loop;
     watch.onPainted = [&loop] { loop.quit(); };
@@ -240,7 +240,7 @@ int runContent(const QString& database) {
     const qint64 before = statusBytes("VmRSS:");
     QElapsedTimer clock;
     clock.start();
-    w->PushButton3->click();  // "Show All"
+    ContentPage::in(*w).PushButton3()->click();  // "Show All"
     loop.exec();
     const double took = seconds(clock);
     if (!watch.painted()) fail(QStringLiteral("the grid never showed the rows (%1)").arg(grid->listcount()));
@@ -271,6 +271,7 @@ int runQuery(const QString& database) {
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = tick.restart();
         longestGap = std::max(longestGap, gap);
+        if (gap > 25) std::fprintf(stderr, "DBG gap %lld ms ending at %.3f s (painted %.3f)\n", (long long)gap, seconds(clock), paintedAt);
         if (idleAt < 0 && paintedAt >= 0 && !runner.isBusy()) idleAt = seconds(clock);
     });
     watch.onPainted = [&] { paintedAt = seconds(clock); };

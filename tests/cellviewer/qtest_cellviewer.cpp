@@ -4,6 +4,7 @@
 // keeping the text out; the query result read-only, an opener's text, the height rules, the
 // resize handle, the Base64 buttons, the picture view, and Cut, Copy and Paste.
 #include "app/prefsmodule.h"
+#include "content/ui/contentpage.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "cellviewer/ui/viewercanvas.h"
@@ -14,9 +15,8 @@
 #include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/gridwindow.h"
-#include "support/sandbox.h"
 #include "support/sandboxcheck.h"
-#include "support/shown.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -38,6 +38,7 @@ using varo::test::ScratchDatabase;
 namespace {
 
 using test::Window;
+using test::col;
 
 QString jpegBase64(QSize size, QColor colour) {
     QImage picture(size, QImage::Format_RGB32);
@@ -56,27 +57,21 @@ bool near(QColor a, QColor b) {
 
 } // namespace
 
-class CellViewerTest : public QObject {
+class CellViewerTest : public QObject, test::SandboxWindowTest {
     Q_OBJECT
-    std::unique_ptr<test::TempHome> home;
-    std::unique_ptr<ScratchDatabase> scratch;
-    ServerPtr other;
-    test::Shown shown;
 
     Window openWindow(const QString& table) { return test::gridWindow(scratch->name(), table, [](TableBrowser& w) { attachCellViewer(w); }); }
     void load(TableBrowser& w, const QString& table) { test::loadIntoGrid(w, table); }
-    static int col(TableBrowser& w, const QString& name) { return w.Contentlistbox->myfieldschema->columnOf(name); }
     static QPoint cellAt(TableBrowser& w, int row, int column) { return test::cellAt(w, row, column); }
     // A user's double click on a grid cell: the row entered by a first click, then two clicks.
     tableviewereditor1* doubleClickCell(TableBrowser& w, int row, int column) {
         const QPoint at = cellAt(w, row, column);
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, at);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
         QTest::qWait(600);
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, at);
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, at);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
         return tableviewereditor1::existing();
     }
-    QString stored(const QString& sql) const { return test::storedValue(*other, sql); }
     QString rowHex(int id) const {
         return stored(QStringLiteral("SELECT CONCAT_WS('|', HEX(body), IFNULL(HEX(note), 'NULL'), IFNULL(HEX(data), 'NULL')) "
                                      "FROM notes WHERE id = %1").arg(id));
@@ -92,11 +87,7 @@ class CellViewerTest : public QObject {
 private slots:
     void initTestCase() {
         REQUIRE_SANDBOX();
-        home = std::make_unique<test::TempHome>();
-        shown.install();
-        Prefsmodule.dontding = true;
-        scratch = std::make_unique<ScratchDatabase>();
-        other = scratch->connect();
+        startSandbox();
         scratch->exec("CREATE TABLE notes (id INT PRIMARY KEY, body TEXT, note TEXT NULL, data BLOB) DEFAULT CHARSET=utf8mb4");
     }
 
@@ -110,12 +101,11 @@ private slots:
     void cleanup() {
         if (tableviewereditor1* v = tableviewereditor1::existing()) v->PushButton2_Action();
         settle();
-        tableviewereditor1::stylizetext = nullptr;
     }
 
     void doubleClickEditsTheCellAndOkHandsItToTheWriteBack() {
         Window w = openWindow("notes");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int body = col(*w, "body");
         tableviewereditor1* v = doubleClickCell(*w, 0, body);
         QVERIFY(v);
@@ -158,7 +148,7 @@ private slots:
 
     void cancelChangesNothing() {
         Window w = openWindow("notes");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int body = col(*w, "body");
         tableviewereditor1* v = doubleClickCell(*w, 2, body);
         QVERIFY(v);
@@ -176,7 +166,7 @@ private slots:
 
     void valuesLeftAloneKeepTheServersBytes() {
         Window w = openWindow("notes");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const QString before = rowHex(2);
         QVERIFY2(before.contains("FF00D8C3") && before.contains("0D0A"), qPrintable(before));
 
@@ -224,7 +214,7 @@ private slots:
 
     void gridLoadedAgainKeepsTheTextOut() {
         Window w = openWindow("notes");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int body = col(*w, "body");
         tableviewereditor1* v = doubleClickCell(*w, 0, body);
         QVERIFY(v);
@@ -280,15 +270,15 @@ private slots:
         v->PushButton1_Action();
         settle();
         QCOMPARE(w->ListBox2->Cell(1, 1), QString("a query value"));
-        QVERIFY(!w->Contentlistbox->recordwasedited);
+        QVERIFY(!ContentPage::in(*w).Contentlistbox()->recordwasedited);
     }
 
     void openersTextAndItsHeight() {
         Window w = openWindow("notes");
         // The last use was a content cell; a text's opener opens in mode 0 all the same.
         w->editlistbox = 1;
-        w->Contentlistbox->editrow = 0;
-        w->Contentlistbox->editcolumn = col(*w, "body");
+        ContentPage::in(*w).Contentlistbox()->editrow = 0;
+        ContentPage::in(*w).Contentlistbox()->editcolumn = col(*w, "body");
         tableviewereditor1* v = tableviewereditor1::open(*w, 0);
         QCOMPARE(w->editlistbox, 0);
         QCOMPARE(v->EditField1->text(), QString());
@@ -321,8 +311,8 @@ private slots:
 
         v->PushButton1_Action();
         settle();
-        QVERIFY(!w->Contentlistbox->recordwasedited);
-        QCOMPARE(w->Contentlistbox->cell(0, col(*w, "body")), QString("A long story"));
+        QVERIFY(!ContentPage::in(*w).Contentlistbox()->recordwasedited);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(0, col(*w, "body")), QString("A long story"));
     }
 
     void handleResizesTheSheetOnBothSides() {
@@ -477,7 +467,7 @@ private slots:
     void structurePageColoursTheText() {
         Window w = openWindow("notes");
         int colourings = 0;
-        tableviewereditor1::stylizetext = [&](QTextEdit& area) {
+        CellViewerAttachment::of(*w)->stylizetext = [&](QTextEdit& area) {
             ++colourings;
             QTextCharFormat bold;
             bold.setFontWeight(QFont::Bold);

@@ -2,6 +2,7 @@
 // favourites chooser, Connect, Cancel, the automatic connect, Add and Update, the one shared
 // sheet, "Save Connection to Favorites...", "Active reconnect" and the connection log.
 #include "sheetdriver.h"
+#include "content/ui/contentpage.h"
 
 #include "app/connectionfavorite.h"
 #include "connection/connectionrules.h"
@@ -82,7 +83,7 @@ private slots:
     }
     void init() {
         resetConnectionSettings();
-        shown = Shown();
+        shown.clear();
         shown.install();
     }
     void cleanup() { closeEverything(); }
@@ -278,8 +279,8 @@ private slots:
         QVERIFY(!w->SSHShell);
         QVERIFY(!w->connectedoverSSHtunnel);
         if (sandbox.host == "127.0.0.1") QVERIFY(w->windowTitle().startsWith(sandbox.user + "@"));
-        QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
-        QVERIFY(!w->ProgressWheel1->isVisible());
+        QCOMPARE(ContentPage::in(*w).Canvas531()->text, QString("ISO Latin 1"));
+        QVERIFY(!ContentPage::in(*w).ProgressWheel1()->isVisible());
         QVERIFY(w->Timer2->isActive());
         QCOMPARE(selectOne(*w, "SELECT v FROM t WHERE id = 1"), QString("one"));
         QCOMPARE(Module1::modalresponse, false);

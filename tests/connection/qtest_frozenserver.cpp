@@ -2,6 +2,7 @@
 // limit with a message instead of freezing the window, and "Active reconnect" brings the session
 // back once the server answers again. The server is the sandbox behind a proxy that can freeze.
 #include "sheetdriver.h"
+#include "content/ui/contentpage.h"
 
 #include "content/contentloader.h"
 #include "controls/ui/listboxcanvas.h"
@@ -28,10 +29,10 @@ class FrozenServerTest : public QObject {
     std::unique_ptr<ScratchDatabase> scratch;
 
     static void choose(TableBrowser& w, const QString& table) {
-        w.PopupMenu1->setCurrentIndex(w.PopupMenu1->findText(table));
+        ContentPage::in(w).PopupMenu1()->setCurrentIndex(ContentPage::in(w).PopupMenu1()->findText(table));
     }
     static bool loaded(TableBrowser& w) {
-        return QTest::qWaitFor([&] { return w.contentloader && !w.contentloader->isLoading(); }, 10000);
+        return QTest::qWaitFor([&] { return ContentPage::in(w).contentloader() && !ContentPage::in(w).contentloader()->isLoading(); }, 10000);
     }
 
 private slots:
@@ -81,10 +82,10 @@ private slots:
         sheet->PushButton1->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 10000);
         w->mysqldb->mainThreadLimitSeconds = 2;
-        QVERIFY(w->PopupMenu1->findText("first") >= 0);
+        QVERIFY(ContentPage::in(*w).PopupMenu1()->findText("first") >= 0);
         choose(*w, "first");
         QVERIFY(loaded(*w));
-        QCOMPARE(w->Contentlistbox->listcount(), 2);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 2);
         QCOMPARE(shown.all(), QString());
 
         proxy.freeze();
@@ -97,7 +98,7 @@ private slots:
                  qPrintable(shown.all()));
         QVERIFY(!w->mysqldb->isConnected());
         QVERIFY(loaded(*w));
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
 
         proxy.thaw();
         shown.clear();
@@ -108,8 +109,8 @@ private slots:
         QVERIFY(loaded(*w));
         choose(*w, "second");
         QVERIFY(loaded(*w));
-        QCOMPARE(w->Contentlistbox->listcount(), 1);
-        QCOMPARE(w->Contentlistbox->showncell(0, 1), QString("seven"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->showncell(0, 1), QString("seven"));
     }
 };
 

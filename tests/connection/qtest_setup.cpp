@@ -1,13 +1,16 @@
 // A main window set up on a sandbox connection: version, title, table and database lists, the
 // database button, switching databases, and what a failed switch leaves.
 #include "app/prefsmodule.h"
+#include "content/ui/contentpage.h"
 #include "connection/serverinfo.h"
 #include "connection/shellclass.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "relationships/ui/relationshipspage.h"
 #include "support/connectedwindow.h"
+#include "structure/ui/structurepage.h"
 #include "support/sandbox.h"
+#include "support/shown.h"
 #include "users/ui/userspage.h"
 
 #include <QAction>
@@ -34,11 +37,6 @@ using varo::test::ScratchDatabase;
 
 namespace {
 
-struct Shown {
-    QStringList messages;
-    int beeps = 0;
-};
-
 using varo::test::Window;
 using varo::test::connectedWindow;
 
@@ -60,6 +58,9 @@ QStringList listItems(const Listbox* list) {
     for (int i = 0; i < list->ListCount(); ++i) items << list->Cell(i, 0);
     return items;
 }
+
+// The structure page's table list.
+const Listbox* tableList(const TableBrowser& w) { return StructurePage::of(w)->ListBox3(); }
 
 QString cell(const QTableWidget* table, int row, int column) {
     const QTableWidgetItem* item = table->item(row, column);
@@ -86,16 +87,16 @@ void makeTables(const ScratchDatabase& db, const QStringList& names) {
 
 // Leaves content on the content page, as a user looking at a table would have it.
 void fillContentPage(TableBrowser& w) {
-    w.Contentlistbox->columncount = 3;
-    w.Contentlistbox->redimcell(4, 2);
-    w.Contentlistbox->lastwhere = QStringLiteral("WHERE id > 2");
-    w.Contentlistbox->limitingfields = true;
-    w.Contentlistbox->focusrow = 2;
-    w.Canvas521->pressed = true;
-    w.PopupMenu2.first()->addItems({"id", "name"});
-    w.PopupMenu2.first()->setCurrentIndex(1);
-    w.PopupMenu3.first()->setCurrentIndex(3);
-    w.EditField1.first()->setText(QStringLiteral("42"));
+    ContentPage::in(w).Contentlistbox()->columncount = 3;
+    ContentPage::in(w).Contentlistbox()->redimcell(4, 2);
+    ContentPage::in(w).Contentlistbox()->lastwhere = QStringLiteral("WHERE id > 2");
+    ContentPage::in(w).Contentlistbox()->limitingfields = true;
+    ContentPage::in(w).Contentlistbox()->focusrow = 2;
+    ContentPage::in(w).Canvas521()->pressed = true;
+    ContentPage::in(w).PopupMenu2().first()->addItems({"id", "name"});
+    ContentPage::in(w).PopupMenu2().first()->setCurrentIndex(1);
+    ContentPage::in(w).PopupMenu3().first()->setCurrentIndex(3);
+    ContentPage::in(w).EditField1().first()->setText(QStringLiteral("42"));
 }
 
 } // namespace
@@ -103,15 +104,12 @@ void fillContentPage(TableBrowser& w) {
 class SetupTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempHome> home;
-    Shown shown;
+    test::Shown shown;
 
 private slots:
     void initTestCase() {
         home = std::make_unique<test::TempHome>();
-        Presenter p;
-        p.messageBox = [this](const QString& m, QWidget*) { shown.messages << m; };
-        p.beep = [this] { ++shown.beeps; };
-        setPresenter(p);
+        shown.install();
         // Fails here, with the reason, when the sandbox is not running.
         try {
             SandboxSettings::fromEnvironment();
@@ -121,7 +119,7 @@ private slots:
     }
 
     void init() {
-        shown = Shown();
+        shown.clear();
         Prefsmodule.limitqueryresult = false;
         Prefsmodule.loadrecsimmediately = false;
         Prefsmodule.querylimit = 1000;
@@ -135,6 +133,7 @@ private slots:
         Window w = connectedWindow(db.name());
         attachRelationships(*w);
         attachUsersPage(*w);
+        attachStructurePage(*w);
         w->showPage(2);
         w->opentheconnection();
 
@@ -145,16 +144,16 @@ private slots:
         QCOMPARE(w->windowTitle(), w->mysqlcurrentuser + "  Host: " + w->dbhost + " db: " + db.name());
         QCOMPARE(w->ToolItem5->text(), QString());
 
-        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "a", "b", "c"}));
-        QCOMPARE(w->PopupMenu1->currentIndex(), 0);
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "a", "b", "c"}));
+        QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentIndex(), 0);
         QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"View All", "a", "b", "c"}));
         QCOMPARE(w->PopupMenu8->currentIndex(), -1);
-        QCOMPARE(w->ListBox3->rowCount(), 5);
-        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (3)"));
-        QCOMPARE(cell(w->ListBox3, 1, 0), QString());
-        QCOMPARE((QStringList{cell(w->ListBox3, 2, 1), cell(w->ListBox3, 3, 1), cell(w->ListBox3, 4, 1)}),
+        QCOMPARE(tableList(*w)->rowCount(), 5);
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (3)"));
+        QCOMPARE(cell(tableList(*w), 1, 0), QString());
+        QCOMPARE((QStringList{cell(tableList(*w), 2, 1), cell(tableList(*w), 3, 1), cell(tableList(*w), 4, 1)}),
                  (QStringList{"a", "b", "c"}));
-        QVERIFY(w->ListBox3->selectedItems().isEmpty());
+        QVERIFY(tableList(*w)->selectedItems().isEmpty());
 
         // The database list: the button's menu, the users page's list and dblist agree.
         QCOMPARE(w->dblist.first(), QString());
@@ -178,18 +177,18 @@ private slots:
         QVERIFY(sawOwnBold);
 
         QVERIFY(!w->StaticText25->isHidden());
-        QVERIFY(w->StaticText24->isHidden());
-        QCOMPARE(w->PushButton5->text(), QStringLiteral("Last 1000"));
-        QCOMPARE(w->Contentlistbox->editrow, -1);
-        QCOMPARE(w->Contentlistbox->editcolumn, -1);
-        QCOMPARE(w->ListBox4->editrow, -1);
-        QCOMPARE(w->ListBox4->editcol, -1);
+        QVERIFY(ContentPage::in(*w).StaticText24()->isHidden());
+        QCOMPARE(ContentPage::in(*w).PushButton5()->text(), QStringLiteral("Last 1000"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editcolumn, -1);
+        QCOMPARE(StructurePage::of(*w)->ListBox4()->editrow, -1);
+        QCOMPARE(StructurePage::of(*w)->ListBox4()->editcol, -1);
         QCOMPARE(w->lasttabnumber, 2);
         QVERIFY(w->Timer2->isActive());
         QVERIFY(!w->Timer2->isSingleShot());
         QCOMPARE(w->Timer2->interval(), 30000);
         QVERIFY(w->windowopen);
-        QVERIFY(!w->ProgressWheel1->isHidden());  // the caller hides it
+        QVERIFY(!ContentPage::in(*w).ProgressWheel1()->isHidden());  // the caller hides it
         QVERIFY(shown.messages.isEmpty());
     }
 
@@ -217,7 +216,7 @@ private slots:
         w->opentheconnection();
         QVERIFY(w->windowTitle().endsWith(" db: "));
         // Nothing to list tables of: the lists keep their layout state.
-        QCOMPARE(comboItems(w->PopupMenu1), QStringList{"Table Name"});
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), QStringList{"Table Name"});
         QCOMPARE(w->ToolItem2->toolTip(), before);
         QVERIFY(w->dblist.size() > 1);
     }
@@ -269,36 +268,37 @@ private slots:
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
         w->opentheconnection();
-        QCOMPARE(!w->StaticText24->isHidden(), noteShown);
-        if (noteShown) QCOMPARE(w->StaticText24->text(), QStringLiteral("Auto-loading (up to %1 records)").arg(querylimit));
-        QCOMPARE(w->PushButton5->text(), button);
+        QCOMPARE(!ContentPage::in(*w).StaticText24()->isHidden(), noteShown);
+        if (noteShown) QCOMPARE(ContentPage::in(*w).StaticText24()->text(), QStringLiteral("Auto-loading (up to %1 records)").arg(querylimit));
+        QCOMPARE(ContentPage::in(*w).PushButton5()->text(), button);
     }
 
     void tableListsRebuildWhole() {
         ScratchDatabase db;
         makeTables(db, {"t1", "t2"});
         Window w = connectedWindow(db.name());
+        attachStructurePage(*w);
         w->opentheconnection();
         fillContentPage(*w);
         w->propagatetablenames();
         w->propagatetablenames();
-        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "t1", "t2"}));
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "t1", "t2"}));
         QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"View All", "t1", "t2"}));
-        QCOMPARE(w->ListBox3->rowCount(), 4);
-        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (2)"));
+        QCOMPARE(tableList(*w)->rowCount(), 4);
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (2)"));
         // Choosing "Table Name" again drops what the content page showed.
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->Contentlistbox->lastwhere, QString());
-        QVERIFY(!w->Canvas521->pressed);
-        QCOMPARE(w->PopupMenu2.first()->currentIndex(), -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->lastwhere, QString());
+        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
+        QCOMPARE(ContentPage::in(*w).PopupMenu2().first()->currentIndex(), -1);
 
         // All tables gone: the chooser and the filter are empty, the structure list keeps its heading.
         db.exec("DROP TABLE t1, t2");
         w->propagatetablenames();
-        QCOMPARE(w->PopupMenu1->count(), 0);
+        QCOMPARE(ContentPage::in(*w).PopupMenu1()->count(), 0);
         QCOMPARE(w->PopupMenu8->count(), 0);
-        QCOMPARE(w->ListBox3->rowCount(), 2);
-        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES"));
+        QCOMPARE(tableList(*w)->rowCount(), 2);
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES"));
 
         // A request that fails leaves every list and the content page as they were.
         makeTables(db, {"t3"});
@@ -306,9 +306,9 @@ private slots:
         fillContentPage(*w);
         w->mysqldb->Close();
         w->propagatetablenames();
-        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "t3"}));
-        QCOMPARE(w->ListBox3->rowCount(), 3);
-        QCOMPARE(w->Contentlistbox->listcount(), 5);
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "t3"}));
+        QCOMPARE(tableList(*w)->rowCount(), 3);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 5);
     }
 
     void databaseListReloads() {
@@ -364,6 +364,7 @@ private slots:
         makeTables(first, {"a"});
         makeTables(second, {"x", "y"});
         Window w = connectedWindow(first.name());
+        attachStructurePage(*w);
         w->opentheconnection();
         fillContentPage(*w);
         ServerPtr old = w->mysqldb;
@@ -378,21 +379,21 @@ private slots:
         QCOMPARE(w->mysqldb->DatabaseName, second.name());
         QCOMPARE(w->dbname, first.name());
         QCOMPARE(w->windowTitle(), "User: " + w->mysqlcurrentuser + "  Host: " + w->dbhost + " db: " + second.name());
-        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "x", "y"}));
-        QCOMPARE(cell(w->ListBox3, 0, 0), QStringLiteral("TABLES (2)"));
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "x", "y"}));
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (2)"));
         QCOMPARE(w->ToolItem2->toolTip(), second.name());
         // The content page is reset; the grid keeps its columns.
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->Contentlistbox->columncount, 3);
-        QCOMPARE(w->Contentlistbox->lastwhere, QString());
-        QVERIFY(!w->Contentlistbox->limitingfields);
-        QCOMPARE(w->Contentlistbox->focusrow, -1);
-        QCOMPARE(w->Contentlistbox->editrow, -1);
-        QVERIFY(!w->Canvas521->pressed);
-        QCOMPARE(w->PopupMenu2.first()->currentIndex(), -1);
-        QCOMPARE(w->PopupMenu3.first()->currentIndex(), 0);
-        QCOMPARE(w->EditField1.first()->text(), QString());
-        QCOMPARE(w->parameterub, 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->columncount, 3);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->lastwhere, QString());
+        QVERIFY(!ContentPage::in(*w).Contentlistbox()->limitingfields);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->focusrow, -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, -1);
+        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
+        QCOMPARE(ContentPage::in(*w).PopupMenu2().first()->currentIndex(), -1);
+        QCOMPARE(ContentPage::in(*w).PopupMenu3().first()->currentIndex(), 0);
+        QCOMPARE(ContentPage::in(*w).EditField1().first()->text(), QString());
+        QCOMPARE(ContentPage::in(*w).parameterub(), 0);
         // What a switch keeps.
         QVERIFY(w->dblist.contains(first.name()));
         QVERIFY(w->Timer2->isActive());
@@ -404,12 +405,12 @@ private slots:
         same.setData(second.name().toUpper());
         w->Toolbar11_DropDownMenuAction(w->ToolItem2, &same);
         QVERIFY(w->mysqldb == now);
-        QCOMPARE(w->Contentlistbox->listcount(), 5);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 5);
 
         // An empty name: no new connection, the content page reset.
         w->connecttodatabase(QString());
         QVERIFY(w->mysqldb == now);
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(w->ToolItem2->toolTip(), second.name());
     }
 
@@ -429,9 +430,9 @@ private slots:
         QVERIFY(w->mysqldb == old);
         QCOMPARE(currentDatabase(*w), db.name());
         QCOMPARE(w->windowTitle(), title);
-        QCOMPARE(comboItems(w->PopupMenu1), (QStringList{"Table Name", "a"}));
-        QCOMPARE(w->Contentlistbox->listcount(), 5);
-        QCOMPARE(w->EditField1.first()->text(), QStringLiteral("42"));
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "a"}));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 5);
+        QCOMPARE(ContentPage::in(*w).EditField1().first()->text(), QStringLiteral("42"));
         QCOMPARE(w->ToolItem2->toolTip(), db.name());
 
         // Any other database switches normally afterwards.

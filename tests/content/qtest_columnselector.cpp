@@ -92,16 +92,16 @@ class ColumnSelectorTest : public QObject {
         w->show();
         Prefsmodule.loadrecsimmediately = rows;
         {
-            const QSignalBlocker quiet(w->PopupMenu1);
-            w->PopupMenu1->addItem(table);
+            const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+            ContentPage::in(*w).PopupMenu1()->addItem(table);
         }
-        w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText(table));
-        if (!QTest::qWaitFor([&] { return !w->contentloader->isLoading(); }, 10000)) qFatal("the load did not end");
+        ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(table));
+        if (!QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 10000)) qFatal("the load did not end");
         return w;
     }
     // The chooser as the footer button opens it.
     static ColumnSelector* openChooser(TableBrowser& w) {
-        w.Canvas521->push();
+        ContentPage::in(w).Canvas521()->push();
         return w.findChild<ColumnSelector*>();
     }
 
@@ -128,23 +128,23 @@ private slots:
 
     void anEmptyGridOnlyBeeps() {
         Window w = openWindow("people", false);
-        listboxcanvasClass& g = *w->Contentlistbox;
+        listboxcanvasClass& g = *ContentPage::in(*w).Contentlistbox();
         QCOMPARE(g.listcount(), 0);
         QCOMPARE(g.columncount, 4);
-        w->Canvas521->push();
+        ContentPage::in(*w).Canvas521()->push();
         QCOMPARE(shown.beeps, 1);
         QVERIFY(!w->findChild<ColumnSelector*>());
         // "Show all columns" still draws every column again.
         g.myfieldschema->forColumn(2)->hide = true;
         g.limitingfields = true;
-        w->Canvas522->push();
+        ContentPage::in(*w).Canvas522()->push();
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
         QVERIFY(!g.limitingfields);
     }
 
     void okayHidesTheUncheckedColumns() {
         Window w = openWindow("people");
-        listboxcanvasClass& g = *w->Contentlistbox;
+        listboxcanvasClass& g = *ContentPage::in(*w).Contentlistbox();
         ColumnSelector* c = openChooser(*w);
         QVERIFY(c && c->isVisible() && c->isModal());
         QCOMPARE(c->size(), QSize(261, 379));
@@ -163,7 +163,7 @@ private slots:
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
         QVERIFY(g.limitingfields);
-        QVERIFY(w->Canvas521->pressed);
+        QVERIFY(ContentPage::in(*w).Canvas521()->pressed);
         QCOMPARE(g.listcount(), 3);  // nothing was loaded again
         QCOMPARE(shown.beeps, 0);
 
@@ -175,17 +175,17 @@ private slots:
         QTest::mouseClick(c->PushButton2, Qt::LeftButton);
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
-        QVERIFY(w->Canvas521->pressed);
+        QVERIFY(ContentPage::in(*w).Canvas521()->pressed);
 
         // The choice lasts through a reload of the same table.
-        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !w->contentloader->isLoading(); }, 10000));
+        QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 10000));
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
 
-        w->Canvas522->push();
+        ContentPage::in(*w).Canvas522()->push();
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
         QVERIFY(!g.limitingfields);
-        QVERIFY(!w->Canvas521->pressed);
+        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
         c = openChooser(*w);
         QVERIFY(c);
         QCOMPARE(boxes(*c), QList<bool>({true, true, true, true}));
@@ -199,7 +199,7 @@ private slots:
 
     void keyRowsRefuseClicks() {
         Window w = openWindow("orders");
-        QCOMPARE(w->contentprimkeyname, QString("orderid"));
+        QCOMPARE(ContentPage::in(*w).contentprimkeyname(), QString("orderid"));
         ColumnSelector* c = openChooser(*w);
         QVERIFY(c);
         ColumnSelectorList* list = c->ListBox1;
@@ -234,12 +234,12 @@ private slots:
         QTest::mouseClick(c->Canvas2, Qt::LeftButton);
         c->PushButton1_Action();
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
-        QCOMPARE(drawn(*w->Contentlistbox), QList<bool>({true, false, false, false}));
+        QCOMPARE(drawn(*ContentPage::in(*w).Contentlistbox()), QList<bool>({true, false, false, false}));
     }
 
     void aDraggedRowMovesTheGridColumn() {
         Window w = openWindow("people");
-        listboxcanvasClass& g = *w->Contentlistbox;
+        listboxcanvasClass& g = *ContentPage::in(*w).Contentlistbox();
         g.lastsortcolumn = 1;  // a sort marker on "name"
         ColumnSelector* c = openChooser(*w);
         QVERIFY(c);
@@ -254,11 +254,11 @@ private slots:
         QCOMPARE(g.myfieldschema->forColumn(0)->name, QString("city"));
         QCOMPARE(cells(g, 0), QStringList({"Oslo", "Rome", "Lima"}));
         QCOMPARE(cells(g, 1), QStringList({"1", "2", "3"}));
-        QVERIFY(w->contentlistboxwasreordered);
+        QVERIFY(ContentPage::in(*w).contentlistboxwasreordered());
         QCOMPARE(g.lastsortcolumn, -1);
         // The key is read from where its column now stands.
-        QCOMPARE(w->contentprimcolumn, g.keycolumnlist(w->contentprimkeyname));
-        QCOMPARE(w->contentprimcolumn, QString("1"));
+        QCOMPARE(ContentPage::in(*w).contentprimcolumn(), g.keycolumnlist(ContentPage::in(*w).contentprimkeyname()));
+        QCOMPARE(ContentPage::in(*w).contentprimcolumn(), QString("1"));
 
         // Cancel keeps the order and drops the box.
         c->PushButton2_Action();
@@ -266,18 +266,18 @@ private slots:
         QCOMPARE(g.heading.at(0), QString("city"));
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
         QVERIFY(!g.limitingfields);
-        QVERIFY(!w->Canvas521->pressed);
+        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
 
         // A drop where the row was moves nothing and keeps the marker.
         g.lastsortcolumn = 2;
-        w->contentlistboxwasreordered = false;
+        ContentPage::in(*w).setcontentlistboxwasreordered(false);
         c = openChooser(*w);
         QVERIFY(c);
         c->clickedrow = 1;
         c->ListBox1->droprow(1, 1);
         QCOMPARE(names(*c), QStringList({"city", "id", "name", "score"}));
         QCOMPARE(g.lastsortcolumn, 2);
-        QVERIFY(!w->contentlistboxwasreordered);
+        QVERIFY(!ContentPage::in(*w).contentlistboxwasreordered());
         c->PushButton2_Action();
 
         // The next load puts the table's order back, with its key list, and each
@@ -290,16 +290,16 @@ private slots:
         c->PushButton1_Action();
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
         QCOMPARE(g.heading.at(3), QString("city"));
-        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !w->contentloader->isLoading(); }, 10000));
+        QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 10000));
         QStringList headings;
         for (int col = 0; col < g.columncount; ++col) headings << g.heading.at(col);
         QCOMPARE(headings, QStringList({"id", "name", "city", "score"}));
         QCOMPARE(g.myfieldschema->forColumn(2)->name, QString("city"));
         QCOMPARE(cells(g, 2), QStringList({"Oslo", "Rome", "Lima"}));
         QCOMPARE(cells(g, 0), QStringList({"1", "2", "3"}));
-        QCOMPARE(w->contentprimcolumn, QString("0"));
-        QVERIFY(!w->contentlistboxwasreordered);
+        QCOMPARE(ContentPage::in(*w).contentprimcolumn(), QString("0"));
+        QVERIFY(!ContentPage::in(*w).contentlistboxwasreordered());
         QCOMPARE(drawn(g), QList<bool>({true, true, true, false}));
     }
 

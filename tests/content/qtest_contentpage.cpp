@@ -14,9 +14,11 @@
 #include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
-#include "platform/ui/messagebox.h"
+#include "support/answers.h"
+#include "support/gridwindow.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,62 +37,44 @@
 #include <memory>
 
 using namespace varo;
-using varo::test::SandboxSettings;
 using varo::test::ScratchDatabase;
 
 namespace {
 
-struct WindowDeleter {
-    void operator()(TableBrowser* w) const { delete w; }
-};
-using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
+using test::Window;
+using test::cellAt;
+using test::waitLoaded;
 
 // A window given its connection as the connect action gives it, with the content page attached
 // and the scratch database's tables in the chooser.
 Window connectedWindow(const ScratchDatabase& scratch, const QStringList& tables) {
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    Window w(new TableBrowser);
-    ServerPtr db = MySQLCommunityServer::create();
-    db->Host = w->dbhost = s.host;
-    db->Port = w->dbport = s.port;
-    db->UserName = w->dbusername = s.user;
-    db->Password = w->dbpassword = s.password;
-    db->DatabaseName = w->dbname = scratch.name();
-    if (!db->Connect()) qFatal("cannot connect to the sandbox: %s", qPrintable(db->ErrorMessage()));
-    w->mysqldb = db;
-    w->netconnected = true;
-    w->windowopen = true;
+    Window w = test::connectedWindow(scratch.name());
     attachGridEditing(*w);
     attachContentPage(*w);
     w->show();
-    const QSignalBlocker quiet(w->PopupMenu1);
-    w->PopupMenu1->addItems(tables);
+    const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+    ContentPage::in(*w).PopupMenu1()->addItems(tables);
     return w;
-}
-
-// Waits for the window's latest load to deliver.
-bool waitLoaded(TableBrowser& w) {
-    return QTest::qWaitFor([&] { return !w.contentloader->isLoading(); }, 10000);
 }
 
 QStringList column(TableBrowser& w, int c) {
     QStringList cells;
-    for (int r = 0; r < w.Contentlistbox->listcount(); ++r) cells << w.Contentlistbox->showncell(r, c);
+    for (int r = 0; r < ContentPage::in(w).Contentlistbox()->listcount(); ++r) cells << ContentPage::in(w).Contentlistbox()->showncell(r, c);
     return cells;
 }
 
 bool loadButtonsEnabled(TableBrowser& w) {
-    return w.PushButton1->isEnabled() && w.PushButton3->isEnabled() && w.PushButton5->isEnabled() &&
-           w.Pushbutton6->isEnabled();
+    return ContentPage::in(w).PushButton1()->isEnabled() && ContentPage::in(w).PushButton3()->isEnabled() && ContentPage::in(w).PushButton5()->isEnabled() &&
+           ContentPage::in(w).Pushbutton6()->isEnabled();
 }
 
 void choose(TableBrowser& w, const QString& table) {
-    w.PopupMenu1->setCurrentIndex(w.PopupMenu1->findText(table));
+    ContentPage::in(w).PopupMenu1()->setCurrentIndex(ContentPage::in(w).PopupMenu1()->findText(table));
 }
 
 // The row whose cell in column c holds these bytes as the server sent them, or -1.
 int rowHolding(TableBrowser& w, int c, const QByteArray& bytes) {
-    listboxcanvasClass* g = w.Contentlistbox;
+    listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
     for (int r = 0; r < g->listcount(); ++r) {
         const CellMatrix::Cell v = g->cellvalue(r, c);
         if (v.kind == CellMatrix::Kind::Server && !v.isnull && v.bytes == bytes) return r;
@@ -97,21 +82,12 @@ int rowHolding(TableBrowser& w, int c, const QByteArray& bytes) {
     return -1;
 }
 
-// The middle of a cell in the grid's pixels.
-QPoint cellAt(TableBrowser& w, int row, int column) {
-    listboxcanvasClass* g = w.Contentlistbox;
-    int x = 0;
-    for (int c = g->scrollpositionX; c < column; ++c)
-        if (g->shown(c)) x += g->columnrecord(c).widthactual;
-    return {x + g->columnrecord(column).widthactual / 2, 16 + (row - g->scrollposition) * 18 + 9};
-}
-
 // Opens the edit cell over a cell as the user does, with a click and a double click.
 void openEditCell(TableBrowser& w, int row, int column) {
-    QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
+    QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
     QTest::qWait(600);  // two clicks of a test come faster than a user's
-    QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
-    QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
+    QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
+    QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
 }
 
 // Types text into a widget key by key; letters beyond ASCII come as key events with their text.
@@ -124,10 +100,10 @@ void typeText(QWidget* widget, const QString& text) {
 
 // Searches the table for rows whose field equals the value, with the page's own search row.
 void searchFor(TableBrowser& w, const QString& field, const QString& value) {
-    w.PopupMenu2(0)->setCurrentIndex(w.PopupMenu2(0)->findText(field));
-    w.PopupMenu3(0)->setCurrentIndex(w.PopupMenu3(0)->findText("="));
-    w.EditField1(0)->setText(value);
-    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    ContentPage::in(w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(w).PopupMenu2()(0)->findText(field));
+    ContentPage::in(w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(w).PopupMenu3()(0)->findText("="));
+    ContentPage::in(w).EditField1()(0)->setText(value);
+    QTest::mouseClick(ContentPage::in(w).PushButton1(), Qt::LeftButton);
 }
 
 } // namespace
@@ -136,16 +112,14 @@ class ContentPageTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempHome> home;
     std::unique_ptr<ScratchDatabase> scratch;
-    QStringList messages;
+    test::Shown shown;
+    QStringList& messages = shown.messages;
 
 private slots:
     void initTestCase() {
         REQUIRE_SANDBOX();
         home = std::make_unique<test::TempHome>();
-        Presenter p;
-        p.messageBox = [this](const QString& m, QWidget*) { messages << m; };
-        p.beep = [] {};
-        setPresenter(p);
+        shown.install();
         scratch = std::make_unique<ScratchDatabase>();
         scratch->exec("CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(40), score DECIMAL(8,5))");
         scratch->exec("INSERT INTO people VALUES (1,'Ann',1.5),(2,'O''Brien',3.14159),(3,'Carl',NULL),"
@@ -172,11 +146,11 @@ private slots:
         QCOMPARE(column(*w, 0), QStringList({"1", "2", "3", "4", "5"}));
         QCOMPARE(column(*w, 1), QStringList({"Ann", "O'Brien", "Carl", "Dora", "Eve"}));
         // Number formats touch only what is shown; the store keeps the server's value.
-        QCOMPARE(w->Contentlistbox->showncell(1, 2), QString("3.1416"));
-        QCOMPARE(w->Contentlistbox->cell(1, 2), QString("3.14159"));
-        QCOMPARE(w->StaticText3->text(), QString("5 Rows returned"));
-        QCOMPARE(w->contentprimkeyname, QString("id"));
-        QCOMPARE(w->PopupMenu2(0)->currentText(), QString("id"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->showncell(1, 2), QString("3.1416"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(1, 2), QString("3.14159"));
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("5 Rows returned"));
+        QCOMPARE(ContentPage::in(*w).contentprimkeyname(), QString("id"));
+        QCOMPARE(ContentPage::in(*w).PopupMenu2()(0)->currentText(), QString("id"));
         QVERIFY(loadButtonsEnabled(*w));
         QCOMPARE(ContentPage::of(*w)->history().size(), 1);
         QVERIFY(messages.isEmpty());
@@ -184,9 +158,9 @@ private slots:
         // Without "Load Records Immediately" only the headings come.
         Prefsmodule.loadrecsimmediately = false;
         choose(*w, "pets");
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->Contentlistbox->heading.at(0), QString("tag"));
-        QVERIFY(!w->contentloader->isLoading());
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.at(0), QString("tag"));
+        QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
     }
 
     void searchQuotesTheValue_data() {
@@ -205,14 +179,14 @@ private slots:
         Window w = connectedWindow(*scratch, {"people"});
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
-        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(comparator));
-        w->EditField1(0)->setText(value);
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("name"));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText(comparator));
+        ContentPage::in(*w).EditField1()(0)->setText(value);
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         QCOMPARE(column(*w, 0), ids);
-        QVERIFY(!w->Contentlistbox->lastwhere.isEmpty());
+        QVERIFY(!ContentPage::in(*w).Contentlistbox()->lastwhere.isEmpty());
         // The people table is still all there.
         QCOMPARE(w->mysqldb->SQLSelect("SELECT COUNT(*) FROM people").records->IdxField(1).StringValue(), QString("5"));
     }
@@ -221,48 +195,59 @@ private slots:
         Window w = connectedWindow(*scratch, {"people", "pets"});
         // No table chosen: the row is refused.
         ContentPage* page = ContentPage::of(*w);
+        QCOMPARE(ContentPage::in(*w).PopupMenu2()(0)->currentText(), QString("Fieldname"));
         page->addsearchrow();
         QCOMPARE(messages, QStringList{"Please select a table first."});
-        QCOMPARE(w->parameterub, 0);
+        QCOMPARE(ContentPage::in(*w).parameterub(), 0);
         messages.clear();
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
-        const QRect gridAt = w->windowRect(w->Contentlistbox);
+        const QRect gridAt = w->windowRect(ContentPage::in(*w).Contentlistbox());
         page->addsearchrow();
         page->addsearchrow();
-        QCOMPARE(w->parameterub, 2);
-        QCOMPARE(w->windowRect(w->Contentlistbox), gridAt.adjusted(0, 46, 0, 0));
-        QCOMPARE(w->windowRect(w->PopupMenu2(2)).top(), w->windowRect(w->PopupMenu2(0)).top() + 46);
-        QCOMPARE(w->PopupMenu2(2)->count(), 3);
+        QCOMPARE(ContentPage::in(*w).parameterub(), 2);
+        QCOMPARE(w->windowRect(ContentPage::in(*w).Contentlistbox()), gridAt.adjusted(0, 46, 0, 0));
+        QCOMPARE(w->windowRect(ContentPage::in(*w).PopupMenu2()(2)).top(), w->windowRect(ContentPage::in(*w).PopupMenu2()(0)).top() + 46);
+        QCOMPARE(ContentPage::in(*w).PopupMenu2()(2)->count(), 3);
+        // A new row's comparators read as row 0's: "-" is a separator line there, not an item.
+        auto shownItems = [](QComboBox* box) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << (box->itemData(i, Qt::AccessibleDescriptionRole).toString() == "separator" ? "<line>" : box->itemText(i));
+            return items;
+        };
+        QCOMPARE(shownItems(ContentPage::in(*w).PopupMenu3()(2)), shownItems(ContentPage::in(*w).PopupMenu3()(0)));
+        QCOMPARE(shownItems(ContentPage::in(*w).PopupMenu3()(2)).count("<line>"), 1);
+        QVERIFY(!shownItems(ContentPage::in(*w).PopupMenu3()(2)).contains("-"));
         auto row = [&](int n, const QString& field, const QString& cmp, const QString& value) {
-            w->PopupMenu2(n)->setCurrentIndex(w->PopupMenu2(n)->findText(field));
-            w->PopupMenu3(n)->setCurrentIndex(w->PopupMenu3(n)->findText(cmp));
-            w->EditField1(n)->setText(value);
+            ContentPage::in(*w).PopupMenu2()(n)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(n)->findText(field));
+            ContentPage::in(*w).PopupMenu3()(n)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(n)->findText(cmp));
+            ContentPage::in(*w).EditField1()(n)->setText(value);
         };
         row(0, "name", "=", "Ann");
         row(1, "name", "=", "Eve");
         row(2, "score", "is empty", "");
-        QVERIFY(!w->EditField1(2)->isEnabled());
+        QVERIFY(!ContentPage::in(*w).EditField1()(2)->isEnabled());
         row(2, "name", "starts with", "C");
-        QVERIFY(w->EditField1(2)->isEnabled());
+        QVERIFY(ContentPage::in(*w).EditField1()(2)->isEnabled());
         // Row 1's label switches every row to OR.
-        QTest::mouseClick(w->conjunction(1), Qt::LeftButton);
-        QCOMPARE(w->conjunction(2)->text(), QString("OR"));
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QTest::mouseClick(ContentPage::in(*w).conjunction()(1), Qt::LeftButton);
+        QCOMPARE(ContentPage::in(*w).conjunction()(2)->text(), QString("OR"));
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"1", "3", "5"}));
         // Removing row 1 moves row 2 up into its place.
-        QComboBox* third = w->PopupMenu2(2);
+        QComboBox* third = ContentPage::in(*w).PopupMenu2()(2);
         page->removesearchrow(1);
-        QCOMPARE(w->parameterub, 1);
-        QCOMPARE(w->PopupMenu2(1), third);
-        QCOMPARE(w->windowRect(third).top(), w->windowRect(w->PopupMenu2(0)).top() + 23);
+        QCOMPARE(ContentPage::in(*w).parameterub(), 1);
+        QCOMPARE(ContentPage::in(*w).PopupMenu2()(1), third);
+        QCOMPARE(w->windowRect(third).top(), w->windowRect(ContentPage::in(*w).PopupMenu2()(0)).top() + 23);
         // Choosing another table leaves row 0 alone, everything back in its place.
         choose(*w, "pets");
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(w->parameterub, 0);
-        QCOMPARE(w->windowRect(w->Contentlistbox), gridAt);
-        QCOMPARE(w->EditField1(0)->text(), QString());
+        QCOMPARE(ContentPage::in(*w).parameterub(), 0);
+        QCOMPARE(w->windowRect(ContentPage::in(*w).Contentlistbox()), gridAt);
+        QCOMPARE(ContentPage::in(*w).EditField1()(0)->text(), QString());
         QVERIFY(messages.isEmpty());
     }
 
@@ -270,23 +255,18 @@ private slots:
         Window w = connectedWindow(*scratch, {"people"});
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
-        QStringList offered;
-        ContentPage::chooseValue = [&](QWidget*, const QStringList& items) -> std::optional<int> {
-            offered = items;
-            return int(items.indexOf("O'Brien"));
-        };
-        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
+        test::MenuAnswers menus({4});  // O'Brien
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("name"));
         ContentPage::of(*w)->offerDistinctValues(0);
-        QCOMPARE(offered, QStringList({"Ann", "Carl", "Dora", "Eve", "O'Brien"}));
-        QCOMPARE(w->EditField1(0)->text(), QString("O'Brien"));
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QCOMPARE(menus.menus, QList<QStringList>{QStringList({"Ann", "Carl", "Dora", "Eve", "O'Brien"})});
+        QCOMPARE(ContentPage::in(*w).EditField1()(0)->text(), QString("O'Brien"));
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList{"2"});
         // The placeholder field offers nothing.
-        offered.clear();
-        w->PopupMenu2(0)->setCurrentIndex(-1);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(-1);
         ContentPage::of(*w)->offerDistinctValues(0);
-        QVERIFY(offered.isEmpty());
+        QCOMPARE(menus.menus.size(), 1);
         QVERIFY(messages.isEmpty());
     }
 
@@ -295,32 +275,32 @@ private slots:
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
         const qint64 before = w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
-        w->Canvas5224->push();
-        QCOMPARE(w->Contentlistbox->listcount(), 6);
+        ContentPage::in(*w).Canvas5224()->push();
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 6);
         // id is numeric and takes the label's place; score: 1.5 + 3.14159 + NULL + 2 + 7.
-        QCOMPARE(w->Contentlistbox->cell(5, 0), QString("15"));
-        QCOMPARE(w->Contentlistbox->cell(5, 1), QString());
-        QCOMPARE(w->Contentlistbox->cell(5, 2), QString("13.64"));
-        QCOMPARE(w->Contentlistbox->listindex, 5);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 0), QString("15"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 1), QString());
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 2), QString("13.64"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listindex, 5);
         const qint64 after = w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
         QCOMPARE(after, before + 1);
         // Average after Total averages the five rows, not the totals with them; a Total after
         // that counts neither summary row.
-        w->Canvas53111->push();
-        QCOMPARE(w->Contentlistbox->listcount(), 7);
-        QCOMPARE(w->Contentlistbox->cell(6, 0), QString("3"));
-        QCOMPARE(w->Contentlistbox->cell(6, 2), QString("2.73"));
-        w->Canvas5224->push();
-        QCOMPARE(w->Contentlistbox->listcount(), 8);
-        QCOMPARE(w->Contentlistbox->cell(7, 0), QString("15"));
-        QCOMPARE(w->Contentlistbox->cell(7, 2), QString("13.64"));
+        ContentPage::in(*w).Canvas53111()->push();
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 7);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(6, 0), QString("3"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(6, 2), QString("2.73"));
+        ContentPage::in(*w).Canvas5224()->push();
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 8);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(7, 0), QString("15"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(7, 2), QString("13.64"));
         // Average on a fresh load divides by the five rows; the NULL counts as 0.
-        w->Canvas52->push();
+        ContentPage::in(*w).Canvas52()->push();
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(w->Contentlistbox->listcount(), 5);
-        w->Canvas53111->push();
-        QCOMPARE(w->Contentlistbox->cell(5, 2), QString("2.73"));
-        QCOMPARE(w->Contentlistbox->cell(5, 0), QString("3"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 5);
+        ContentPage::in(*w).Canvas53111()->push();
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 2), QString("2.73"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 0), QString("3"));
     }
 
     void sortWindowKeepsTheSearch() {
@@ -330,15 +310,22 @@ private slots:
         QVERIFY(!SortRecords::open(*w));
         QCOMPARE(messages, QStringList{"There are no records to sort..."});
         messages.clear();
-        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("id"));
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("<>"));
-        w->EditField1(0)->setText("2");
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("id"));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("<>"));
+        ContentPage::in(*w).EditField1()(0)->setText("2");
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
-        w->Canvas5216->push();
+        ContentPage::in(*w).Canvas5216()->push();
         auto* sort = w->findChild<SortRecords*>();
         QVERIFY(sort && sort->isVisible());
         QCOMPARE(sort->ListBox1->count(), 3);
+        // With no key, Sort loads nothing; a direction wants a key chosen first.
+        sort->PushButton3->click();
+        QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
+        QTest::mouseClick(sort->RadioButton2, Qt::LeftButton);
+        QCOMPARE(messages, QStringList{"Please select a field before changing the sort order..."});
+        messages.clear();
+        sort->RadioButton1->setChecked(true);
         sort->ListBox1->setCurrentRow(2);  // score
         sort->PushButton2_Action();
         sort->PushButton2_Action();        // once only
@@ -348,7 +335,7 @@ private slots:
         sort->PushButton3_Action();
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"5", "4", "1", "3"}));
-        QVERIFY(w->qstringstatic->text().contains("ORDER by"));
+        QVERIFY(ContentPage::in(*w).qstringstatic()->text().contains("ORDER by"));
         QVERIFY(messages.isEmpty());
     }
 
@@ -361,13 +348,13 @@ private slots:
         QVERIFY(waitLoaded(*w));
         ContentPage* page = ContentPage::of(*w);
         page->addsearchrow();
-        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
-        w->EditField1(0)->setText("O'Brien");
-        w->PopupMenu2(1)->setCurrentIndex(w->PopupMenu2(1)->findText("id"));
-        w->PopupMenu3(1)->setCurrentIndex(w->PopupMenu3(1)->findText(">"));
-        w->EditField1(1)->setText("4");
-        QTest::mouseClick(w->conjunction(1), Qt::LeftButton);  // OR
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("name"));
+        ContentPage::in(*w).EditField1()(0)->setText("O'Brien");
+        ContentPage::in(*w).PopupMenu2()(1)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(1)->findText("id"));
+        ContentPage::in(*w).PopupMenu3()(1)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(1)->findText(">"));
+        ContentPage::in(*w).EditField1()(1)->setText("4");
+        QTest::mouseClick(ContentPage::in(*w).conjunction()(1), Qt::LeftButton);  // OR
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"2", "5"}));
         choose(*w, "pets");
@@ -376,19 +363,19 @@ private slots:
         ContentQueryHistory* sheet = ContentQueryHistory::open(*w);
         QVERIFY(sheet);
         QCOMPARE(sheet->Listbox1->count(), 3);
-        QSignalSpy delivered(w->contentloader, &ContentLoader::loaded);
+        QSignalSpy delivered(ContentPage::in(*w).contentloader(), &ContentLoader::loaded);
         sheet->restore(1);
-        QCOMPARE(w->PopupMenu1->currentText(), QString("people"));
-        QVERIFY(!w->contentloader->isLoading());  // nothing loaded
+        QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString("people"));
+        QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());  // nothing loaded
         QTest::qWait(100);
         QCOMPARE(delivered.size(), 0);
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->parameterub, 1);
-        QCOMPARE(w->EditField1(0)->text(), QString("O'Brien"));
-        QCOMPARE(w->PopupMenu3(1)->currentText(), QString(">"));
-        QCOMPARE(w->conjunction(1)->text(), QString("OR"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).parameterub(), 1);
+        QCOMPARE(ContentPage::in(*w).EditField1()(0)->text(), QString("O'Brien"));
+        QCOMPARE(ContentPage::in(*w).PopupMenu3()(1)->currentText(), QString(">"));
+        QCOMPARE(ContentPage::in(*w).conjunction()(1)->text(), QString("OR"));
         // Searching again quotes the restored value afresh.
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"2", "5"}));
         QVERIFY(messages.isEmpty());
@@ -396,25 +383,21 @@ private slots:
 
     void contentQueryCommands() {
         Window w = connectedWindow(*scratch, {"people"});
-        w->qstringstatic->clear();
+        ContentPage::in(*w).qstringstatic()->clear();
         ContentPage* page = ContentPage::of(*w);
-        bool asked = false;
-        ContentPage::askQueryName = [&](TableBrowser&) -> std::optional<QString> {
-            asked = true;
-            return QString("a|b");
-        };
+        test::InputAnswers names(QString("a|b"));
         page->saveQueryToFavorites();
         QCOMPARE(messages, QStringList{"There is no query to save..."});
-        QVERIFY(!asked);
+        QVERIFY(names.prompts.isEmpty());
         messages.clear();
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
-        const QString shown = w->qstringstatic->text();
+        const QString shown = ContentPage::in(*w).qstringstatic()->text();
         QVERIFY(shown.startsWith("Select * from "));
         QVERIFY(w->menuHandlers().contains("FileSaveContentQuerytoclipboard"));
         const qsizetype before = Prefsmodule.customqueryfavs.size();
         page->saveQueryToFavorites();
-        QVERIFY(asked);
+        QCOMPARE(names.prompts, QStringList{"What would you like to name this query?"});
         QCOMPARE(Prefsmodule.customqueryfavs.size(), before + 1);
         QCOMPARE(Prefsmodule.customqueryfavs.at(1), contentQueryFavorite("a|b", shown));
         QVERIFY(messages.isEmpty());
@@ -426,51 +409,51 @@ private slots:
         QVERIFY(waitLoaded(*w));
 
         // Get: two rows from the second.
-        w->EditField3->setText("2");
-        w->EditField4->setText("1");
-        QTest::mouseClick(w->Pushbutton6, Qt::LeftButton);
+        ContentPage::in(*w).EditField3()->setText("2");
+        ContentPage::in(*w).EditField4()->setText("1");
+        QTest::mouseClick(ContentPage::in(*w).Pushbutton6(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"2", "3"}));
-        QVERIFY(w->qstringstatic->text().endsWith(" LIMIT 1,2"));
+        QVERIFY(ContentPage::in(*w).qstringstatic()->text().endsWith(" LIMIT 1,2"));
 
         // The arrows move the start by the count, never below 0, and load nothing.
-        const quint64 token = w->contentloader->latestToken();
-        w->LittleArrows1->Up();
-        QCOMPARE(w->EditField4->text(), QString("3"));
-        w->EditField4->setText("1");
-        w->LittleArrows1->Down();
-        QCOMPARE(w->EditField4->text(), QString("1"));
-        QCOMPARE(w->contentloader->latestToken(), token);
+        const quint64 token = ContentPage::in(*w).contentloader()->latestToken();
+        ContentPage::in(*w).LittleArrows1()->Up();
+        QCOMPARE(ContentPage::in(*w).EditField4()->text(), QString("3"));
+        ContentPage::in(*w).EditField4()->setText("1");
+        ContentPage::in(*w).LittleArrows1()->Down();
+        QCOMPARE(ContentPage::in(*w).EditField4()->text(), QString("1"));
+        QCOMPARE(ContentPage::in(*w).contentloader()->latestToken(), token);
 
         // Get without a row count: the message and nothing else.
-        w->EditField3->setText("abc");
-        QTest::mouseClick(w->Pushbutton6, Qt::LeftButton);
+        ContentPage::in(*w).EditField3()->setText("abc");
+        QTest::mouseClick(ContentPage::in(*w).Pushbutton6(), Qt::LeftButton);
         QCOMPARE(messages, QStringList{"You need to specify a number of rows to return."});
-        QCOMPARE(w->contentloader->latestToken(), token);
+        QCOMPARE(ContentPage::in(*w).contentloader()->latestToken(), token);
         messages.clear();
 
         // Last N with N of 2: the last two rows, the fields describe them.
         Prefsmodule.querylimit = 2;
-        QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+        QTest::mouseClick(ContentPage::in(*w).PushButton5(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"4", "5"}));
-        QCOMPARE(w->EditField3->text(), QString("2"));
-        QCOMPARE(w->EditField4->text(), QString("3"));
+        QCOMPARE(ContentPage::in(*w).EditField3()->text(), QString("2"));
+        QCOMPARE(ContentPage::in(*w).EditField4()->text(), QString("3"));
 
         // Show All: every row, both fields emptied.
-        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+        QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(w->Contentlistbox->listcount(), 5);
-        QVERIFY(w->EditField3->text().isEmpty() && w->EditField4->text().isEmpty());
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 5);
+        QVERIFY(ContentPage::in(*w).EditField3()->text().isEmpty() && ContentPage::in(*w).EditField4()->text().isEmpty());
 
         // Refresh repeats the last search.
-        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("id"));
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(">"));
-        w->EditField1(0)->setText("3");
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("id"));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText(">"));
+        ContentPage::in(*w).EditField1()(0)->setText("3");
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
-        w->EditField1(0)->setText("0");  // typed but not searched
-        w->Canvas52->push();
+        ContentPage::in(*w).EditField1()(0)->setText("0");  // typed but not searched
+        ContentPage::in(*w).Canvas52()->push();
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"4", "5"}));
         QVERIFY(messages.isEmpty());
@@ -480,15 +463,15 @@ private slots:
         Window w = connectedWindow(*scratch, {"people", "pets"});
         Prefsmodule.loadrecsimmediately = false;
         choose(*w, "people");
-        QSignalSpy delivered(w->contentloader, &ContentLoader::loaded);
+        QSignalSpy delivered(ContentPage::in(*w).contentloader(), &ContentLoader::loaded);
         // A slow first load, then a second before it ends: only the second fills the grid.
         ContentSearch slow;
         slow.where = " where sleep(0.3) = 0";  // 1.5 s over the five rows
         ContentPage::of(*w)->loadrecordset(slow);
-        w->EditField3->setText("1");
-        w->EditField4->setText("0");
+        ContentPage::in(*w).EditField3()->setText("1");
+        ContentPage::in(*w).EditField4()->setText("0");
         // The buttons are disabled while a load runs; the command itself is what a second load is.
-        QVERIFY(!w->Pushbutton6->isEnabled());
+        QVERIFY(!ContentPage::in(*w).Pushbutton6()->isEnabled());
         ContentPage::of(*w)->Pushbutton6_Action();
         QVERIFY(waitLoaded(*w));
         QTest::qWait(2000);
@@ -498,10 +481,10 @@ private slots:
         // A load whose table the user changed meanwhile never fills the grid.
         ContentPage::of(*w)->loadrecordset(slow);
         choose(*w, "pets");
-        QVERIFY(!w->contentloader->isLoading());
+        QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
         QTest::qWait(2000);
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->Contentlistbox->heading.at(0), QString("tag"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.at(0), QString("tag"));
         QVERIFY(loadButtonsEnabled(*w));
     }
 
@@ -511,18 +494,18 @@ private slots:
         Window w = connectedWindow(*scratch, {"doomed"});
         choose(*w, "doomed");
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(w->Contentlistbox->listcount(), 2);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 2);
         scratch->exec("DROP TABLE doomed");
-        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+        QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
         QVERIFY(!loadButtonsEnabled(*w));
         QVERIFY(waitLoaded(*w));
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains("doesn't exist"), qPrintable(messages.first()));
         QVERIFY(loadButtonsEnabled(*w));
-        QVERIFY(w->ProgressWheel1->isHidden());
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->ScrollBar1->maximum(), 0);
-        QCOMPARE(w->ScrollBar1->value(), 0);
+        QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).ScrollBar1()->maximum(), 0);
+        QCOMPARE(ContentPage::in(*w).ScrollBar1()->value(), 0);
     }
 
     // After a switch of database nothing of the old database's table stays on the page: not its
@@ -533,8 +516,8 @@ private slots:
         Window w = connectedWindow(*scratch, {"people", "pets"});
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(w->StaticText3->text(), QString("5 Rows returned"));
-        QVERIFY(w->qstringstatic->text().contains("people"));
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("5 Rows returned"));
+        QVERIFY(ContentPage::in(*w).qstringstatic()->text().contains("people"));
         ContentSearch slow;
         slow.where = " where sleep(0.3) = 0";
         ContentPage::of(*w)->loadrecordset(slow);
@@ -542,22 +525,22 @@ private slots:
 
         w->connecttodatabase(other.name());
         QCOMPARE(w->mysqldb->DatabaseName, other.name());
-        QCOMPARE(w->StaticText3->text(), QString("Rows"));
-        QCOMPARE(w->qstringstatic->text(), QString("..."));
-        QCOMPARE(w->Contentlistbox->columncount, 0);
-        QCOMPARE(w->Contentlistbox->heading.size(), 0);
-        QCOMPARE(w->PopupMenu2(0)->findText("score"), -1);
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("Rows"));
+        QCOMPARE(ContentPage::in(*w).qstringstatic()->text(), QString("..."));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->columncount, 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.size(), 0);
+        QCOMPARE(ContentPage::in(*w).PopupMenu2()(0)->findText("score"), -1);
         QVERIFY(loadButtonsEnabled(*w));
-        QVERIFY(w->ProgressWheel1->isHidden());
+        QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
         QTest::qWait(2000);
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->StaticText3->text(), QString("Rows"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("Rows"));
         QVERIFY(messages.isEmpty());
         // The new database's tables load as ever.
         choose(*w, "elsewhere");
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(w->StaticText3->text(), QString("0 Rows returned"));
-        QCOMPARE(w->Contentlistbox->heading.at(0), QString("id"));
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("0 Rows returned"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.at(0), QString("id"));
     }
 
     // A session the server has ended: choosing a table says so once, and the old row count goes.
@@ -565,7 +548,7 @@ private slots:
         Window w = connectedWindow(*scratch, {"people", "pets"});
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(w->StaticText3->text(), QString("5 Rows returned"));
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("5 Rows returned"));
         // Ended from a second connection, as a server restart or an administrator would.
         ServerPtr admin = scratch->connect();
         QVERIFY(admin->run("KILL " + QString::number(w->mysqldb->threadId())).ok);
@@ -576,30 +559,30 @@ private slots:
         QVERIFY2(messages.first().contains("connection", Qt::CaseInsensitive) ||
                      messages.first().contains("gone away", Qt::CaseInsensitive),
                  qPrintable(messages.first()));
-        QCOMPARE(w->StaticText3->text(), QString("Rows"));
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("Rows"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QVERIFY(loadButtonsEnabled(*w));
-        QVERIFY(w->ProgressWheel1->isHidden());
+        QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
     }
 
     void encodingSwitchRereadsShownText() {
         Window w = connectedWindow(*scratch, {"raw"});
         choose(*w, "raw");
         QVERIFY(waitLoaded(*w));
-        QVERIFY(w->Contentlistbox->showncell(0, 1) != QString::fromUtf8("Café"));
+        QVERIFY(ContentPage::in(*w).Contentlistbox()->showncell(0, 1) != QString::fromUtf8("Café"));
         auto questions = [&] {
             return w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
         };
         const qint64 before = questions();
-        const quint64 token = w->contentloader->latestToken();
-        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
-        QCOMPARE(w->Contentlistbox->showncell(0, 1), QString::fromUtf8("Café"));
-        QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
+        const quint64 token = ContentPage::in(*w).contentloader()->latestToken();
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("ISO Latin 1");
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->showncell(0, 1), QString::fromUtf8("Café"));
+        QCOMPARE(ContentPage::in(*w).Canvas531()->text, QString("ISO Latin 1"));
         QCOMPARE(questions(), before + 1);  // only the status query itself
-        QCOMPARE(w->contentloader->latestToken(), token);
+        QCOMPARE(ContentPage::in(*w).contentloader()->latestToken(), token);
         // A separator or an unknown name changes nothing.
-        emit w->Canvas531->ReceivedPopupSelection("-");
-        QCOMPARE(w->Canvas531->text, QString("ISO Latin 1"));
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("-");
+        QCOMPARE(ContentPage::in(*w).Canvas531()->text, QString("ISO Latin 1"));
     }
 
     // The encoding popup over a latin1 table and a utf8mb4 one, as the user works with them: the
@@ -622,7 +605,7 @@ private slots:
         };
         const QString cafe = QString::fromUtf8("caf\xc3\xa9");
         Window w = connectedWindow(*scratch, {"lat", "uni"});
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
 
         // latin1 bytes under UTF8 read as what they are there; under ISO Latin 1 as the text.
         choose(*w, "lat");
@@ -630,16 +613,16 @@ private slots:
         int r = rowHolding(*w, 0, "caf\xe9");
         QVERIFY(r >= 0);
         QCOMPARE(g->showncell(r, 0), QString::fromUtf8("caf\xef\xbf\xbd"));
-        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("ISO Latin 1");
         QCOMPARE(g->showncell(r, 0), cafe);
         QCOMPARE(g->showncell(r, 2), QString::fromUtf8("\xc3\xa9 her"));
 
         // Typed into the row whose key is a latin1 text with é: stored as latin1, the row found.
         openEditCell(*w, r, 1);
-        QVERIFY(w->listbox1editcell->isVisible());
-        QVERIFY(!w->listbox1editcell->isReadOnly());
-        typeText(w->listbox1editcell, QString::fromUtf8("th\xc3\xa9"));
-        QTest::keyClick(w->listbox1editcell, Qt::Key_Return);
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
+        QVERIFY(!ContentPage::in(*w).listbox1editcell()->isReadOnly());
+        typeText(ContentPage::in(*w).listbox1editcell(), QString::fromUtf8("th\xc3\xa9"));
+        QTest::keyClick(ContentPage::in(*w).listbox1editcell(), Qt::Key_Return);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         QCOMPARE(hex("lat", "v", "636166E9"), QString("7468E9"));
         QCOMPARE(hex("lat", "keep", "636166E9"), QString("E920686572"));
@@ -652,7 +635,7 @@ private slots:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         QCOMPARE(g->listcount(), 1);
         QCOMPARE(g->showncell(0, 0), cafe);
-        emit w->Canvas531->ReceivedPopupSelection("UTF8");
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("UTF8");
         searchFor(*w, "k", cafe);
         QVERIFY(waitLoaded(*w));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
@@ -671,31 +654,31 @@ private slots:
         // A wrong choice shows other letters and changes no byte: a cell whose letters are not the
         // column's own cannot be typed over, and writing the row's other column, found by that
         // key, leaves them as they are.
-        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("ISO Latin 1");
         QCOMPARE(g->showncell(r, 0), QString::fromUtf16(u"\u00f0\u009f\u0098\u0080 na\u00c3\u00afve"));
         openEditCell(*w, r, 2);
-        QVERIFY(w->listbox1editcell->isVisible());
-        QVERIFY(w->listbox1editcell->isReadOnly());
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isReadOnly());
         openEditCell(*w, r, 1);
-        QVERIFY(!w->listbox1editcell->isReadOnly());  // ASCII reads alike
-        QTest::keyClicks(w->listbox1editcell, "ok");
-        QTest::keyClick(w->listbox1editcell, Qt::Key_Return);
+        QVERIFY(!ContentPage::in(*w).listbox1editcell()->isReadOnly());  // ASCII reads alike
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "ok");
+        QTest::keyClick(ContentPage::in(*w).listbox1editcell(), Qt::Key_Return);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         QCOMPARE(hex("uni", "v", smileyHex), QString("6F6B"));
         QCOMPARE(hex("uni", "keep", smileyHex), QString("C3A920F09F9880"));
 
         // Typed under UTF8: stored as utf8mb4.
-        emit w->Canvas531->ReceivedPopupSelection("UTF8");
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("UTF8");
         r = rowHolding(*w, 0, smiley);
         openEditCell(*w, r, 1);
-        typeText(w->listbox1editcell, QString::fromUtf8("th\xc3\xa9"));
-        QTest::keyClick(w->listbox1editcell, Qt::Key_Return);
+        typeText(ContentPage::in(*w).listbox1editcell(), QString::fromUtf8("th\xc3\xa9"));
+        QTest::keyClick(ContentPage::in(*w).listbox1editcell(), Qt::Key_Return);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         QCOMPARE(hex("uni", "v", smileyHex), QString("7468C3A9"));
         QCOMPARE(hex("uni", "keep", smileyHex), QString("C3A920F09F9880"));
         QCOMPARE(hex("uni", "k", smileyHex), smileyHex);
 
-        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("ISO Latin 1");
         searchFor(*w, "k", cafe);
         QVERIFY(waitLoaded(*w));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
@@ -711,45 +694,45 @@ private slots:
         Prefsmodule.defaultcontentbutton.clear();
         choose(*w, "people");
         QVERIFY(waitLoaded(*w));
-        QLineEdit* value = w->EditField1(0);
-        QVERIFY(!w->PushButton1->isDefault() && !w->PushButton3->isDefault() && !w->PushButton5->isDefault());
+        QLineEdit* value = ContentPage::in(*w).EditField1()(0);
+        QVERIFY(!ContentPage::in(*w).PushButton1()->isDefault() && !ContentPage::in(*w).PushButton3()->isDefault() && !ContentPage::in(*w).PushButton5()->isDefault());
         // A field chosen puts the typing into its value, the old text selected.
         value->setText("old");
         w->setFocus();
-        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("name"));
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("name"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(value));
         QCOMPARE(value->selectedText(), QString("old"));
         QCOMPARE(w->isfocus.data(), static_cast<QWidget*>(value));
         // "is empty" disables it and keeps the text; "=" gives it back, selected.
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("is empty"));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("is empty"));
         QVERIFY(!value->isEnabled());
         QCOMPARE(value->text(), QString("old"));
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("="));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("="));
         QVERIFY(value->isEnabled());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(value));
         QCOMPARE(value->selectedText(), QString("old"));
         // A typed value made Search the default; emptying it again leaves it so.
         ContentPage::of(*w)->addsearchrow();
         value->clear();
-        w->EditField1(1)->setText("x");
-        QVERIFY(w->PushButton1->isDefault() && !w->PushButton3->isDefault() && !w->PushButton5->isDefault());
-        QCOMPARE(w->defaultbutton(), w->PushButton1);
-        w->EditField1(1)->clear();
-        QCOMPARE(w->defaultbutton(), w->PushButton1);
+        ContentPage::in(*w).EditField1()(1)->setText("x");
+        QVERIFY(ContentPage::in(*w).PushButton1()->isDefault() && !ContentPage::in(*w).PushButton3()->isDefault() && !ContentPage::in(*w).PushButton5()->isDefault());
+        QCOMPARE(w->defaultbutton(), ContentPage::in(*w).PushButton1());
+        ContentPage::in(*w).EditField1()(1)->clear();
+        QCOMPARE(w->defaultbutton(), ContentPage::in(*w).PushButton1());
         // A row-range field takes the focus on release, its text selected; losing it clears isfocus.
-        w->EditField3->setText("1000");
-        QTest::mousePress(w->EditField3, Qt::LeftButton);
-        QVERIFY(QApplication::focusWidget() != w->EditField3);
-        QTest::mouseRelease(w->EditField3, Qt::LeftButton);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->EditField3));
-        QCOMPARE(w->EditField3->selectedText(), QString("1000"));
+        ContentPage::in(*w).EditField3()->setText("1000");
+        QTest::mousePress(ContentPage::in(*w).EditField3(), Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != ContentPage::in(*w).EditField3());
+        QTest::mouseRelease(ContentPage::in(*w).EditField3(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ContentPage::in(*w).EditField3()));
+        QCOMPARE(ContentPage::in(*w).EditField3()->selectedText(), QString("1000"));
         QVERIFY(!w->isfocus);
         // The frame's clearing of the search rows (a database switch) moves the controls back up.
-        const QRect gridAt = w->windowRect(w->Contentlistbox);
+        const QRect gridAt = w->windowRect(ContentPage::in(*w).Contentlistbox());
         ContentPage::of(*w)->addsearchrow();
-        w->clearsearchrows();
-        QCOMPARE(w->parameterub, 0);
-        QCOMPARE(w->windowRect(w->Contentlistbox), gridAt.adjusted(0, -23, 0, 0));
+        ContentPage::in(*w).clearallsearchrows();
+        QCOMPARE(ContentPage::in(*w).parameterub(), 0);
+        QCOMPARE(w->windowRect(ContentPage::in(*w).Contentlistbox()), gridAt.adjusted(0, -23, 0, 0));
         QVERIFY(messages.isEmpty());
     }
 
@@ -783,17 +766,17 @@ private slots:
         QVERIFY(waitLoaded(*w));
         // Search: name starts with a value holding a quote and a backslash, AND select contains 1.
         ContentPage::of(*w)->addsearchrow();
-        w->PopupMenu2(0)->setCurrentIndex(w->PopupMenu2(0)->findText("na`me"));
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("starts with"));
-        w->EditField1(0)->setText("O'B\\x");
-        w->PopupMenu2(1)->setCurrentIndex(w->PopupMenu2(1)->findText("select"));
-        w->PopupMenu3(1)->setCurrentIndex(w->PopupMenu3(1)->findText("contains"));
-        w->EditField1(1)->setText("1");
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("na`me"));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("starts with"));
+        ContentPage::in(*w).EditField1()(0)->setText("O'B\\x");
+        ContentPage::in(*w).PopupMenu2()(1)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(1)->findText("select"));
+        ContentPage::in(*w).PopupMenu3()(1)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(1)->findText("contains"));
+        ContentPage::in(*w).EditField1()(1)->setText("1");
+        QTest::mouseClick(ContentPage::in(*w).PushButton1(), Qt::LeftButton);
         QVERIFY(waitLoaded(*w));
         QCOMPARE(column(*w, 0), QStringList({"1"}));
         // Sort: select descending, then the name ascending, on top of the search.
-        w->Canvas5216->push();
+        ContentPage::in(*w).Canvas5216()->push();
         auto* sort = w->findChild<SortRecords*>();
         QVERIFY(sort);
         sort->ListBox1->setCurrentRow(2);  // select
@@ -831,7 +814,7 @@ private slots:
 
     void valueButtonShowsTheInactiveLook() {
         Window w = connectedWindow(*scratch, {"people"});
-        Canvas* button = w->parampopup(0);
+        Canvas* button = ContentPage::in(*w).parampopup()(0);
         auto look = [&] {
             QImage shot(button->size(), QImage::Format_ARGB32);
             shot.fill(Qt::transparent);
@@ -858,7 +841,7 @@ private slots:
         Window w = connectedWindow(*scratch, {"notes"});
         choose(*w, "notes");
         QVERIFY(waitLoaded(*w));
-        listboxcanvasClass& g = *w->Contentlistbox;
+        listboxcanvasClass& g = *ContentPage::in(*w).Contentlistbox();
         QCOMPARE(g.columncount, 3);
         const QFontMetrics fm(g.gridfont());
         // The title's widest cell is wider than its heading: cell + 15. The id's heading is the
@@ -869,11 +852,11 @@ private slots:
                                                   ? fm.horizontalAdvance("id") + 21
                                                   : fm.horizontalAdvance("2") + 15);
         const int bodyWidth = g.column.at(2)->widthactual;
-        w->Canvas52->push();
+        ContentPage::in(*w).Canvas52()->push();
         QVERIFY(waitLoaded(*w));
         QCOMPARE(g.column.at(2)->widthactual, bodyWidth);
         QVERIFY(bodyWidth != fm.horizontalAdvance("body") + 21);
-        QVERIFY(w->ProgressWheel1->isHidden());
+        QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
     }
 };
 

@@ -4,6 +4,7 @@
 // deleting the selected rows after the question, the ENUM menu, a heading sort that the row's
 // copy follows, and resizing, moving and drag-selecting with the mouse.
 #include "app/prefsmodule.h"
+#include "content/ui/contentpage.h"
 #include "content/contentgrid.h"
 #include "content/contentselect.h"
 #include "content/fieldschema.h"
@@ -14,9 +15,9 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "support/gridwindow.h"
-#include "support/sandbox.h"
+#include "support/answers.h"
 #include "support/sandboxcheck.h"
-#include "support/shown.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,74 +36,38 @@ using varo::test::ScratchDatabase;
 namespace {
 
 using test::Window;
-
-// Answers the next modal question or pop-up menu once it shows: `answer` runs with it.
-void whenShown(std::function<bool()> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (answer()) timer->deleteLater();
-    });
-    timer->start();
-}
-void approveNextQuestion(bool ok) {
-    whenShown([ok] {
-        auto* dialog = qobject_cast<GeneralApprovalModal*>(QApplication::activeModalWidget());
-        if (!dialog) return false;
-        if (ok) dialog->PushButton1_Action();
-        else dialog->PushButton2_Action();
-        return true;
-    });
-}
-// Picks item `index` (from 0) of the next pop-up menu, or dismisses it with -1.
-void pickFromNextMenu(int index) {
-    whenShown([index] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return false;
-        if (index < 0) {
-            QTest::keyClick(menu, Qt::Key_Escape);
-        } else {
-            for (int i = 0; i <= index; ++i) QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        }
-        return true;
-    });
-}
+using test::answerNextQuestion;
+using test::col;
+using test::pickFromNextMenu;
 
 } // namespace
 
-class GridEditingTest : public QObject {
+class GridEditingTest : public QObject, test::SandboxWindowTest {
     Q_OBJECT
-    std::unique_ptr<test::TempHome> home;
-    std::unique_ptr<ScratchDatabase> scratch;
-    ServerPtr other;  // another session
-    test::Shown shown;
 
     // A main window with its connection and the grid showing `table` as a content load leaves it.
     Window openWindow(const QString& table) { return test::gridWindow(scratch->name(), table); }
     void load(TableBrowser& w, const QString& table) { test::loadIntoGrid(w, table); }
     static QPoint cellAt(TableBrowser& w, int row, int column) { return test::cellAt(w, row, column); }
-    static int col(TableBrowser& w, const QString& name) { return w.Contentlistbox->myfieldschema->columnOf(name); }
     void click(TableBrowser& w, QPoint at, Qt::KeyboardModifiers keys = {}) {
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, keys, at);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, keys, at);
         // Two clicks of a test come faster than a user's; a pause keeps them single clicks.
         QTest::qWait(600);
     }
     void doubleClick(TableBrowser& w, QPoint at) {
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, at);
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, at);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
     }
     // Opens the edit cell on a cell with a double click and types over its text.
     void typeInto(TableBrowser& w, int row, int column, const QString& text) {
         click(w, cellAt(w, row, column));
         doubleClick(w, cellAt(w, row, column));
-        QVERIFY(w.listbox1editcell->isVisible());
-        QCOMPARE(w.listbox1editcell->parentrow, row);
-        QCOMPARE(w.listbox1editcell->parentcolumn, column);
-        QTest::keyClicks(w.listbox1editcell, text);
+        QVERIFY(ContentPage::in(w).listbox1editcell()->isVisible());
+        QCOMPARE(ContentPage::in(w).listbox1editcell()->parentrow, row);
+        QCOMPARE(ContentPage::in(w).listbox1editcell()->parentcolumn, column);
+        QTest::keyClicks(ContentPage::in(w).listbox1editcell(), text);
     }
-    void key(TableBrowser& w, Qt::Key k) { QTest::keyClick(w.listbox1editcell, k); }
-    QString stored(const QString& sql) const { return test::storedValue(*other, sql); }
+    void key(TableBrowser& w, Qt::Key k) { QTest::keyClick(ContentPage::in(w).listbox1editcell(), k); }
     QString rowHex(int id) const {
         return stored(QStringLiteral("SELECT CONCAT_WS('|', HEX(CAST(score AS BINARY)), HEX(CAST(big AS BINARY)), "
                                      "IFNULL(HEX(note), 'NULL'), HEX(name)) FROM people WHERE id = %1").arg(id));
@@ -116,11 +81,7 @@ class GridEditingTest : public QObject {
 private slots:
     void initTestCase() {
         REQUIRE_SANDBOX();
-        home = std::make_unique<test::TempHome>();
-        shown.install();
-        Prefsmodule.dontding = true;
-        scratch = std::make_unique<ScratchDatabase>();
-        other = scratch->connect();
+        startSandbox();
         scratch->exec("CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(40), score DECIMAL(10,5), big BIGINT, note TEXT)");
         scratch->exec("CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20) NOT NULL, "
                       "added TIMESTAMP NOT NULL DEFAULT current_timestamp(), qty INT NOT NULL, "
@@ -134,18 +95,18 @@ private slots:
 
     void tabMovesAlongAndReturnWritesTheRowAndMovesDown() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const QString before = rowHex(1);
         typeInto(*w, 0, col(*w, "name"), "Anna");
         QCOMPARE(g->cell(0, col(*w, "name")), QString("Anna"));
         QVERIFY(g->recordwasedited);
-        QCOMPARE(w->pkeys, QStringList{"1"});
+        QCOMPARE(ContentPage::in(*w).pkeys(), QStringList{"1"});
 
         // Tab goes to the next column of the row and writes nothing.
         key(*w, Qt::Key_Tab);
-        QVERIFY(w->listbox1editcell->isVisible());
-        QCOMPARE(w->listbox1editcell->parentcolumn, col(*w, "score"));
-        QCOMPARE(w->listbox1editcell->text(), QString("3.14159"));  // the server's value, not the shown 3.1416
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentcolumn, col(*w, "score"));
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->text(), QString("3.14159"));  // the server's value, not the shown 3.1416
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Ann"));
 
         // Return writes the row back, then edits the same column of the next row.
@@ -153,18 +114,18 @@ private slots:
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Anna"));
         QCOMPARE(rowHex(1).section('|', 0, 2), before.section('|', 0, 2));  // the untouched columns keep their bytes
-        QVERIFY(w->listbox1editcell->isVisible());
-        QCOMPARE(w->listbox1editcell->parentrow, 1);
-        QCOMPARE(w->listbox1editcell->parentcolumn, col(*w, "score"));
-        QCOMPARE(w->pkeys, QStringList{"2"});
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentrow, 1);
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentcolumn, col(*w, "score"));
+        QCOMPARE(ContentPage::in(*w).pkeys(), QStringList{"2"});
         QVERIFY(g->selected(1) && !g->selected(0));
         QCOMPARE(ContentGridEditing::of(*w)->reversionrow().texts(*g).at(1), QString("Bob"));
 
         // Enter writes this row and ends the editing.
-        QTest::keyClicks(w->listbox1editcell, "2.5");
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "2.5");
         key(*w, Qt::Key_Enter);
         QCOMPARE(stored("SELECT score FROM people WHERE id = 2"), QString("2.50000"));
-        QVERIFY(!w->listbox1editcell->isVisible());
+        QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
         QCOMPARE(g->editrow, -1);
         QVERIFY(!g->recordwasedited);
         QCOMPARE(g->dirtycols.size(), 1);
@@ -182,20 +143,20 @@ private slots:
         click(*w, cellAt(*w, 2, 0));
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(rowHex(1), before);
-        QCOMPARE(w->Contentlistbox->editrow, 2);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, 2);
 
         // A one-line field cannot show a line break: over such a value it takes no typing.
         other->run(QByteArrayView("UPDATE people SET name = 'two\nlines' WHERE id = 4"));
         load(*w, "people");
         typeInto(*w, 3, col(*w, "name"), "x");
-        QVERIFY(w->listbox1editcell->isReadOnly());
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isReadOnly());
         key(*w, Qt::Key_Enter);
         QCOMPARE(stored("SELECT HEX(name) FROM people WHERE id = 4"), QString("74776F0A6C696E6573"));
     }
 
     void leavingTheRowWithTheMouseWritesItOnce() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         typeInto(*w, 2, col(*w, "note"), "new note");
         // A press on another row writes the left row back before anything else.
         click(*w, cellAt(*w, 4, 0));
@@ -215,7 +176,7 @@ private slots:
 
     void aWriteBackThatCannotBeDoneKeepsTheEdit() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         typeInto(*w, 0, col(*w, "name"), "Typed");
         other->run(QByteArrayView("DELETE FROM people WHERE id = 1"));
         click(*w, cellAt(*w, 1, 0));
@@ -241,7 +202,7 @@ private slots:
         key(*w, Qt::Key_Enter);
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("Incorrect integer value"));
-        QVERIFY(w->listbox1editcell->isVisible());
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
         QCOMPARE(g->editrow, 1);
         QVERIFY(g->recordwasedited);
         QCOMPARE(stored("SELECT big FROM people WHERE id = 2"), QString("1"));
@@ -251,7 +212,7 @@ private slots:
     void closingKeepsTheWindowWhenItsEditCannotBeWritten() {
         Window w = openWindow("people");
         w->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns the window
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         typeInto(*w, 0, col(*w, "name"), "Typed");
         other->run(QByteArrayView("DELETE FROM people WHERE id = 1"));
         QVERIFY(!w->close());
@@ -271,12 +232,12 @@ private slots:
     void aReloadUnderAPendingEditNeverWritesItIntoAnotherRow() {
         Window w = openWindow("people");
         typeInto(*w, 0, col(*w, "name"), "Lost");
-        w->Contentlistbox->setFocus();
+        ContentPage::in(*w).Contentlistbox()->setFocus();
         // A load that does not write the edit first (the sort window's) brings the rows in
         // another order: row 0 is now another row, and Ann's row is still there.
         other->run(QByteArrayView("INSERT INTO people VALUES (0, 'Zero', 0, 0, NULL)"));
         load(*w, "people");
-        QCOMPARE(w->Contentlistbox->cell(0, 1), QString("Zero"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(0, 1), QString("Zero"));
         click(*w, cellAt(*w, 2, 0));
         QCOMPARE(stored("SELECT GROUP_CONCAT(name ORDER BY id) FROM people"), QString("Zero,Ann,Bob,Cy,Dee,Eve"));
         QVERIFY(shown.messages.isEmpty());
@@ -284,7 +245,7 @@ private slots:
 
     void deletesTheSelectedRowsAfterTheQuestion() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         click(*w, cellAt(*w, 1, 0));
         click(*w, cellAt(*w, 3, 0), Qt::ShiftModifier);
         QCOMPARE(selectedrowlist(*g), (std::vector<int>{1, 2, 3}));
@@ -292,14 +253,14 @@ private slots:
         QCOMPARE(selectedrowlist(*g), (std::vector<int>{1, 3}));
 
         // Cancel deletes nothing.
-        approveNextQuestion(false);
+        answerNextQuestion(false);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("5"));
         QCOMPARE(selectedrowlist(*g), (std::vector<int>{1, 3}));
 
         // One of the two has gone meanwhile: the other is deleted, the gone one stays and is said.
         other->run(QByteArrayView("DELETE FROM people WHERE id = 4"));
-        approveNextQuestion(true);
+        answerNextQuestion(true);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(stored("SELECT GROUP_CONCAT(id ORDER BY id) FROM people"), QString("1,3,5"));
         QCOMPARE(shown.messages.size(), 1);
@@ -317,10 +278,10 @@ private slots:
         typeInto(*w, 4, col(*w, "name"), "Evelyn");
         click(*w, cellAt(*w, 0, 0));
         typeInto(*w, 0, col(*w, "name"), "First");
-        w->Contentlistbox->setFocus();  // the edit cell closes; the edit is pending
-        QVERIFY(w->Contentlistbox->recordwasedited);
-        approveNextQuestion(false);
-        QTest::keyClick(w->Contentlistbox, Qt::Key_Backspace);
+        ContentPage::in(*w).Contentlistbox()->setFocus();  // the edit cell closes; the edit is pending
+        QVERIFY(ContentPage::in(*w).Contentlistbox()->recordwasedited);
+        answerNextQuestion(false);
+        QTest::keyClick(ContentPage::in(*w).Contentlistbox(), Qt::Key_Backspace);
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("First"));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 5"), QString("Evelyn"));
     }
@@ -328,7 +289,7 @@ private slots:
     void newRowIsInsertedAndShowsWhatTheServerStored() {
         scratch->exec("DELETE FROM items");
         Window w = openWindow("items");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         // What the add-record command does: a row of defaults, entered, marked new and edited.
         const int row = g->listcount();
         g->redimcell(row, g->columncount);
@@ -337,24 +298,24 @@ private slots:
         for (int c = 1; c < g->columncount; ++c) g->setcell(row, c, g->myfieldschema->idxfield[size_t(c) + 1].defaultvalue);
         clearselection(*g);
         g->editrow = row;
-        w->addingarecord = true;
+        ContentPage::in(*w).setaddingarecord(true);
         g->recordwasedited = true;
         g->editcell(row, 0);
         key(*w, Qt::Key_Tab);
-        QTest::keyClicks(w->listbox1editcell, "bolt");
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "bolt");
         key(*w, Qt::Key_Tab);
         key(*w, Qt::Key_Tab);
         // qty is left empty: the server refuses, and the row stays a new row.
         key(*w, Qt::Key_Enter);
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("qty"));
-        QVERIFY(w->addingarecord);
+        QVERIFY(ContentPage::in(*w).addingarecord());
         QCOMPARE(stored("SELECT COUNT(*) FROM items"), QString("0"));
-        QCOMPARE(w->listbox1editcell->parentcolumn, col(*w, "qty"));
-        QTest::keyClicks(w->listbox1editcell, "12");
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentcolumn, col(*w, "qty"));
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "12");
         key(*w, Qt::Key_Enter);
         QCOMPARE(shown.messages.size(), 1);
-        QVERIFY(!w->addingarecord);
+        QVERIFY(!ContentPage::in(*w).addingarecord());
         QCOMPARE(stored("SELECT CONCAT_WS(',', name, qty, size) FROM items"), QString("bolt,12,small"));
         const QString id = stored("SELECT id FROM items");
         QCOMPARE(g->cell(row, 0), id);
@@ -370,7 +331,7 @@ private slots:
         scratch->exec("DELETE FROM items");
         scratch->exec("INSERT INTO items (id, name, qty) VALUES (1, 'nut', 1), (2, 'cog', 2)");
         Window w = openWindow("items");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int c = col(*w, "size");
         const QPoint cellCentre = cellAt(*w, 1, c);
         const int right = cellCentre.x() + g->columnrecord(c).widthactual / 2;
@@ -396,7 +357,7 @@ private slots:
 
     void headingSortKeepsTheEnteredRowAndItsCopy() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         ContentGridEditing* editing = ContentGridEditing::of(*w);
         const int name = col(*w, "name");
         // Enter Bob's row (row 1) and change his name; the heading click writes it first.
@@ -423,7 +384,7 @@ private slots:
 
     void hideColumnFromItsHeadingMenu() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int name = col(*w, "name");
         const QPoint heading(cellAt(*w, 0, name).x(), 8);
         pickFromNextMenu(-1);
@@ -441,7 +402,7 @@ private slots:
 
     void dividerResizesAndHeadingMovesTheColumn() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int w0 = g->columnrecord(0).widthactual;
         QTest::mousePress(g, Qt::LeftButton, {}, QPoint(w0, 8));
         QTest::mouseMove(g, QPoint(w0 + 30, 8));
@@ -467,8 +428,8 @@ private slots:
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(10, 8));
         QCOMPARE(g->heading(0), QString("name"));
         QCOMPARE(g->heading(1), QString("id"));
-        QCOMPARE(w->contentprimcolumn, QString("1"));
-        QVERIFY(w->contentlistboxwasreordered);
+        QCOMPARE(ContentPage::in(*w).contentprimcolumn(), QString("1"));
+        QVERIFY(ContentPage::in(*w).contentlistboxwasreordered());
         // The edit follows its cells: leaving the row writes the name, found by the id.
         click(*w, cellAt(*w, 2, 1));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Moved"));
@@ -482,15 +443,15 @@ private slots:
         for (int i = 0; i < 200; ++i) values << QStringLiteral("(%1,%1)").arg(i);
         scratch->exec("INSERT INTO many VALUES " + values.join(','));
         Window w = openWindow("many");
-        listboxcanvasClass* g = w->Contentlistbox;
-        QVERIFY(w->ScrollBar1->maximum() > 150);
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
+        QVERIFY(ContentPage::in(*w).ScrollBar1()->maximum() > 150);
         // The scroll bars steer the grid.
-        w->ScrollBar1->setValue(10);
+        ContentPage::in(*w).ScrollBar1()->setValue(10);
         QCOMPARE(g->scrollposition, 10);
-        w->ScrollBar2->setValue(1);
+        ContentPage::in(*w).ScrollBar2()->setValue(1);
         QCOMPARE(g->scrollpositionX, 1);
-        w->ScrollBar2->setValue(0);
-        w->ScrollBar1->setValue(0);
+        ContentPage::in(*w).ScrollBar2()->setValue(0);
+        ContentPage::in(*w).ScrollBar1()->setValue(0);
 
         const QPoint start = cellAt(*w, 1, 0);
         QTest::mousePress(g, Qt::LeftButton, {}, start);
@@ -503,8 +464,8 @@ private slots:
         QCOMPARE(g->draggedtocolumn, 1);
         // Far below the grid the rows scroll, and the block stays on rows of the grid.
         QTest::mouseMove(g, QPoint(start.x() + 150, g->height() + 200));
-        QVERIFY(w->ScrollBar1->value() > 0);
-        QCOMPARE(g->scrollposition, w->ScrollBar1->value());
+        QVERIFY(ContentPage::in(*w).ScrollBar1()->value() > 0);
+        QCOMPARE(g->scrollposition, ContentPage::in(*w).ScrollBar1()->value());
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(start.x() + 150, g->height() + 200));
         QVERIFY(g->draggedtorow >= 0 && g->draggedtorow < g->listcount());
         QVERIFY(g->justdragged);
@@ -514,7 +475,7 @@ private slots:
 
     void summaryRowIsNeverWrittenOrDeleted() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int sum = g->listcount();
         g->redimcell(sum, g->columncount);
         g->lastindex = sum - 1;
@@ -525,8 +486,8 @@ private slots:
         // Double click on it opens nothing; selected and deleted, it stays, and so does row 1.
         click(*w, cellAt(*w, sum, 1));
         doubleClick(*w, cellAt(*w, sum, 1));
-        QVERIFY(!w->listbox1editcell->isVisible());
-        approveNextQuestion(true);
+        QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
+        answerNextQuestion(true);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("5"));
         QCOMPARE(g->listcount(), sum + 1);

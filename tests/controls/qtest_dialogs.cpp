@@ -2,6 +2,7 @@
 // every use, their layouts, the masked password entry, the reserved table name and the table
 // chooser's list.
 #include "app/ui/module1.h"
+#include "content/ui/contentpage.h"
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/inputapprovalmodal.h"
 #include "controls/ui/inputcheckboxmodal.h"
@@ -9,6 +10,7 @@
 #include "controls/ui/singlepopupmodal.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
+#include "support/shown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,16 +42,6 @@ bool execWith(Dialog* dialog, const std::function<void(Dialog*)>& step) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return guard.isNull();
 }
-
-// Captures message boxes instead of showing them.
-struct MessageLog {
-    QStringList messages;
-    Presenter previous;
-    MessageLog() {
-        previous = setPresenter({[this](const QString& m, QWidget*) { messages << m; }, [] {}});
-    }
-    ~MessageLog() { setPresenter(previous); }
-};
 
 void saveGrab(QWidget* widget, const QString& name) {
     const QString folder = qEnvironmentVariable("VARO_GRAB_DIR");
@@ -443,7 +435,7 @@ private slots:
         QFETCH(int, messages);
         Module1::dialoguetext = QStringLiteral("before");
         Module1::dialoguecheckbox = true;
-        MessageLog log;
+        test::ShownInScope log;
         auto* d = InputCheckboxModal::instance();
         bool stayed = false;
         const bool gone = execWith<InputCheckboxModal>(d, [&](InputCheckboxModal* dlg) {
@@ -547,7 +539,7 @@ private slots:
         Module1::pwindow = &window;
         Module1::dialoguetext = QStringLiteral("before");
         Module1::modalresponse = true;
-        MessageLog log;
+        test::ShownInScope log;
         auto* d = SinglePopupModal::instance();
         QCOMPARE(d->PopupMenu1()->count(), 0);
         bool stayed = false;
@@ -565,7 +557,8 @@ private slots:
 
     void chooserReadsAMainWindowsChooser() {
         TableBrowser window;
-        window.PopupMenu1->addItems({QStringLiteral("customers"), QStringLiteral("orders")});
+        ContentPage::make(window);
+        ContentPage::in(window).PopupMenu1()->addItems({QStringLiteral("customers"), QStringLiteral("orders")});
         Module1::pwindow = &window;
         auto* d = SinglePopupModal::instance();
         QCOMPARE(d->PopupMenu1()->count(), 2);

@@ -4,12 +4,13 @@
 // first ends, a window closed during a run, and the result list's sum row, column fit, painting,
 // value window and splitter.
 #include "app/connectionfavorite.h"
+#include "content/ui/contentpage.h"
 #include "app/prefsmodule.h"
 #include "app/ui/module1.h"
 #include "cellviewer/ui/tableviewereditor1.h"
-#include "content/ui/contentpage.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "customquery/queryhistory.h"
+#include "customquery/ui/favoriteseditor.h"
 #include "customquery/ui/querymenus.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/resultlist.h"
@@ -17,7 +18,9 @@
 #include "platform/mysqlserver.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"
+#include "support/answers.h"
 #include "support/sandbox.h"
+#include "support/scoped.h"
 #include "support/shown.h"
 
 #include <QComboBox>
@@ -123,11 +126,11 @@ private slots:
         Prefsmodule.last20queries = QStringList{QString()};
         Prefsmodule.customqueryfavs = QStringList{QString()};
         Prefsmodule.numberofqueriestostore = 20;
-        openEditFavorites = nullptr;
     }
 
     void cleanup() {
         if (tableviewereditor1* v = tableviewereditor1::existing()) v->PushButton2_Action();
+        if (EditFavorites* e = EditFavorites::existing()) e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -177,7 +180,7 @@ private slots:
 
     void textShowsInTheChosenEncoding() {
         Window w = openWindow();
-        w->Canvas531->text = "Win Latin 1";
+        ContentPage::in(*w).Canvas531()->text = "Win Latin 1";
         QVERIFY(run(*w, "SELECT bytes, bytes FROM raw"));
         QCOMPARE(rowCells(*w->ListBox2, 0), QStringList({QString::fromUtf8("Café"), QString::fromUtf8("Café")}));
     }
@@ -343,13 +346,10 @@ private slots:
         QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 4"));
 
         // Saving: the editor's text under the typed name, at the front of both lists.
-        QStringList asked;
-        std::optional<QString> answer = QString("Line|breaks");
-        const auto oldAsk = ContentPage::askQueryName;
-        ContentPage::askQueryName = [&](TableBrowser&) { asked << "asked"; return answer; };
+        test::InputAnswers names(QString("Line|breaks"));
         w->EditField2->setPlainText("SELECT 10\nFROM DUAL");
         choose(*w->PopupMenu4, 1);
-        QCOMPARE(asked.size(), 1);
+        QCOMPARE(names.prompts, QStringList{"What would you like to name this query?"});
         QCOMPARE(w->PopupMenu4->itemText(4), QString("Line|breaks"));
         QCOMPARE(w->PopupMenu4->currentIndex(), 0);
         QCOMPARE(queryFavoriteName(Prefsmodule.customqueryfavs.value(1)), QString("Line|breaks"));
@@ -361,12 +361,12 @@ private slots:
         QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 10\nFROM DUAL"));
 
         // Cancel stores nothing.
-        answer = std::nullopt;
+        names.typed = std::nullopt;
         const qsizetype count = Prefsmodule.customqueryfavs.size();
         choose(*w->PopupMenu4, 1);
         QCOMPARE(Prefsmodule.customqueryfavs.size(), count);
         QCOMPARE(w->PopupMenu4->count(), 4 + 6);
-        ContentPage::askQueryName = oldAsk;
+        QCOMPARE(names.prompts.size(), 2);
 
         // A name no longer stored leaves the editor as it is.
         Prefsmodule.customqueryfavs.removeAt(1);
@@ -374,11 +374,11 @@ private slots:
         QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 10\nFROM DUAL"));
 
         // The favourites editor opens for this window.
-        TableBrowser* opened = nullptr;
-        openEditFavorites = [&](TableBrowser& window) { opened = &window; };
         Module1::pwindow = nullptr;
         choose(*w->PopupMenu4, 2);
-        QCOMPARE(opened, w.get());
+        EditFavorites* editor = EditFavorites::existing();
+        QVERIFY(editor);
+        QCOMPARE(editor->parentwindow.data(), w.get());
         QCOMPARE(Module1::pwindow.data(), static_cast<QWidget*>(w.get()));
         QCOMPARE(w->PopupMenu4->currentIndex(), 0);
     }
@@ -418,11 +418,11 @@ private slots:
             QVERIFY2(as->Connect(), qPrintable(as->ErrorMessage()));
         }
 
-        const auto oldAsk = ContentPage::askQueryName;
-        ContentPage::askQueryName = [](TableBrowser&) { return std::optional<QString>("new account"); };
-        w->EditField2->setPlainText("ALTER USER " + account + " IDENTIFIED BY 'F0urthsecret'");
-        choose(*w->PopupMenu4, 1);
-        ContentPage::askQueryName = oldAsk;
+        {
+            test::InputAnswers names(QString("new account"));
+            w->EditField2->setPlainText("ALTER USER " + account + " IDENTIFIED BY 'F0urthsecret'");
+            choose(*w->PopupMenu4, 1);
+        }
         QCOMPARE(Prefsmodule.customqueryfavs.value(1), makeQueryFavorite("new account", "ALTER USER " + account + " IDENTIFIED BY <password>"));
 
         const QString file = prefsText();
@@ -445,15 +445,13 @@ private slots:
     // object that is not there; the history in memory still has the run.
     void aSaveThatFailsSaysWhichFileAndWhy() {
         Window w = openWindow();
-        const auto oldShow = Prefsmodule.showMessage;
-        Prefsmodule.showMessage = [](const QString& m) { MsgBox(m); };  // as the application has it
+        const test::ScopedValue showing(Prefsmodule.showMessage, [](const QString& m) { MsgBox(m); });  // as the application has it
         const QString path = Preferences::standardPrefsPath();
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path));  // a folder in the file's place fails for root as well
         QVERIFY(run(*w, "SELECT 11"));
         QVERIFY(run(*w, "SELECT 12"));
         QVERIFY(QDir(path).removeRecursively());
-        Prefsmodule.showMessage = oldShow;
         QCOMPARE(shown.messages, QStringList{QString("The preferences file \"%1\" could not be written: Filename refers to "
                                                      "a directory. Your settings are kept until VaroMySQL quits.")
                                                  .arg(path)});
@@ -614,7 +612,7 @@ private slots:
         // Numbers as the list formats them, text decoded in the chosen encoding, NULL, and the
         // sum row's typed cells: each column as wide as its widest shown text.
         Window w = openWindow();
-        w->Canvas531->text = "Win Latin 1";
+        ContentPage::in(*w).Canvas531()->text = "Win Latin 1";
         QVERIFY(run(*w, "SELECT id, bytes AS b, 12.5 AS c, NULL AS d, -0.0004 AS e FROM raw "
                         "UNION ALL SELECT 123456, 'plain text', 1, NULL, 99999.5"));
         w->Canvas553->push();

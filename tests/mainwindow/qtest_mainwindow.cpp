@@ -11,7 +11,7 @@
 #include "content/ui/contentpage.h"
 #include "content/ui/gridediting.h"
 #include "connection/ui/connectionattach.h"
-#include "structure/ui/tablelist.h"
+#include "structure/ui/structurepage.h"
 #include "controls/ui/crossplatpopupwindow.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/listboxcanvas.h"
@@ -19,12 +19,13 @@
 #include "controls/ui/popuplistbox.h"
 #include "controls/ui/tabcontrolcanvas.h"
 #include "controls/ui/toolbar1.h"
-#include "mainwindow/serverengines.h"
+#include "structure/serverengines.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
+#include "support/shown.h"
 #include "users/ui/userspage.h"
 
 #include <QAction>
@@ -57,7 +58,9 @@ using varo::test::connectedWindow;
 
 // The page objects that make the users, structure and relationships pages' controls.
 void attachPages(TableBrowser& w) {
+    ContentPage::make(w);
     attachUsersPage(w);
+    attachStructurePage(w);
 }
 
 // A window as the application makes it: built, opened, shown at its content size.
@@ -110,7 +113,7 @@ class PageProbe : public QObject {
     Q_OBJECT
 public:
     PageProbe(TableBrowser& window, bool& controlsThere)
-        : QObject(&window), control_(window.EditField3), controlsThere_(controlsThere) {
+        : QObject(&window), control_(ContentPage::in(window).EditField3()), controlsThere_(controlsThere) {
         control_->installEventFilter(this);
     }
     ~PageProbe() override { controlsThere_ = !control_.isNull(); }
@@ -125,15 +128,13 @@ private:
 class MainWindowTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempHome> home;
-    QStringList messages;
+    test::Shown shown;
+    QStringList& messages = shown.messages;
 
 private slots:
     void initTestCase() {
         home = std::make_unique<test::TempHome>();
-        Presenter p;
-        p.messageBox = [this](const QString& m, QWidget*) { messages << m; };
-        p.beep = [] {};
-        setPresenter(p);
+        shown.install();
     }
 
     void init() {
@@ -331,10 +332,10 @@ private slots:
         QCOMPARE(w->Timer2->interval(), 30000);
         QCOMPARE(w->ReconnectSSHTimer->interval(), 200);
         // The arrays' element 0, and nothing past it.
-        QVERIFY(w->PopupMenu2(0) && w->PopupMenu3(0) && w->EditField1(0) && w->conjunction(0) && w->parampopup(0) &&
-                w->subtractparam(0) && w->addparam(0));
-        QVERIFY(!w->PopupMenu2(1));
-        QVERIFY(!w->EditField1(-1));
+        QVERIFY(ContentPage::in(*w).PopupMenu2()(0) && ContentPage::in(*w).PopupMenu3()(0) && ContentPage::in(*w).EditField1()(0) && ContentPage::in(*w).conjunction()(0) && ContentPage::in(*w).parampopup()(0) &&
+                ContentPage::in(*w).subtractparam()(0) && ContentPage::in(*w).addparam()(0));
+        QVERIFY(!ContentPage::in(*w).PopupMenu2()(1));
+        QVERIFY(!ContentPage::in(*w).EditField1()(-1));
     }
 
     // What a window that has just opened, before its connection, shows.
@@ -343,33 +344,33 @@ private slots:
         QCOMPARE(w->windowTitle(), QString());
         QVERIFY(!w->mysqldb);
         QVERIFY(!w->SSHShell);
-        QVERIFY(w->pkeys.isEmpty());
+        QVERIFY(ContentPage::in(*w).pkeys().isEmpty());
         QCOMPARE(w->dblist, QStringList{QString()});
-        QCOMPARE(w->newtableloadedheading, QStringList{QString()});
+        QCOMPARE(ContentPage::in(*w).newtableloadedheading(), QStringList{QString()});
         QCOMPARE(w->SSH_Localport, 3307);
         QCOMPARE(w->mygreenbarcolor, QColor(0xED, 0xF3, 0xFE));
         QCOMPARE(w->ListBox1->greenbarcolor, w->mygreenbarcolor);
         QVERIFY(w->windowopen);
 
         // Content page.
-        QCOMPARE(comboItems(w->PopupMenu1), QStringList{"Table Name"});
-        QCOMPARE(comboItems(w->PopupMenu3(0)), (QStringList{"=", "<>", ">", ">=", "<", "<=", "contains", "does not contain",
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), QStringList{"Table Name"});
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu3()(0)), (QStringList{"=", "<>", ">", ">=", "<", "<=", "contains", "does not contain",
                                                              "starts with", "ends with", "", "is empty", "is non empty"}));
-        QCOMPARE(w->PopupMenu3(0)->currentText(), QString("="));
-        QCOMPARE(w->EditField3->text(), QString("1000"));
-        QCOMPARE(w->PushButton5->text(), QString("Last 1000"));
-        QCOMPARE(w->qstringstatic->text(), QString("..."));
-        QCOMPARE(w->StaticText3->text(), QString("Rows"));
-        QCOMPARE(w->Contentlistbox->columncount, 0);
-        QCOMPARE(w->Contentlistbox->listcount(), 0);
-        QCOMPARE(w->Contentlistbox->editrow, -1);
-        QVERIFY(w->Canvas531->isOpened());
-        QCOMPARE(w->Canvas531->popuplist.size(), 20);
-        QCOMPARE(w->Canvas531->shownEntry().value_or(QString()), QString("UTF8"));
-        QCOMPARE(w->Canvas531->popuplist.at(10), QString("K018-R"));
-        QCOMPARE(w->Canvas5214->toolTip(), QString("Copy selected cells.  Use click and drag to select cells."));
-        QCOMPARE(w->Canvas5211->icon.isNull(), footeraddrecord() == nullptr);
-        QVERIFY(!w->Canvas5211->isrightend);
+        QCOMPARE(ContentPage::in(*w).PopupMenu3()(0)->currentText(), QString("="));
+        QCOMPARE(ContentPage::in(*w).EditField3()->text(), QString("1000"));
+        QCOMPARE(ContentPage::in(*w).PushButton5()->text(), QString("Last 1000"));
+        QCOMPARE(ContentPage::in(*w).qstringstatic()->text(), QString("..."));
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("Rows"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->columncount, 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, -1);
+        QVERIFY(ContentPage::in(*w).Canvas531()->isOpened());
+        QCOMPARE(ContentPage::in(*w).Canvas531()->popuplist.size(), 20);
+        QCOMPARE(ContentPage::in(*w).Canvas531()->shownEntry().value_or(QString()), QString("UTF8"));
+        QCOMPARE(ContentPage::in(*w).Canvas531()->popuplist.at(10), QString("K018-R"));
+        QCOMPARE(ContentPage::in(*w).Canvas5214()->toolTip(), QString("Copy selected cells.  Use click and drag to select cells."));
+        QCOMPARE(ContentPage::in(*w).Canvas5211()->icon.isNull(), footeraddrecord() == nullptr);
+        QVERIFY(!ContentPage::in(*w).Canvas5211()->isrightend);
 
         // Custom query page.
         QCOMPARE(comboItems(w->PopupMenu4), (QStringList{"Select query from favorites...", "Save query to favorites...",
@@ -384,17 +385,18 @@ private slots:
         QCOMPARE(w->Canvas56->maxtop, 319);
 
         // Structure page.
-        QCOMPARE(w->StaticText14->text(), QString("FIELDS (0)"));
-        QCOMPARE(w->StaticText15->text(), QString("INDEXES (0)"));
-        QCOMPARE(w->ListBox4->Heading(), (QStringList{"Field", "Type", "Length", "Unsigned", "Zerofill", "Binary", "Null", "Key",
-                                                       "Default", "Extra"}));
-        QCOMPARE(w->ListBox4->checkboxcols, QString("3,4,5"));
-        QCOMPARE(w->ListBox5->Heading().size(), 9);
-        QCOMPARE(w->TableTypePopup->shownEntry().value_or(QString()), QString("MyISAM"));
-        QVERIFY(w->structuresplitter1->topsbyformula);
-        QVERIFY(w->Canvas25->isrightend);
-        QCOMPARE(w->Canvas581->minleft, 162);
-        QCOMPARE(w->Canvas581->maxleft, 262);
+        const StructurePage* structure = StructurePage::of(*w);
+        QCOMPARE(structure->StaticText14()->text(), QString("FIELDS (0)"));
+        QCOMPARE(structure->StaticText15()->text(), QString("INDEXES (0)"));
+        QCOMPARE(structure->ListBox4()->Heading(), (QStringList{"Field", "Type", "Length", "Unsigned", "Zerofill", "Binary",
+                                                                 "Null", "Key", "Default", "Extra"}));
+        QCOMPARE(structure->ListBox4()->checkboxcols, QString("3,4,5"));
+        QCOMPARE(structure->ListBox5()->Heading().size(), 9);
+        QCOMPARE(structure->TableTypePopup()->shownEntry().value_or(QString()), QString("MyISAM"));
+        QVERIFY(structure->structuresplitter1()->topsbyformula);
+        QVERIFY(structure->Canvas25()->isrightend);
+        QCOMPARE(structure->Canvas581()->minleft, 162);
+        QCOMPARE(structure->Canvas581()->maxleft, 262);
 
         // Users page: the privileges with their hidden grant-table columns.
         const UsersPage* users = UsersPage::of(*w);
@@ -414,12 +416,12 @@ private slots:
         QCOMPARE(w->ListBox1->Heading(), (QStringList{"Table1", "Field1", "PrimKey", "Table2", "Field2", "PrimKey", "Description"}));
 
         // Created hidden, or never shown.
-        const QList<QWidget*> hidden{w->ChasingArrows2, w->conjunction(0), users->StaticText12(), w->rpeditcell1,
-                                     w->listbox1editcell, w->ProgressWheel1, w->StaticText24, w->StaticText27,
-                                     w->PopupMenu9, w->ProgressWheel2, users->StaticText21(), w->Canvas38,
+        const QList<QWidget*> hidden{w->ChasingArrows2, ContentPage::in(*w).conjunction()(0), users->StaticText12(), structure->rpeditcell1(),
+                                     ContentPage::in(*w).listbox1editcell(), ContentPage::in(*w).ProgressWheel1(), ContentPage::in(*w).StaticText24(), ContentPage::in(*w).StaticText27(),
+                                     structure->PopupMenu9(), structure->ProgressWheel2(), users->StaticText21(), w->Canvas38,
                                      w->StaticText20, w->Line1};
         for (QWidget* c : hidden) QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
-        QVERIFY(!w->ProgressWheel2->isEnabled());
+        QVERIFY(!structure->ProgressWheel2()->isEnabled());
         QVERIFY(!w->StaticText25->isHidden());
     }
 
@@ -496,12 +498,12 @@ private slots:
     void movedControlKeepsItsMoveOnResize() {
         Window w = openedWindow();
         const QSize chrome = w->size() - w->contentArea()->size();
-        w->setWindowRect(w->RoundRectangle1, QRect(48, 88, 513, 31));
-        QCOMPARE(w->windowRect(w->EditField3), QRect(204, 94, 80, 19));  // the contents move with their frame
+        w->setWindowRect(ContentPage::in(*w).RoundRectangle1(), QRect(48, 88, 513, 31));
+        QCOMPARE(w->windowRect(ContentPage::in(*w).EditField3()), QRect(204, 94, 80, 19));  // the contents move with their frame
         w->resize(QSize(900, 700) + chrome);
         QTRY_COMPARE(w->contentArea()->size(), QSize(900, 700));
-        QCOMPARE(w->windowRect(w->RoundRectangle1), QRect(48, 88, 513, 31));
-        QCOMPARE(w->windowRect(w->EditField3), QRect(204, 94, 80, 19));
+        QCOMPARE(w->windowRect(ContentPage::in(*w).RoundRectangle1()), QRect(48, 88, 513, 31));
+        QCOMPARE(w->windowRect(ContentPage::in(*w).EditField3()), QRect(204, 94, 80, 19));
     }
 
     // ---- Toolbar and pages ---------------------------------------------------------------------
@@ -578,13 +580,13 @@ private slots:
         Window w = openedWindow();
         QPushButton* expected = button.isEmpty() ? nullptr : qobject_cast<QPushButton*>(w->control(button));
         QCOMPARE(w->defaultbutton(), expected);
-        for (QPushButton* b : {w->PushButton1, w->PushButton3, w->PushButton5}) QCOMPARE(b->isDefault(), b == expected);
+        for (QPushButton* b : {ContentPage::in(*w).PushButton1(), ContentPage::in(*w).PushButton3(), ContentPage::in(*w).PushButton5()}) QCOMPARE(b->isDefault(), b == expected);
         // Return in a search value field presses it.
         if (!expected) return;
         activate(w.get());
         QSignalSpy pressed(expected, &QPushButton::clicked);
-        w->EditField1(0)->setFocus();
-        QTest::keyClick(w->EditField1(0), Qt::Key_Return);
+        ContentPage::in(*w).EditField1()(0)->setFocus();
+        QTest::keyClick(ContentPage::in(*w).EditField1()(0), Qt::Key_Return);
         QCOMPARE(pressed.count(), 1);
     }
 
@@ -601,7 +603,7 @@ private slots:
         QFETCH(QString, selected);
         Prefsmodule.defaultcomparator = preference;
         Window w = openedWindow();
-        QCOMPARE(w->PopupMenu3(0)->currentText(), selected);
+        QCOMPARE(ContentPage::in(*w).PopupMenu3()(0)->currentText(), selected);
     }
 
     void openShowsTheStartPageAndAsksForAConnection() {
@@ -715,23 +717,23 @@ private slots:
         w->menuHandlers().add("EditRevertCurrentCell", [] {});
         w->menuHandlers().add("FileSaveContentQuerytoclipboard", [] {});
         w->showPage(0);
-        w->Contentlistbox->editrow = -1;
+        ContentPage::in(*w).Contentlistbox()->editrow = -1;
         menu->updateMenus();
         QVERIFY(!w->EditRevertCurrentRow()->isEnabled());
         QVERIFY(!w->EditRevertCurrentCell()->isEnabled());
         QVERIFY(w->FileSaveContentQuerytoclipboard()->isEnabled());
         // Not served: stays disabled even though the label has text.
         QVERIFY(!w->FilePlaceContentQueryIntoSpecialQuery()->isEnabled());
-        w->Contentlistbox->editrow = 2;
+        ContentPage::in(*w).Contentlistbox()->editrow = 2;
         menu->updateMenus();
         QVERIFY(w->EditRevertCurrentRow()->isEnabled());
         QVERIFY(!w->EditRevertCurrentCell()->isEnabled());
-        w->listbox1editcell->show();
+        ContentPage::in(*w).listbox1editcell()->show();
         menu->updateMenus();
         QVERIFY(w->EditRevertCurrentCell()->isEnabled());
         // On another page both are enabled.
-        w->listbox1editcell->hide();
-        w->Contentlistbox->editrow = -1;
+        ContentPage::in(*w).listbox1editcell()->hide();
+        ContentPage::in(*w).Contentlistbox()->editrow = -1;
         w->showPage(2);
         menu->updateMenus();
         QVERIFY(w->EditRevertCurrentRow()->isEnabled());
@@ -767,25 +769,25 @@ private slots:
         // Clear empties a search value field whole and leaves the clipboard.
         w->showPage(0);
         clipboard->setText("kept");
-        w->EditField1(0)->setText("abc def");
-        w->EditField1(0)->setFocus();
-        QTRY_COMPARE(w->isfocus.data(), static_cast<QWidget*>(w->EditField1(0)));
-        w->EditField1(0)->setSelection(0, 3);
+        ContentPage::in(*w).EditField1()(0)->setText("abc def");
+        ContentPage::in(*w).EditField1()(0)->setFocus();
+        QTRY_COMPARE(w->isfocus.data(), static_cast<QWidget*>(ContentPage::in(*w).EditField1()(0)));
+        ContentPage::in(*w).EditField1()(0)->setSelection(0, 3);
         menu->choose("EditClear");
-        QCOMPARE(w->EditField1(0)->text(), QString());
+        QCOMPARE(ContentPage::in(*w).EditField1()(0)->text(), QString());
         QCOMPARE(clipboard->text(), QString("kept"));
 
         // A row-range field is not the window's: Cut leaves it and the clipboard alone.
-        w->EditField3->setFocus();
-        QTRY_VERIFY(w->EditField3->hasFocus());
+        ContentPage::in(*w).EditField3()->setFocus();
+        QTRY_VERIFY(ContentPage::in(*w).EditField3()->hasFocus());
         QVERIFY(!w->isfocus);
-        w->EditField3->selectAll();
+        ContentPage::in(*w).EditField3()->selectAll();
         menu->choose("EditCut");
-        QCOMPARE(w->EditField3->text(), QString("1000"));
+        QCOMPARE(ContentPage::in(*w).EditField3()->text(), QString("1000"));
         QCOMPARE(clipboard->text(), QString("kept"));
         // Its own clear applies after the window's Clear.
         menu->choose("EditClear");
-        QCOMPARE(w->EditField3->text(), QString());
+        QCOMPARE(ContentPage::in(*w).EditField3()->text(), QString());
     }
 
     // The database buttons lie out of sight, so no click near a page's footer can reach the one
@@ -826,6 +828,7 @@ private slots:
         REQUIRE_SANDBOX();
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
+        attachStructurePage(*w);
         QVERIFY(w->Canvas38->isHidden());
         w->opentheconnection();
         QVERIFY(w->versionasreal >= 4.1);
@@ -834,12 +837,13 @@ private slots:
         // What SHOW ENGINES offers, never engines the server lacks.
         const std::optional<EngineList> engines = serverEngines(*w->mysqldb);
         QVERIFY(engines);
-        QCOMPARE(w->TableTypePopup->popuplist, engines->names);
+        const FooterBarCanvas* engineList = StructurePage::of(*w)->TableTypePopup();
+        QCOMPARE(engineList->popuplist, engines->names);
         QVERIFY(engines->names.contains("InnoDB"));
         QVERIFY(!engines->names.contains("BDB"));
         QVERIFY(!engines->names.contains("ISAM"));
-        QCOMPARE(w->TableTypePopup->popupitems, engines->names.join(','));
-        QVERIFY(w->TableTypePopup->shownEntry().has_value());
+        QCOMPARE(engineList->popupitems, engines->names.join(','));
+        QVERIFY(engineList->shownEntry().has_value());
 
         // "Refresh Databases" reloads the database list.
         activate(w.get());
@@ -862,8 +866,8 @@ private slots:
         a->opentheconnection();
         b->opentheconnection();
         QVERIFY(a->mysqldb != b->mysqldb);
-        QCOMPARE(comboItems(a->PopupMenu1), (QStringList{"Table Name", "alpha"}));
-        QCOMPARE(comboItems(b->PopupMenu1), (QStringList{"Table Name", "beta", "gamma"}));
+        QCOMPARE(comboItems(ContentPage::in(*a).PopupMenu1()), (QStringList{"Table Name", "alpha"}));
+        QCOMPARE(comboItems(ContentPage::in(*b).PopupMenu1()), (QStringList{"Table Name", "beta", "gamma"}));
         QCOMPARE(a->ToolItem2->toolTip(), first.name());
         QCOMPARE(b->ToolItem2->toolTip(), second.name());
 
@@ -903,11 +907,13 @@ private slots:
         ConnectionModule::attachWindow(*w);
         attachGridEditing(*w);
         attachContentPage(*w);
-        attachStructureTableList(*w);
+        attachStructurePage(*w);
+        attachUsersPage(*w);
         w->Event_Open();
         w->opentheconnection();
         activate(w.get());
-        QCOMPARE(w->ListBox3->Cell(0, 0), QString("TABLES (2)"));
+        const Listbox* tables = StructurePage::of(*w)->ListBox3();
+        QCOMPARE(tables->Cell(0, 0), QString("TABLES (2)"));
         const QString grabs = qEnvironmentVariable("VARO_GRAB_DIR");
         for (const QSize size : {QSize(850, 621), QSize(1400, 1000)}) {
             w->resize(size);
@@ -923,7 +929,7 @@ private slots:
         w->resize(850, 621);
         w->showPage(2);
         QCoreApplication::processEvents();
-        const QImage list = w->ListBox3->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage list = tables->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         auto darkIn = [&](const QRect& r) {
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
@@ -948,12 +954,12 @@ private slots:
         w->Event_Open();
         std::weak_ptr<MySQLCommunityServer> connection = w->mysqldb;
         int delivered = 0;
-        QObject::connect(w->contentloader, &ContentLoader::loaded, [&] { ++delivered; });
+        QObject::connect(ContentPage::in(*w).contentloader(), &ContentLoader::loaded, [&] { ++delivered; });
         ContentQuery query;
         query.statement = "SELECT SLEEP(1), 1";
-        w->contentloader->start(w->mysqldb, query);
-        QVERIFY(w->CLPreemptiveTask());
-        QVERIFY(w->CLTaskTimer());
+        ContentPage::in(*w).contentloader()->start(w->mysqldb, query);
+        QVERIFY(ContentPage::in(*w).CLPreemptiveTask());
+        QVERIFY(ContentPage::in(*w).CLTaskTimer());
         QCOMPARE(PreemptiveThreadRB::runningCount(), 1);
         // Let the statement reach the server.
         QTest::qWait(300);
@@ -961,8 +967,8 @@ private slots:
 
         // The close goes ahead at once, with the statement still running.
         QVERIFY(!w->Event_CancelClose(false));
-        QVERIFY(!w->CLPreemptiveTask());
-        QVERIFY(!w->CLTaskTimer());
+        QVERIFY(!ContentPage::in(*w).CLPreemptiveTask());
+        QVERIFY(!ContentPage::in(*w).CLTaskTimer());
         QVERIFY(w->close());
         w.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -989,10 +995,11 @@ private slots:
         bool pageSawControls = false;
         bool sheetSawControls = false;
         auto* w = new TableBrowser;
+        attachPages(*w);
         w->Event_Open();
         new PageProbe(*w, pageSawControls);
         auto* sheet = new QDialog(w);
-        QPointer<QLineEdit> control(w->EditField3);
+        QPointer<QLineEdit> control(ContentPage::in(*w).EditField3());
         connect(sheet, &QObject::destroyed, [&] { sheetSawControls = !control.isNull(); });
         sheet->show();
         delete w;
@@ -1005,19 +1012,19 @@ private slots:
         Window w = openedWindow();
         QList<int> written;
         w->writeBackRow = [&](qint32 row) { written << row; return true; };
-        w->Contentlistbox->editrow = 4;
-        w->Contentlistbox->recordwasedited = false;
+        ContentPage::in(*w).Contentlistbox()->editrow = 4;
+        ContentPage::in(*w).Contentlistbox()->recordwasedited = false;
         w->Event_Close();
         QVERIFY(written.isEmpty());
         Window other = openedWindow();
         // As the real write-back does, a row that reached the server is no longer pending.
         other->writeBackRow = [&](qint32 row) {
             written << row;
-            other->Contentlistbox->recordwasedited = false;
+            ContentPage::in(*other).Contentlistbox()->recordwasedited = false;
             return true;
         };
-        other->Contentlistbox->editrow = 3;
-        other->Contentlistbox->recordwasedited = true;
+        ContentPage::in(*other).Contentlistbox()->editrow = 3;
+        ContentPage::in(*other).Contentlistbox()->recordwasedited = true;
         QVERIFY(other->close());
         other.release();
         QCOMPARE(written, QList<int>{3});

@@ -3,6 +3,7 @@
 // opening) and the update it runs over all rows the grid shows or the selected rows, checked on
 // the sandbox with hostile values, a row limit, a search, composite keys and rows gone meanwhile.
 #include "app/ui/module1.h"
+#include "content/ui/contentpage.h"
 #include "app/prefsmodule.h"
 #include "content/gridgestures.h"
 #include "controls/ui/footerbarcanvas.h"
@@ -10,10 +11,9 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "records/ui/recordcommands.h"
 #include "records/ui/setglobalvaluewindow.h"
-#include "records/recordswindow.h"
-#include "support/sandbox.h"
+#include "support/gridwindow.h"
 #include "support/sandboxcheck.h"
-#include "support/shown.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,15 +36,11 @@ using varo::test::choose;
 using varo::test::col;
 using varo::test::waitLoaded;
 
-class BulkSetTest : public QObject {
+class BulkSetTest : public QObject, test::SandboxWindowTest {
     Q_OBJECT
-    std::unique_ptr<test::TempHome> home;
-    std::unique_ptr<ScratchDatabase> scratch;
-    ServerPtr other;
-    test::Shown shown;
 
     Window openWindow(const QString& table) {
-        return test::recordsWindow(scratch->name(), {"stock", "pairs", "plain", "empty"}, table);
+        return test::contentWindow(scratch->name(), {"stock", "pairs", "plain", "empty"}, table, attachRecordCommands);
     }
     // The window as the footer button makes it, without its modal loop.
     static setglobalvaluewindow* window(TableBrowser& w) {
@@ -58,25 +54,20 @@ class BulkSetTest : public QObject {
         for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
         return out;
     }
-    QString stored(const QString& sql) const { return test::storedValue(*other, sql); }
     QString labels() const {
         return stored("SELECT GROUP_CONCAT(IFNULL(label, 'null') ORDER BY `SeRiAl` SEPARATOR '|') FROM stock");
     }
     static QStringList gridColumn(TableBrowser& w, int c) {
         QStringList cells;
-        for (int r = 0; r < w.Contentlistbox->listcount(); ++r) cells << w.Contentlistbox->cell(r, c);
+        for (int r = 0; r < ContentPage::in(w).Contentlistbox()->listcount(); ++r) cells << ContentPage::in(w).Contentlistbox()->cell(r, c);
         return cells;
     }
 
 private slots:
     void initTestCase() {
         REQUIRE_SANDBOX();
-        home = std::make_unique<test::TempHome>();
-        shown.install();
-        Prefsmodule.dontding = true;
+        startSandbox();
         Prefsmodule.loadrecsimmediately = true;
-        scratch = std::make_unique<ScratchDatabase>();
-        other = scratch->connect();
     }
 
     void init() {
@@ -151,8 +142,8 @@ private slots:
 
         // With no table chosen an ENUM column's values are not looked up.
         {
-            const QSignalBlocker quiet(w->PopupMenu1);
-            w->PopupMenu1->setCurrentIndex(0);
+            const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+            ContentPage::in(*w).PopupMenu1()->setCurrentIndex(0);
         }
         auto* none = window(*w);
         QCOMPARE(none->PopupMenu2->count(), 0);
@@ -162,7 +153,7 @@ private slots:
     void theFooterButtonOpensItModallyOverTheWindow() {
         Window w = openWindow("empty");
         // An empty grid: a beep and no window.
-        w->Canvas5215->push();
+        ContentPage::in(*w).Canvas5215()->push();
         QCOMPARE(shown.beeps, 1);
         QVERIFY(!setglobalvaluewindow::current());
 
@@ -183,7 +174,7 @@ private slots:
             timer->deleteLater();
         });
         timer->start();
-        w->Canvas5215->push();
+        ContentPage::in(*w).Canvas5215()->push();
         QVERIFY(seen.open && seen.modal);
         const QRect main = w->geometry();
         QCOMPARE(seen.at.y(), main.y());
@@ -198,7 +189,7 @@ private slots:
         Prefsmodule.limitqueryresult = true;
         Prefsmodule.querylimit = 10;
         Window w = openWindow("stock");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         QCOMPARE(g->listcount(), 10);
         QStringList shownKeys = gridColumn(*w, 0);
         std::sort(shownKeys.begin(), shownKeys.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
@@ -217,11 +208,11 @@ private slots:
         // After a search: only its rows; the present text is the grid's, NULL counting as empty.
         Prefsmodule.limitqueryresult = false;
         other->run(QByteArrayView("UPDATE stock SET label = IF(`SeRiAl` = 2, NULL, 'one') WHERE `SeRiAl` < 4"));
-        w->PopupMenu2(0)->setCurrentIndex(col(*w, "qty"));
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText("<"));
-        w->EditField1(0)->setText("3");
-        w->PushButton1->click();
-        waitLoaded(*w);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(col(*w, "qty"));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("<"));
+        ContentPage::in(*w).EditField1()(0)->setText("3");
+        ContentPage::in(*w).PushButton1()->click();
+        QVERIFY(waitLoaded(*w));
         QCOMPARE(g->listcount(), 2);
         commands->setglobalvalue("label", "end", true, "AppendEnd", true);
         QCOMPARE(gridColumn(*w, col(*w, "label")), QStringList({"one\r\nend", "\r\nend"}));
@@ -256,7 +247,7 @@ private slots:
 
     void selectedRowsOneByOneWithTheirCount() {
         Window w = openWindow("pairs");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         auto* d = window(*w);
         QVERIFY(d->RadioButton1->isChecked());  // nothing selected
         d->PushButton2->click();
@@ -303,7 +294,7 @@ private slots:
 
     void anEnumValuePickedFromTheList() {
         Window w = openWindow("stock");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         selectrow(*g, 4);
         auto* d = window(*w);
         d->RadioButton2->click();
@@ -329,8 +320,8 @@ private slots:
         scratch->exec("DROP TABLE IF EXISTS lat");
         scratch->exec("CREATE TABLE lat (id INT PRIMARY KEY, label VARCHAR(30) CHARACTER SET latin1)");
         scratch->exec("INSERT INTO lat VALUES (1, X'636166E9'), (2, 'x'), (3, X'E9')");
-        Window w = test::recordsWindow(scratch->name(), {"lat"}, "lat");
-        listboxcanvasClass* g = w->Contentlistbox;
+        Window w = test::contentWindow(scratch->name(), {"lat"}, "lat", attachRecordCommands);
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         RecordCommands* commands = RecordCommands::of(*w);
         const int label = col(*w, "label");
         auto hexes = [&] { return stored("SELECT GROUP_CONCAT(HEX(label) ORDER BY id) FROM lat"); };
@@ -345,7 +336,7 @@ private slots:
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(hexes(), QString("636166E9207468E9,78207468E9,E9207468E9"));
         QCOMPARE(cells(), hexes());
-        emit w->Canvas531->ReceivedPopupSelection("ISO Latin 1");
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("ISO Latin 1");
         commands->setglobalvalue("label", QString::fromUtf8("\xc3\xbc"), true, "replace", false);
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(hexes(), QString("FC,FC,FC"));
@@ -360,7 +351,7 @@ private slots:
         QCOMPARE(cells(), hexes());
         QCOMPARE(g->showncell(2, label), QString::fromUtf8("\xc3\xa9 caf\xc3\xa9"));
         shown.clear();
-        emit w->Canvas531->ReceivedPopupSelection("UTF8");
+        emit ContentPage::in(*w).Canvas531()->ReceivedPopupSelection("UTF8");
         commands->setglobalvalue("label", QString::fromUtf8("\xe2\x82\xac"), false, "AppendEnd", false);
         QCOMPARE(shown.messages, QStringList{"1 records were updated."});
         QCOMPARE(hexes(), QString("FC,FC,E920636166E92080"));

@@ -3,6 +3,7 @@
 // rows and all rows, copying a dragged block, Select All, the two reverts and the press outside
 // the grid; each checked on the server.
 #include "app/module1core.h"
+#include "content/ui/contentpage.h"
 #include "app/prefsmodule.h"
 #include "content/gridgestures.h"
 #include "controls/ui/footerbarcanvas.h"
@@ -10,10 +11,11 @@
 #include "controls/ui/listboxcanvas.h"
 #include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/tablebrowser.h"
-#include "records/recordswindow.h"
-#include "support/sandbox.h"
+#include "records/ui/recordcommands.h"
+#include "support/answers.h"
+#include "support/gridwindow.h"
 #include "support/sandboxcheck.h"
-#include "support/shown.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,56 +37,30 @@ using varo::test::choose;
 using varo::test::col;
 using varo::test::waitLoaded;
 
-namespace {
+using varo::test::Question;
+using varo::test::answerNextQuestion;
 
-// Answers the next approval question once it shows; its text and second caption are recorded.
-struct Question {
-    QString text;
-    QString second;
-    bool asked = false;
-};
-void answerNextQuestion(bool ok, Question* seen = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ok, seen] {
-        auto* dialog = qobject_cast<GeneralApprovalModal*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        if (seen) *seen = {dialog->StaticText1()->text(), dialog->PushButton2()->text(), true};
-        if (ok) dialog->PushButton1_Action();
-        else dialog->PushButton2_Action();
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
-} // namespace
-
-class RecordCommandsTest : public QObject {
+class RecordCommandsTest : public QObject, test::SandboxWindowTest {
     Q_OBJECT
-    std::unique_ptr<test::TempHome> home;
-    std::unique_ptr<ScratchDatabase> scratch;
-    ServerPtr other;
-    test::Shown shown;
 
     Window openWindow(const QString& table) {
-        return test::recordsWindow(scratch->name(), {"people", "keyed", "plain", "pairs", "parent"}, table);
+        return test::contentWindow(scratch->name(), {"people", "keyed", "plain", "pairs", "parent"}, table, attachRecordCommands);
     }
     static QPoint cellAt(TableBrowser& w, int row, int column) { return test::cellAt(w, row, column); }
     void click(TableBrowser& w, QPoint at) {
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, at);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
         QTest::qWait(600);  // two clicks of a test come faster than a user's
     }
     // Opens the edit cell on a cell with a double click and types over its text.
     void typeInto(TableBrowser& w, int row, int column, const QString& text) {
         click(w, cellAt(w, row, column));
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
-        QTest::mouseClick(w.Contentlistbox, Qt::LeftButton, {}, cellAt(w, row, column));
-        QVERIFY(w.listbox1editcell->isVisible());
-        QTest::keyClicks(w.listbox1editcell, text);
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
+        QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
+        QVERIFY(ContentPage::in(w).listbox1editcell()->isVisible());
+        QTest::keyClicks(ContentPage::in(w).listbox1editcell(), text);
     }
     // A press on the content page's surface, away from the grid.
     static void pressOutside(TableBrowser& w) { QTest::mousePress(w.page(0), Qt::LeftButton, {}, QPoint(700, 10)); }
-    QString stored(const QString& sql) const { return test::storedValue(*other, sql); }
     static std::vector<int> selection(const listboxcanvasClass* g) {
         std::vector<int> rows;
         for (int i = 1; i <= g->selectedrows.ubound(); ++i) rows.push_back(g->selectedrows(i));
@@ -94,12 +70,8 @@ class RecordCommandsTest : public QObject {
 private slots:
     void initTestCase() {
         REQUIRE_SANDBOX();
-        home = std::make_unique<test::TempHome>();
-        shown.install();
-        Prefsmodule.dontding = true;
+        startSandbox();
         Prefsmodule.loadrecsimmediately = true;
-        scratch = std::make_unique<ScratchDatabase>();
-        other = scratch->connect();
     }
 
     void init() {
@@ -123,18 +95,18 @@ private slots:
 
     void addingARowOfDefaultsThatLeavingInserts() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         // A search first: adding forgets its WHERE text.
-        w->PopupMenu2(0)->setCurrentIndex(col(*w, "qty"));
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(">"));
-        w->EditField1(0)->setText("1");
-        w->PushButton1->click();
-        waitLoaded(*w);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(col(*w, "qty"));
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText(">"));
+        ContentPage::in(*w).EditField1()(0)->setText("1");
+        ContentPage::in(*w).PushButton1()->click();
+        QVERIFY(waitLoaded(*w));
         QCOMPARE(g->listcount(), 2);
         QVERIFY(!g->lastwhere.isEmpty());
         selectrow(*g, 0);
 
-        w->Canvas5211->push();
+        ContentPage::in(*w).Canvas5211()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(g->listcount(), 3);
         QCOMPARE(g->cell(2, col(*w, "id")), QString(""));
@@ -144,77 +116,77 @@ private slots:
         QCOMPARE(selection(g), std::vector<int>{2});
         QCOMPARE(g->editrow, 2);
         QCOMPARE(g->listindex, 2);
-        QVERIFY(w->addingarecord && g->recordwasedited);
+        QVERIFY(ContentPage::in(*w).addingarecord() && g->recordwasedited);
         QVERIFY(g->lastwhere.isEmpty());
         QCOMPARE(g->dirtycols.size(), 1 + g->columncount);
-        QVERIFY(w->listbox1editcell->isVisible());
-        QCOMPARE(w->listbox1editcell->parentrow, 2);
-        QCOMPARE(w->listbox1editcell->parentcolumn, 0);
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentrow, 2);
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentcolumn, 0);
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("3"));  // nothing sent yet
 
         // Tab to the name, type it, and a press outside the grid inserts the row.
-        QTest::keyClick(w->listbox1editcell, Qt::Key_Tab);
-        QTest::keyClicks(w->listbox1editcell, "Zed's");
+        QTest::keyClick(ContentPage::in(*w).listbox1editcell(), Qt::Key_Tab);
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "Zed's");
         pressOutside(*w);
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT CONCAT_WS('|', id, IFNULL(note, 'null'), qty) FROM people WHERE name = 'Zed''s'"),
                  QString("4|null|5"));
-        QVERIFY(!w->addingarecord && !g->recordwasedited);
+        QVERIFY(!ContentPage::in(*w).addingarecord() && !g->recordwasedited);
         QCOMPARE(g->editrow, -1);
         QVERIFY(selection(g).empty());
         QCOMPARE(g->cell(2, col(*w, "id")), QString("4"));  // read back from the server
 
         // A mark that the table's structure changed stays for the next load.
         g->lastwhere = "danger";
-        w->Canvas5211->push();
+        ContentPage::in(*w).Canvas5211()->push();
         QCOMPARE(g->lastwhere, QString("danger"));
 
         // No table chosen: said, and nothing changes.
         shown.clear();
-        w->addingarecord = false;
+        ContentPage::in(*w).setaddingarecord(false);
         g->recordwasedited = false;
-        w->PopupMenu1->setCurrentIndex(0);
-        w->Canvas5211->push();
+        ContentPage::in(*w).PopupMenu1()->setCurrentIndex(0);
+        ContentPage::in(*w).Canvas5211()->push();
         QCOMPARE(shown.messages, QStringList{"No table has been selected."});
         QCOMPARE(g->listcount(), 0);
     }
 
     void addingWritesAPendingEditFirstAndStopsWhenItCannot() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         typeInto(*w, 0, col(*w, "name"), "Anna");
-        w->Canvas5211->push();
+        ContentPage::in(*w).Canvas5211()->push();
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Anna"));
         QCOMPARE(g->listcount(), 4);
-        QVERIFY(w->addingarecord);
+        QVERIFY(ContentPage::in(*w).addingarecord());
 
         // Pressed again in the adding state: the pending new row is inserted first.
-        w->Canvas5211->push();
+        ContentPage::in(*w).Canvas5211()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("4"));
         QCOMPARE(g->listcount(), 5);
 
         // An edit the server refuses stays pending, and no new row starts under it.
-        w->Canvas5211->push();  // the second new row goes in
+        ContentPage::in(*w).Canvas5211()->push();  // the second new row goes in
         shown.clear();
         typeInto(*w, 1, col(*w, "name"), "a name far too long for twelve");
         const int rows = g->listcount();
-        w->Canvas5211->push();
+        ContentPage::in(*w).Canvas5211()->push();
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.all().contains("Data too long"));
         QCOMPARE(g->listcount(), rows);
         QVERIFY(g->recordwasedited);
         QCOMPARE(g->editrow, 1);
-        QVERIFY(!w->addingarecord);
+        QVERIFY(!ContentPage::in(*w).addingarecord());
     }
 
     void duplicatingTheCurrentRow() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         click(*w, cellAt(*w, 1, 0));
         selectrow(*g, 2);  // several rows selected: only the current one is copied
         QCOMPARE(g->listindex, 1);
         g->lastsortcolumn = 1;
-        w->Canvas5223->push();
+        ContentPage::in(*w).Canvas5223()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT HEX(name) FROM people WHERE id = 4"), QString("4F27427269656E205C"));
         QCOMPARE(stored("SELECT CONCAT_WS('|', IFNULL(note, 'null'), qty) FROM people WHERE id = 4"), QString("null|2"));
@@ -229,7 +201,7 @@ private slots:
 
         // A pending edit stays pending; the copy carries the typed text.
         typeInto(*w, 0, col(*w, "name"), "Typed");
-        w->Canvas5223->push();
+        ContentPage::in(*w).Canvas5223()->push();
         QCOMPARE(stored("SELECT name FROM people WHERE id = 5"), QString("Typed"));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Ann"));
         QVERIFY(g->recordwasedited);
@@ -239,7 +211,7 @@ private slots:
 
         // No current row: nothing at all.
         g->listindex = -1;
-        w->Canvas5223->push();
+        ContentPage::in(*w).Canvas5223()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("5"));
         QVERIFY(shown.messages.isEmpty());
     }
@@ -251,10 +223,10 @@ private slots:
         scratch->exec("CREATE TABLE sets (id INT AUTO_INCREMENT PRIMARY KEY, cy VARCHAR(10) CHARACTER SET cp1251, "
                       "la VARCHAR(10) CHARACTER SET latin1, u8 VARCHAR(10) CHARACTER SET utf8mb4, bi VARBINARY(10))");
         scratch->exec("INSERT INTO sets VALUES (1, X'C698', X'636166E9', X'F09F9880', X'00FF27')");
-        Window w = test::recordsWindow(scratch->name(), {"sets"}, "sets");
-        listboxcanvasClass* g = w->Contentlistbox;
+        Window w = test::contentWindow(scratch->name(), {"sets"}, "sets", attachRecordCommands);
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         g->listindex = 0;
-        w->Canvas5223->push();
+        ContentPage::in(*w).Canvas5223()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT CONCAT_WS('|', HEX(cy), HEX(la), HEX(u8), HEX(bi)) FROM sets WHERE id = 2"),
                  QString("C698|636166E9|F09F9880|00FF27"));
@@ -266,9 +238,9 @@ private slots:
     void duplicatingWithoutAutoIncrement() {
         // A primary key without auto_increment: the server refuses and says why.
         Window w = openWindow("keyed");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         g->listindex = 2;
-        w->Canvas5223->push();
+        ContentPage::in(*w).Canvas5223()->push();
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.all().contains("Duplicate entry"));
         QCOMPARE(g->listcount(), 10);
@@ -276,7 +248,7 @@ private slots:
         shown.clear();
         choose(*w, "plain");
         g->listindex = 1;
-        w->Canvas5223->push();
+        ContentPage::in(*w).Canvas5223()->push();
         QVERIFY(shown.messages.isEmpty());
         QCOMPARE(stored("SELECT COUNT(*) FROM plain WHERE a = 2 AND b = 'y'"), QString("2"));
         QCOMPARE(g->cell(2, 1), QString("y"));
@@ -284,26 +256,26 @@ private slots:
 
     void deletingTheSelectedRowsByTheirKeys() {
         Window w = openWindow("keyed");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         for (int r : {5, 2, 9}) selectrow(*g, r);
-        w->Canvas5222->push();
+        ContentPage::in(*w).Canvas5222()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT GROUP_CONCAT(id ORDER BY id) FROM keyed"), QString("0,1,3,4,6,7,8"));
         QCOMPARE(g->listcount(), 7);
         QCOMPARE(g->cell(2, 1), QString("d"));
         QVERIFY(selection(g).empty());
         QCOMPARE(g->selected.size(), 7);
-        QCOMPARE(w->StaticText3->text(), QString("10 Rows returned"));  // the last load's count
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("10 Rows returned"));  // the last load's count
 
         // Nothing selected: nothing is sent.
-        w->Canvas5222->push();
+        ContentPage::in(*w).Canvas5222()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM keyed"), QString("7"));
 
         // A pending edit of a row not selected is written first; the entered row follows its row.
         typeInto(*w, 0, 1, "first");
         clearselection(*g);
         selectrow(*g, 1);
-        w->Canvas5222->push();
+        ContentPage::in(*w).Canvas5222()->push();
         QCOMPARE(stored("SELECT v FROM keyed WHERE id = 0"), QString("first"));
         QCOMPARE(stored("SELECT COUNT(*) FROM keyed WHERE id = 1"), QString("0"));
         QCOMPARE(g->editrow, 0);
@@ -312,16 +284,16 @@ private slots:
         choose(*w, "pairs");
         selectrow(*g, 0);
         selectrow(*g, 2);
-        w->Canvas5222->push();
+        ContentPage::in(*w).Canvas5222()->push();
         QCOMPARE(stored("SELECT GROUP_CONCAT(v) FROM pairs"), QString("two"));
         QCOMPARE(g->listcount(), 1);
     }
 
     void deletingRowsTheServerRefusesOrCannotFind() {
         Window w = openWindow("parent");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         for (int r : {0, 1, 2}) selectrow(*g, r);
-        w->Canvas5222->push();
+        ContentPage::in(*w).Canvas5222()->push();
         // The middle row is still referenced: it stays, the other two go, and that is said.
         QCOMPARE(stored("SELECT GROUP_CONCAT(id) FROM parent"), QString("2"));
         QCOMPARE(g->listcount(), 1);
@@ -336,14 +308,14 @@ private slots:
         choose(*w, "keyed");
         other->run(QByteArrayView("DELETE FROM keyed WHERE id = 4"));
         selectrow(*g, 4);
-        w->Canvas5222->push();
+        ContentPage::in(*w).Canvas5222()->push();
         QVERIFY(shown.messages.isEmpty());
         QCOMPARE(g->listcount(), 9);
 
         // Without a primary key no row can be named: nothing is deleted, and that is said.
         choose(*w, "plain");
         selectrow(*g, 0);
-        w->Canvas5222->push();
+        ContentPage::in(*w).Canvas5222()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM plain"), QString("2"));
         QCOMPARE(g->listcount(), 2);
         QCOMPARE(shown.messages.size(), 1);
@@ -352,23 +324,23 @@ private slots:
 
     void deletingAllRecords() {
         Window w = openWindow("keyed");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         // No table: a beep and no question.
-        w->PopupMenu1->setCurrentIndex(0);
-        w->Canvas5212->push();
+        ContentPage::in(*w).PopupMenu1()->setCurrentIndex(0);
+        ContentPage::in(*w).Canvas5212()->push();
         QCOMPARE(shown.beeps, 1);
 
         // A search shown; cancelled, nothing happens.
         choose(*w, "keyed");
-        w->PopupMenu2(0)->setCurrentIndex(0);
-        w->PopupMenu3(0)->setCurrentIndex(w->PopupMenu3(0)->findText(">"));
-        w->EditField1(0)->setText("6");
-        w->PushButton1->click();
-        waitLoaded(*w);
+        ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(0);
+        ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText(">"));
+        ContentPage::in(*w).EditField1()(0)->setText("6");
+        ContentPage::in(*w).PushButton1()->click();
+        QVERIFY(waitLoaded(*w));
         QCOMPARE(g->listcount(), 3);
         Question seen;
         answerNextQuestion(false, &seen);
-        w->Canvas5212->push();
+        ContentPage::in(*w).Canvas5212()->push();
         QVERIFY(seen.asked);
         QCOMPARE(seen.text, QString("Really delete all records from keyed?"));
         QCOMPARE(seen.second, QString("Cancel"));
@@ -378,12 +350,12 @@ private slots:
         // Okay: every record goes, not only those found, and the same search runs again.
         selectrow(*g, 1);
         answerNextQuestion(true);
-        w->Canvas5212->push();
+        ContentPage::in(*w).Canvas5212()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM keyed"), QString("0"));
-        QVERIFY(!w->ProgressWheel1->isVisible());
-        waitLoaded(*w);
+        QVERIFY(!ContentPage::in(*w).ProgressWheel1()->isVisible());
+        QVERIFY(waitLoaded(*w));
         QCOMPARE(g->listcount(), 0);
-        QVERIFY(w->qstringstatic->text().contains("where", Qt::CaseInsensitive));
+        QVERIFY(ContentPage::in(*w).qstringstatic()->text().contains("where", Qt::CaseInsensitive));
         QVERIFY(!Module1::modalresponse);
 
         // The table's structure changed since the load: the records go, a beep, no reload.
@@ -391,7 +363,7 @@ private slots:
         g->lastwhere = "danger";
         selectrow(*g, 0);
         answerNextQuestion(true);
-        w->Canvas5212->push();
+        ContentPage::in(*w).Canvas5212()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("0"));
         QCOMPARE(shown.beeps, 2);
         QCOMPARE(g->listcount(), 3);
@@ -400,19 +372,19 @@ private slots:
         // A statement the server refuses is said, not passed over.
         choose(*w, "parent");
         answerNextQuestion(true);
-        w->Canvas5212->push();
+        ContentPage::in(*w).Canvas5212()->push();
         QVERIFY(shown.all().contains("foreign key"));
         QCOMPARE(stored("SELECT COUNT(*) FROM parent"), QString("3"));
     }
 
     void copyingADraggedBlock() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->setText("kept");
         // A press without a drag leaves no block: nothing is asked or copied.
         click(*w, cellAt(*w, 1, 1));
-        w->Canvas5214->push();
+        ContentPage::in(*w).Canvas5214()->push();
         QCOMPARE(clipboard->text(), QString("kept"));
 
         // Dragged from (2, 2) up to (1, 0): the headings on "Okay".
@@ -420,7 +392,7 @@ private slots:
         g->editrow = 2, g->editcolumn = 2, g->draggedtorow = 1, g->draggedtocolumn = 0;
         Question seen;
         answerNextQuestion(true, &seen);
-        w->Canvas5214->push();
+        ContentPage::in(*w).Canvas5214()->push();
         QCOMPARE(seen.text, QString("Would you like to grab the headers?"));
         QCOMPARE(seen.second, QString("No"));
         QCOMPARE(clipboard->text(), QString("id\tname\tnote\n2\tO'Brien \\\t\n3\tCy\tc"));
@@ -440,13 +412,13 @@ private slots:
         w->showPage(0);
         pressOutside(*w);
         QVERIFY(g->justdragged);
-        w->Canvas5214->push();
+        ContentPage::in(*w).Canvas5214()->push();
         QCOMPARE(clipboard->text(), QString("kept"));
     }
 
     void selectingAllRows() {
         Window w = openWindow("keyed");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         selectrow(*g, 7);
         selectrow(*g, 3);
         w->runMenuHandler("EditSelectAll");
@@ -454,7 +426,7 @@ private slots:
         for (int r = 0; r < 10; ++r) QVERIFY(g->selected(r));
         // Not while a search field has the focus, nor on another page.
         clearselection(*g);
-        w->isfocus = w->EditField1(0);
+        w->isfocus = ContentPage::in(*w).EditField1()(0);
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());
         w->isfocus = nullptr;
@@ -464,15 +436,15 @@ private slots:
         w->showPage(0);
         // An empty grid selects nothing.
         other->run(QByteArrayView("DELETE FROM keyed"));
-        w->Canvas52->push();
-        waitLoaded(*w);
+        ContentPage::in(*w).Canvas52()->push();
+        QVERIFY(waitLoaded(*w));
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());
     }
 
     void revertingARowAndACell() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int name = col(*w, "name");
         // Nothing is edited: both do nothing.
         w->runMenuHandler("EditRevertCurrentRow");
@@ -480,13 +452,13 @@ private slots:
         QVERIFY(shown.messages.isEmpty() && shown.beeps == 0);
 
         typeInto(*w, 0, name, "Changed");
-        QTest::keyClick(w->listbox1editcell, Qt::Key_Tab);
-        QTest::keyClicks(w->listbox1editcell, "a note");
+        QTest::keyClick(ContentPage::in(*w).listbox1editcell(), Qt::Key_Tab);
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "a note");
         w->runMenuHandler("EditRevertCurrentRow");
         QCOMPARE(g->cell(0, name), QString("Ann"));
         QVERIFY(g->cellisnull(0, col(*w, "note")));
         QVERIFY(!g->recordwasedited);
-        QVERIFY(!w->listbox1editcell->isVisible());
+        QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
         QCOMPARE(g->editrow, 0);
         // Nothing of the row is sent when it is left.
         other->run(QByteArrayView("UPDATE people SET note = 'elsewhere' WHERE id = 1"));
@@ -496,9 +468,9 @@ private slots:
         // The cell: the edit cell gets the text back, the insertion point at its end.
         typeInto(*w, 1, name, "Other");
         w->runMenuHandler("EditRevertCurrentCell");
-        QCOMPARE(w->listbox1editcell->text(), QString("O'Brien \\"));
-        QCOMPARE(w->listbox1editcell->cursorPosition(), 9);
-        QVERIFY(!w->listbox1editcell->hasSelectedText());
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->text(), QString("O'Brien \\"));
+        QCOMPARE(ContentPage::in(*w).listbox1editcell()->cursorPosition(), 9);
+        QVERIFY(!ContentPage::in(*w).listbox1editcell()->hasSelectedText());
         QCOMPARE(g->cell(1, name), QString("O'Brien \\"));
         pressOutside(*w);
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
@@ -507,18 +479,18 @@ private slots:
         // A new row has no captured texts of its own: the reverts leave every row alone.
         typeInto(*w, 2, name, "Cyd");
         pressOutside(*w);
-        w->Canvas5211->push();
-        QTest::keyClicks(w->listbox1editcell, "9");
+        ContentPage::in(*w).Canvas5211()->push();
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "9");
         w->runMenuHandler("EditRevertCurrentRow");
         w->runMenuHandler("EditRevertCurrentCell");
         QCOMPARE(g->cell(3, 0), QString("9"));
         QCOMPARE(g->cell(2, name), QString("Cyd"));
-        QVERIFY(g->recordwasedited && w->addingarecord);
+        QVERIFY(g->recordwasedited && ContentPage::in(*w).addingarecord());
     }
 
     void aPressOutsideTheGridEndsTheEdit() {
         Window w = openWindow("people");
-        listboxcanvasClass* g = w->Contentlistbox;
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         RecordCommands* commands = RecordCommands::of(*w);
         typeInto(*w, 1, col(*w, "name"), "Bo");
         selectrow(*g, 2);
@@ -542,9 +514,9 @@ private slots:
         click(*w, cellAt(*w, 0, 1));
         QTest::mouseClick(g, Qt::LeftButton, {}, cellAt(*w, 0, 1));
         QTest::mouseClick(g, Qt::LeftButton, {}, cellAt(*w, 0, 1));
-        QVERIFY(w->listbox1editcell->isVisible());
+        QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
         pressOutside(*w);
-        QVERIFY(!w->listbox1editcell->isVisible());
+        QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
         QCOMPARE(g->editrow, -1);
 
         // A write-back the server refuses keeps the row entered with its edit.

@@ -2,6 +2,7 @@
 // label "No Relationships Table Exists", the list under its filters, create, edit and delete
 // checked on the server with hostile names and texts, the editor's refusals, and its Edit menu.
 #include "app/prefsmodule.h"
+#include "content/ui/contentpage.h"
 #include "app/ui/module1.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "controls/ui/footerbarcanvas.h"
@@ -11,9 +12,8 @@
 #include "relationships/ui/createrelationship.h"
 #include "relationships/ui/relationshipspage.h"
 #include "support/connectedwindow.h"
-#include "support/sandbox.h"
 #include "support/sandboxcheck.h"
-#include "support/shown.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -78,13 +78,11 @@ void chooseFilter(TableBrowser& w, const QString& text) {
 
 } // namespace
 
-class RelationshipsTest : public QObject {
+class RelationshipsTest : public QObject, test::SandboxWindowTest {
     Q_OBJECT
-    std::unique_ptr<test::TempHome> home;
-    std::unique_ptr<ScratchDatabase> scratch;
-    ServerPtr other;
-    test::Shown shown;
 
+    // The first cell of what sql gives on the other session, read as a text; the server's error
+    // text when there is none.
     QString stored(const QString& sql) const {
         const Outcome o = other->run(sql);
         if (!o.ok || !o.records || o.records->RecordCount() < 1) return QStringLiteral("<none: %1>").arg(o.errorText);
@@ -99,10 +97,8 @@ class RelationshipsTest : public QObject {
         Window w = test::connectedWindow(scratch->name());
         attachRelationships(*w);
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
-        w->show();
         w->showPage(4);
-        w->activateWindow();
-        QTest::qWaitForWindowActive(w.get());
+        test::showActive(*w);
         w->opentheconnection();
         return w;
     }
@@ -118,12 +114,8 @@ class RelationshipsTest : public QObject {
 private slots:
     void initTestCase() {
         REQUIRE_SANDBOX();
-        home = std::make_unique<test::TempHome>();
-        shown.install();
-        Prefsmodule.dontding = true;
+        startSandbox();
         Prefsmodule.loadrecsimmediately = false;
-        scratch = std::make_unique<ScratchDatabase>();
-        other = scratch->connect();
     }
 
     void init() {
@@ -225,9 +217,9 @@ private slots:
     void createIsRefusedWithoutTablesOrConnection() {
         Window w = openWindow();
         {
-            const QSignalBlocker quiet(w->PopupMenu1);
-            w->PopupMenu1->clear();
-            w->PopupMenu1->addItem("Table Name");
+            const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+            ContentPage::in(*w).PopupMenu1()->clear();
+            ContentPage::in(*w).PopupMenu1()->addItem("Table Name");
         }
         w->Canvas68->push();
         QCOMPARE(shown.all(), QString("No tables exist for which to create relationships. Create your tables first."));

@@ -2,12 +2,13 @@
 // statement into the editor and pushes Run, the database test, the kill tool's row, the flush
 // and maintenance menus, and the bulk maintenance commands with their messages.
 #include "controls/ui/footerbarcanvas.h"
+#include "content/ui/contentpage.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "customquery/ui/queryrunner.h"
 #include "servertools/ui/databasecommands.h"
-#include "servertools/ui/popupchoice.h"
 #include "servertools/ui/servertoolbuttons.h"
+#include "support/answers.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
@@ -27,8 +28,9 @@ class ServerToolsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempHome> home;
     test::Shown shown;
-    QList<QStringList> menus;        // the items of each menu shown
-    QList<std::optional<int>> answers;  // the answer to each menu, in turn
+    test::MenuAnswers menuAnswers;
+    QList<QStringList>& menus = menuAnswers.menus;          // the items of each menu shown
+    QList<std::optional<int>>& answers = menuAnswers.picks;  // the answer to each menu, in turn
 
     test::Window window(const QString& database) {
         test::Window w = test::connectedWindow(database);
@@ -41,10 +43,6 @@ private slots:
         REQUIRE_SANDBOX();
         home = std::make_unique<test::TempHome>();
         shown.install();
-        chooseFromPopup = [this](TableBrowser&, const QStringList& items) -> std::optional<int> {
-            menus << items;
-            return answers.isEmpty() ? std::nullopt : answers.takeFirst();
-        };
     }
     void init() {
         shown.clear();
@@ -146,9 +144,9 @@ private slots:
         db.exec("CREATE TABLE `c``d` (id INT PRIMARY KEY)");
         test::Window w = window(db.name());
         {
-            const QSignalBlocker quiet(w->PopupMenu1);
-            w->PopupMenu1->clear();
-            w->PopupMenu1->addItems({"Table Name", "a-b", "c`d"});
+            const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+            ContentPage::in(*w).PopupMenu1()->clear();
+            ContentPage::in(*w).PopupMenu1()->addItems({"Table Name", "a-b", "c`d"});
         }
         QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
         // One table: the tables as the chooser lists them; the statement to the editor.

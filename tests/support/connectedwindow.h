@@ -1,8 +1,11 @@
 #pragma once
 // Main windows for the window tests: owned by the test, and given their sandbox connection as the
 // connect action gives it. Header-only, since only the programs that link the windows use it.
+#include "content/ui/contentpage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/sandbox.h"
+
+#include <QTest>
 
 #include <memory>
 
@@ -17,6 +20,8 @@ using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
 inline Window connectedWindow(const QString& database) {
     const SandboxSettings s = SandboxSettings::fromEnvironment();
     Window w(new TableBrowser);
+    // The content page's controls come with the window, as the application attaches them.
+    ContentPage::make(*w);
     ServerPtr db = MySQLCommunityServer::create();
     db->Host = w->dbhost = s.host;
     db->Port = w->dbport = s.port;
@@ -30,6 +35,13 @@ inline Window connectedWindow(const QString& database) {
     w->netconnected = true;
     w->windowopen = true;
     return w;
+}
+
+// Shows w and makes it the active window, as the user's window is.
+inline void showActive(TableBrowser& w) {
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w)) qWarning("the window did not become active");
 }
 
 } // namespace varo::test

@@ -1,10 +1,12 @@
 #pragma once
 // Window tests of the content grid share these: a main window on a sandbox database whose grid
-// shows a table as a content load leaves it (with grid editing attached), the pixel middle of a
-// cell, and a read through another session.
+// shows a table as a content load leaves it (with grid editing attached), the same with the
+// content page loading it, a field's grid column and the pixel middle of a cell.
 #include "content/contentgrid.h"
+#include "content/contentloader.h"
 #include "content/contentselect.h"
 #include "content/fieldschema.h"
+#include "content/ui/contentpage.h"
 #include "content/ui/gridediting.h"
 #include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
@@ -22,10 +24,9 @@ namespace varo::test {
 inline void loadIntoGrid(TableBrowser& w, const QString& table) {
     const FieldSchemaLoad schema = loadFieldSchema(w.mysqldb, table, 836);
     if (!schema.ok) qFatal("no schema: %s", qPrintable(schema.errorText));
-    listboxcanvasClass* g = w.Contentlistbox;
+    listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
     setUpGridColumns(*g, schema);
-    w.contentprimkeyname = schema.contentprimkeyname;
-    w.contentprimcolumn = schema.contentprimcolumn;
+    ContentPage::in(w).setcontentprimkey(schema.contentprimkeyname, schema.contentprimcolumn);
     // As the content load reads them: the bytes the table stores.
     const Outcome o = w.mysqldb->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {})));
     ContentResult result;
@@ -44,32 +45,55 @@ inline Window gridWindow(const QString& database, const QString& table,
     Window w = connectedWindow(database);
     attachGridEditing(*w);
     if (attach) attach(*w);
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get())) qWarning("the window did not become active");
+    showActive(*w);
     {
-        const QSignalBlocker quiet(w->PopupMenu1);
-        w->PopupMenu1->addItem(table);
-        w->PopupMenu1->setCurrentIndex(w->PopupMenu1->count() - 1);
+        const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+        ContentPage::in(*w).PopupMenu1()->addItem(table);
+        ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->count() - 1);
     }
     loadIntoGrid(*w, table);
     return w;
 }
 
+// Waits for the window's latest content load to deliver; false when it did not end in 10 s.
+inline bool waitLoaded(TableBrowser& w) {
+    return QTest::qWaitFor([&] { return !ContentPage::in(w).contentloader()->isLoading(); }, 10000);
+}
+
+// Chooses table in the chooser, which loads it, and waits for its rows.
+inline void choose(TableBrowser& w, const QString& table) {
+    ContentPage::in(w).PopupMenu1()->setCurrentIndex(ContentPage::in(w).PopupMenu1()->findText(table));
+    if (!waitLoaded(w)) qFatal("the load did not end");
+}
+
+// A shown, active main window on database with the grid editing and the content page (and
+// whatever attach adds) attached, tables in its chooser and table chosen there, loaded as the
+// chooser loads it.
+inline Window contentWindow(const QString& database, const QStringList& tables, const QString& table,
+                            const std::function<void(TableBrowser&)>& attach = {}) {
+    Window w = connectedWindow(database);
+    attachGridEditing(*w);
+    attachContentPage(*w);
+    if (attach) attach(*w);
+    showActive(*w);
+    {
+        const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+        ContentPage::in(*w).PopupMenu1()->addItems(tables);
+    }
+    choose(*w, table);
+    return w;
+}
+
+// The grid column of a field.
+inline int col(TableBrowser& w, const QString& name) { return ContentPage::in(w).Contentlistbox()->myfieldschema->columnOf(name); }
+
 // The middle of a cell in the grid's pixels.
 inline QPoint cellAt(TableBrowser& w, int row, int column) {
-    listboxcanvasClass* g = w.Contentlistbox;
+    listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
     int x = 0;
     for (int c = g->scrollpositionX; c < column; ++c)
         if (g->shown(c)) x += g->columnrecord(c).widthactual;
     return {x + g->columnrecord(column).widthactual / 2, 16 + (row - g->scrollposition) * 18 + 9};
-}
-
-// The first cell of what sql gives on session, "<null>" for NULL, "<none>" without a row.
-inline QString storedValue(MySQLCommunityServer& session, const QString& sql) {
-    const Outcome o = session.run(sql);
-    if (!o.ok || !o.records || o.records->RecordCount() == 0) return QStringLiteral("<none>");
-    return o.records->rows().isNull(0, 0) ? QStringLiteral("<null>") : QString::fromUtf8(o.records->rows().cell(0, 0));
 }
 
 } // namespace varo::test

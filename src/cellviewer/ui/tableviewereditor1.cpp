@@ -1,4 +1,5 @@
 #include "cellviewer/ui/tableviewereditor1.h"
+#include "content/ui/contentpage.h"
 
 #include "app/ui/module1.h"
 #include "app/ui/resources.h"
@@ -231,7 +232,7 @@ void tableviewereditor1::Event_Open() {
     followed_->installEventFilter(this);
     switch (parentwindow->editlistbox) {
     case 1: {
-        listboxcanvasClass& grid = *checked(parentwindow->Contentlistbox);
+        listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
         target_ = edittarget(grid);
         const int row = grid.editrow;
         const int column = grid.editcolumn;
@@ -374,13 +375,13 @@ void tableviewereditor1::done(int result) {
 
 void tableviewereditor1::PushButton1_Action() {
     if (parentwindow && parentwindow->editlistbox == 1) {
-        listboxcanvasClass& grid = *checked(parentwindow->Contentlistbox);
+        listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
         if (handback(grid, target_, value_, EditField1->text()) == HandBack::Moved) {
             // The sheet stays open, so the text can still be copied.
             MsgBox(kMovedMessage, this);
             return;
         }
-        listboxcanvaseditcell* field = parentwindow->listbox1editcell;
+        listboxcanvaseditcell* field = ContentPage::in(*parentwindow).listbox1editcell();
         if (field && field->isVisible() && field->parentrow == grid.editrow && field->parentcolumn == grid.editcolumn)
             field->filltext(grid.cell(grid.editrow, grid.editcolumn));
         grid.update();
@@ -432,11 +433,12 @@ bool tableviewereditor1::EditField1_KeyDown(QKeyEvent* event) {
 }
 
 void tableviewereditor1::EditField1_TextChange() {
-    if (colouring_ || !stylizetext || !parentwindow || !parentwindow->TabPanel1) return;
-    if (parentwindow->TabPanel1->currentIndex() != 2) return;
+    if (colouring_ || !parentwindow || !parentwindow->TabPanel1) return;
+    const CellViewerAttachment* attached = CellViewerAttachment::of(*parentwindow);
+    if (!attached || !attached->stylizetext || parentwindow->TabPanel1->currentIndex() != 2) return;
     // Recolouring changes the text's formats, which the area reports as a change again.
     colouring_ = true;
-    stylizetext(*EditField1);
+    attached->stylizetext(*EditField1);
     colouring_ = false;
 }
 
@@ -484,8 +486,19 @@ void tableviewereditor1::_EditPaste_Action() {
 
 // ---- Attaching -------------------------------------------------------------------------------------------
 
-void attachCellViewer(TableBrowser&) {
-    ContentGridEditing::openCellValueWindow = [](TableBrowser& window) { tableviewereditor1::open(window, 1); };
+CellViewerAttachment::CellViewerAttachment(TableBrowser& window) : QObject(&window) {
+    setObjectName(QStringLiteral("CellViewerAttachment"));
+}
+
+CellViewerAttachment* CellViewerAttachment::of(const TableBrowser& window) {
+    return window.findChild<CellViewerAttachment*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void attachCellViewer(TableBrowser& window) {
+    if (CellViewerAttachment::of(window)) return;
+    new CellViewerAttachment(window);
+    if (ContentGridEditing* editing = ContentGridEditing::of(window))
+        editing->openCellValueWindow = [&window] { tableviewereditor1::open(window, 1); };
 }
 
 } // namespace varo

@@ -49,21 +49,10 @@ void setUpConnectedWindow(TableBrowser& window) {
     window.opentheconnection();
     window.loadlast20();
     window.loadqueryfavorites();
-    FooterBarCanvas& popup = *checked(window.Canvas531);
-    if (!popup.isOpened()) popup.Event_Open();
-    for (int i = 0; i < popup.popuplist.size(); ++i) {
-        if (popup.popuplist.at(i).compare(Prefsmodule.defaultencoding, Qt::CaseInsensitive) == 0) {
-            popup.listindex = i;
-            popup.text = popup.popuplist.at(i);
-            popup.update();
-            break;
-        }
-    }
+    ContentPageInterface* content = window.contentPage();
+    if (content) content->chooseEncoding(Prefsmodule.defaultencoding);
     window.windowopen = true;
-    if (window.ProgressWheel1) {
-        window.ProgressWheel1->hide();
-        window.ProgressWheel1->repaint();
-    }
+    if (content) content->showBusy(false);
 }
 
 } // namespace

@@ -74,16 +74,7 @@ void TableBrowser::connecttodatabase(const QString& database) {
         connectionchanged();
     }
 
-    Contentlistbox->lastwhere.clear();
-    Contentlistbox->limitingfields = false;
-    Canvas521->pressed = false;
-    Canvas521->update();
-    Contentlistbox->deleteallrows();
-    clearsearchrows();
-    Contentlistbox->editrow = -1;
-    Contentlistbox->editcolumn = -1;
-    Contentlistbox->focusrow = -1;
-    Contentlistbox->update();
+    if (ContentPageInterface* content = contentPage()) content->databaseSwitched();
 
     reDrawMenuDBpopupPic(mysqldb ? mysqldb->DatabaseName : QString());
     update();

@@ -22,14 +22,17 @@ double TableBrowser::getMySQLversion() { return readServerVersion(mysqldb.get())
 void TableBrowser::opentheconnection() {
     // The set-up holds the main thread while it talks to the server, so the wheel is painted at
     // once after each long step rather than when the event loop next gets a turn.
-    ProgressWheel1->show();
-    ProgressWheel1->repaint();
+    ContentPageInterface* content = contentPage();
+    auto paintBusy = [content] {
+        if (content) content->paintBusy();
+    };
+    if (content) content->showBusy(true);
 
     versionasreal = getMySQLversion();
-    ProgressWheel1->repaint();
+    paintBusy();
     for (const auto& hook : accountHooks) {
         hook();
-        ProgressWheel1->repaint();
+        paintBusy();
     }
 
     const QString database = checked(mysqldb)->DatabaseName;
@@ -41,12 +44,9 @@ void TableBrowser::opentheconnection() {
     }
 
     propagatetablenames();
-    ProgressWheel1->repaint();
+    paintBusy();
 
-    Contentlistbox->editrow = -1;
-    Contentlistbox->editcolumn = -1;
-    ListBox4->editrow = -1;
-    ListBox4->editcol = -1;
+    if (content) content->forgetEditPosition();
     lasttabnumber = TabPanel1->currentIndex();
 
     // "Refresh Databases" has something to refresh from now on.
@@ -55,14 +55,10 @@ void TableBrowser::opentheconnection() {
     loaddatabases();
 
     for (const auto& hook : setUpHooks) hook();
-    ProgressWheel1->repaint();
+    paintBusy();
 
-    if (Prefsmodule.limitqueryresult && Prefsmodule.loadrecsimmediately) {
-        const QString limit = QString::number(Prefsmodule.querylimit);
-        StaticText24->setText(QStringLiteral("Auto-loading (up to ") + limit + QStringLiteral(" records)"));
-        StaticText24->show();
-        PushButton5->setText(QStringLiteral("Last ") + limit);
-    }
+    if (Prefsmodule.limitqueryresult && Prefsmodule.loadrecsimmediately && content)
+        content->showAutoLoading(QString::number(Prefsmodule.querylimit));
 
     Timer2->setSingleShot(false);
     Timer2->start();

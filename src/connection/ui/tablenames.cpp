@@ -15,35 +15,20 @@ void TableBrowser::propagatetablenames() {
     // A request that failed is not an empty database: the lists keep what they showed.
     if (!tables) return;
 
-    // The chooser's change handling runs once, below, as for a user's choice; the rebuild itself
-    // must not trigger it on every row.
-    const QSignalBlocker chooserQuiet(PopupMenu1);
-    PopupMenu1->clear();
-    ListBox3->clearContents();
-    ListBox3->setRowCount(0);
-    auto setCell = [this](int row, int column, const QString& text) {
-        ListBox3->setItem(row, column, new QTableWidgetItem(text));
-    };
-    ListBox3->setRowCount(2);
-    setCell(0, 0, QStringLiteral("TABLES"));
-    setCell(1, 0, QString());
+    for (const auto& hook : tablesListedHooks) hook(*tables);
     PopupMenu8->clear();
-    if (tables->isEmpty()) return;
+    if (tables->isEmpty()) {
+        if (ContentPageInterface* content = contentPage()) content->listTables({});
+        return;
+    }
 
-    PopupMenu1->addItem(QStringLiteral("Table Name"));
     PopupMenu8->addItem(QStringLiteral("View All"));
     for (const QString& name : *tables) {
-        PopupMenu1->addItem(name);
         PopupMenu8->addItem(name);
-        const int row = ListBox3->rowCount();
-        ListBox3->insertRow(row);
-        setCell(row, 0, QString());
-        setCell(row, 1, name);
     }
     PopupMenu8->setCurrentIndex(-1);
-    PopupMenu1->setCurrentIndex(0);
-    PopupMenu1_Change();
-    setCell(0, 0, QStringLiteral("TABLES (%1)").arg(ListBox3->rowCount() - 2));
+    // The content page's chooser starts as for a choice of "Table Name".
+    if (ContentPageInterface* content = contentPage()) content->listTables(*tables);
 }
 
 } // namespace varo

@@ -1,4 +1,5 @@
 #include "content/ui/columnselector.h"
+#include "content/ui/contentpage.h"
 
 #include "app/ui/module1.h"
 #include "content/ui/gridediting.h"
@@ -225,9 +226,9 @@ ColumnSelector::ColumnSelector(TableBrowser& window) : QDialog(&window), parentw
     // The footer button stands pressed while a choice is in force, however the chooser closes:
     // the click that opened it let the button go long before.
     connect(this, &QDialog::finished, this, [this] {
-        if (!parentwindow_.Canvas521) return;
-        parentwindow_.Canvas521->pressed = parentlistbox && parentlistbox->limitingfields;
-        parentwindow_.Canvas521->update();
+        if (!ContentPage::in(parentwindow_).Canvas521()) return;
+        ContentPage::in(parentwindow_).Canvas521()->pressed = parentlistbox && parentlistbox->limitingfields;
+        ContentPage::in(parentwindow_).Canvas521()->update();
     });
     Open();
 }
@@ -275,7 +276,7 @@ void ColumnSelector::keyPressEvent(QKeyEvent* event) {
 }
 
 void ColumnSelector::Open() {
-    listboxcanvasClass* grid = parentwindow_.Contentlistbox;
+    listboxcanvasClass* grid = ContentPage::in(parentwindow_).Contentlistbox();
     if (!grid || !grid->myfieldschema) throw NilObjectException("no field schema for the column chooser");
     ListBox1->clear();
     const std::vector<mysqlFieldClass>& fields = grid->myfieldschema->idxfield;
@@ -285,7 +286,7 @@ void ColumnSelector::Open() {
         item->setText(kName, field.name);
         item->setText(kType, field.type);
         // A name that is only part of a key's name counts as a key too.
-        const bool key = parentwindow_.contentprimkeyname.contains(field.name, Qt::CaseInsensitive);
+        const bool key = ContentPage::in(parentwindow_).contentprimkeyname().contains(field.name, Qt::CaseInsensitive);
         if (key) item->setText(kPrimary, kPrimaryMark);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
         // A key's box is changed by neither a click nor the space bar, only by the two canvases.
@@ -322,7 +323,7 @@ bool ColumnSelector::ListBox1_DragReorderRows(int newPosition, int parentRow) {
     // drag in the grid, so a later write-back still names its row by the key's own cells.
     if (ContentGridEditing* editing = ContentGridEditing::of(parentwindow_)) editing->columnmoved(from, to);
     else {
-        parentwindow_.contentlistboxwasreordered = true;
+        ContentPage::in(parentwindow_).setcontentlistboxwasreordered(true);
         g->lastsortcolumn = -1;
     }
     g->update();
@@ -356,7 +357,7 @@ void ColumnSelector::PushButton2_Action() { reject(); }
 // ---- The footer buttons ----------------------------------------------------------------------------
 
 ColumnSelector* Canvas521_action(TableBrowser& window) {
-    listboxcanvasClass* g = window.Contentlistbox;
+    listboxcanvasClass* g = ContentPage::in(window).Contentlistbox();
     if (!g) throw NilObjectException("no content grid");
     // Only over loaded rows, even when the table's fields are known.
     if (g->listcount() <= 0) {
@@ -372,7 +373,7 @@ ColumnSelector* Canvas521_action(TableBrowser& window) {
 }
 
 void Canvas522_action(TableBrowser& window) {
-    listboxcanvasClass* g = window.Contentlistbox;
+    listboxcanvasClass* g = ContentPage::in(window).Contentlistbox();
     if (!g) throw NilObjectException("no content grid");
     g->limitingfields = false;
     if (g->columncount > 0 && !g->myfieldschema) throw NilObjectException("no field schema");
@@ -381,17 +382,17 @@ void Canvas522_action(TableBrowser& window) {
         if (!field) throw OutOfBoundsException("no field for a grid column");
         field->hide = false;
     }
-    if (window.Canvas521) {
-        window.Canvas521->pressed = false;
-        window.Canvas521->update();
+    if (ContentPage::in(window).Canvas521()) {
+        ContentPage::in(window).Canvas521()->pressed = false;
+        ContentPage::in(window).Canvas521()->update();
     }
     g->update();
 }
 
 void bindColumnChooser(TableBrowser& window) {
     TableBrowser* w = &window;
-    QObject::connect(window.Canvas521, &FooterBarCanvas::Action, &window, [w] { Canvas521_action(*w); });
-    QObject::connect(window.Canvas522, &FooterBarCanvas::Action, &window, [w] { Canvas522_action(*w); });
+    QObject::connect(ContentPage::in(window).Canvas521(), &FooterBarCanvas::Action, &window, [w] { Canvas521_action(*w); });
+    QObject::connect(ContentPage::in(window).Canvas522(), &FooterBarCanvas::Action, &window, [w] { Canvas522_action(*w); });
 }
 
 } // namespace varo

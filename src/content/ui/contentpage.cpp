@@ -32,27 +32,15 @@
 
 namespace varo {
 
-namespace {
-const char* const kPageProperty = "varoContentPage";
-} // namespace
-
-ContentPage::ContentPage(TableBrowser& window) : QObject(&window), w_(window) {
-    window.setProperty(kPageProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-}
-
-ContentPage* ContentPage::of(const TableBrowser& window) {
-    return qobject_cast<ContentPage*>(window.property(kPageProperty).value<QObject*>());
-}
-
 bool ContentPage::commitPendingRow() {
     // Ends a cell edit still being typed, so its text is stored before the test below.
     if (QWidget* f = QApplication::focusWidget(); f && f->window() == &w_) f->clearFocus();
-    listboxcanvasClass& g = *w_.Contentlistbox;
+    listboxcanvasClass& g = *Contentlistbox_;
     if (g.recordwasedited) {
         if (ContentGridEditing* e = ContentGridEditing::of(w_)) {
             if (!e->commitpendingrow()) return false;
         } else {
-            w_.updaterecord(g.editrow);
+            updaterecord(g.editrow);
             g.recordwasedited = false;
         }
     }
@@ -67,19 +55,19 @@ bool ContentPage::commitPendingRow() {
 bool ContentPage::loadnewtablefieldnames(const QString& table) {
     if (isNoTable(table) || !w_.mysqldb) return true;
     database_ = w_.mysqldb->DatabaseName;
-    listboxcanvasClass& g = *w_.Contentlistbox;
+    listboxcanvasClass& g = *Contentlistbox_;
     const FieldSchemaLoad load = loadFieldSchema(w_.mysqldb, table, g.width());
     if (!load.ok) MsgBox(load.errorText, &w_);
     setUpGridColumns(g, load);
-    w_.contentprimkeyname = load.contentprimkeyname;
-    w_.contentprimcolumn = load.contentprimcolumn;
-    w_.newtableloadedheading = load.heading;
-    w_.newtableloadedcolumns = load.columnwidths;
-    w_.newtablecontentprimkeyname = load.contentprimkeyname;
-    w_.newtablecontentprimkeycolumn = load.contentprimcolumn;
-    w_.contentlistboxwasreordered = false;
+    contentprimkeyname_ = load.contentprimkeyname;
+    contentprimcolumn_ = load.contentprimcolumn;
+    newtableloadedheading_ = load.heading;
+    newtableloadedcolumns_ = load.columnwidths;
+    newtablecontentprimkeyname_ = load.contentprimkeyname;
+    newtablecontentprimkeycolumn_ = load.contentprimcolumn;
+    contentlistboxwasreordered_ = false;
     // Every search row's field popup lists the new table's fields, the type word as the tag.
-    for (QComboBox* fields : w_.PopupMenu2.elements()) {
+    for (QComboBox* fields : PopupMenu2_.elements()) {
         if (!fields) continue;
         const QSignalBlocker quiet(fields);
         fields->clear();
@@ -91,46 +79,46 @@ bool ContentPage::loadnewtablefieldnames(const QString& table) {
 }
 
 void ContentPage::forgetDatabase() {
-    if (w_.contentloader) w_.contentloader->forget();
-    w_.tableisbeingloaded = false;
+    if (contentloader_) contentloader_->forget();
+    tableisbeingloaded_ = false;
     enableLoadControls(true);
     lastSearch_ = {};
     loadingTable_.clear();
-    listboxcanvasClass& g = *w_.Contentlistbox;
+    listboxcanvasClass& g = *Contentlistbox_;
     setUpGridColumns(g, FieldSchemaLoad{});
-    w_.contentprimkeyname.clear();
-    w_.contentprimcolumn.clear();
-    w_.newtableloadedheading.clear();
-    w_.newtableloadedcolumns.clear();
-    w_.newtablecontentprimkeyname.clear();
-    w_.newtablecontentprimkeycolumn.clear();
-    w_.contentlistboxwasreordered = false;
+    contentprimkeyname_.clear();
+    contentprimcolumn_.clear();
+    newtableloadedheading_.clear();
+    newtableloadedcolumns_.clear();
+    newtablecontentprimkeyname_.clear();
+    newtablecontentprimkeycolumn_.clear();
+    contentlistboxwasreordered_ = false;
     // The search rows' field lists go back to the window's first look.
-    for (QComboBox* fields : w_.PopupMenu2.elements()) {
+    for (QComboBox* fields : PopupMenu2_.elements()) {
         if (!fields) continue;
         const QSignalBlocker quiet(fields);
         fields->clear();
         fields->addItem(kNoField);
-        fields->setCurrentIndex(fields == w_.PopupMenu2(0) ? 0 : -1);  // row 0 shows its placeholder
+        fields->setCurrentIndex(fields == PopupMenu2_(0) ? 0 : -1);  // row 0 shows its placeholder
     }
     resetScrollRange();
-    w_.qstringstatic->setText(QStringLiteral("..."));
-    w_.StaticText3->setText(QStringLiteral("Rows"));
+    qstringstatic_->setText(QStringLiteral("..."));
+    StaticText3_->setText(QStringLiteral("Rows"));
     g.update();
 }
 
 void ContentPage::PopupMenu1_Change() {
     // A load still running belongs to the table that was shown; its rows must not arrive.
-    if (w_.contentloader) w_.contentloader->forget();
+    if (contentloader_) contentloader_->forget();
     enableLoadControls(true);
     lastSearch_ = {};
     clearallsearchrows();    // the rows go with the controls under them moving back up
-    w_.PopupMenu1_Change();  // the frame's reset: no search, all columns, no rows, one search row
+    resetForTable();  // the frame's reset: no search, all columns, no rows, one search row
     // The count spoke of the rows that just went.
-    w_.StaticText3->setText(QStringLiteral("Rows"));
-    const QString table = w_.PopupMenu1->currentText();
+    StaticText3_->setText(QStringLiteral("Rows"));
+    const QString table = PopupMenu1_->currentText();
     const bool fieldsRead = loadnewtablefieldnames(table);
-    if (QComboBox* field0 = w_.PopupMenu2(0); field0 && field0->count() > 0) field0->setCurrentIndex(0);
+    if (QComboBox* field0 = PopupMenu2_(0); field0 && field0->count() > 0) field0->setCurrentIndex(0);
     resetScrollRange();
     // A table whose fields the server would not give has no rows to load either: the reason has
     // been said once, and a second statement would only say it again in other words.
@@ -138,9 +126,9 @@ void ContentPage::PopupMenu1_Change() {
 }
 
 void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey>& order) {
-    const QString table = w_.PopupMenu1->currentText();
-    if (isNoTable(table) || !w_.mysqldb || !w_.contentloader) return;
-    listboxcanvasClass& g = *w_.Contentlistbox;
+    const QString table = PopupMenu1_->currentText();
+    if (isNoTable(table) || !w_.mysqldb || !contentloader_) return;
+    listboxcanvasClass& g = *Contentlistbox_;
     ContentSearch effective = search;
     if (g.lastwhere == QLatin1String("danger")) {
         // The structure page changed this table: its fields are read again and the old search,
@@ -151,36 +139,36 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
         if (!fieldsRead) return;
     }
     g.deleteallrows();
-    if (w_.contentlistboxwasreordered) restoreTableColumnOrder();
+    if (contentlistboxwasreordered_) restoreTableColumnOrder();
     g.update();
     resetScrollRange();
 
-    PagingFlags flags{w_.gettingall, w_.gettinglastk, w_.limitingrows};
-    const PagingFields fields{w_.EditField3->text(), w_.EditField4->text()};
+    PagingFlags flags{gettingall_, gettinglastk_, limitingrows_};
+    const PagingFields fields{EditField3_->text(), EditField4_->text()};
     enableLoadControls(false);
-    w_.tableisbeingloaded = true;
+    tableisbeingloaded_ = true;
     loadingTable_ = table;
     database_ = w_.mysqldb->DatabaseName;
-    w_.StaticText3->setText(QStringLiteral("..."));
-    const ContentLoader::Started started = w_.contentloader->startContentSelect(
-        w_.mysqldb, table, effective, order, flags, fields, RowLimit::fromPreferences(), w_.Canvas531->text);
-    w_.gettingall = flags.gettingall;
-    w_.gettinglastk = flags.gettinglastk;
-    w_.limitingrows = flags.limitingrows;
-    if (started.fields.rowCount != fields.rowCount) w_.EditField3->setText(started.fields.rowCount);
-    if (started.fields.start != fields.start) w_.EditField4->setText(started.fields.start);
+    StaticText3_->setText(QStringLiteral("..."));
+    const ContentLoader::Started started = contentloader_->startContentSelect(
+        w_.mysqldb, table, effective, order, flags, fields, RowLimit::fromPreferences(), Canvas531_->text);
+    gettingall_ = flags.gettingall;
+    gettinglastk_ = flags.gettinglastk;
+    limitingrows_ = flags.limitingrows;
+    if (started.fields.rowCount != fields.rowCount) EditField3_->setText(started.fields.rowCount);
+    if (started.fields.start != fields.start) EditField4_->setText(started.fields.start);
     lastSearch_ = effective;
     g.lastwhere = QString::fromUtf8(effective.where);
-    w_.qstringstatic->setText(QString::fromUtf8(started.statement));
+    qstringstatic_->setText(QString::fromUtf8(started.statement));
 }
 
 void ContentPage::restoreTableColumnOrder() {
     // Moved columns go back to the table's order, with the widths and key lists the table's
     // fields were loaded with; each column keeps its own record and field (and so a column
     // chooser's choice) on the way.
-    w_.contentlistboxwasreordered = false;
-    listboxcanvasClass& g = *w_.Contentlistbox;
-    const QStringList& order = w_.newtableloadedheading;
+    contentlistboxwasreordered_ = false;
+    listboxcanvasClass& g = *Contentlistbox_;
+    const QStringList& order = newtableloadedheading_;
     for (int target = 0; target < order.size() && target < g.columncount; ++target) {
         int current = -1;
         for (int c = target; c < g.columncount && c < g.heading.size(); ++c) {
@@ -193,32 +181,32 @@ void ContentPage::restoreTableColumnOrder() {
     }
     g.heading.redim(int(order.size()) - 1);
     for (int c = 0; c < order.size(); ++c) g.heading(c) = order.at(c);
-    g.columnwidths = w_.newtableloadedcolumns;
-    const QStringList widths = w_.newtableloadedcolumns.split(QLatin1Char(','));
+    g.columnwidths = newtableloadedcolumns_;
+    const QStringList widths = newtableloadedcolumns_.split(QLatin1Char(','));
     for (int c = 0; c < widths.size() && c < g.columncount; ++c)
         if (c < g.column.size() && g.column(c)) g.column(c)->widthactual = widths.at(c).trimmed().toInt();
-    w_.contentprimkeyname = w_.newtablecontentprimkeyname;
-    w_.contentprimcolumn = w_.newtablecontentprimkeycolumn;
+    contentprimkeyname_ = newtablecontentprimkeyname_;
+    contentprimcolumn_ = newtablecontentprimkeycolumn_;
 }
 
 void ContentPage::loaded(const ContentResult& result) {
-    w_.tableisbeingloaded = false;
-    listboxcanvasClass& g = *w_.Contentlistbox;
+    tableisbeingloaded_ = false;
+    listboxcanvasClass& g = *Contentlistbox_;
     if (!result.ok) {
         enableLoadControls(true);
         resetScrollRange();
         MsgBox(result.errorText, &w_);
         return;
     }
-    if (result.query.table != w_.PopupMenu1->currentText()) {
+    if (result.query.table != PopupMenu1_->currentText()) {
         // The chooser moved on without a reload; these rows belong to no table on screen.
         enableLoadControls(true);
         return;
     }
     fillGrid(g, result);
-    w_.StaticText3->setText(rowCountText(result.rowCount()));
+    StaticText3_->setText(rowCountText(result.rowCount()));
     history_.append(result.query);
-    w_.QueryHistoryItems.append(result.query.text());
+    QueryHistoryItems_.append(result.query.text());
     if (result.rowCount() <= kFitRowLimit) fitColumns();
     enableLoadControls(true);
     resetScrollRange();
@@ -226,22 +214,22 @@ void ContentPage::loaded(const ContentResult& result) {
 }
 
 void ContentPage::enableLoadControls(bool enabled) {
-    for (QWidget* c : std::initializer_list<QWidget*>{w_.PushButton1, w_.PushButton3, w_.PushButton5, w_.Pushbutton6,
-                                                      w_.Canvas5211})
+    for (QWidget* c : std::initializer_list<QWidget*>{PushButton1_, PushButton3_, PushButton5_, Pushbutton6_,
+                                                      Canvas5211_})
         if (c) c->setEnabled(enabled);
-    if (w_.ProgressWheel1) w_.ProgressWheel1->setVisible(!enabled);
+    if (ProgressWheel1_) ProgressWheel1_->setVisible(!enabled);
 }
 
 void ContentPage::resetScrollRange() {
-    listboxcanvasClass& g = *w_.Contentlistbox;
-    if (!w_.ScrollBar1) return;
+    listboxcanvasClass& g = *Contentlistbox_;
+    if (!ScrollBar1_) return;
     const int rowHeight = g.defaultrowheight > 0 ? g.defaultrowheight : 18;
-    w_.ScrollBar1->setValue(0);
-    w_.ScrollBar1->setMaximum(scrollMaximum(g.height(), rowHeight, g.listcount()));
+    ScrollBar1_->setValue(0);
+    ScrollBar1_->setMaximum(scrollMaximum(g.height(), rowHeight, g.listcount()));
 }
 
 void ContentPage::fitColumns() {
-    listboxcanvasClass& g = *w_.Contentlistbox;
+    listboxcanvasClass& g = *Contentlistbox_;
     const QFontMetrics fm(g.gridfont());
     for (int c = 0; c < g.columncount; ++c) {
         const std::shared_ptr<ColumnClass> col = c < g.column.size() ? g.column.at(c) : nullptr;
@@ -255,12 +243,12 @@ void ContentPage::fitColumns() {
 
 QList<SearchRow> ContentPage::searchRows() const {
     QList<SearchRow> rows;
-    for (int n = 0; n <= w_.parameterub; ++n) {
+    for (int n = 0; n <= parameterub_; ++n) {
         SearchRow row;
-        if (QComboBox* f = w_.PopupMenu2(n); f && f->currentIndex() >= 0) row.field = f->currentText();
-        if (QComboBox* c = w_.PopupMenu3(n)) row.comparator = c->currentText();
-        if (QLineEdit* v = w_.EditField1(n)) row.value = v->text();
-        if (QLabel* a = w_.conjunction(n)) row.conjunction = a->text();
+        if (QComboBox* f = PopupMenu2_(n); f && f->currentIndex() >= 0) row.field = f->currentText();
+        if (QComboBox* c = PopupMenu3_(n)) row.comparator = c->currentText();
+        if (QLineEdit* v = EditField1_(n)) row.value = v->text();
+        if (QLabel* a = conjunction_(n)) row.conjunction = a->text();
         rows.append(row);
     }
     return rows;
@@ -270,7 +258,7 @@ void ContentPage::PushButton1_Action() {
     if (!commitPendingRow() || !w_.mysqldb) return;
     ContentSearch search;
     search.rows = searchRows();
-    const WhereText where = buildWhereText(search.rows, *w_.mysqldb, w_.Contentlistbox->textencoding);
+    const WhereText where = buildWhereText(search.rows, *w_.mysqldb, Contentlistbox_->textencoding);
     if (!where) {
         Beep();
         MsgBox(where.error, &w_);
@@ -282,22 +270,22 @@ void ContentPage::PushButton1_Action() {
 
 void ContentPage::PushButton3_Action() {
     if (!commitPendingRow()) return;
-    w_.EditField3->clear();
-    w_.EditField4->clear();
-    w_.Contentlistbox->lastwhere.clear();
-    w_.gettingall = true;
+    EditField3_->clear();
+    EditField4_->clear();
+    Contentlistbox_->lastwhere.clear();
+    gettingall_ = true;
     loadrecordset({});
 }
 
 void ContentPage::PushButton5_Action() {
     if (!commitPendingRow()) return;
-    w_.Contentlistbox->lastwhere.clear();
-    w_.gettinglastk = true;
+    Contentlistbox_->lastwhere.clear();
+    gettinglastk_ = true;
     loadrecordset({});
 }
 
 void ContentPage::Pushbutton6_Action() {
-    const std::optional<PagingFields> range = getRange({w_.EditField3->text(), w_.EditField4->text()});
+    const std::optional<PagingFields> range = getRange({EditField3_->text(), EditField4_->text()});
     if (!range) {
         Beep();
         MsgBox(kNoRowCountMessage, &w_);
@@ -305,26 +293,26 @@ void ContentPage::Pushbutton6_Action() {
     }
     // The rows on screen are replaced; an edit still pending must not be lost with them.
     if (!commitPendingRow()) return;
-    w_.EditField4->setText(range->start);
-    w_.limitingrows = true;
+    EditField4_->setText(range->start);
+    limitingrows_ = true;
     // The range applies to the whole table; the last search stays for a later refresh, unless
     // the table's structure changed (the load then reads the fields again).
-    const bool danger = w_.Contentlistbox->lastwhere == QLatin1String("danger");
+    const bool danger = Contentlistbox_->lastwhere == QLatin1String("danger");
     const ContentSearch keep = lastSearch_;
     loadrecordset({});
     if (!danger) lastSearch_ = keep;
 }
 
 void ContentPage::LittleArrows1_Up() {
-    w_.EditField4->setText(pagingUp({w_.EditField3->text(), w_.EditField4->text()}).start);
+    EditField4_->setText(pagingUp({EditField3_->text(), EditField4_->text()}).start);
 }
 
 void ContentPage::LittleArrows1_Down() {
-    w_.EditField4->setText(pagingDown({w_.EditField3->text(), w_.EditField4->text()}).start);
+    EditField4_->setText(pagingDown({EditField3_->text(), EditField4_->text()}).start);
 }
 
 void ContentPage::Canvas52_action() {
-    if (w_.Contentlistbox->lastwhere == QLatin1String("danger")) {
+    if (Contentlistbox_->lastwhere == QLatin1String("danger")) {
         Beep();
         return;
     }
@@ -336,23 +324,22 @@ void ContentPage::Canvas531_ReceivedPopupSelection(const QString& entry) {
     const int index = encodingPopupIndex(entry);
     const std::optional<TextEncoding> encoding = encodingByName(entry);
     if (index < 0 || !encoding) return;
-    w_.Canvas531->text = entry;
-    w_.Canvas531->listindex = index;
-    w_.Canvas531->update();
+    Canvas531_->text = entry;
+    Canvas531_->listindex = index;
+    Canvas531_->update();
     // Only what is shown changes: the store keeps the server's bytes, no statement is sent.
-    w_.Contentlistbox->textencoding = encoding;
-    w_.Contentlistbox->update();
+    Contentlistbox_->textencoding = encoding;
+    Contentlistbox_->update();
 }
 
-void ContentPage::saveQueryToClipboard() { QApplication::clipboard()->setText(w_.qstringstatic->text()); }
+void ContentPage::saveQueryToClipboard() { QApplication::clipboard()->setText(qstringstatic_->text()); }
 
 void ContentPage::placeQueryIntoSpecialQuery() {
     // The editor's own change handling treats it as typed; the page shown stays as it is.
-    if (w_.EditField2) w_.EditField2->setPlainText(w_.qstringstatic->text());
+    if (w_.EditField2) w_.EditField2->setPlainText(qstringstatic_->text());
 }
 
-std::function<std::optional<QString>(TableBrowser&)> ContentPage::askQueryName = [](TableBrowser& window)
-    -> std::optional<QString> {
+std::optional<QString> ContentPage::askQueryName(TableBrowser& window) {
     InputApprovalModal* dialog = InputApprovalModal::instance();
     dialog->StaticText1()->setText(QStringLiteral("What would you like to name this query?"));
     dialog->parentwindow = &window;
@@ -361,10 +348,10 @@ std::function<std::optional<QString>(TableBrowser&)> ContentPage::askQueryName =
     if (!Module1::modalresponse) return std::nullopt;
     Module1::modalresponse = false;
     return Module1::dialoguetext;
-};
+}
 
 void ContentPage::saveQueryToFavorites() {
-    const QString query = w_.qstringstatic->text();
+    const QString query = qstringstatic_->text();
     if (query.isEmpty()) {
         MsgBox(QStringLiteral("There is no query to save..."), &w_);
         return;
@@ -383,46 +370,48 @@ void ContentPage::restoreQuery(const ContentQuery& query) {
     // Choosing the table resets the page as a choice by the user does, but loads nothing.
     const bool immediately = Prefsmodule.loadrecsimmediately;
     Prefsmodule.loadrecsimmediately = false;
-    const int index = w_.PopupMenu1->findText(back.table);
-    if (index >= 0 && index != w_.PopupMenu1->currentIndex()) w_.PopupMenu1->setCurrentIndex(index);
+    const int index = PopupMenu1_->findText(back.table);
+    if (index >= 0 && index != PopupMenu1_->currentIndex()) PopupMenu1_->setCurrentIndex(index);
     else PopupMenu1_Change();
     Prefsmodule.loadrecsimmediately = immediately;
     if (index < 0) return;
     for (int n = 0; n < back.rows.size(); ++n) {
         if (n > 0) addsearchrow();
         const SearchRow& r = back.rows.at(n);
-        if (QComboBox* f = w_.PopupMenu2(n)) f->setCurrentIndex(f->findText(r.field));
-        if (QComboBox* c = w_.PopupMenu3(n)) c->setCurrentIndex(std::max(0, c->findText(r.comparator, Qt::MatchFixedString)));
-        if (QLineEdit* v = w_.EditField1(n)) v->setText(r.value);
+        if (QComboBox* f = PopupMenu2_(n)) f->setCurrentIndex(f->findText(r.field));
+        if (QComboBox* c = PopupMenu3_(n)) c->setCurrentIndex(std::max(0, c->findText(r.comparator, Qt::MatchFixedString)));
+        if (QLineEdit* v = EditField1_(n)) v->setText(r.value);
     }
-    for (int n = 1; n <= w_.parameterub; ++n)
-        if (QLabel* l = w_.conjunction(n)) l->setText(back.conjunction);
+    for (int n = 1; n <= parameterub_; ++n)
+        if (QLabel* l = conjunction_(n)) l->setText(back.conjunction);
     if (back.paging) {
-        w_.EditField3->setText(back.paging->rowCount);
-        w_.EditField4->setText(back.paging->start);
+        EditField3_->setText(back.paging->rowCount);
+        EditField4_->setText(back.paging->start);
     }
 }
 
 void attachContentPage(TableBrowser& window) {
-    auto* page = new ContentPage(window);
+    ContentPage* page = &ContentPage::make(window);
+    if (page->attached_) return;
+    page->attached_ = true;
     TableBrowser* w = &window;
-    listboxcanvasClass& g = *window.Contentlistbox;
+    listboxcanvasClass& g = *page->Contentlistbox_;
     g.shownvalue = contentShownValue(g);
-    if (!g.textencoding) g.textencoding = encodingByName(window.Canvas531->text);
+    if (!g.textencoding) g.textencoding = encodingByName(page->Canvas531_->text);
 
-    QObject::connect(window.contentloader, &ContentLoader::loaded, page,
+    QObject::connect(page->contentloader_, &ContentLoader::loaded, page,
                      [page](const ContentResult& r) { page->loaded(r); });
     // A press on the chooser writes back a pending row first; a choice made by code does not.
-    window.PopupMenu1->installEventFilter(page);
-    QObject::connect(window.PopupMenu1, &QComboBox::currentIndexChanged, page, [page] { page->PopupMenu1_Change(); });
-    QObject::connect(window.PushButton1, &QPushButton::clicked, page, [page] { page->PushButton1_Action(); });
-    QObject::connect(window.PushButton3, &QPushButton::clicked, page, [page] { page->PushButton3_Action(); });
-    QObject::connect(window.PushButton5, &QPushButton::clicked, page, [page] { page->PushButton5_Action(); });
-    QObject::connect(window.Pushbutton6, &QPushButton::clicked, page, [page] { page->Pushbutton6_Action(); });
-    window.LittleArrows1->Up = [page] { page->LittleArrows1_Up(); };
-    window.LittleArrows1->Down = [page] { page->LittleArrows1_Down(); };
-    QObject::connect(window.Canvas52, &FooterBarCanvas::Action, page, [page] { page->Canvas52_action(); });
-    QObject::connect(window.Canvas531, &FooterBarCanvas::ReceivedPopupSelection, page,
+    page->PopupMenu1_->installEventFilter(page);
+    QObject::connect(page->PopupMenu1_, &QComboBox::currentIndexChanged, page, [page] { page->PopupMenu1_Change(); });
+    QObject::connect(page->PushButton1_, &QPushButton::clicked, page, [page] { page->PushButton1_Action(); });
+    QObject::connect(page->PushButton3_, &QPushButton::clicked, page, [page] { page->PushButton3_Action(); });
+    QObject::connect(page->PushButton5_, &QPushButton::clicked, page, [page] { page->PushButton5_Action(); });
+    QObject::connect(page->Pushbutton6_, &QPushButton::clicked, page, [page] { page->Pushbutton6_Action(); });
+    page->LittleArrows1_->Up = [page] { page->LittleArrows1_Up(); };
+    page->LittleArrows1_->Down = [page] { page->LittleArrows1_Down(); };
+    QObject::connect(page->Canvas52_, &FooterBarCanvas::Action, page, [page] { page->Canvas52_action(); });
+    QObject::connect(page->Canvas531_, &FooterBarCanvas::ReceivedPopupSelection, page,
                      [page](const QString& e) { page->Canvas531_ReceivedPopupSelection(e); });
 
     // Only the commands that work are offered; the menu disables the rest.
@@ -430,7 +419,6 @@ void attachContentPage(TableBrowser& window) {
     window.menuHandlers().add(QStringLiteral("FilePlaceContentQueryIntoSpecialQuery"),
                               [page] { page->placeQueryIntoSpecialQuery(); });
     page->bindSearchRows();
-    window.clearSearchRows = [page] { page->clearallsearchrows(); };
     page->bindDistinctValues();
     page->bindSummaries();
     // A switch of database leaves nothing of the old one's table on the page; the set-up after
@@ -442,14 +430,14 @@ void attachContentPage(TableBrowser& window) {
     });
     window.menuHandlers().add(QStringLiteral("FileSavecontentQuerytofavorites"), [page] { page->saveQueryToFavorites(); });
     window.menuHandlers().add(QStringLiteral("FileContentQueryHistory"), [w] { ContentQueryHistory::open(*w); });
-    QObject::connect(window.Canvas5216, &FooterBarCanvas::Action, page, [w] { SortRecords::open(*w); });
+    QObject::connect(page->Canvas5216_, &FooterBarCanvas::Action, page, [w] { SortRecords::open(*w); });
     bindColumnChooser(window);
     (void)w;
 }
 
 bool ContentPage::eventFilter(QObject* watched, QEvent* event) {
-    const bool rangeField = watched == w_.EditField3 || watched == w_.EditField4;
-    if (event->type() == QEvent::FocusIn && (rangeField || w_.EditField1.indexOf(watched) >= 0)) {
+    const bool rangeField = watched == EditField3_ || watched == EditField4_;
+    if (event->type() == QEvent::FocusIn && (rangeField || EditField1_.indexOf(watched) >= 0)) {
         static_cast<QLineEdit*>(watched)->selectAll();
     } else if (rangeField && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         return true;
@@ -457,12 +445,12 @@ bool ContentPage::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QLineEdit*>(watched)->setFocus(Qt::MouseFocusReason);
         return true;
     } else if (event->type() == QEvent::MouseButtonPress) {
-        const bool commits = watched == w_.PopupMenu1 || w_.PopupMenu2.indexOf(watched) >= 0 ||
-                             w_.PopupMenu3.indexOf(watched) >= 0;
+        const bool commits = watched == PopupMenu1_ || PopupMenu2_.indexOf(watched) >= 0 ||
+                             PopupMenu3_.indexOf(watched) >= 0;
         if (commits && !commitPendingRow()) return true;
-        if (w_.conjunction.indexOf(watched) >= 0) return true;
+        if (conjunction_.indexOf(watched) >= 0) return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
-        if (const int row = w_.conjunction.indexOf(watched); row >= 0) {
+        if (const int row = conjunction_.indexOf(watched); row >= 0) {
             toggleconjunction(row);
             return true;
         }

@@ -5,26 +5,43 @@
 // the content logic (contentselect, searchrows, contentloader, contentgrid, contentview).
 #include "content/contentquery.h"
 #include "content/summaryrow.h"
+#include "mainwindow/ui/contentpageinterface.h"
+#include "mainwindow/ui/framecontrols.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
 #include <optional>
 
 namespace varo {
 
 class TableBrowser;
+class ContentLoader;
+class ContentlistboxThreadRB;
+class CONTENTCOMPLETIONTIMER;
+class FooterBarCanvas;
+class listboxcanvasClass;
+class listboxcanvaseditcell;
 struct ContentResult;
 
-class ContentPage : public QObject {
+class ContentPage : public QObject, public ContentPageInterface {
     Q_OBJECT
 public:
-    explicit ContentPage(TableBrowser& window);
-
+    // The window's content page with its controls, made when the window has none yet. Its
+    // commands and handlers are bound by attachContentPage.
+    static ContentPage& make(TableBrowser& window);
+    // The window's page, or null before it is made; in() for a window known to have one.
     static ContentPage* of(const TableBrowser& window);
+    static ContentPage& in(const TableBrowser& window);
+    ~ContentPage() override;
 
     // The table chooser's change: the frame's reset, then the new table's fields and, with "Load
     // Records Immediately" on, its rows.
@@ -55,11 +72,9 @@ public:
     void clearallsearchrows();
     void toggleconjunction(int row);
 
-    // Row n's value button: the field's values offered in a menu (fewer than 250 of them); the
-    // chosen one replaces the row's value text. chooseValue shows the menu and gives the index
-    // chosen, nothing when dismissed; tests replace it.
+    // Row n's value button: the field's values offered in a menu at the pointer (fewer than 250
+    // of them); the chosen one replaces the row's value text.
     void offerDistinctValues(int row);
-    static std::function<std::optional<int>(QWidget* parent, const QStringList& items)> chooseValue;
 
     // Total and Average: the summary row under the loaded rows (added once; a second press only
     // scrolls to it), the last row made current.
@@ -69,10 +84,12 @@ public:
     // were typed. Nothing loads; the grid stays empty until the user searches or pages.
     void restoreQuery(const ContentQuery& query);
 
-    // "Save Content Query to favorites...": the name asked for (nothing when cancelled; tests
-    // replace the question), the favourite stored first in the custom-query favourites.
+    // "Save Content Query to favorites...": the name asked for, the favourite stored first in
+    // the custom-query favourites.
     void saveQueryToFavorites();
-    static std::function<std::optional<QString>(TableBrowser& window)> askQueryName;
+    // The question "What would you like to name this query?" over window: the name typed, or
+    // nothing when cancelled. The custom query's own favourites ask it too.
+    static std::optional<QString> askQueryName(TableBrowser& window);
 
     // The search rows as the page shows them now.
     QList<SearchRow> searchRows() const;
@@ -80,11 +97,113 @@ public:
     const QList<ContentQuery>& history() const { return history_; }
     const ContentSearch& lastSearch() const { return lastSearch_; }
 
+    // Writes the grid's row back through grid editing; true when its edit is done (and when no
+    // grid editing is attached).
+    bool updaterecord(qint32 row);
+
+    // ---- State ------------------------------------------------------------------------------------
+    // The shown table's primary key (its field names, comma-joined) and their grid columns.
+    const QString& contentprimkeyname() const { return contentprimkeyname_; }
+    const QString& contentprimcolumn() const { return contentprimcolumn_; }
+    void setcontentprimkey(const QString& name, const QString& column) {
+        contentprimkeyname_ = name;
+        contentprimcolumn_ = column;
+    }
+    // The key values of the row being edited, as it was before its edit.
+    QStringList& pkeys() { return pkeys_; }
+    // The grid's edited row is a new one, not yet in the table.
+    bool addingarecord() const { return addingarecord_; }
+    void setaddingarecord(bool adding) { addingarecord_ = adding; }
+    // The grid's columns were moved from the table's order.
+    bool contentlistboxwasreordered() const { return contentlistboxwasreordered_; }
+    void setcontentlistboxwasreordered(bool moved) { contentlistboxwasreordered_ = moved; }
+    // The presses of a multiple click on the grid so far.
+    qint32 mousedownclicks() const { return mousedownclicks_; }
+    void setmousedownclicks(qint32 clicks) { mousedownclicks_ = clicks; }
+    // The number of the last search row.
+    qint32 parameterub() const { return parameterub_; }
+    const QStringList& newtableloadedheading() const { return newtableloadedheading_; }
+    // The content loads of this window. Its latest worker and completion are CLPreemptiveTask and
+    // CLTaskTimer; closing the window forgets them, so a load still running finishes on its own
+    // and its rows are dropped.
+    ContentLoader* contentloader() const { return contentloader_; }
+    ContentlistboxThreadRB* CLPreemptiveTask() const;
+    CONTENTCOMPLETIONTIMER* CLTaskTimer() const;
+
+    // ---- Controls ---------------------------------------------------------------------------------
+    QComboBox* PopupMenu1() const { return PopupMenu1_; }  // the table chooser
+    // The search rows, element n of each for row n.
+    const ControlArray<QLabel>& conjunction() const { return conjunction_; }
+    const ControlArray<QComboBox>& PopupMenu2() const { return PopupMenu2_; }
+    const ControlArray<QComboBox>& PopupMenu3() const { return PopupMenu3_; }
+    const ControlArray<QLineEdit>& EditField1() const { return EditField1_; }
+    const ControlArray<Canvas>& parampopup() const { return parampopup_; }
+    const ControlArray<Canvas>& subtractparam() const { return subtractparam_; }
+    const ControlArray<Canvas>& addparam() const { return addparam_; }
+    QPushButton* PushButton1() const { return PushButton1_; }  // Search
+    QPushButton* PushButton3() const { return PushButton3_; }  // Show All
+    QPushButton* PushButton5() const { return PushButton5_; }  // the last rows
+    QLabel* StaticText24() const { return StaticText24_; }
+    QLabel* StaticText27() const { return StaticText27_; }
+    ProgressWheel* ProgressWheel1() const { return ProgressWheel1_; }
+    RoundRectangle* RoundRectangle1() const { return RoundRectangle1_; }
+    QLabel* StaticText1() const { return StaticText1_; }
+    QLineEdit* EditField3() const { return EditField3_; }
+    QLabel* StaticText2() const { return StaticText2_; }
+    QLineEdit* EditField4() const { return EditField4_; }
+    UpDownArrows* LittleArrows1() const { return LittleArrows1_; }
+    QPushButton* Pushbutton6() const { return Pushbutton6_; }
+    listboxcanvasClass* Contentlistbox() const { return Contentlistbox_; }
+    listboxcanvaseditcell* listbox1editcell() const { return listbox1editcell_; }
+    QScrollBar* ScrollBar1() const { return ScrollBar1_; }
+    QScrollBar* ScrollBar2() const { return ScrollBar2_; }
+    Rectangle* Rectangle1() const { return Rectangle1_; }
+    Canvas* Canvas43() const { return Canvas43_; }
+    Rectangle* Rectangle2() const { return Rectangle2_; }
+    QLabel* qstringstatic() const { return qstringstatic_; }
+    FooterBarCanvas* Canvas52() const { return Canvas52_; }
+    FooterBarCanvas* Canvas53() const { return Canvas53_; }
+    QLabel* StaticText3() const { return StaticText3_; }
+    FooterBarCanvas* Canvas531() const { return Canvas531_; }
+    FooterBarCanvas* Canvas521() const { return Canvas521_; }
+    FooterBarCanvas* Canvas522() const { return Canvas522_; }
+    FooterBarCanvas* Canvas5216() const { return Canvas5216_; }
+    FooterBarCanvas* Canvas5215() const { return Canvas5215_; }
+    FooterBarCanvas* Canvas5311() const { return Canvas5311_; }
+    FooterBarCanvas* Canvas5214() const { return Canvas5214_; }
+    FooterBarCanvas* Canvas5224() const { return Canvas5224_; }
+    FooterBarCanvas* Canvas53111() const { return Canvas53111_; }
+    FooterBarCanvas* Canvas531111() const { return Canvas531111_; }
+    FooterBarCanvas* Canvas5223() const { return Canvas5223_; }
+    FooterBarCanvas* Canvas5212() const { return Canvas5212_; }
+    FooterBarCanvas* Canvas5222() const { return Canvas5222_; }
+    FooterBarCanvas* Canvas5211() const { return Canvas5211_; }
+
+    // ---- What the frame and the connection set-up ask (ContentPageInterface) -----------------------
+    void windowOpening() override;
+    bool windowClosing() override;
+    void windowDeactivated() override;
+    bool keepsPopupsAt(QPoint at) const override;
+    void enableMenuItems() override;
+    void showBusy(bool shown) override;
+    void paintBusy() override;
+    void listTables(const QStringList& tables) override;
+    QStringList tableNames() const override;
+    void forgetEditPosition() override;
+    void databaseSwitched() override;
+    void showAutoLoading(const QString& limit) override;
+    void chooseEncoding(const QString& name) override;
+    QString encodingName() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend void attachContentPage(TableBrowser& window);
+    explicit ContentPage(TableBrowser& window);
+    void CreateControls();
+    // The reset for a table just chosen: no search, all columns, no rows, one search row.
+    void resetForTable();
     void loaded(const ContentResult& result);
     void bindSearchRows();
     void bindDistinctValues();
@@ -101,6 +220,72 @@ private:
     void placeQueryIntoSpecialQuery();
 
     TableBrowser& w_;
+    bool attached_ = false;
+    ContentLoader* contentloader_ = nullptr;
+    QString contentprimkeyname_;
+    QString contentprimcolumn_;
+    bool tableisbeingloaded_ = false;
+    QStringList pkeys_;
+    bool addingarecord_ = false;
+    bool contentlistboxwasreordered_ = false;
+    QStringList newtableloadedheading_{QString()};
+    QString newtableloadedcolumns_;
+    QString newtablecontentprimkeyname_;
+    QString newtablecontentprimkeycolumn_;
+    bool gettinglastk_ = false;
+    bool limitingrows_ = false;
+    bool gettingall_ = false;
+    qint32 mousedownclicks_ = 0;
+    qint32 parameterub_ = 0;
+    QStringList QueryHistoryItems_;
+
+    QComboBox* PopupMenu1_ = nullptr;
+    ControlArray<QLabel> conjunction_;
+    ControlArray<QComboBox> PopupMenu2_;
+    ControlArray<QComboBox> PopupMenu3_;
+    ControlArray<QLineEdit> EditField1_;
+    ControlArray<Canvas> parampopup_;
+    ControlArray<Canvas> subtractparam_;
+    ControlArray<Canvas> addparam_;
+    QPushButton* PushButton1_ = nullptr;
+    QPushButton* PushButton3_ = nullptr;
+    QPushButton* PushButton5_ = nullptr;
+    QLabel* StaticText24_ = nullptr;
+    QLabel* StaticText27_ = nullptr;
+    ProgressWheel* ProgressWheel1_ = nullptr;
+    RoundRectangle* RoundRectangle1_ = nullptr;
+    QLabel* StaticText1_ = nullptr;
+    QLineEdit* EditField3_ = nullptr;
+    QLabel* StaticText2_ = nullptr;
+    QLineEdit* EditField4_ = nullptr;
+    UpDownArrows* LittleArrows1_ = nullptr;
+    QPushButton* Pushbutton6_ = nullptr;
+    listboxcanvasClass* Contentlistbox_ = nullptr;
+    listboxcanvaseditcell* listbox1editcell_ = nullptr;
+    QScrollBar* ScrollBar1_ = nullptr;
+    QScrollBar* ScrollBar2_ = nullptr;
+    Rectangle* Rectangle1_ = nullptr;
+    Canvas* Canvas43_ = nullptr;
+    Rectangle* Rectangle2_ = nullptr;
+    QLabel* qstringstatic_ = nullptr;
+    FooterBarCanvas* Canvas52_ = nullptr;
+    FooterBarCanvas* Canvas53_ = nullptr;
+    QLabel* StaticText3_ = nullptr;
+    FooterBarCanvas* Canvas531_ = nullptr;
+    FooterBarCanvas* Canvas521_ = nullptr;
+    FooterBarCanvas* Canvas522_ = nullptr;
+    FooterBarCanvas* Canvas5216_ = nullptr;
+    FooterBarCanvas* Canvas5215_ = nullptr;
+    FooterBarCanvas* Canvas5311_ = nullptr;
+    FooterBarCanvas* Canvas5214_ = nullptr;
+    FooterBarCanvas* Canvas5224_ = nullptr;
+    FooterBarCanvas* Canvas53111_ = nullptr;
+    FooterBarCanvas* Canvas531111_ = nullptr;
+    FooterBarCanvas* Canvas5223_ = nullptr;
+    FooterBarCanvas* Canvas5212_ = nullptr;
+    FooterBarCanvas* Canvas5222_ = nullptr;
+    FooterBarCanvas* Canvas5211_ = nullptr;
+
     ContentSearch lastSearch_;   // the search of the last load that was asked for
     QString loadingTable_;       // the table of the latest load
     std::optional<QString> database_;  // the connection's database the page last showed

@@ -46,11 +46,31 @@ void shift(TableBrowser& w, QWidget* c, int dy, int grow = 0) {
 
 // The controls under the search rows follow them by one row's height.
 void shiftBelowRows(TableBrowser& w, int dy) {
-    for (QWidget* c : std::initializer_list<QWidget*>{w.RoundRectangle1, w.PushButton1, w.PushButton3, w.PushButton5,
-                                                      w.Canvas43, w.ProgressWheel1, w.addparam(0)})
+    for (QWidget* c : std::initializer_list<QWidget*>{ContentPage::in(w).RoundRectangle1(), ContentPage::in(w).PushButton1(), ContentPage::in(w).PushButton3(), ContentPage::in(w).PushButton5(),
+                                                      ContentPage::in(w).Canvas43(), ContentPage::in(w).ProgressWheel1(), ContentPage::in(w).addparam()(0)})
         shift(w, c, dy);
-    shift(w, w.Contentlistbox, dy, -dy);
-    shift(w, w.ScrollBar1, dy, -dy);
+    shift(w, ContentPage::in(w).Contentlistbox(), dy, -dy);
+    shift(w, ContentPage::in(w).ScrollBar1(), dy, -dy);
+}
+
+// Row 0's field popup shows its placeholder while no table gives it fields; with fields, no field
+// is chosen.
+void clearFieldChoice(QComboBox* fields) {
+    if (!fields) return;
+    const bool placeholderOnly = fields->count() == 1 && fields->itemText(0) == kNoField;
+    const QSignalBlocker quiet(fields);  // nothing was chosen: the value field keeps its focus
+    fields->setCurrentIndex(placeholderOnly ? 0 : -1);
+}
+
+// The items of a popup as another shows them, its separator lines included.
+void copyItems(const QComboBox* from, QComboBox* to) {
+    to->clear();
+    for (int i = 0; i < from->count(); ++i) {
+        if (from->itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator"))
+            to->insertSeparator(to->count());
+        else
+            to->addItem(from->itemText(i), from->itemData(i));
+    }
 }
 
 // A copy of row 0's control, for a new row: its parent, font and size.
@@ -77,13 +97,13 @@ T* newElement(ControlArray<T>& array, Setup setup) {
 } // namespace
 
 void ContentPage::addsearchrow() {
-    if (isNoTable(w_.PopupMenu1->currentText())) {
+    if (isNoTable(PopupMenu1_->currentText())) {
         MsgBox(QStringLiteral("Please select a table first."), &w_);
         return;
     }
-    const int t0 = w_.windowRect(w_.PopupMenu2(0)).top();
+    const int t0 = w_.windowRect(PopupMenu2_(0)).top();
     shiftBelowRows(w_, kRowStep);
-    const int k = ++w_.parameterub;
+    const int k = ++parameterub_;
     const int top = t0 + kRowStep * k;
     auto place = [&](QWidget* c, QWidget* zero) {
         if (!c || !zero) return;
@@ -92,51 +112,50 @@ void ContentPage::addsearchrow() {
         w_.setWindowRect(c, r);
         c->show();
     };
-    QLabel* andor = newElement(w_.conjunction, [](QLabel* l) { l->setText(QStringLiteral("AND")); });
-    if (andor) andor->setText(w_.conjunction(1) && w_.conjunction(1) != andor ? w_.conjunction(1)->text() : QStringLiteral("AND"));
-    place(andor, w_.conjunction(0));
-    QLineEdit* value = newElement(w_.EditField1, [](QLineEdit*) {});
+    QLabel* andor = newElement(conjunction_, [](QLabel* l) { l->setText(QStringLiteral("AND")); });
+    if (andor) andor->setText(conjunction_(1) && conjunction_(1) != andor ? conjunction_(1)->text() : QStringLiteral("AND"));
+    place(andor, conjunction_(0));
+    QLineEdit* value = newElement(EditField1_, [](QLineEdit*) {});
     if (value) value->clear();
-    place(value, w_.EditField1(0));
-    QComboBox* fields = newElement(w_.PopupMenu2, [](QComboBox*) {});
+    place(value, EditField1_(0));
+    QComboBox* fields = newElement(PopupMenu2_, [](QComboBox*) {});
     if (fields) {
         const QSignalBlocker quiet(fields);
-        fields->clear();
-        QComboBox* zero = w_.PopupMenu2(0);
-        for (int i = 0; i < zero->count(); ++i) fields->addItem(zero->itemText(i), zero->itemData(i));
+        copyItems(PopupMenu2_(0), fields);
         fields->setCurrentIndex(-1);
     }
-    place(fields, w_.PopupMenu2(0));
-    QComboBox* comparators = newElement(w_.PopupMenu3, [](QComboBox* c) { c->addItems(comparatorItems()); });
+    place(fields, PopupMenu2_(0));
+    // The comparators as row 0 shows them: "-" is a separator line there, not an item.
+    QComboBox* comparators = newElement(PopupMenu3_, [](QComboBox*) {});
     if (comparators) {
-        if (comparators->count() == 0) comparators->addItems(comparatorItems());
+        copyItems(PopupMenu3_(0), comparators);
         comparators->setCurrentIndex(0);
     }
-    place(comparators, w_.PopupMenu3(0));
-    place(newElement(w_.parampopup, [](Canvas* c) { c->setBackdrop(comboboxpopup()); }), w_.parampopup(0));
-    place(newElement(w_.subtractparam, [](Canvas* c) { c->setBackdrop(subtractparameter()); }), w_.subtractparam(0));
+    place(comparators, PopupMenu3_(0));
+    place(newElement(parampopup_, [](Canvas* c) { c->setBackdrop(comboboxpopup()); }), parampopup_(0));
+    place(newElement(subtractparam_, [](Canvas* c) { c->setBackdrop(subtractparameter()); }), subtractparam_(0));
     w_.update();
 }
 
 void ContentPage::removesearchrow(int i) {
     if (i <= 0) {
-        if (QComboBox* f = w_.PopupMenu2(0)) f->setCurrentIndex(-1);
-        if (QComboBox* c = w_.PopupMenu3(0)) c->setCurrentIndex(0);
-        if (QLineEdit* v = w_.EditField1(0)) v->clear();
-        if (Canvas* s = w_.subtractparam(0)) s->setBackdrop(subtractparameter());
+        clearFieldChoice(PopupMenu2_(0));
+        if (QComboBox* c = PopupMenu3_(0)) c->setCurrentIndex(0);
+        if (QLineEdit* v = EditField1_(0)) v->clear();
+        if (Canvas* s = subtractparam_(0)) s->setBackdrop(subtractparameter());
         return;
     }
-    if (i > w_.parameterub) return;
-    w_.conjunction.close(i);
-    w_.PopupMenu2.close(i);
-    w_.PopupMenu3.close(i);
-    w_.EditField1.close(i);
-    w_.subtractparam.close(i);
-    w_.parampopup.close(i);
-    --w_.parameterub;
-    for (int j = i; j <= w_.parameterub; ++j) {
-        for (QWidget* c : std::initializer_list<QWidget*>{w_.conjunction(j), w_.PopupMenu2(j), w_.PopupMenu3(j),
-                                                          w_.EditField1(j), w_.subtractparam(j), w_.parampopup(j)})
+    if (i > parameterub_) return;
+    conjunction_.close(i);
+    PopupMenu2_.close(i);
+    PopupMenu3_.close(i);
+    EditField1_.close(i);
+    subtractparam_.close(i);
+    parampopup_.close(i);
+    --parameterub_;
+    for (int j = i; j <= parameterub_; ++j) {
+        for (QWidget* c : std::initializer_list<QWidget*>{conjunction_(j), PopupMenu2_(j), PopupMenu3_(j),
+                                                          EditField1_(j), subtractparam_(j), parampopup_(j)})
             shift(w_, c, -kRowStep);
     }
     shiftBelowRows(w_, -kRowStep);
@@ -144,18 +163,18 @@ void ContentPage::removesearchrow(int i) {
 }
 
 void ContentPage::clearallsearchrows() {
-    for (int n = w_.parameterub; n >= 0; --n) removesearchrow(n);
+    for (int n = parameterub_; n >= 0; --n) removesearchrow(n);
 }
 
 void ContentPage::toggleconjunction(int row) {
     if (row != 1) return;
-    const QString next = toggledConjunction(w_.conjunction(1)->text());
-    for (int n = 1; n <= w_.parameterub; ++n)
-        if (QLabel* l = w_.conjunction(n)) l->setText(next);
+    const QString next = toggledConjunction(conjunction_(1)->text());
+    for (int n = 1; n <= parameterub_; ++n)
+        if (QLabel* l = conjunction_(n)) l->setText(next);
 }
 
 void ContentPage::bindSearchRows() {
-    w_.addparam.bind([this](Canvas* add) {
+    addparam_.bind([this](Canvas* add) {
         add->MouseDown = [this, add](int, int) {
             add->setBackdrop(addparameterdown());
             add->repaint();
@@ -167,7 +186,7 @@ void ContentPage::bindSearchRows() {
             add->setBackdrop(addparameter());
         };
     });
-    w_.subtractparam.bind([this](Canvas* minus) {
+    subtractparam_.bind([this](Canvas* minus) {
         minus->MouseDown = [minus](int, int) {
             minus->setBackdrop(subtractparameterdown());
             minus->repaint();
@@ -177,24 +196,24 @@ void ContentPage::bindSearchRows() {
             // The button closes with its row, so the row goes once its own release has ended.
             QPointer<Canvas> pressed(minus);
             QTimer::singleShot(0, this, [this, pressed] {
-                if (pressed) removesearchrow(w_.subtractparam.indexOf(pressed));
+                if (pressed) removesearchrow(subtractparam_.indexOf(pressed));
             });
         };
     });
-    w_.conjunction.bind([this](QLabel* l) { l->installEventFilter(this); });
+    conjunction_.bind([this](QLabel* l) { l->installEventFilter(this); });
     // A chosen field or comparator sends the typing into the row's value, its old text selected
     // so that typing replaces it; a comparator that takes no value disables the field instead.
-    w_.PopupMenu2.bind([this](QComboBox* c) {
+    PopupMenu2_.bind([this](QComboBox* c) {
         QObject::connect(c, &QComboBox::currentIndexChanged, this, [this, c](int index) {
             if (index < 0) return;
-            if (QLineEdit* v = w_.EditField1(w_.PopupMenu2.indexOf(c))) v->setFocus(Qt::OtherFocusReason);
+            if (QLineEdit* v = EditField1_(PopupMenu2_.indexOf(c))) v->setFocus(Qt::OtherFocusReason);
         });
     });
-    w_.PopupMenu3.bind([this](QComboBox* c) {
+    PopupMenu3_.bind([this](QComboBox* c) {
         QObject::connect(c, &QComboBox::currentTextChanged, this, [this, c](const QString& text) {
-            const int row = w_.PopupMenu3.indexOf(c);
+            const int row = PopupMenu3_.indexOf(c);
             const std::optional<Comparator> cmp = comparatorFromText(text);
-            QLineEdit* v = w_.EditField1(row);
+            QLineEdit* v = EditField1_(row);
             if (!v) return;
             const bool usesValue = !cmp || comparatorUsesValue(*cmp);
             v->setEnabled(usesValue);
@@ -202,19 +221,19 @@ void ContentPage::bindSearchRows() {
         });
     });
     // Once a value is typed, Return searches; emptying the value again leaves it so.
-    w_.EditField1.bind([this](QLineEdit* e) {
+    EditField1_.bind([this](QLineEdit* e) {
         e->installEventFilter(this);
         QObject::connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (!text.isEmpty()) w_.setdefaultbutton(w_.PushButton1);
+            if (!text.isEmpty()) w_.setdefaultbutton(PushButton1_);
         });
     });
     // The row-range fields take the focus on release, with their whole text selected.
-    for (QLineEdit* e : {w_.EditField3, w_.EditField4}) {
+    for (QLineEdit* e : {EditField3_, EditField4_}) {
         e->setFocusPolicy(Qt::TabFocus);  // a press must not place the cursor; the release focuses
         e->installEventFilter(this);
     }
     // The value buttons show the window's inactive look.
-    w_.parampopup.bind([this](Canvas* button) {
+    parampopup_.bind([this](Canvas* button) {
         button->Paint = [this, button](QPainter& g) {
             const QImage* pic = valueButtonPicture(w_.iaminactive, QApplication::style()->name());
             if (pic && !pic->isNull()) g.drawImage(0, 0, *pic);
@@ -222,8 +241,8 @@ void ContentPage::bindSearchRows() {
         };
     });
     // A press on a field or comparator popup writes back a pending grid row first.
-    w_.PopupMenu2.bind([this](QComboBox* c) { c->installEventFilter(this); });
-    w_.PopupMenu3.bind([this](QComboBox* c) { c->installEventFilter(this); });
+    PopupMenu2_.bind([this](QComboBox* c) { c->installEventFilter(this); });
+    PopupMenu3_.bind([this](QComboBox* c) { c->installEventFilter(this); });
 }
 
 } // namespace varo

@@ -23,7 +23,7 @@ double cellNumber(const listboxcanvasClass& g, int row, int column) {
 } // namespace
 
 void ContentPage::addsummaryrow(SummaryKind kind) {
-    listboxcanvasClass& g = *w_.Contentlistbox;
+    listboxcanvasClass& g = *Contentlistbox_;
     int n = g.listcount();
     if (n == 0) return;
     const QString label = summaryLabel(kind);
@@ -33,7 +33,7 @@ void ContentPage::addsummaryrow(SummaryKind kind) {
         g.lastindex = u;
         g.addrow(label);
         g.setsummaryrow(u + 1);  // never written, deleted or used as a key
-        if (w_.ScrollBar1) w_.ScrollBar1->setMaximum(w_.ScrollBar1->maximum() + 1);
+        if (ScrollBar1_) ScrollBar1_->setMaximum(ScrollBar1_->maximum() + 1);
         n = g.listcount();
         for (int c = 0; c < g.columncount; ++c) {
             const std::shared_ptr<ColumnClass> col = c < g.column.size() ? g.column.at(c) : nullptr;
@@ -53,13 +53,13 @@ void ContentPage::addsummaryrow(SummaryKind kind) {
     g.selectedrows.redim(0);
     g.listindex = n - 1;
     g.selected(n - 1) = true;
-    if (w_.ScrollBar1) w_.ScrollBar1->setValue(w_.ScrollBar1->maximum());
+    if (ScrollBar1_) ScrollBar1_->setValue(ScrollBar1_->maximum());
     g.repaint();
 }
 
 void ContentPage::bindSummaries() {
-    connect(w_.Canvas5224, &FooterBarCanvas::Action, this, [this] { addsummaryrow(SummaryKind::Total); });
-    connect(w_.Canvas53111, &FooterBarCanvas::Action, this, [this] { addsummaryrow(SummaryKind::Average); });
+    connect(Canvas5224_, &FooterBarCanvas::Action, this, [this] { addsummaryrow(SummaryKind::Total); });
+    connect(Canvas53111_, &FooterBarCanvas::Action, this, [this] { addsummaryrow(SummaryKind::Average); });
 }
 
 } // namespace varo

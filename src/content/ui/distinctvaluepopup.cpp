@@ -15,24 +15,28 @@
 
 namespace varo {
 
-std::function<std::optional<int>(QWidget* parent, const QStringList& items)> ContentPage::chooseValue =
-    [](QWidget* parent, const QStringList& items) -> std::optional<int> {
+namespace {
+
+// The index of the value chosen from the menu, nothing when it was dismissed.
+std::optional<int> chooseValue(QWidget* parent, const QStringList& items) {
     QMenu menu(parent);
     for (int i = 0; i < items.size(); ++i) menu.addAction(items.at(i))->setData(i);
     if (QAction* chosen = menu.exec(QCursor::pos())) return chosen->data().toInt();
     return std::nullopt;
-};
+}
+
+} // namespace
 
 void ContentPage::offerDistinctValues(int row) {
-    QComboBox* fieldPopup = w_.PopupMenu2(row);
-    QLineEdit* value = w_.EditField1(row);
+    QComboBox* fieldPopup = PopupMenu2_(row);
+    QLineEdit* value = EditField1_(row);
     if (!fieldPopup || !value || !w_.mysqldb) return;
     const QString field = fieldPopup->currentIndex() >= 0 ? fieldPopup->currentText() : QString();
-    w_.ProgressWheel1->show();
-    w_.ProgressWheel1->repaint();
+    ProgressWheel1_->show();
+    ProgressWheel1_->repaint();
     const DistinctValues offer =
-        fetchDistinctValues(*w_.mysqldb, w_.PopupMenu1->currentText(), field, w_.Contentlistbox->textencoding);
-    w_.ProgressWheel1->setVisible(w_.contentloader && w_.contentloader->isLoading());
+        fetchDistinctValues(*w_.mysqldb, PopupMenu1_->currentText(), field, Contentlistbox_->textencoding);
+    ProgressWheel1_->setVisible(contentloader_ && contentloader_->isLoading());
     if (!offer.offered) return;
     QStringList items;
     for (const DistinctValue& v : offer.values) items << v.text;
@@ -41,12 +45,12 @@ void ContentPage::offerDistinctValues(int row) {
 }
 
 void ContentPage::bindDistinctValues() {
-    w_.parampopup.bind([this](Canvas* button) {
+    parampopup_.bind([this](Canvas* button) {
         button->MouseDown = [this](int, int) {
             commitPendingRow();
             return true;
         };
-        button->MouseUp = [this, button](int, int) { offerDistinctValues(w_.parampopup.indexOf(button)); };
+        button->MouseUp = [this, button](int, int) { offerDistinctValues(parampopup_.indexOf(button)); };
     });
 }
 

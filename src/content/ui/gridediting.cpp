@@ -1,5 +1,7 @@
 #include "content/ui/gridediting.h"
 
+#include "content/ui/contentpage.h"
+
 #include "content/contentview.h"
 #include "content/fieldschema.h"
 #include "controls/ui/listboxcanvas.h"
@@ -30,21 +32,21 @@ ContentGridEditing* ContentGridEditing::of(const TableBrowser& window) {
 }
 
 listboxcanvasClass* ContentGridEditing::grid() const {
-    if (!w_.Contentlistbox) throw NilObjectException("no content grid");
-    return w_.Contentlistbox;
+    if (!ContentPage::in(w_).Contentlistbox()) throw NilObjectException("no content grid");
+    return ContentPage::in(w_).Contentlistbox();
 }
 
 listboxcanvaseditcell* ContentGridEditing::editfield() const {
-    if (!w_.listbox1editcell) throw NilObjectException("no edit cell");
-    return w_.listbox1editcell;
+    if (!ContentPage::in(w_).listbox1editcell()) throw NilObjectException("no edit cell");
+    return ContentPage::in(w_).listbox1editcell();
 }
 
-QString ContentGridEditing::tablename() const { return w_.PopupMenu1 ? w_.PopupMenu1->currentText() : QString(); }
+QString ContentGridEditing::tablename() const { return ContentPage::in(w_).PopupMenu1() ? ContentPage::in(w_).PopupMenu1()->currentText() : QString(); }
 
 void ContentGridEditing::showbusy(bool on) {
-    if (!w_.ProgressWheel1) return;
-    w_.ProgressWheel1->setVisible(on);
-    w_.ProgressWheel1->repaint();
+    if (!ContentPage::in(w_).ProgressWheel1()) return;
+    ContentPage::in(w_).ProgressWheel1()->setVisible(on);
+    ContentPage::in(w_).ProgressWheel1()->repaint();
 }
 
 void ContentGridEditing::clearfocus() {
@@ -59,8 +61,8 @@ void ContentGridEditing::capturekeys(int row) {
     listboxcanvasClass* g = grid();
     // An entered row with unsaved edits keeps the key it had before them: an edited key cell
     // must still find the row by the value the table holds.
-    if (row == g->editrow && g->recordwasedited && !w_.addingarecord) return;
-    const CapturedKey captured = capturekey(*g, row, w_.contentprimkeyname, w_.contentprimcolumn);
+    if (row == g->editrow && g->recordwasedited && !ContentPage::in(w_).addingarecord()) return;
+    const CapturedKey captured = capturekey(*g, row, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn());
     rowkey_ = captured.key;
     if (!captured.ok) rowkey_.values.clear();  // not a key that could find the row
     enteredrow_ = g->rowidentity(row);
@@ -69,9 +71,9 @@ void ContentGridEditing::capturekeys(int row) {
 
 void ContentGridEditing::setpkeytexts(int row) {
     listboxcanvasClass* g = grid();
-    w_.pkeys.clear();
-    if (w_.contentprimkeyname.isEmpty()) return;
-    for (int c : keyColumns(w_.contentprimcolumn)) w_.pkeys << g->cell(row, c);
+    ContentPage::in(w_).pkeys().clear();
+    if (ContentPage::in(w_).contentprimkeyname().isEmpty()) return;
+    for (int c : keyColumns(ContentPage::in(w_).contentprimcolumn())) ContentPage::in(w_).pkeys() << g->cell(row, c);
 }
 
 void ContentGridEditing::takecopy(int row) {
@@ -180,7 +182,7 @@ void ContentGridEditing::Contentlistbox_CellTextChange(int, int column) {
 
 void ContentGridEditing::Contentlistbox_CellLostFocus(int, int) {
     grid()->focusrow = -1;
-    if (w_.listbox1editcell) w_.listbox1editcell->setReadOnly(false);
+    if (ContentPage::in(w_).listbox1editcell()) ContentPage::in(w_).listbox1editcell()->setReadOnly(false);
 }
 
 bool ContentGridEditing::Contentlistbox_CellKeyDown(int row, int column, const QString& key) {
@@ -198,8 +200,8 @@ bool ContentGridEditing::Contentlistbox_CellKeyDown(int row, int column, const Q
                 }
             if (next >= 0) {
                 g->editcell(row, next);
-                if (g->rightcolumn <= next && g->rightwide && w_.ScrollBar2) {
-                    w_.ScrollBar2->setValue(w_.ScrollBar2->value() + 1);
+                if (g->rightcolumn <= next && g->rightwide && ContentPage::in(w_).ScrollBar2()) {
+                    ContentPage::in(w_).ScrollBar2()->setValue(ContentPage::in(w_).ScrollBar2()->value() + 1);
                     g->editcell(row, next);
                 }
                 return;
@@ -211,7 +213,7 @@ bool ContentGridEditing::Contentlistbox_CellKeyDown(int row, int column, const Q
                 g->editcell(row, column);  // the edit stays pending: back into the cell
                 return;
             }
-            if (w_.ScrollBar2) w_.ScrollBar2->setValue(0);
+            if (ContentPage::in(w_).ScrollBar2()) ContentPage::in(w_).ScrollBar2()->setValue(0);
             g->update();
             return;
         }
@@ -236,7 +238,7 @@ bool ContentGridEditing::Contentlistbox_CellKeyDown(int row, int column, const Q
                 return;
             }
             if (row < g->listcount() - 1 && !g->issummaryrow(row + 1)) {
-                QScrollBar* bar = w_.ScrollBar1;
+                QScrollBar* bar = ContentPage::in(w_).ScrollBar1();
                 if (bar && g->height() - 18 < (g->editrow - g->scrollposition + 1) * g->defaultrowheight + kHeadingBand &&
                     bar->value() < bar->maximum())
                     bar->setValue(bar->value() + 1);
@@ -281,22 +283,22 @@ bool ContentGridEditing::Contentlistbox_KeyDown(const QString& key) {
 
 void ContentGridEditing::ScrollBar1_ValueChanged() {
     listboxcanvasClass* g = grid();
-    g->scrollposition = w_.ScrollBar1->value();
+    g->scrollposition = ContentPage::in(w_).ScrollBar1()->value();
     g->update();
 }
 
 void ContentGridEditing::ScrollBar2_ValueChanged() {
     listboxcanvasClass* g = grid();
-    g->scrollpositionX = w_.ScrollBar2->value();
+    g->scrollpositionX = ContentPage::in(w_).ScrollBar2()->value();
     g->update();
 }
 
 void ContentGridEditing::recalibratescrollbar(int rowcount) {
     listboxcanvasClass* g = grid();
-    if (!w_.ScrollBar1 || g->defaultrowheight <= 0) return;
+    if (!ContentPage::in(w_).ScrollBar1() || g->defaultrowheight <= 0) return;
     // The bar keeps its value within its range: a value beyond the new maximum comes back to it,
     // and its change handler moves the grid.
-    w_.ScrollBar1->setMaximum(scrollMaximum(g->height(), g->defaultrowheight, rowcount));
+    ContentPage::in(w_).ScrollBar1()->setMaximum(scrollMaximum(g->height(), g->defaultrowheight, rowcount));
 }
 
 // ---- Rows that move --------------------------------------------------------------------------------
@@ -334,9 +336,10 @@ void ContentGridEditing::restoreplaces(const RowPlaces& places) {
 // ---- Attaching -------------------------------------------------------------------------------------
 
 void attachGridEditing(TableBrowser& window) {
-    if (ContentGridEditing::of(window) || !window.Contentlistbox || !window.listbox1editcell) return;
+    if (ContentGridEditing::of(window)) return;
+    ContentPage& page = ContentPage::make(window);
     auto* e = new ContentGridEditing(window);
-    listboxcanvasClass* grid = window.Contentlistbox;
+    listboxcanvasClass* grid = page.Contentlistbox();
     grid->CellGotFocus = [e](listboxcanvasClass*, int row, int column) { e->Contentlistbox_CellGotFocus(row, column); };
     grid->CellTextChange = [e](listboxcanvasClass*, int row, int column) { e->Contentlistbox_CellTextChange(row, column); };
     grid->CellKeyDown = [e](listboxcanvasClass*, int row, int column, const QString& key) {
@@ -351,10 +354,10 @@ void attachGridEditing(TableBrowser& window) {
     grid->MouseExit = [e] { e->Contentlistbox_MouseExit(); };
     grid->KeyDown = [e](const QString& key) { return e->Contentlistbox_KeyDown(key); };
     grid->Open = [e] { e->Contentlistbox_Open(); };
-    if (window.ScrollBar1)
-        QObject::connect(window.ScrollBar1, &QScrollBar::valueChanged, e, [e] { e->ScrollBar1_ValueChanged(); });
-    if (window.ScrollBar2)
-        QObject::connect(window.ScrollBar2, &QScrollBar::valueChanged, e, [e] { e->ScrollBar2_ValueChanged(); });
+    if (page.ScrollBar1())
+        QObject::connect(page.ScrollBar1(), &QScrollBar::valueChanged, e, [e] { e->ScrollBar1_ValueChanged(); });
+    if (page.ScrollBar2())
+        QObject::connect(page.ScrollBar2(), &QScrollBar::valueChanged, e, [e] { e->ScrollBar2_ValueChanged(); });
     window.writeBackRow = [e](qint32 row) { return e->updaterecord(row); };
     // A press on the window outside its controls leaves the edited row.
     window.mouseDownHooks.push_back([e](int, int) { e->commitpendingrow(); });

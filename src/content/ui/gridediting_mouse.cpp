@@ -2,6 +2,7 @@
 // the drag (column resize, column move, block selection with autoscroll) and the release (heading
 // sort, column move, double click, single click).
 #include "content/ui/gridediting.h"
+#include "content/ui/contentpage.h"
 
 #include "app/ui/module1.h"
 #include "controls/ui/listboxcanvas.h"
@@ -139,7 +140,7 @@ void ContentGridEditing::pressbelowrows() {
 bool ContentGridEditing::pressonheading(int x, int y) {
     listboxcanvasClass* g = grid();
     g->reordercollandloc = -1;
-    w_.mousedownclicks = qint32(Ticks());
+    ContentPage::in(w_).setmousedownclicks(qint32(Ticks()));
     const HeadingHit hit = headingunder(*g, x);
     if (hit.kind == HeadingHit::Divider) {
         w_.startx = x;
@@ -222,7 +223,7 @@ void ContentGridEditing::Contentlistbox_MouseDrag(int x, int y) {
             return;
         }
         if (g->oncolumnheader) {
-            if (Ticks() - w_.mousedownclicks <= 20) return;
+            if (Ticks() - ContentPage::in(w_).mousedownclicks() <= 20) return;
             g->reorderingacol = true;
             g->reordercolumn = g->resizecolumn;
             g->reordercoldelta = x - w_.startx;
@@ -239,7 +240,7 @@ void ContentGridEditing::Contentlistbox_MouseDrag(int x, int y) {
 void ContentGridEditing::dragselect(int x, int y) {
     listboxcanvasClass* g = grid();
     lastdrag_ = {x, y};
-    if (!(std::abs(x - w_.startx) > 5 && std::abs(y - w_.starty) > 5 && Ticks() - w_.mousedownclicks > 20)) return;
+    if (!(std::abs(x - w_.startx) > 5 && std::abs(y - w_.starty) > 5 && Ticks() - ContentPage::in(w_).mousedownclicks() > 20)) return;
     g->justdragged = true;
     // The block's far corner stays on the grid's rows, so its readers never meet a row that
     // does not exist.
@@ -251,8 +252,8 @@ void ContentGridEditing::dragselect(int x, int y) {
     if (step.outside) {
         // Near the grid the rows move at most five steps a second.
         const qint64 now = Ticks();
-        if ((!step.near || now - lastpacedstep_ >= 12) && step.rows != 0 && w_.ScrollBar1)
-            w_.ScrollBar1->setValue(w_.ScrollBar1->value() + step.rows);
+        if ((!step.near || now - lastpacedstep_ >= 12) && step.rows != 0 && ContentPage::in(w_).ScrollBar1())
+            ContentPage::in(w_).ScrollBar1()->setValue(ContentPage::in(w_).ScrollBar1()->value() + step.rows);
         if (step.near) lastpacedstep_ = now;
         // The pointer resting outside the grid keeps the rows moving.
         if (dragging_ && !autoscroll_.isActive()) autoscroll_.start();
@@ -354,13 +355,14 @@ void ContentGridEditing::endcolumnmove() {
 void ContentGridEditing::columnmoved(int from, int to) {
     listboxcanvasClass* g = grid();
     QStringList columns;
-    for (int k : keyColumns(w_.contentprimcolumn)) columns << QString::number(listboxcanvasData::movedcolumnnumber(k, from, to));
-    if (!w_.contentprimcolumn.isEmpty()) w_.contentprimcolumn = columns.join(QLatin1Char(','));
+    for (int k : keyColumns(ContentPage::in(w_).contentprimcolumn())) columns << QString::number(listboxcanvasData::movedcolumnnumber(k, from, to));
+    ContentPage& page = ContentPage::in(w_);
+    if (!page.contentprimcolumn().isEmpty()) page.setcontentprimkey(page.contentprimkeyname(), columns.join(QLatin1Char(',')));
     // A pending edit keeps its cells: the grid moves dirtycols with them, and the entered cell
     // and the row's copy follow too.
     if (g->editcolumn >= 0) g->editcolumn = listboxcanvasData::movedcolumnnumber(g->editcolumn, from, to);
     movereversioncolumn(reversion_, from, to);
-    w_.contentlistboxwasreordered = true;
+    ContentPage::in(w_).setcontentlistboxwasreordered(true);
     g->lastsortcolumn = -1;
 }
 
@@ -381,7 +383,7 @@ void ContentGridEditing::doubleclick() {
     capturekeys(g->editrow);
     Module1::pwindow = &w_;
     if (openCellValueWindow) {
-        openCellValueWindow(w_);
+        openCellValueWindow();
     } else if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
         g->editcell(g->editrow, g->editcolumn);
         editfield()->setUseFocusRing(false);

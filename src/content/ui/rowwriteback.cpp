@@ -1,5 +1,6 @@
 // The write-back of an edited or new content row, and the deletion of the selected rows.
 #include "content/fieldschema.h"
+#include "content/ui/contentpage.h"
 #include "content/rowdeletion.h"
 #include "content/ui/gridediting.h"
 
@@ -21,11 +22,6 @@
 
 namespace varo {
 
-bool TableBrowser::updaterecord(qint32 row) {
-    ContentGridEditing* editing = ContentGridEditing::of(*this);
-    return editing ? editing->updaterecord(row) : true;
-}
-
 bool ContentGridEditing::updaterecord(qint32 row) {
     if (row == -1) return true;
     bool done = false;
@@ -38,7 +34,7 @@ bool ContentGridEditing::updaterecord(qint32 row) {
         listboxcanvasClass* g = grid();
         // The grid was loaded again since the row was entered: what stands at its place now is
         // another row, and the edit went with the old rows.
-        if (!w_.addingarecord && enteredrow_.generation != 0 &&
+        if (!ContentPage::in(w_).addingarecord() && enteredrow_.generation != 0 &&
             (g->listcount() == 0 || g->rowidentity(0).generation != enteredrow_.generation)) {
             done = true;
             return;
@@ -52,12 +48,12 @@ bool ContentGridEditing::updaterecord(qint32 row) {
         // The edit cell writes what it shows into its cell before the row is written, so the
         // cell's value after the write is the server's and not the field's.
         if (editfield()->isVisible() && editfield()->parentrow == row) clearfocus();
-        done = w_.addingarecord ? insertnew(row) : updateexisting(row);
+        done = ContentPage::in(w_).addingarecord() ? insertnew(row) : updateexisting(row);
     }, &w_);
     if (!ran) {
         // An error of the program's own, not of the server: the edit is given up, as after the
         // message nothing could write it.
-        w_.addingarecord = false;
+        ContentPage::in(w_).setaddingarecord(false);
         done = true;
     }
     return done;
@@ -66,7 +62,7 @@ bool ContentGridEditing::updaterecord(qint32 row) {
 bool ContentGridEditing::updateexisting(qint32 row) {
     listboxcanvasClass* g = grid();
     RowKey key = rowkey_;
-    const QStringList names = keyNames(w_.contentprimkeyname);
+    const QStringList names = keyNames(ContentPage::in(w_).contentprimkeyname());
     if (names.isEmpty()) key = RowKey{};
     else if (key.names != names) key = RowKey{names, {}};  // no key was taken for this table
     QStringList fields;
@@ -95,32 +91,32 @@ bool ContentGridEditing::updateexisting(qint32 row) {
 bool ContentGridEditing::insertnew(qint32 row) {
     listboxcanvasClass* g = grid();
     const bool danger = g->lastwhere.compare(QLatin1StringView("danger"), Qt::CaseInsensitive) == 0;
-    if (!danger && w_.Canvas52) {
-        w_.Canvas52->pressed = true;
-        w_.Canvas52->repaint();
+    if (!danger && ContentPage::in(w_).Canvas52()) {
+        ContentPage::in(w_).Canvas52()->pressed = true;
+        ContentPage::in(w_).Canvas52()->repaint();
     }
     RowWriteOutcome outcome;
     try {
-        outcome = insertcontentrow(*w_.mysqldb, *g, row, tablename(), w_.contentprimkeyname, !danger);
+        outcome = insertcontentrow(*w_.mysqldb, *g, row, tablename(), ContentPage::in(w_).contentprimkeyname(), !danger);
     } catch (...) {
-        if (!danger && w_.Canvas52) w_.Canvas52->pressed = false;
+        if (!danger && ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->pressed = false;
         throw;
     }
-    if (!danger && w_.Canvas52) {
-        w_.Canvas52->pressed = false;
-        w_.Canvas52->repaint();
+    if (!danger && ContentPage::in(w_).Canvas52()) {
+        ContentPage::in(w_).Canvas52()->pressed = false;
+        ContentPage::in(w_).Canvas52()->repaint();
     }
     if (!outcome.done()) {
         // The row stays a new row: committed again, it is inserted again.
         MsgBox(outcome.message, &w_);
         return false;
     }
-    w_.addingarecord = false;
+    ContentPage::in(w_).setaddingarecord(false);
     if (outcome.status == RowWriteOutcome::Written) {
         if (!outcome.message.isEmpty()) MsgBox(outcome.message, &w_);
         settlekey(row, outcome);
         if (!danger) playDing(Prefsmodule.dontding);
-        if (w_.ScrollBar1) w_.ScrollBar1->setValue(w_.ScrollBar1->maximum());
+        if (ContentPage::in(w_).ScrollBar1()) ContentPage::in(w_).ScrollBar1()->setValue(ContentPage::in(w_).ScrollBar1()->maximum());
         g->update();
     }
     return true;
@@ -132,7 +128,7 @@ void ContentGridEditing::settlekey(int row, const RowWriteOutcome& outcome) {
     // From now on the row is found by what the table holds: the values read back, or those
     // written.
     if (outcome.reread) {
-        const CapturedKey captured = capturekey(*g, row, w_.contentprimkeyname, w_.contentprimcolumn);
+        const CapturedKey captured = capturekey(*g, row, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn());
         rowkey_ = captured.key;
         if (!captured.ok) rowkey_.values.clear();
     } else {
@@ -158,16 +154,17 @@ void ContentGridEditing::deleteselectedrows() {
     Module1::modalresponse = false;
 
     const RowPlaces places = rememberplaces();
-    if (w_.contentprimkeyname.isEmpty()) {
+    if (ContentPage::in(w_).contentprimkeyname().isEmpty()) {
         MsgBox(kNoPrimaryKeyMessage, &w_);
     } else {
         // A row the server no longer finds stays, and is said: its key may only differ from what
         // the table holds now.
+        ContentPage& page = ContentPage::in(w_);
+        bool adding = page.addingarecord();
         const RowDeletion deletion =
-            deletegridrows(*w_.mysqldb, *g, selectedrowlist(*g), tablename(), w_.contentprimkeyname,
-                           w_.contentprimcolumn, w_.addingarecord, GoneRow::Kept, [this] {
-                               if (w_.ProgressWheel1) w_.ProgressWheel1->repaint();
-                           });
+            deletegridrows(*w_.mysqldb, *g, selectedrowlist(*g), tablename(), page.contentprimkeyname(),
+                           page.contentprimcolumn(), adding, GoneRow::Kept, [&page] { page.paintBusy(); });
+        page.setaddingarecord(adding);
         if (!deletion.message().isEmpty()) MsgBox(deletion.message(), &w_);
     }
     // The entered row and the current row follow their rows; a deleted one is no longer entered.

@@ -26,7 +26,11 @@ W* place(QWidget* parent, QRect rect, const QString& text = {}) {
 }
 } // namespace
 
-SortRecords::SortRecords(TableBrowser& window) : QDialog(&window), parentwindow_(window) {
+// An ordinary titled window with close, minimise and zoom boxes.
+SortRecords::SortRecords(TableBrowser& window)
+    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+      parentwindow_(window) {
     setWindowTitle(QStringLiteral("Sort Records"));
     setModal(true);
     setFixedWidth(495);
@@ -75,7 +79,7 @@ SortRecords::SortRecords(TableBrowser& window) : QDialog(&window), parentwindow_
 }
 
 SortRecords* SortRecords::open(TableBrowser& window) {
-    if (window.Contentlistbox->listcount() <= 0) {
+    if (ContentPage::in(window).Contentlistbox()->listcount() <= 0) {
         MsgBox(QStringLiteral("There are no records to sort..."), &window);
         return nullptr;
     }
@@ -88,7 +92,7 @@ SortRecords* SortRecords::open(TableBrowser& window) {
 
 void SortRecords::propagatefieldnames() {
     ListBox1->clear();
-    const listboxcanvasClass& g = *parentwindow_.Contentlistbox;
+    const listboxcanvasClass& g = *ContentPage::in(parentwindow_).Contentlistbox();
     for (int c = 0; c < g.columncount && c < g.heading.size(); ++c) ListBox1->addItem(g.heading.at(c));
 }
 
@@ -105,7 +109,10 @@ void SortRecords::PushButton2_Action() {
 
 void SortRecords::setDirection(bool descending) {
     const int row = ListBox2->currentRow();
-    if (row < 0 || row >= keys_.size()) return;
+    if (row < 0 || row >= keys_.size()) {
+        MsgBox(QStringLiteral("Please select a field before changing the sort order..."), this);
+        return;
+    }
     keys_[row].descending = descending;
 }
 
@@ -122,6 +129,7 @@ void SortRecords::PushButton1_Action() {
 }
 
 void SortRecords::PushButton3_Action() {
+    if (keys_.isEmpty()) return;  // nothing to sort by: no load
     ContentPage* page = ContentPage::of(parentwindow_);
     if (!page || !page->commitPendingRow()) return;
     // The last search is kept; the order applies to this one load.

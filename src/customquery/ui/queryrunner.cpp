@@ -138,7 +138,8 @@ void QueryRunner::showQuery(SPECIALQUERYCOMPLETIONTIMER* timer) {
     }
     ResultCellRule rule;
     rule.twoDecimals = w_.Canvas551->state == 1;
-    rule.encoding = encodingByName(w_.Canvas531->text);
+    // The query page shows text in the encoding the content page's popup names.
+    rule.encoding = encodingByName(w_.contentPage() ? w_.contentPage()->encodingName() : QString());
     w_.StaticText4->setText(noErrorsText());
     filling_ = timer;
     listRule_ = rule;

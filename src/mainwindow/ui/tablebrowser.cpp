@@ -13,17 +13,16 @@
 #include "controls/ui/popuplistbox.h"
 #include "controls/ui/tabcontrolcanvas.h"
 #include "controls/ui/toolbar1.h"
-#include "mainwindow/serverengines.h"
 #include "platform/errors.h"
 #include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/openlink.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -49,6 +48,12 @@ QList<TableBrowser*>& registry() {
 }
 
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// What a text field is to Edit > Cut and Clear (addCutField, addFocusEndingField).
+const char* const kFocusRole = "varoFocusRole";
+constexpr int kCutField = 1;
+constexpr int kFocusEnding = 2;
+int focusRole(const QWidget* w) { return w ? w->property(kFocusRole).toInt() : 0; }
 
 // Qt deletes a window's children in ~QWidget, when the members of this class have already gone.
 // The controls going then send events (focus, hide) through the event filters and connections
@@ -105,8 +110,6 @@ TableBrowser::TableBrowser(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(content_);
     laidOutSize_ = QSize(kWidth, kHeight);
 
-    contentloader = new ContentLoader(this);
-
     CreateControls();
     bindFrameEvents();
     AddMenuHandlers();
@@ -132,10 +135,6 @@ TableBrowser::~TableBrowser() {
 }
 
 QList<TableBrowser*> TableBrowser::all() { return registry(); }
-
-ContentlistboxThreadRB* TableBrowser::CLPreemptiveTask() const { return contentloader ? contentloader->CLPreemptiveTask() : nullptr; }
-
-CONTENTCOMPLETIONTIMER* TableBrowser::CLTaskTimer() const { return contentloader ? contentloader->CLTaskTimer() : nullptr; }
 
 ServerAddress TableBrowser::serveraddress() const {
     ServerAddress a;
@@ -252,7 +251,6 @@ void TableBrowser::bindFrameEvents() {
     focusConnection_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { trackFocus(old, now); });
     EditField2->installEventFilter(this);
-    EditField1.bind([this](QLineEdit* e) { e->installEventFilter(this); });
 
     // The database buttons do what the Databases menu does, and show disabled while nothing
     // would serve the command.
@@ -349,24 +347,8 @@ void TableBrowser::Event_Open() {
 
         checked(ListBox1)->greenbarcolor = mygreenbarcolor;
 
-        // The default content button: the one the Return key presses on the content page.
-        const QString button = Prefsmodule.defaultcontentbutton;
-        QPushButton* chosen = nullptr;
-        if (sameText(button, QStringLiteral("Search"))) chosen = PushButton1;
-        else if (sameText(button, QStringLiteral("Show All"))) chosen = PushButton3;
-        else if (sameText(button, QStringLiteral("Last XXX"))) chosen = PushButton5;
-        if (chosen) setdefaultbutton(chosen);
-
-        // The default comparator of the first search row; without a match "=" stays.
-        if (!Prefsmodule.defaultcomparator.isEmpty()) {
-            QComboBox* comparator = present(PopupMenu3(0));
-            for (int i = 0; i < comparator->count(); ++i) {
-                if (sameText(comparator->itemText(i), Prefsmodule.defaultcomparator)) {
-                    comparator->setCurrentIndex(i);
-                    break;
-                }
-            }
-        }
+        // The content page's default button and first comparator.
+        if (contentPage_) contentPage_->windowOpening();
 
         // The start page, its toolbar button pressed.
         const int start = Prefsmodule.defaultopentab >= 0 && Prefsmodule.defaultopentab <= 4 ? Prefsmodule.defaultopentab : 0;
@@ -397,18 +379,15 @@ void TableBrowser::Event_Open() {
 bool TableBrowser::Event_CancelClose(bool) {
     // A pending edited row goes to the server first; when that fails (the server's message has
     // been shown) the window stays open with the edit, rather than losing it.
-    if (Contentlistbox && Contentlistbox->recordwasedited && writeBackRow && !writeBackRow(Contentlistbox->editrow))
-        return true;
     // A content load still running ends on its own; its rows are never delivered to this window.
-    if (contentloader) contentloader->forget();
-    return false;
+    return contentPage_ && !contentPage_->windowClosing();
 }
 
 void TableBrowser::Event_Close() {
     closed_ = true;
     // A pending edited row goes to the server before the connection closes (a close that did not
     // come through CancelClose). The write-back is synchronous, so no pause is needed after it.
-    if (Contentlistbox && Contentlistbox->recordwasedited && writeBackRow) writeBackRow(Contentlistbox->editrow);
+    if (contentPage_) (void)contentPage_->windowClosing();  // closing goes on whatever it answers
     crossplatpopupwindow::closeall();
     for (const auto& hook : closeHooks) hook();
     if (Timer2) Timer2->stop();
@@ -428,21 +407,17 @@ void TableBrowser::redrawAll() {
 void TableBrowser::Event_Activate() {
     crossplatpopupwindow::closeall();
     iaminactive = false;
-    Canvas35->update();
-    Canvas49->update();
     redrawAll();
 }
 
 void TableBrowser::Event_Deactivate() {
     iaminactive = true;
-    if (currentPage() == 0) Contentlistbox->update();
-    // The search rows' value buttons show the inactive look.
-    for (Canvas* c : parampopup.elements())
-        if (c) c->update();
+    if (contentPage_) contentPage_->windowDeactivated();
 }
 
 void TableBrowser::setdefaultbutton(QPushButton* button) {
-    for (QPushButton* b : {PushButton3, PushButton5, PushButton1}) b->setDefault(b == button);
+    if (defaultbutton_ && defaultbutton_ != button) defaultbutton_->setDefault(false);
+    if (button) button->setDefault(true);
     defaultbutton_ = button;
 }
 
@@ -499,7 +474,7 @@ void TableBrowser::keyPressEvent(QKeyEvent* event) {
 void TableBrowser::mousePressEvent(QMouseEvent* event) {
     const QPoint at = content_->mapFrom(this, event->position().toPoint());
     // A press anywhere but on the content grid closes the value-list popup.
-    if (!(currentPage() == 0 && windowRect(Contentlistbox).contains(at))) crossplatpopupwindow::closeall();
+    if (!(contentPage_ && contentPage_->keepsPopupsAt(at))) crossplatpopupwindow::closeall();
     for (const auto& hook : mouseDownHooks) hook(at.x(), at.y());
     QMainWindow::mousePressEvent(event);
 }
@@ -546,7 +521,7 @@ void TableBrowser::Toolbar11_Action(ToolButton* item) {
         // A developer opens the preferences file in the application the desktop gives it.
         if (!developerfragment.isEmpty() && SystemUserName().contains(developerfragment, Qt::CaseInsensitive) &&
             !Prefsmodule.prefsfile.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(Prefsmodule.prefsfile));
+            openLink(QUrl::fromLocalFile(Prefsmodule.prefsfile), this);
     }
 }
 
@@ -621,27 +596,27 @@ void TableBrowser::Event_EnableMenuItems() {
     auto enable = [this](QAction* item, bool on) {
         if (item) item->setEnabled(on && hasMenuHandler(item->objectName()));
     };
-    if (currentPage() == 0) {
-        enable(EditRevertCurrentCell(), Contentlistbox->activecell && !Contentlistbox->activecell->isHidden());
-        enable(EditRevertCurrentRow(), Contentlistbox->editrow != -1);
-        if (!qstringstatic->text().isEmpty()) {
-            enable(FileSaveContentQuerytoclipboard(), true);
-            enable(FilePlaceContentQueryIntoSpecialQuery(), true);
-        }
-    }
+    if (contentPage_) contentPage_->enableMenuItems();
     for (const auto& hook : enablingHooks) hook();
     for (Canvas* c : {Canvas26, Canvas27, Canvas28, Canvas30}) c->update();
 }
 
 void TableBrowser::trackFocus(QWidget* old, QWidget* now) {
-    auto isCutField = [this](QWidget* w) { return w && (w == EditField2 || EditField1.indexOf(w) >= 0); };
+    auto isCutField = [this](QWidget* w) { return w && (w == EditField2 || focusRole(w) == kCutField); };
     if (isCutField(now)) {
         isfocus = now;
         return;
     }
     // The SQL editor, a search value field or a row-range field losing the focus empties it.
-    if (old && (isCutField(old) || old == EditField3 || old == EditField4)) isfocus = nullptr;
+    if (old && (isCutField(old) || focusRole(old) == kFocusEnding)) isfocus = nullptr;
 }
+
+void TableBrowser::addCutField(QWidget* field) {
+    field->setProperty(kFocusRole, kCutField);
+    field->installEventFilter(this);
+}
+
+void TableBrowser::addFocusEndingField(QWidget* field) { field->setProperty(kFocusRole, kFocusEnding); }
 
 namespace {
 QString wholeText(QWidget* w) {
@@ -658,16 +633,14 @@ void emptyText(QWidget* w) {
 void TableBrowser::_EditCut_Action() {
     QWidget* target = isfocus.data();
     if (!target) return;
-    // A search value field is the one of its own row; the SQL editor is the editor.
-    if (const int row = EditField1.indexOf(target); row >= 0) target = EditField1(row);
-    else if (target != EditField2) return;
+    if (focusRole(target) != kCutField && target != EditField2) return;
     QApplication::clipboard()->setText(wholeText(target));
     emptyText(target);
 }
 
 void TableBrowser::_EditClear_Action() {
     QWidget* target = isfocus.data();
-    if (target && (EditField1.indexOf(target) >= 0 || target == EditField2)) {
+    if (target && (focusRole(target) == kCutField || target == EditField2)) {
         emptyText(target);
         return;
     }
@@ -682,7 +655,6 @@ void TableBrowser::_EditClear_Action() {
 
 void TableBrowser::connectionchanged() {
     showPrivilegesTool();
-    fillEnginePopup();
     for (const auto& hook : connectedHooks) hook();
     for (Canvas* c : {Canvas26, Canvas27, Canvas28}) c->update();
 }
@@ -693,23 +665,6 @@ void TableBrowser::showPrivilegesTool() {
     const bool show = known && versionasreal >= 4.1;
     Canvas38->setVisible(show);
     StaticText20->setVisible(show);
-}
-
-void TableBrowser::fillEnginePopup() {
-    if (!mysqldb) return;
-    const std::optional<EngineList> engines = serverEngines(*mysqldb);
-    // Without an answer the popup keeps what it offered.
-    if (!engines || engines->names.isEmpty()) return;
-    const QString shown = TableTypePopup->shownEntry().value_or(QString());
-    TableTypePopup->popupitems = engines->names.join(u',');
-    TableTypePopup->popuplist = engines->names;
-    int index = -1;
-    for (int i = 0; i < engines->names.size(); ++i)
-        if (sameText(engines->names.at(i), shown)) index = i;
-    if (index < 0) index = std::max<qsizetype>(0, engines->names.indexOf(engines->defaultEngine));
-    TableTypePopup->listindex = index;
-    TableTypePopup->text = engines->names.at(index);
-    TableTypePopup->update();
 }
 
 } // namespace varo

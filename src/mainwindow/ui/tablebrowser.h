@@ -7,6 +7,7 @@
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/contentpageinterface.h"
 #include "mainwindow/ui/resultlistbox.h"
 #include "platform/mysqlserver.h"
 
@@ -41,12 +42,7 @@ class ToolButton;
 class FooterBarCanvas;
 class TabControlCanvas;
 class listboxcanvasClass;
-class listboxcanvaseditcell;
 class popuplistbox;
-class rpeditcell;
-class ContentLoader;
-class ContentlistboxThreadRB;
-class CONTENTCOMPLETIONTIMER;
 class PreemptiveThreadRB;
 class CompletionTimerThreadRB;
 
@@ -97,20 +93,12 @@ public:
     void Line1_Open();
 
     // ==== State (every property of the window, in the order of their declaration) ================
-    bool recordedited = false;
-    qint32 parameterub = 0;
     qint32 startx = 0;
     qint32 starty = 0;
     // The SQL editor or a search value field while it has the focus; Edit > Cut and Clear act on it.
     QPointer<QWidget> isfocus;
-    bool structaddingrow = false;
     qint32 lasttabnumber = 0;
-    QString contentprimkeyname;
-    QString contentprimcolumn;
-    bool tableisbeingloaded = false;
     QString mysqlcurrentuser;
-    QStringList pkeys;
-    bool addingarecord = false;
     ServerPtr mysqldb;
     QString dbhost;
     qint32 dbport = 0;
@@ -121,26 +109,13 @@ public:
     QColor mygreenbarcolor{0xED, 0xF3, 0xFE};
     bool mygbarcolorisdark = false;
     double versionasreal = 0;
-    bool scrollcontent = false;
-    qint32 editrow = 0;
-    qint32 editcolumn = 0;
     qint32 editlistbox = 0;
-    bool contentlistboxwasreordered = false;
-    QStringList newtableloadedheading{QString()};
-    QString newtableloadedcolumns;
-    QString newtablecontentprimkeyname;
-    QString newtablecontentprimkeycolumn;
-    bool gettinglastk = false;
-    bool limitingrows = false;
-    qint32 mousedownclicks = 0;
-    bool gettingall = false;
     qint32 verystartx = 0;
     bool netconnected = false;
     qint32 l2editrow = 0;
     qint32 l2editcol = 0;
     QString relationshiptask;
     bool runningadump = false;
-    QString talbleslistboxoldtablename;
     bool WINEMBEDDED = false;
     qint32 persistenttimercount = 0;
     bool iaminactive = false;
@@ -159,18 +134,11 @@ public:
     QString newshellstring;
     qint32 dbshellport = 0;
     QString dbshelluser;
-    // The content loads of this window. Its latest worker and completion are the window's
-    // CLPreemptiveTask and CLTaskTimer; closing the window forgets them, so a load still running
-    // finishes on its own and its rows are dropped.
-    ContentLoader* contentloader = nullptr;
-    ContentlistboxThreadRB* CLPreemptiveTask() const;
-    CONTENTCOMPLETIONTIMER* CLTaskTimer() const;
     QStringList customqueryundos;
     qint32 customqueryundoindex = 0;
     QPointer<CompletionTimerThreadRB> SQPTaskTimer;
     QPointer<PreemptiveThreadRB> SQPreemptiveTask;
     bool dontaddundo = false;
-    QStringList QueryHistoryItems;
 
     // ==== Controls ================================================================================
     // Positions are in content-area coordinates (the page panel's), whatever a control's parent.
@@ -189,56 +157,6 @@ public:
     Canvas* Canvas27 = nullptr;
     Canvas* Canvas28 = nullptr;
     Canvas* Canvas30 = nullptr;
-    // Switches the index list's headings; shown and hidden with the index area.
-    Canvas* Canvas42 = nullptr;
-
-    // Page 0, content.
-    QComboBox* PopupMenu1 = nullptr;
-    ControlArray<QLabel> conjunction;
-    ControlArray<QComboBox> PopupMenu2;
-    ControlArray<QComboBox> PopupMenu3;
-    ControlArray<QLineEdit> EditField1;
-    ControlArray<Canvas> parampopup;
-    ControlArray<Canvas> subtractparam;
-    ControlArray<Canvas> addparam;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* PushButton3 = nullptr;
-    QPushButton* PushButton5 = nullptr;
-    QLabel* StaticText24 = nullptr;
-    QLabel* StaticText27 = nullptr;
-    ProgressWheel* ProgressWheel1 = nullptr;
-    RoundRectangle* RoundRectangle1 = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLineEdit* EditField3 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QLineEdit* EditField4 = nullptr;
-    UpDownArrows* LittleArrows1 = nullptr;
-    QPushButton* Pushbutton6 = nullptr;
-    listboxcanvasClass* Contentlistbox = nullptr;
-    listboxcanvaseditcell* listbox1editcell = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
-    QScrollBar* ScrollBar2 = nullptr;
-    Rectangle* Rectangle1 = nullptr;
-    Canvas* Canvas43 = nullptr;
-    Rectangle* Rectangle2 = nullptr;
-    QLabel* qstringstatic = nullptr;
-    FooterBarCanvas* Canvas52 = nullptr;
-    FooterBarCanvas* Canvas53 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    FooterBarCanvas* Canvas531 = nullptr;
-    FooterBarCanvas* Canvas521 = nullptr;
-    FooterBarCanvas* Canvas522 = nullptr;
-    FooterBarCanvas* Canvas5216 = nullptr;
-    FooterBarCanvas* Canvas5215 = nullptr;
-    FooterBarCanvas* Canvas5311 = nullptr;
-    FooterBarCanvas* Canvas5214 = nullptr;
-    FooterBarCanvas* Canvas5224 = nullptr;
-    FooterBarCanvas* Canvas53111 = nullptr;
-    FooterBarCanvas* Canvas531111 = nullptr;
-    FooterBarCanvas* Canvas5223 = nullptr;
-    FooterBarCanvas* Canvas5212 = nullptr;
-    FooterBarCanvas* Canvas5222 = nullptr;
-    FooterBarCanvas* Canvas5211 = nullptr;
 
     // Page 1, custom query.
     Canvas* Canvas22 = nullptr;
@@ -273,35 +191,6 @@ public:
     FooterBarCanvas* Canvas552 = nullptr;
     FooterBarCanvas* Canvas553 = nullptr;
     FooterBarCanvas* Canvas554 = nullptr;
-
-    // Page 2, structure.
-    Listbox* ListBox3 = nullptr;
-    Rectangle* Rectangle3 = nullptr;
-    QLabel* StaticText14 = nullptr;
-    ButtonCanvas* Canvas35 = nullptr;
-    ButtonCanvas* Canvas49 = nullptr;
-    ProgressWheel* ProgressWheel2 = nullptr;
-    QComboBox* PopupMenu9 = nullptr;
-    popuplistbox* ListBox4 = nullptr;
-    rpeditcell* rpeditcell1 = nullptr;
-    FooterBarCanvas* TableTypePopup = nullptr;
-    FooterBarCanvas* structuresplitter1 = nullptr;
-    FooterBarCanvas* DupFieldButton = nullptr;
-    FooterBarCanvas* DeleteFieldButton = nullptr;
-    FooterBarCanvas* AddfieldButton = nullptr;
-    Rectangle* Rectangle4 = nullptr;
-    QLabel* StaticText15 = nullptr;
-    Listbox* ListBox5 = nullptr;
-    FooterBarCanvas* Canvas16 = nullptr;
-    FooterBarCanvas* Canvas58 = nullptr;
-    FooterBarCanvas* Canvas17 = nullptr;
-    FooterBarCanvas* Canvas18 = nullptr;
-    FooterBarCanvas* Canvas19 = nullptr;
-    FooterBarCanvas* Canvas581 = nullptr;
-    FooterBarCanvas* Canvas12 = nullptr;
-    FooterBarCanvas* Canvas59 = nullptr;
-    FooterBarCanvas* Canvas24 = nullptr;
-    FooterBarCanvas* Canvas25 = nullptr;
 
     // Page 4, relationships.
     QComboBox* PopupMenu8 = nullptr;
@@ -366,6 +255,10 @@ public:
     QPushButton* defaultbutton() const { return defaultbutton_; }
     // Makes button the only default one of Search, Show All and the last-rows button.
     void setdefaultbutton(QPushButton* button);
+    // A text field whose whole text Edit > Cut and Clear act on while it has the focus (isfocus),
+    // and a field whose losing the focus ends that (the page's own fields beside them).
+    void addCutField(QWidget* field);
+    void addFocusEndingField(QWidget* field);
 
     // ==== Menus ===================================================================================
     // Registers the window's own menu handlers (the Tab menu, Cut and Clear). The other commands
@@ -384,7 +277,7 @@ public:
     // ==== After connecting ========================================================================
     // Run by the connection subsystem after the set-up after connecting and after every switch
     // of database; runs connectedHooks. The frame shows the privileges tool from the server's
-    // version and fills the engine popup from the server's engines.
+    // version.
     void connectionchanged();
 
     // ==== Connection subsystem (defined in connection/) ===========================================
@@ -405,15 +298,8 @@ public:
     ServerAddress serveraddress() const;
     ServerPtr secondconnection(const QString& database = {}) const;
 
-    // ==== Grid editing (defined in content/) ====================================================
-    // Writes the content grid's row back to the server; true when its edit is done.
-    bool updaterecord(qint32 row);
-
-    // ==== Interim, until their pages are built (mainwindow/ui/interim.cpp) ========================
-    // What the connection set-up needs of the content and relationships pages.
-    void PopupMenu1_Change();
-    // Removes the search rows below the first and clears the first.
-    void clearsearchrows();
+    // ==== Relationships (defined in relationships/) =============================================
+    // What the connection set-up needs of the relationships page.
     void getrelationships();
     bool checkforrelationshipstable();
 
@@ -430,6 +316,9 @@ public:
     // shows mysqlcurrentuser: the users page reads the accounts and may name the connection's
     // account anew.
     std::vector<std::function<void()>> accountHooks;
+    // Each time the current database's tables were read (propagatetablenames), with their names;
+    // not when reading them failed.
+    std::vector<std::function<void(const QStringList& tables)>> tablesListedHooks;
     // Each time the server's databases were read (loaddatabases), with their names.
     std::vector<std::function<void(const QStringList& names)>> databasesListedHooks;
     // A press on the window's own surface (not on a control), after the value-list popups closed.
@@ -438,9 +327,9 @@ public:
     // is on the server. Closing the window calls it when the grid holds an edited row, and stays
     // open when it fails, so the edit is not lost.
     std::function<bool(qint32 row)> writeBackRow;
-    // Removes the search rows with the controls under them moving back up (the content page sets
-    // it); clearsearchrows() uses it when it is there.
-    std::function<void()> clearSearchRows;
+    // The content page, as the frame and the connection set-up know it (null while it has none).
+    ContentPageInterface* contentPage() const { return contentPage_; }
+    void setContentPage(ContentPageInterface* page) { contentPage_ = page; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -466,7 +355,6 @@ private:
     void openControls();
     void trackFocus(QWidget* old, QWidget* now);
     void showPrivilegesTool();
-    void fillEnginePopup();
     void redrawAll();
 
     QWidget* content_ = nullptr;
@@ -474,6 +362,7 @@ private:
     QSize laidOutSize_;
     QPushButton* defaultbutton_ = nullptr;
     QMetaObject::Connection focusConnection_;
+    ContentPageInterface* contentPage_ = nullptr;
     bool closed_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The bulk set: one column of many rows given a value, prefixed or suffixed with it.
 #include "records/ui/recordcommands.h"
+#include "content/ui/contentpage.h"
 
 #include "app/ui/module1.h"
 #include "content/fieldschema.h"
@@ -75,7 +76,7 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     const QByteArray stored =
         storedbytes(db, CellValue(typed.bytes, typed.charset), record ? record->charset : QByteArray()).value_or(typed.bytes);
     // A new row the table has not got yet is no row to change there.
-    const int newrow = w_.addingarecord ? g->editrow : -1;
+    const int newrow = ContentPage::in(w_).addingarecord() ? g->editrow : -1;
     QProgressBar* bar = progressbar();
 
     if (allrows) {
@@ -84,9 +85,9 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
         std::vector<int> rows(size_t(g->listcount()));
         std::iota(rows.begin(), rows.end(), 0);
         const std::vector<TargetRow> targets =
-            targetRows(*g, rows, w_.contentprimkeyname, w_.contentprimcolumn, newrow);
+            targetRows(*g, rows, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
         if (targets.empty()) {
-            if (w_.contentprimkeyname.isEmpty()) MsgBox(kNoPrimaryKeyMessage, &w_);
+            if (ContentPage::in(w_).contentprimkeyname().isEmpty()) MsgBox(kNoPrimaryKeyMessage, &w_);
             return;
         }
         if (bar) bar->setMaximum(int(targets.size()));
@@ -122,7 +123,7 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     const QByteArray field = column.toUtf8();
     int count = 0;
     for (int r : rows) {
-        const std::vector<TargetRow> target = targetRows(*g, {r}, w_.contentprimkeyname, w_.contentprimcolumn, newrow);
+        const std::vector<TargetRow> target = targetRows(*g, {r}, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
         if (!target.empty()) {
             const QByteArray sql = selectRowStatement(quote, table, target.front().key, schema);
             // As stored: the record set writes the value back in the column's own set.

@@ -38,16 +38,16 @@ RecordCommands* RecordCommands::of(const TableBrowser& window) {
 }
 
 listboxcanvasClass* RecordCommands::grid() const {
-    if (!w_.Contentlistbox) throw NilObjectException("no content grid");
-    return w_.Contentlistbox;
+    if (!ContentPage::in(w_).Contentlistbox()) throw NilObjectException("no content grid");
+    return ContentPage::in(w_).Contentlistbox();
 }
 
-QString RecordCommands::tablename() const { return w_.PopupMenu1 ? w_.PopupMenu1->currentText() : QString(); }
+QString RecordCommands::tablename() const { return ContentPage::in(w_).PopupMenu1() ? ContentPage::in(w_).PopupMenu1()->currentText() : QString(); }
 
 void RecordCommands::showbusy(bool on) {
-    if (!w_.ProgressWheel1) return;
-    w_.ProgressWheel1->setVisible(on);
-    w_.ProgressWheel1->repaint();
+    if (!ContentPage::in(w_).ProgressWheel1()) return;
+    ContentPage::in(w_).ProgressWheel1()->setVisible(on);
+    ContentPage::in(w_).ProgressWheel1()->repaint();
 }
 
 void RecordCommands::clearfocus() {
@@ -59,7 +59,7 @@ bool RecordCommands::commitpending() {
     listboxcanvasClass* g = grid();
     if (!g->recordwasedited) return true;
     if (ContentGridEditing* editing = ContentGridEditing::of(w_)) return editing->commitpendingrow();
-    const bool done = w_.updaterecord(g->editrow);
+    const bool done = ContentPage::in(w_).updaterecord(g->editrow);
     if (done) g->recordwasedited = false;
     return done;
 }
@@ -69,9 +69,9 @@ namespace records {
 bool isDanger(const QString& lastwhere) { return lastwhere.compare(QLatin1StringView("danger"), Qt::CaseInsensitive) == 0; }
 
 void fitScrollRange(TableBrowser& w) {
-    listboxcanvasClass* g = w.Contentlistbox;
-    if (!w.ScrollBar1 || !g || g->defaultrowheight <= 0) return;
-    w.ScrollBar1->setMaximum(scrollMaximum(g->height(), g->defaultrowheight, g->listcount()));
+    listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
+    if (!ContentPage::in(w).ScrollBar1() || !g || g->defaultrowheight <= 0) return;
+    ContentPage::in(w).ScrollBar1()->setMaximum(scrollMaximum(g->height(), g->defaultrowheight, g->listcount()));
 }
 
 RowPlaces rememberPlaces(const listboxcanvasData& g) {
@@ -116,7 +116,7 @@ void RecordCommands::Canvas5211_action() {
         Beep();
         return;
     }
-    if (w_.ScrollBar2) w_.ScrollBar2->setValue(0);
+    if (ContentPage::in(w_).ScrollBar2()) ContentPage::in(w_).ScrollBar2()->setValue(0);
     // The mark that the table's structure changed stays: the next load must still read the
     // fields again.
     if (!isDanger(g->lastwhere)) g->lastwhere.clear();
@@ -146,13 +146,13 @@ void RecordCommands::Canvas5211_action() {
     g->listindex = r;
     clearselection(*g);
     selectrow(*g, r);
-    w_.addingarecord = true;
+    ContentPage::in(w_).setaddingarecord(true);
 
     // The new row is scrolled into view, so the edit cell opens over it.
     fitScrollRange(w_);
-    if (w_.ScrollBar1 && g->defaultrowheight > 0) {
+    if (ContentPage::in(w_).ScrollBar1() && g->defaultrowheight > 0) {
         const int fullRows = (g->height() - kHeadingBand) / g->defaultrowheight;
-        if (r < g->scrollposition || r >= g->scrollposition + fullRows) w_.ScrollBar1->setValue(w_.ScrollBar1->maximum());
+        if (r < g->scrollposition || r >= g->scrollposition + fullRows) ContentPage::in(w_).ScrollBar1()->setValue(ContentPage::in(w_).ScrollBar1()->maximum());
     }
     g->update();
     int first = 0;
@@ -175,16 +175,16 @@ void RecordCommands::Canvas5223_action() {
     };
     if (current() < 0) return;
     if (!w_.mysqldb) throw NilObjectException("no connection");
-    if (w_.addingarecord) {
+    if (ContentPage::in(w_).addingarecord()) {
         // A new row is inserted before anything is copied; while it cannot be, nothing is.
-        if (!w_.updaterecord(g->editrow)) return;
+        if (!ContentPage::in(w_).updaterecord(g->editrow)) return;
         g->recordwasedited = false;
         g->dirtycols.redim(0);
     }
     const int k = current();
     if (k < 0) return;
     // An edit cell open below the current row would be left over the wrong row.
-    if (w_.listbox1editcell && w_.listbox1editcell->isVisible() && w_.listbox1editcell->parentrow > k) clearfocus();
+    if (ContentPage::in(w_).listbox1editcell() && ContentPage::in(w_).listbox1editcell()->isVisible() && ContentPage::in(w_).listbox1editcell()->parentrow > k) clearfocus();
 
     const QString table = tablename();
     MySQLCommunityServer& db = *w_.mysqldb;
@@ -199,7 +199,7 @@ void RecordCommands::Canvas5223_action() {
         // The copy shows what the table now holds: the row read back by its key, or at least the
         // number the server gave its auto-increment column.
         const std::optional<RowKey> key =
-            insertedRowKey(keyNames(w_.contentprimkeyname), duplicate.insert, g->myfieldschema.get(), o.insertId);
+            insertedRowKey(keyNames(ContentPage::in(w_).contentprimkeyname()), duplicate.insert, g->myfieldschema.get(), o.insertId);
         const bool reread = key && rereadcontentrow(db, *g, k + 1, table, *key);
         if (!reread && o.insertId != 0)
             for (int c = 0; c < g->columncount && c < g->column.size(); ++c)
@@ -229,11 +229,14 @@ void RecordCommands::Canvas5222_action() {
         const RowPlaces places = rememberPlaces(*g);
         // No record has the key of a row the server no longer finds: it has gone from the table
         // either way, and leaves the grid.
+        ContentPage& page = ContentPage::in(w_);
+        bool adding = page.addingarecord();
         const RowDeletion deletion =
-            deletegridrows(*w_.mysqldb, *g, rows, table, w_.contentprimkeyname, w_.contentprimcolumn,
-                           w_.addingarecord, GoneRow::Removed, [this, many] {
-                               if (many && w_.ProgressWheel1) w_.ProgressWheel1->repaint();
+            deletegridrows(*w_.mysqldb, *g, rows, table, page.contentprimkeyname(), page.contentprimcolumn(), adding,
+                           GoneRow::Removed, [&page, many] {
+                               if (many) page.paintBusy();
                            });
+        page.setaddingarecord(adding);
         restorePlaces(*g, places);
         clearselection(*g);
         g->update();
@@ -275,18 +278,18 @@ void RecordCommands::Canvas5212_action() {
         // The rows on screen have gone from the table, and an edit pending on one of them, or a
         // new row not yet inserted, goes with them.
         clearfocus();
-        w_.addingarecord = false;
+        ContentPage::in(w_).setaddingarecord(false);
         g->recordwasedited = false;
         g->dirtycols.redim(0);
         g->editrow = g->editcolumn = g->focusrow = -1;
-        if (w_.Canvas52) {
-            w_.Canvas52->pressed = true;
-            w_.Canvas52->repaint();
+        if (ContentPage::in(w_).Canvas52()) {
+            ContentPage::in(w_).Canvas52()->pressed = true;
+            ContentPage::in(w_).Canvas52()->repaint();
         }
         page->loadrecordset(page->lastSearch());
-        if (w_.Canvas52) {
-            w_.Canvas52->pressed = false;
-            w_.Canvas52->repaint();
+        if (ContentPage::in(w_).Canvas52()) {
+            ContentPage::in(w_).Canvas52()->pressed = false;
+            ContentPage::in(w_).Canvas52()->repaint();
         }
     }
     showbusy(false);
@@ -313,12 +316,12 @@ void attachRecordCommands(TableBrowser& window) {
     auto bind = [&](FooterBarCanvas* button, void (RecordCommands::*action)()) {
         if (button) QObject::connect(button, &FooterBarCanvas::Action, commands, [commands, action] { (commands->*action)(); });
     };
-    bind(window.Canvas5211, &RecordCommands::Canvas5211_action);
-    bind(window.Canvas5223, &RecordCommands::Canvas5223_action);
-    bind(window.Canvas5222, &RecordCommands::Canvas5222_action);
-    bind(window.Canvas5212, &RecordCommands::Canvas5212_action);
-    bind(window.Canvas5214, &RecordCommands::Canvas5214_action);
-    bind(window.Canvas5215, &RecordCommands::Canvas5215_action);
+    bind(ContentPage::in(window).Canvas5211(), &RecordCommands::Canvas5211_action);
+    bind(ContentPage::in(window).Canvas5223(), &RecordCommands::Canvas5223_action);
+    bind(ContentPage::in(window).Canvas5222(), &RecordCommands::Canvas5222_action);
+    bind(ContentPage::in(window).Canvas5212(), &RecordCommands::Canvas5212_action);
+    bind(ContentPage::in(window).Canvas5214(), &RecordCommands::Canvas5214_action);
+    bind(ContentPage::in(window).Canvas5215(), &RecordCommands::Canvas5215_action);
     MenuHandlers& menu = window.menuHandlers();
     menu.add(QStringLiteral("EditCopy"), [commands] { commands->_EditCopy_Action(); });
     menu.add(QStringLiteral("EditSelectAll"), [commands] { commands->_EditSelectAll_Action(); });

@@ -1,6 +1,7 @@
 // The Edit menu's commands on the content grid (Copy, Select All, the two reverts), the footer's
 // copy button, and the end of a row edit on a press outside the grid.
 #include "records/ui/recordcommands.h"
+#include "content/ui/contentpage.h"
 
 #include "app/ui/module1.h"
 #include "content/gridgestures.h"
@@ -99,7 +100,7 @@ namespace {
 // nobody's.
 const ReversionRow* copyOfEnteredRow(TableBrowser& w, ContentGridEditing*& editing) {
     editing = ContentGridEditing::of(w);
-    listboxcanvasClass* g = w.Contentlistbox;
+    listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
     if (!editing || !g || g->editrow == -1) return nullptr;
     const ReversionRow& copy = editing->reversionrow();
     if (copy.empty() || g->rowwithidentity(copy.row) != g->editrow) return nullptr;
@@ -130,7 +131,7 @@ bool RecordCommands::_EditRevertCurrentCell_Action() {
     if (c < 0 || size_t(c) >= copy->cells.size()) return false;
     const int row = g->editrow;
     editing->revertcell(c);
-    if (listboxcanvaseditcell* field = w_.listbox1editcell;
+    if (listboxcanvaseditcell* field = ContentPage::in(w_).listbox1editcell();
         field && field->isVisible() && field->parentrow == row && field->parentcolumn == c) {
         field->setCursorPosition(int(field->text().size()));
         field->update();
@@ -147,7 +148,7 @@ bool RecordCommands::Event_MouseDown(int x, int y) {
     if (!(x < L || x > L + W || y < T || y > T + H)) return false;
     // (The frame has already closed the value-list windows on this press.)
     // An edit cell left open would go on taking keys for a row that is no longer entered.
-    const bool fieldopen = w_.listbox1editcell && w_.listbox1editcell->isVisible();
+    const bool fieldopen = ContentPage::in(w_).listbox1editcell() && ContentPage::in(w_).listbox1editcell()->isVisible();
     if (fieldopen) clearfocus();
     g->selected.redim(g->listcount() - 1);
     for (int i = 0; i < g->listcount(); ++i) g->selected(i) = false;

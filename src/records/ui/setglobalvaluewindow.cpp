@@ -1,4 +1,5 @@
 #include "records/ui/setglobalvaluewindow.h"
+#include "content/ui/contentpage.h"
 
 #include "app/ui/module1.h"
 #include "content/fieldschema.h"
@@ -44,8 +45,8 @@ setglobalvaluewindow* setglobalvaluewindow::current() { return openWindow; }
 
 setglobalvaluewindow::setglobalvaluewindow()
     : QDialog(qobject_cast<QWidget*>(Module1::pwindow.data()),
-              // Closed only through its buttons: no close box.
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+              // A sheet's frame, closed only through its buttons: no close, minimise or zoom box.
+              Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("setglobalvaluewindow"));
     setWindowTitle(QStringLiteral("Set Global Value"));
@@ -190,7 +191,7 @@ void setglobalvaluewindow::reject() {
 void setglobalvaluewindow::Event_Open() {
     parentwindow = Module1::pwindowAs<TableBrowser>();
     if (!parentwindow) throw NilObjectException("no main window for the bulk set");
-    QComboBox* fields = parentwindow->PopupMenu2(0);
+    QComboBox* fields = ContentPage::in(*parentwindow).PopupMenu2()(0);
     if (!fields) throw NilObjectException("no field popup");
     {
         const QSignalBlocker quiet(PopupMenu1);
@@ -203,7 +204,7 @@ void setglobalvaluewindow::Event_Open() {
     }
     // Choosing the first column prepares the value control for it.
     if (PopupMenu1->count() > 0) PopupMenu1->setCurrentIndex(0);
-    if (parentwindow->Contentlistbox->selectedrows.ubound() < 1) {
+    if (ContentPage::in(*parentwindow).Contentlistbox()->selectedrows.ubound() < 1) {
         RadioButton1->setChecked(true);
         RadioButton2->setChecked(false);
     }
@@ -221,8 +222,8 @@ void setglobalvaluewindow::PopupMenu1_Change() {
     PopupMenu2->show();
     resize(width(), kEnumHeight);
     PopupMenu2->clear();
-    if (!parentwindow || !parentwindow->PopupMenu1) return;
-    const QString table = parentwindow->PopupMenu1->currentText();
+    if (!parentwindow || !ContentPage::in(*parentwindow).PopupMenu1()) return;
+    const QString table = ContentPage::in(*parentwindow).PopupMenu1()->currentText();
     if (table.isEmpty() || isNoTable(table) || !parentwindow->mysqldb) return;
     MySQLCommunityServer& db = *parentwindow->mysqldb;
     const QByteArray sql = showOneFieldStatement(quoterOf(db), table,

@@ -95,8 +95,8 @@ CreateRelationship* CreateRelationship::instance() {
 }
 
 CreateRelationship::CreateRelationship()
-    : QDialog(qobject_cast<QWidget*>(Module1::pwindow.data()), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                                   Qt::WindowCloseButtonHint) {
+    // A sheet's frame: a title, and no box to close, minimise or zoom it; its buttons close it.
+    : QDialog(qobject_cast<QWidget*>(Module1::pwindow.data()), Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("CreateRelationship"));
     setWindowTitle(QStringLiteral("Create Relationship"));
@@ -246,13 +246,14 @@ void CreateRelationship::Event_Open() {
 }
 
 void CreateRelationship::loadtablenames() {
-    const QComboBox* chooser = parentwindow ? parentwindow->PopupMenu1 : nullptr;
-    if (!chooser || chooser->count() <= 1) return;
+    const ContentPageInterface* content = parentwindow ? parentwindow->contentPage() : nullptr;
+    const QStringList tables = content ? content->tableNames() : QStringList();
+    if (tables.isEmpty()) return;
     const QSignalBlocker quiet1(PopupMenu1);
     const QSignalBlocker quiet4(PopupMenu4);
-    for (int i = 1; i < chooser->count(); ++i) {
-        PopupMenu1->addItem(chooser->itemText(i));
-        PopupMenu4->addItem(chooser->itemText(i));
+    for (const QString& table : tables) {
+        PopupMenu1->addItem(table);
+        PopupMenu4->addItem(table);
     }
     PopupMenu1->setCurrentIndex(-1);
     PopupMenu4->setCurrentIndex(-1);

@@ -100,14 +100,14 @@ void RelationshipsPage::Canvas68_Action() {
         MsgBox(QStringLiteral("Please select a database before creating relationships for it."), &w_);
         return;
     }
-    QComboBox* tables = w_.PopupMenu1;
-    if (tables->count() <= 1) {
+    const QStringList tables = w_.contentPage() ? w_.contentPage()->tableNames() : QStringList();
+    if (tables.isEmpty()) {
         MsgBox(QStringLiteral("No tables exist for which to create relationships. Create your tables first."), &w_);
         return;
     }
     bool found = false;
-    for (int i = 1; i < tables->count() && !found; ++i)
-        found = tables->itemText(i).compare(QLatin1String(kRelationshipsTable), Qt::CaseInsensitive) == 0;
+    for (const QString& table : tables)
+        found = found || table.compare(QLatin1String(kRelationshipsTable), Qt::CaseInsensitive) == 0;
     if (!found) {
         const Outcome made = db->SQLExecute(createRelationshipsTableStatement());
         if (!made.ok) return;

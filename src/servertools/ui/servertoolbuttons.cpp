@@ -115,8 +115,7 @@ void Canvas23_MouseUp(TableBrowser& window) {
         return;
     }
     // The tables as the content page's chooser was last filled, without its "Table Name".
-    QStringList tables;
-    for (int i = 1; i < window.PopupMenu1->count(); ++i) tables << window.PopupMenu1->itemText(i);
+    const QStringList tables = window.contentPage() ? window.contentPage()->tableNames() : QStringList();
     if (tables.isEmpty()) return;
     const std::optional<int> table = chooseFromPopup(window, tables);
     if (table && *table >= 0 && *table < tables.size()) handoffquery(window, oneTableStatement(item, tables.at(*table)));
