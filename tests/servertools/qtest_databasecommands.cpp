@@ -11,6 +11,7 @@
 #include "platform/ui/messagebox.h"
 #include "servertools/databasecommands.h"
 #include "servertools/ui/databasecommands.h"
+#include "structure/ui/structurepage.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 #include "support/shown.h"
@@ -103,8 +104,9 @@ struct WindowState {
         s.database = w.mysqldb ? w.mysqldb->DatabaseName : QString();
         s.title = w.windowTitle();
         s.dblist = w.dblist;
-        for (int r = 0; r < w.ListBox3->ListCount(); ++r)
-            for (int c = 0; c < w.ListBox3->columnCount(); ++c) s.tables << w.ListBox3->Cell(r, c);
+        const Listbox* tables = StructurePage::of(w)->ListBox3();
+        for (int r = 0; r < tables->ListCount(); ++r)
+            for (int c = 0; c < tables->columnCount(); ++c) s.tables << tables->Cell(r, c);
         s.menu = menuNames(w);
         return s;
     }
@@ -167,6 +169,7 @@ class DatabaseCommandsTest : public QObject {
         w->mysqldb = own;
         w->mysqlcurrentuser = user + "@" + w->dbhost;
         attachServerTools(*w);
+        attachStructurePage(*w);
         w->Event_Open();
         w->opentheconnection();
         w->show();
@@ -332,7 +335,7 @@ private slots:
         run("CREATE DATABASE " + quoted(name));
         run("CREATE TABLE " + quoted(name) + ".`t 1` (id INT)");
         Window w = windowAs(fullUser, name);
-        QVERIFY(w->ListBox3->ListCount() > 0);
+        QVERIFY(StructurePage::of(*w)->ListBox3()->ListCount() > 0);
         QVERIFY(w->dblist.contains(name));
         QTRY_COMPARE(sessionsOf(fullUser), 1);
 
@@ -349,7 +352,7 @@ private slots:
         QCOMPARE(seen.sessions, 1);
 
         QCOMPARE(databasesNamed(name), 0);
-        QCOMPARE(w->ListBox3->ListCount(), 0);
+        QCOMPARE(StructurePage::of(*w)->ListBox3()->ListCount(), 0);
         QVERIFY(!w->dblist.contains(name));
         QVERIFY(!WindowState::menuNames(*w).contains(name));
         QVERIFY(w->dblist.size() > 1);

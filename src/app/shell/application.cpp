@@ -20,7 +20,7 @@
 #include "records/ui/recordcommands.h"
 #include "relationships/ui/relationshipspage.h"
 #include "servertools/ui/databasecommands.h"
-#include "structure/ui/tablelist.h"
+#include "structure/ui/structurepage.h"
 #include "users/ui/userspage.h"
 
 #include <QDeadlineTimer>
@@ -58,7 +58,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { ConnectionModule::attachWindow(window); });
     addWindowAttacher([](TableBrowser& window) { attachGridEditing(window); });
     addWindowAttacher([](TableBrowser& window) { attachContentPage(window); });
-    addWindowAttacher([](TableBrowser& window) { attachStructureTableList(window); });
+    addWindowAttacher([](TableBrowser& window) { attachStructurePage(window); });
     addWindowAttacher([](TableBrowser& window) { attachUsersPage(window); });
     addWindowAttacher([](TableBrowser& window) { attachServerTools(window); });
     addWindowAttacher([](TableBrowser& window) { attachCellViewer(window); });

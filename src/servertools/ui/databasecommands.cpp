@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "servertools/databasecommands.h"
 #include "servertools/ui/gremlinremoval.h"
+#include "structure/ui/structurepage.h"
 #include "servertools/ui/servertoolbuttons.h"
 
 #include <QLabel>
@@ -78,7 +79,7 @@ bool _DatabasesDeleteSelectedDatabase_Action(TableBrowser& window) {
         return true;
     }
     playDing(Prefsmodule.dontding);
-    window.ListBox3->DeleteAllRows();
+    if (StructurePage* structure = StructurePage::of(window)) structure->emptyTableList();
     window.loaddatabases();
     return true;
 }

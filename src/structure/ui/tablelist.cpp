@@ -32,10 +32,9 @@ void paintCaption(QPainter& g, const Listbox& list, int row, int column, int wid
 
 } // namespace
 
-void attachStructureTableList(TableBrowser& w) {
-    Listbox* list = w.ListBox3;
-    if (!list) return;
-    TableBrowser* window = &w;
+void bindTableListPainting(Listbox& table, const TableBrowser& w) {
+    Listbox* list = &table;
+    const TableBrowser* window = &w;
     list->CellBackgroundPaint = [list](QPainter& g, int row, int column) {
         const QRect cell = list->visualRect(list->model()->index(row, column));
         if (row <= 1) {

@@ -3,9 +3,11 @@
 // with the table picture beside its name.
 namespace varo {
 
+class Listbox;
 class TableBrowser;
 
-// Gives the window's table list its painting.
-void attachStructureTableList(TableBrowser& window);
+// Gives the structure page's table list its painting; it draws its inactive look while window is
+// inactive.
+void bindTableListPainting(Listbox& list, const TableBrowser& window);
 
 } // namespace varo

@@ -1,4 +1,4 @@
-#include "mainwindow/serverengines.h"
+#include "structure/serverengines.h"
 
 namespace varo {
 

@@ -1,5 +1,5 @@
 // Which engines the structure page offers, from a server's SHOW ENGINES rows.
-#include "mainwindow/serverengines.h"
+#include "structure/serverengines.h"
 
 #include <gtest/gtest.h>
 
