@@ -92,7 +92,6 @@ struct CellState {
     bool gbarcolorisdark = false;
     bool windowInactive = false;
 };
-inline constexpr QRgb kSelectionColour = 0x3875D7;
 inline constexpr QRgb kInactiveText = 0x848484;
 inline constexpr QRgb kDisabledText = 0x787878;
 // The small arrows of a popup cell.

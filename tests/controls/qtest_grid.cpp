@@ -4,7 +4,13 @@
 #include "app/ui/resources.h"
 #include "controls/ui/listboxcanvas.h"
 #include "controls/ui/listboxcanvaseditcell.h"
+#include "controls/ui/popuplistbox.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
+#include "support/shown.h"
+
+#include <QHash>
+#include <QListWidget>
 
 #include <QFontMetricsF>
 #include <QScrollBar>
@@ -14,13 +20,6 @@
 using namespace varo;
 
 namespace {
-
-struct MessageLog {
-    QStringList messages;
-    Presenter previous;
-    MessageLog() { previous = setPresenter({[this](const QString& m, QWidget*) { messages << m; }, [] {}}); }
-    ~MessageLog() { setPresenter(previous); }
-};
 
 void saveGrab(QWidget* widget, const QString& name) {
     const QString folder = qEnvironmentVariable("VARO_GRAB_DIR");
@@ -99,7 +98,23 @@ public:
     }
 };
 
-const QRgb kGreen = 0xEDF3FE, kBlue = 0x3875D7, kWhite = 0xFFFFFF, kGrey = 0xC3C3C3;
+const QRgb kGreen = 0xEDF3FE, kBlue = kSelectionFill, kWhite = 0xFFFFFF, kGrey = 0xC3C3C3;
+
+// How far a cell's text stands out from its ground: the ground is the cell's commonest colour,
+// the ink the pixel that differs from it most. The texts measured are full blocks, whose inside
+// pixels are the pen's own colour, not a blend with the ground.
+double inkContrast(const QImage& image, const QRect& cell) {
+    QHash<QRgb, int> counts;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb ground = 0;
+    for (auto i = counts.cbegin(); i != counts.cend(); ++i)
+        if (i.value() > counts.value(ground)) ground = i.key();
+    double best = 1;
+    for (auto i = counts.cbegin(); i != counts.cend(); ++i)
+        best = std::max(best, contrastRatio(QColor::fromRgb(ground), QColor::fromRgb(i.key())));
+    return best;
+}
 
 int darkPixels(const QImage& image, const QRect& area, int below) {
     int n = 0;
@@ -265,6 +280,79 @@ private slots:
         QVERIFY(pixel(g, 360, 200) != kGrey);
     }
 
+    // The contrast measure is the relative-luminance one.
+    void contrastRatioFormula() {
+        QCOMPARE(contrastRatio(Qt::white, Qt::black), 21.0);
+        QCOMPARE(contrastRatio(Qt::black, Qt::white), 21.0);
+        QVERIFY(std::abs(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) - 4.48) < 0.01);
+        QCOMPARE(contrastRatio(QColor(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56)), 1.0);
+    }
+
+    // Every selected text of the grid and the lists stands out from its ground by 4.5 to 1.
+    void selectedTextCanBeRead_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("grid: a selected row") << "grid selected";
+        QTest::newRow("grid: a selected row of an inactive window") << "grid inactive";
+        QTest::newRow("grid: the selected row inside a drag-selected block") << "grid block selected";
+        QTest::newRow("grid: a row of a drag-selected block") << "grid block";
+        QTest::newRow("popup-cell list: a selected row") << "popup list";
+        QTest::newRow("list: a selected row") << "list";
+    }
+    void selectedTextCanBeRead() {
+        QFETCH(QString, where);
+        const QString block = QStringLiteral("\u2588\u2588\u2588");
+        Host host;
+        host.show();
+        host.load(5);
+        QImage shot;
+        QRect cell;
+        if (where.startsWith("grid")) {
+            auto* g = host.grid;
+            g->selected(1) = true;
+            host.iaminactive = where == "grid inactive";
+            if (where.startsWith("grid block")) {
+                g->justdragged = true;
+                g->editrow = 1;
+                g->editcolumn = 1;
+                g->draggedtorow = 2;
+                g->draggedtocolumn = 1;
+            }
+            const int row = where == "grid block" ? 2 : 1;
+            g->setcell(row, 1, block);
+            shot = g->grab().toImage();
+            cell = QRect(62, 17 + 18 * row + 2, 116, 15);  // inside the name cell's frame
+        } else if (where == "popup list") {
+            auto* list = new popuplistbox(&host);
+            list->parentwindow = &host;
+            list->setColumnCount(2);
+            list->setTextSize(11);
+            list->setDefaultRowHeight(18);
+            list->setGeometry(0, 0, 300, 120);
+            for (const QString& name : {QString("first"), block, QString("third")}) list->AddRow({name, "HIJ"});
+            list->show();
+            list->Event_Open();
+            list->setListIndex(1);
+            shot = list->viewport()->grab().toImage();
+            cell = list->visualRect(list->model()->index(1, 0));
+        } else {
+            // The lists that draw the desktop's selection (the list boxes, the table list, the
+            // sort window's lists) take it from the application's palette.
+            auto* list = new QListWidget(&host);
+            QFont f = list->font();
+            f.setPixelSize(11);
+            list->setFont(f);
+            list->setGeometry(0, 0, 300, 120);
+            list->addItems({"first", block, "third"});
+            list->show();
+            list->setCurrentRow(1);
+            shot = list->viewport()->grab().toImage();
+            cell = list->visualItemRect(list->item(1));
+        }
+        saveGrab(&host, "selected-" + QString(where).replace(' ', '-'));
+        const double contrast = inkContrast(shot, cell);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString("contrast %1").arg(contrast)));
+    }
+
     void blendMixesByWeight() {
         QImage a(4, 4, QImage::Format_ARGB32), b(4, 4, QImage::Format_ARGB32);
         a.fill(QColor(200, 0, 100));
@@ -275,7 +363,7 @@ private slots:
     }
 
     void paintErrorIsShownOnce() {
-        MessageLog log;
+        test::ShownInScope log;
         Host host;
         host.show();
         host.load(3);

@@ -3,7 +3,9 @@
 // edit cell, and what it paints.
 #include "controls/ui/crossplatpopupwindow.h"
 #include "controls/ui/popuplistbox.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
+#include "support/shown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -541,10 +543,10 @@ private slots:
         // Striped rows: 0 and 2 in the alternate colour, 3 white behind; row 1 is selected.
         QCOMPARE(pixel(shot, cellPoint(0, 0, 60, 2)), 0xEDF3FEu);
         QCOMPARE(pixel(shot, cellPoint(2, 7, 20, 2)), 0xEDF3FEu);
-        QCOMPARE(pixel(shot, cellPoint(1, 0, 60, 2)), 0x3875D7u);
+        QCOMPARE(pixel(shot, cellPoint(1, 0, 60, 2)), QRgb(kSelectionFill));
         // The edited popup cell of the selected row: a white face in a 1-pixel selection frame,
         // its arrows in the arrow colour; another popup cell of the row has white arrows.
-        QCOMPARE(pixel(shot, cellPoint(1, 6, 0, 0)), 0x3875D7u);
+        QCOMPARE(pixel(shot, cellPoint(1, 6, 0, 0)), QRgb(kSelectionFill));
         QCOMPARE(pixel(shot, cellPoint(1, 6, 50, 1)), 0xFFFFFFu);
         QCOMPARE(pixel(shot, cellPoint(1, 6, 92, 7)), 0x585870u);
         QCOMPARE(pixel(shot, cellPoint(1, 9, 92, 7)), 0xFFFFFFu);
@@ -589,7 +591,7 @@ private slots:
 
     void aFaultIsToldOnce() {
         QStringList told;
-        const Presenter previous = setPresenter({[&told](const QString& m, QWidget*) { told << m; }, [] {}});
+        const test::PresenterScope telling({[&told](const QString& m, QWidget*) { told << m; }, [] {}});
         for (int i = 0; i < 3; ++i) reportonce(QStringLiteral("test fault"), [] { MsgBox(QStringLiteral("told")); });
         QVERIFY(told.isEmpty());  // not inside the paint that found it
         QCoreApplication::processEvents();
@@ -602,7 +604,6 @@ private slots:
         for (int i = 0; i < 3; ++i) (void)f.list->viewport()->grab();
         QCoreApplication::processEvents();
         QCOMPARE(told.size(), 1);
-        setPresenter(previous);
     }
 };
 

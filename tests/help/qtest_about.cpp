@@ -3,21 +3,37 @@
 #include "app/ui/tablebrowsermenu.h"
 #include "help/aboutversion.h"
 #include "help/ui/aboutwindow.h"
+#include "platform/ui/openlink.h"
 #include "support/sandbox.h"
+#include "support/shown.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
+#include <QUrl>
 
 using namespace varo;
 
+// Stands in for the desktop's web browser.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& address) { opened << address.toString(); }
+};
+
 class AboutTest : public QObject {
     Q_OBJECT
-    QStringList opened;
+    Browser browser;
+    QStringList& opened = browser.opened;
+    varo::test::Shown shown;
 
 private slots:
     void initTestCase() {
-        AboutVaroMySQL::openAddress = [this](const QString& a) { opened << a; };
+        shown.install();
+        QDesktopServices::setUrlHandler("https", &browser, "open");
     }
 
     void versionLine() {
@@ -46,6 +62,28 @@ private slots:
         QCOMPARE(again->StaticText8->text(), QString("version: 3.0.12"));
         again->close();
         QTRY_VERIFY(!AboutVaroMySQL::existing());
+    }
+
+    // With no browser to open, a link says so and gives its address; the window stays.
+    void aLinkWithNoBrowser() {
+        QDesktopServices::unsetUrlHandler("https");
+        shown.clear();
+        AboutVaroMySQL* about = AboutVaroMySQL::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QTest::mouseClick(about->StaticText9, Qt::LeftButton);
+        QCOMPARE(shown.messages,
+                 QStringList({"No web browser could be opened. The address is:\n" + AboutVaroMySQL::links.firstAddress}));
+        QVERIFY(about->isVisible());
+        about->close();
+        QTRY_VERIFY(!AboutVaroMySQL::existing());
+        // A local file names its path.
+        QCOMPARE(linkNotOpenedMessage(QUrl::fromLocalFile("/home/u/VaroMySQL.prefs")),
+                 QString("No program could be opened to show this file. It is:\n/home/u/VaroMySQL.prefs"));
+        QDesktopServices::setUrlHandler("https", &browser, "open");
+        shown.clear();
+        QVERIFY(openLink(QString("https://example.invalid/a b")));
+        QVERIFY(shown.messages.isEmpty());
+        QCOMPARE(opened.last(), QString("https://example.invalid/a b"));
     }
 
     void theApplicationsCommand() {

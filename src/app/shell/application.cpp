@@ -17,6 +17,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/openlink.h"
 #include "records/ui/recordcommands.h"
 #include "relationships/ui/relationshipspage.h"
 #include "servertools/ui/databasecommands.h"
@@ -24,7 +25,6 @@
 #include "users/ui/userspage.h"
 
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScreen>
@@ -197,9 +197,9 @@ void App::_FileDisplayConnectionLog_Action() {
     TableBrowserMenu::instance()->scheduleUpdate();
 }
 
-void App::_FileCheckfornewerversion_Action() { QDesktopServices::openUrl(QUrl(settings.newerVersionsUrl)); }
+void App::_FileCheckfornewerversion_Action() { openLink(settings.newerVersionsUrl); }
 
-void App::_HelpMySQLDocumentation_Action() { QDesktopServices::openUrl(QUrl(settings.mysqlDocumentationUrl)); }
+void App::_HelpMySQLDocumentation_Action() { openLink(settings.mysqlDocumentationUrl, TableBrowserMenu::frontWindow()); }
 
 bool App::listenForReopen() {
     const QString path = reopenSocketPath();

@@ -46,7 +46,8 @@ connectionswindow* connectionswindow::instance() {
 connectionswindow* connectionswindow::existing() { return current(); }
 
 connectionswindow::connectionswindow()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A sheet: a title, and no box to close, minimise or zoom it; its buttons close it.
+    : QDialog(nullptr, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("connectionswindow"));
     setWindowTitle(QStringLiteral("Connections"));

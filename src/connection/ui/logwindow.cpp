@@ -27,7 +27,10 @@ LogWindow* LogWindow::instance() {
 
 LogWindow* LogWindow::existing() { return theLog(); }
 
-LogWindow::LogWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint) {
+// A floating window with a close box and a minimise box, and no zoom box.
+LogWindow::LogWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint) {
     Layout();
     CreateControls();
 }

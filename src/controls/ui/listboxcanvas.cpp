@@ -5,6 +5,7 @@
 #include "controls/gridtext.h"
 #include "controls/ui/listboxcanvaseditcell.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kBlack(0x00, 0x00, 0x00);
-const QColor kSelection(0x38, 0x75, 0xD7);
+const QColor kSelection = QColor::fromRgb(kSelectionFill);
 const QColor kDivider(195, 195, 195);
 const QColor kHeadingInk(50, 50, 50);
 const QColor kInactiveInk(132, 132, 132);
@@ -287,8 +288,9 @@ void listboxcanvasClass::paintcells(Pass& pass, int c, int colx) {
 
         QPainter& g = pass.g;
         const int w = columnrecord(c).widthactual;
-        if (justdragged && Module1::isbetween(r, editrow, draggedtorow) &&
-            Module1::isbetween(c, editcolumn, draggedtocolumn)) {
+        const bool inBlock = justdragged && Module1::isbetween(r, editrow, draggedtorow) &&
+                             Module1::isbetween(c, editcolumn, draggedtocolumn);
+        if (inBlock) {
             g.fillRect(QRect(colx + 1, rowtop, w, rowh), kBlockFill);
             g.setPen(QPen(kBlockFrame, 1));
             g.drawLine(colx, rowtop, colx + w, rowtop);
@@ -304,7 +306,9 @@ void listboxcanvasClass::paintcells(Pass& pass, int c, int colx) {
             else if (even) g.fillRect(fill.adjusted(0, 0, 0, 1), rgb(greenbarcolor));
             else g.fillRect(fill, kWhite);
         }
-        paintcelltext(pass, g, r, c, colx, rowtop, sel, hasEntry);
+        // The block's pale fill covers the selection there, so its text keeps the dark ink: white
+        // on it could not be read.
+        paintcelltext(pass, g, r, c, colx, rowtop, sel && !inBlock, hasEntry);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/ui/resources.h"
 #include "controls/ui/crossplatpopupwindow.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAbstractTableModel>
@@ -327,12 +328,20 @@ void popuplistbox::setDefaultRowHeight(int height) {
 
 void popuplistbox::setTextFont(const QString& family) {
     textFont_ = family;
-    setFont(familyFont(textFont_, textSize_));
+    setListFont(familyFont(textFont_, textSize_));
 }
 
 void popuplistbox::setTextSize(int pixels) {
     textSize_ = pixels;
-    setFont(familyFont(textFont_, textSize_));
+    setListFont(familyFont(textFont_, textSize_));
+}
+
+void popuplistbox::setListFont(const QFont& font) {
+    setFont(font);
+    // The headings are a pixel smaller than the rows, as a list's headings are on the desktop the
+    // layouts were drawn for, so that they fit their columns. A heading row whose sections were
+    // made before the font was set keeps the font it had then, so it is given its font itself.
+    horizontalHeader()->setFont(listHeadingFont(font));
 }
 
 QFont popuplistbox::cellFont(int row, int column) const {
@@ -671,7 +680,7 @@ bool popuplistbox::Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int
     const bool selected = Selected(row);
     const QRect whole(QPoint(0, 0), cell);
     switch (rowFill(selected, usegreenbar, nogreenbarcolorrows, row)) {
-    case RowFill::Selection: g.fillRect(whole, rgb(kSelectionColour)); break;
+    case RowFill::Selection: g.fillRect(whole, rgb(kSelectionFill)); break;
     case RowFill::White: g.fillRect(whole, rgb(0xFFFFFF)); break;
     case RowFill::Greenbar: g.fillRect(whole, greenbarcolor); break;
     case RowFill::None: break;

@@ -176,6 +176,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void setListFont(const QFont& font);
     friend class PopupListDelegate;
     bool windowInactive() const;
     popuplist::CellState cellState(int row, int column) const;

@@ -5,9 +5,9 @@
 #include "help/aboutversion.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/openlink.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,9 +17,6 @@
 namespace varo {
 
 AboutLinks AboutVaroMySQL::links;
-std::function<void(const QString& address)> AboutVaroMySQL::openAddress = [](const QString& address) {
-    QDesktopServices::openUrl(QUrl(address));
-};
 
 namespace {
 
@@ -58,7 +55,7 @@ AboutVaroMySQL::AboutVaroMySQL() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWi
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(300, 300);
 
-    label(this, "StaticText1", {34, 146, 87, 14}, QStringLiteral("The VaroMySQL team"), Plain);
+    label(this, "StaticText1", {34, 146, 87, 14}, QStringLiteral("The project team"), Plain);
     label(this, "StaticText2", {18, 129, 87, 14}, QStringLiteral("Developer"), Bold);
     label(this, "StaticText3", {34, 191, 77, 16}, QStringLiteral("Every user"), Plain);
     label(this, "StaticText4", {18, 172, 118, 14}, QStringLiteral("Destructive Testing"), Bold);
@@ -120,7 +117,7 @@ bool AboutVaroMySQL::eventFilter(QObject* watched, QEvent* event) {
     if (first || watched == StaticText12) {
         if (event->type() == QEvent::MouseButtonPress) return true;  // claimed: the window stays
         if (event->type() == QEvent::MouseButtonRelease) {
-            openAddress(first ? links.firstAddress : links.secondAddress);
+            openLink(first ? links.firstAddress : links.secondAddress, this);
             return true;
         }
     }

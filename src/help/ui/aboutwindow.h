@@ -3,8 +3,6 @@
 // web links. A press on its surface closes it.
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 
 namespace varo {
@@ -28,8 +26,6 @@ public:
     static AboutVaroMySQL* existing();
 
     static AboutLinks links;
-    // Opens an address in the user's browser; tests replace it.
-    static std::function<void(const QString& address)> openAddress;
 
     QLabel* StaticText7 = nullptr;   // the program's name
     QLabel* StaticText8 = nullptr;   // the version line

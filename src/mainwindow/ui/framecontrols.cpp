@@ -2,6 +2,7 @@
 
 #include "controls/popuplistlogic.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -395,6 +396,10 @@ void Listbox::setTextSize(int pixels) {
     QFont f = font();
     f.setPixelSize(pixels);
     setFont(f);
+    // The headings are a pixel smaller than the rows, as a list's headings are on the desktop the
+    // layouts were drawn for, so that they fit their columns. A heading row whose sections were
+    // made before the font was set keeps the font it had then, so it is given its font itself.
+    horizontalHeader()->setFont(listHeadingFont(f));
 }
 
 int Listbox::ListIndex() const {

@@ -1,0 +1,286 @@
+// Every window built so far, as a new user meets it, draws each caption, heading and label
+// within its space: the main window's five pages after a real connection and a search, query
+// and load, the connection sheet, the small dialogs, and every window the pages open. The
+// interface font is the packaged one in every program, the tests' included.
+#include "app/module1core.h"
+#include "app/ui/module1.h"
+#include "app/prefsmodule.h"
+#include "app/shell/application.h"
+#include "cellviewer/ui/tableviewereditor1.h"
+#include "connection/connectionmodule.h"
+#include "connection/ui/connectionsheet.h"
+#include "connection/ui/connectionswindow.h"
+#include "connection/ui/logwindow.h"
+#include "content/contentloader.h"
+#include "content/ui/columnselector.h"
+#include "content/ui/contentpage.h"
+#include "content/ui/historywindow.h"
+#include "content/ui/sortwindow.h"
+#include "controls/ui/generalapprovalmodal.h"
+#include "controls/ui/inputapprovalmodal.h"
+#include "controls/ui/inputcheckboxmodal.h"
+#include "controls/ui/inputsheetmodal.h"
+#include "controls/ui/listboxcanvas.h"
+#include "controls/ui/popuplistbox.h"
+#include "controls/ui/singlepopupmodal.h"
+#include "customquery/ui/favoriteseditor.h"
+#include "customquery/ui/queryrunner.h"
+#include "help/ui/aboutwindow.h"
+#include "customquery/ui/querypage.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/interfacelook.h"
+#include "records/ui/setglobalvaluewindow.h"
+#include "relationships/ui/createrelationship.h"
+#include "servertools/ui/gremlinremoval.h"
+#include "support/captionfit.h"
+#include "support/sandbox.h"
+#include "support/sandboxcheck.h"
+#include "support/shown.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace varo;
+using varo::test::clippedTexts;
+using varo::test::savePicture;
+
+class CaptionsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home;
+    std::unique_ptr<test::ScratchDatabase> scratch;
+    test::Shown shown;
+    QPointer<TableBrowser> main;
+
+    static void settle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // Shows window (when it is not up yet), saves its picture and checks its texts.
+    static void expectFits(QWidget* window, const QString& name) {
+        QVERIFY2(window, qPrintable(name + " did not open"));
+        if (!window->isVisible()) window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        settle();
+        savePicture(window, name);
+        const QStringList clipped = clippedTexts(window);
+        QVERIFY2(clipped.isEmpty(), qPrintable(name + ":\n  " + clipped.join("\n  ")));
+    }
+    TableBrowser& window() { return *main; }
+
+private slots:
+    void initTestCase() {
+        REQUIRE_SANDBOX();
+        home = std::make_unique<test::TempHome>();
+        shown.install();
+        Prefsmodule.dontding = true;
+        Prefsmodule.loadrecsimmediately = true;
+        scratch = std::make_unique<test::ScratchDatabase>();
+        scratch->exec("CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(40), city VARCHAR(20), score INT, "
+                      "KEY by_name (name, city))");
+        scratch->exec("INSERT INTO people VALUES (1,'Ann','Oslo',5),(2,'Bob','Rome',7),(3,'Cy','Lima',9)");
+    }
+    void cleanupTestCase() {
+        for (TableBrowser* w : TableBrowser::all()) w->close();
+        settle();
+        scratch.reset();
+    }
+
+    // The program draws in the packaged families, offscreen as on a desktop.
+    void theInterfaceFont() {
+        QCOMPARE(QFontInfo(QApplication::font()).family(), systemFontFamily());
+        QCOMPARE(QApplication::font().pixelSize(), systemFontStandardPixels);
+        QFont tahoma(QStringLiteral("Tahoma"));
+        tahoma.setPixelSize(11);
+        const QString drawn = QFontInfo(tahoma).family();
+        QVERIFY2(drawn == QLatin1String("Tahoma") || drawn == tahomaStandInFamily(), qPrintable(drawn));
+    }
+
+    void theConnectionSheet() {
+        TableBrowser* w = App::instance()->newWindow();
+        w->show();
+        main = w;
+        ConnectionModule::needaconnection = false;
+        ConnectionModule::createaconnection(w);
+        connectionswindow* sheet = connectionswindow::existing();
+        expectFits(sheet, "connection sheet");
+        const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+        sheet->EditField1->setText(s.host);
+        sheet->EditField2->setText(s.user);
+        sheet->EditField3->setText(s.password);
+        sheet->EditField4->setText(QString::number(s.port));
+        sheet->EditField5->setText(scratch->name());
+        sheet->PushButton1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 15000);
+        QCOMPARE(shown.all(), QString());
+        // No table is chosen yet: the first search row names its placeholders.
+        QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString("Table Name"));
+        QCOMPARE(ContentPage::in(*w).PopupMenu2()(0)->currentText(), QString("Fieldname"));
+        QCOMPARE(ContentPage::in(*w).PopupMenu3()(0)->currentText(), QString("="));
+    }
+
+    void theContentPage() {
+        TableBrowser& w = window();
+        w.showPage(0);
+        // A table chosen and loaded, a second search row, and the widest row count the footer
+        // is drawn for.
+        ContentPage::in(w).PopupMenu1()->setCurrentIndex(ContentPage::in(w).PopupMenu1()->findText("people"));
+        QTRY_COMPARE_WITH_TIMEOUT(ContentPage::in(w).Contentlistbox()->listcount(), 3, 15000);
+        ContentPage::of(w)->addsearchrow();
+        ContentPage::in(w).StaticText3()->setText(rowCountText(100000));
+        expectFits(&w, "content page");
+    }
+
+    // The labels of the paging strip and the footer bars stand in the middle of their bar.
+    void labelsInTheMiddleOfTheirBars_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("page");
+        QTest::newRow("row count of the paging strip") << "StaticText1" << 0;
+        QTest::newRow("start of the paging strip") << "StaticText2" << 0;
+        QTest::newRow("rows returned in the footer") << "StaticText3" << 0;
+        QTest::newRow("relationship count in the footer") << "StaticText26" << 4;
+    }
+    void labelsInTheMiddleOfTheirBars() {
+        QFETCH(QString, name);
+        QFETCH(int, page);
+        window().showPage(page);
+        auto* label = qobject_cast<QLabel*>(window().control(name));
+        QVERIFY(label && label->isVisible());
+        const QRect ink = test::captionfit::itemTextBox(label->font(), label->contentsRect(), int(label->alignment()),
+                                                        label->text());
+        const double inkMiddle = label->mapTo(label->parentWidget(), ink.topLeft()).y() + ink.height() / 2.0;
+        const double barMiddle = label->parentWidget()->height() / 2.0;
+        QVERIFY2(std::abs(inkMiddle - barMiddle) <= 2,
+                 qPrintable(QString("%1 at %2, its bar's middle %3").arg(label->text()).arg(inkMiddle).arg(barMiddle)));
+    }
+
+    void theCustomQueryPage() {
+        TableBrowser& w = window();
+        w.showPage(1);
+        QueryPage::in(w).EditField2()->setPlainText("CHECK TABLE people");
+        QueryPage::in(w).RunQuerybutton()->push();
+        QTRY_VERIFY_WITH_TIMEOUT(!QueryRunner::of(w)->isBusy() && QueryPage::in(w).ListBox2()->ColumnCount() == 4, 15000);
+        QCOMPARE(QueryPage::in(w).ListBox2()->Heading().value(2), QString("Msg_type"));
+        expectFits(&w, "custom query page");
+    }
+
+    void theOtherPages_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("structure page") << 2;
+        QTest::newRow("users page") << 3;
+        QTest::newRow("relationships page") << 4;
+    }
+    void theOtherPages() {
+        QFETCH(int, page);
+        window().showPage(page);
+        expectFits(&window(), QTest::currentDataTag());
+    }
+
+    // The windows a main window opens.
+    void theSortWindow() {
+        SortRecords* sort = SortRecords::open(window());
+        expectFits(sort, "sort window");
+        sort->close();
+        settle();
+    }
+    void theColumnChooser() {
+        Module1::pwindow = main.data();
+        ColumnSelector* chooser = ColumnSelector::instance();
+        expectFits(chooser, "column chooser");
+        chooser->close();
+        settle();
+    }
+    void theHistorySheet() {
+        ContentQueryHistory* history = ContentQueryHistory::open(window());
+        expectFits(history, "history sheet");
+        history->close();
+        settle();
+    }
+    void theBulkSetWindow() {
+        Module1::pwindow = main.data();
+        setglobalvaluewindow* bulk = setglobalvaluewindow::instance();
+        expectFits(bulk, "bulk set window");
+        bulk->close();
+        settle();
+    }
+    void theCellViewer() {
+        window().showPage(0);
+        ContentPage::in(window()).Contentlistbox()->editrow = 0;
+        ContentPage::in(window()).Contentlistbox()->editcolumn = 1;
+        tableviewereditor1* viewer = tableviewereditor1::open(window(), 1);
+        expectFits(viewer, "cell viewer");
+        viewer->close();
+        settle();
+    }
+    void theRelationshipEditor() {
+        Module1::pwindow = main.data();
+        CreateRelationship* editor = CreateRelationship::instance();
+        expectFits(editor, "relationship editor");
+        editor->close();
+        settle();
+    }
+    void theFavouritesEditor() {
+        EditFavorites* editor = EditFavorites::open(window());
+        expectFits(editor, "favourites editor");
+        editor->close();
+        settle();
+    }
+    // The dialogs, with texts of the length their openers give them.
+    void theDialogs() {
+        Module1::pwindow = main.data();
+        GeneralApprovalModal* approval = GeneralApprovalModal::instance();
+        approval->StaticText1()->setText("Are you sure you want to delete all records from the table people?");
+        expectFits(approval, "approval dialog");
+        approval->close();
+        settle();
+        InputApprovalModal* input = InputApprovalModal::instance();
+        input->StaticText1()->setText("Name this query:");
+        expectFits(input, "input dialog");
+        input->close();
+        settle();
+        InputSheetModal* sheet = InputSheetModal::instance();
+        sheet->StaticText1()->setText("Name this tab...");
+        expectFits(sheet, "input sheet");
+        sheet->close();
+        settle();
+        InputCheckboxModal* check = InputCheckboxModal::instance();
+        expectFits(check, "input and check box dialog");
+        check->close();
+        settle();
+        SinglePopupModal* single = SinglePopupModal::instance();
+        expectFits(single, "table chooser dialog");
+        single->close();
+        settle();
+        TableRepair* progress = TableRepair::instance(main.data());
+        progress->tablelabel->setText("people");
+        expectFits(progress, "progress window");
+        progress->close();
+        settle();
+    }
+
+    void theApplicationsWindows() {
+        AboutVaroMySQL* about = AboutVaroMySQL::instance();
+        expectFits(about, "about window");
+        about->close();
+        settle();
+        LogWindow* log = LogWindow::instance();
+        expectFits(log, "connection log");
+        log->close();
+        settle();
+    }
+};
+
+int main(int argc, char** argv) {
+    App app(argc, argv);
+    CaptionsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "qtest_captions.moc"
