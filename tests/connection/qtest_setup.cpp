@@ -146,8 +146,9 @@ private slots:
 
         QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "a", "b", "c"}));
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentIndex(), 0);
-        QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"View All", "a", "b", "c"}));
-        QCOMPARE(w->PopupMenu8->currentIndex(), -1);
+        const RelationshipsPage* relationships = RelationshipsPage::of(*w);
+        QCOMPARE(comboItems(relationships->PopupMenu8()), (QStringList{"View All", "a", "b", "c"}));
+        QCOMPARE(relationships->PopupMenu8()->currentIndex(), -1);
         QCOMPARE(tableList(*w)->rowCount(), 5);
         QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (3)"));
         QCOMPARE(cell(tableList(*w), 1, 0), QString());
@@ -176,7 +177,7 @@ private slots:
             if (accounts->Cell(i, 0).startsWith(own + "@")) sawOwnBold = accounts->CellBold(i, 0);
         QVERIFY(sawOwnBold);
 
-        QVERIFY(!w->StaticText25->isHidden());
+        QVERIFY(!relationships->StaticText25()->isHidden());
         QVERIFY(ContentPage::in(*w).StaticText24()->isHidden());
         QCOMPARE(ContentPage::in(*w).PushButton5()->text(), QStringLiteral("Last 1000"));
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, -1);
@@ -200,14 +201,15 @@ private slots:
         db.exec("INSERT INTO relationships VALUES (1, 'orders', 'customer', 0, 'customers', 'id', 1, '', 0)");
         Window w = connectedWindow(db.name());
         attachRelationships(*w);
+        RelationshipsPage* relationships = RelationshipsPage::of(*w);
         w->opentheconnection();
-        QVERIFY(w->StaticText25->isHidden());
+        QVERIFY(relationships->StaticText25()->isHidden());
         // The filter has nothing chosen after the set-up; "View All" lists the one relationship.
-        w->PopupMenu8->setCurrentIndex(0);
-        w->getrelationships();
-        QCOMPARE(w->ListBox1->ListCount(), 1);
-        QCOMPARE(w->ListBox1->Cell(0, 0), QStringLiteral("orders"));
-        QCOMPARE(w->ListBox1->Cell(0, 7), QStringLiteral("1"));
+        relationships->PopupMenu8()->setCurrentIndex(0);
+        relationships->getrelationships();
+        QCOMPARE(relationships->ListBox1()->ListCount(), 1);
+        QCOMPARE(relationships->ListBox1()->Cell(0, 0), QStringLiteral("orders"));
+        QCOMPARE(relationships->ListBox1()->Cell(0, 7), QStringLiteral("1"));
     }
 
     void withoutDatabaseTheTitleEndsInABlank() {
@@ -278,12 +280,14 @@ private slots:
         makeTables(db, {"t1", "t2"});
         Window w = connectedWindow(db.name());
         attachStructurePage(*w);
+        attachRelationships(*w);
+        const QComboBox* filter = RelationshipsPage::of(*w)->PopupMenu8();
         w->opentheconnection();
         fillContentPage(*w);
         w->propagatetablenames();
         w->propagatetablenames();
         QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "t1", "t2"}));
-        QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"View All", "t1", "t2"}));
+        QCOMPARE(comboItems(filter), (QStringList{"View All", "t1", "t2"}));
         QCOMPARE(tableList(*w)->rowCount(), 4);
         QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (2)"));
         // Choosing "Table Name" again drops what the content page showed.
@@ -296,7 +300,7 @@ private slots:
         db.exec("DROP TABLE t1, t2");
         w->propagatetablenames();
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->count(), 0);
-        QCOMPARE(w->PopupMenu8->count(), 0);
+        QCOMPARE(filter->count(), 0);
         QCOMPARE(tableList(*w)->rowCount(), 2);
         QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES"));
 

@@ -11,6 +11,7 @@
 #include "content/ui/contentpage.h"
 #include "content/ui/gridediting.h"
 #include "connection/ui/connectionattach.h"
+#include "relationships/ui/relationshipspage.h"
 #include "structure/ui/structurepage.h"
 #include "controls/ui/crossplatpopupwindow.h"
 #include "controls/ui/footerbarcanvas.h"
@@ -61,6 +62,7 @@ void attachPages(TableBrowser& w) {
     ContentPage::make(w);
     attachUsersPage(w);
     attachStructurePage(w);
+    attachRelationships(w);
 }
 
 // A window as the application makes it: built, opened, shown at its content size.
@@ -349,7 +351,8 @@ private slots:
         QCOMPARE(ContentPage::in(*w).newtableloadedheading(), QStringList{QString()});
         QCOMPARE(w->SSH_Localport, 3307);
         QCOMPARE(w->mygreenbarcolor, QColor(0xED, 0xF3, 0xFE));
-        QCOMPARE(w->ListBox1->greenbarcolor, w->mygreenbarcolor);
+        const RelationshipsPage* relationships = RelationshipsPage::of(*w);
+        QCOMPARE(relationships->ListBox1()->greenbarcolor, w->mygreenbarcolor);
         QVERIFY(w->windowopen);
 
         // Content page.
@@ -410,10 +413,11 @@ private slots:
         QVERIFY(!users->GroupBox1()->isEnabled());
 
         // Relationships page.
-        QCOMPARE(comboItems(w->PopupMenu8), (QStringList{"", "View All"}));
-        QCOMPARE(w->PopupMenu8->currentIndex(), 0);
-        QCOMPARE(w->StaticText25->text(), QString("No Relationships Table Exists"));
-        QCOMPARE(w->ListBox1->Heading(), (QStringList{"Table1", "Field1", "PrimKey", "Table2", "Field2", "PrimKey", "Description"}));
+        QCOMPARE(comboItems(relationships->PopupMenu8()), (QStringList{"", "View All"}));
+        QCOMPARE(relationships->PopupMenu8()->currentIndex(), 0);
+        QCOMPARE(relationships->StaticText25()->text(), QString("No Relationships Table Exists"));
+        QCOMPARE(relationships->ListBox1()->Heading(),
+                 (QStringList{"Table1", "Field1", "PrimKey", "Table2", "Field2", "PrimKey", "Description"}));
 
         // Created hidden, or never shown.
         const QList<QWidget*> hidden{w->ChasingArrows2, ContentPage::in(*w).conjunction()(0), users->StaticText12(), structure->rpeditcell1(),
@@ -422,7 +426,7 @@ private slots:
                                      w->StaticText20, w->Line1};
         for (QWidget* c : hidden) QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
         QVERIFY(!structure->ProgressWheel2()->isEnabled());
-        QVERIFY(!w->StaticText25->isHidden());
+        QVERIFY(!relationships->StaticText25()->isHidden());
     }
 
     // ---- Anchoring ----------------------------------------------------------------------------

@@ -34,6 +34,9 @@ using varo::test::Window;
 
 namespace {
 
+// The window's relationships page.
+RelationshipsPage& pageOf(const TableBrowser& w) { return *RelationshipsPage::of(w); }
+
 // The hostile names: a backquote, a quote, a backslash and a blank.
 const QString kOrders = QStringLiteral("or`d'ers");
 const QString kCustomers = QStringLiteral("cu\\st omers");
@@ -71,9 +74,10 @@ QStringList row(const popuplistbox* list, int r) {
 }
 
 void chooseFilter(TableBrowser& w, const QString& text) {
-    const int i = w.PopupMenu8->findText(text);
-    w.PopupMenu8->setCurrentIndex(i);
-    emit w.PopupMenu8->activated(i);
+    QComboBox* filter = pageOf(w).PopupMenu8();
+    const int i = filter->findText(text);
+    filter->setCurrentIndex(i);
+    emit filter->activated(i);
 }
 
 } // namespace
@@ -132,14 +136,14 @@ private slots:
     void firstCreateMakesTheTableAndStoresTheRelationship() {
         Window w = openWindow();
         // No table yet: nothing listed and the label shows.
-        QVERIFY(w->StaticText25->isVisible());
-        QCOMPARE(w->ListBox1->ListCount(), 0);
-        QVERIFY(!w->checkforrelationshipstable());
+        QVERIFY(pageOf(*w).StaticText25()->isVisible());
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
+        QVERIFY(!pageOf(*w).checkforrelationshipstable());
 
         const QString description = QStringLiteral("it's a \"link\" \\ with\nline ends; DROP TABLE x; --");
         QStringList offered, fromFields;
         QString markAfterKey, markAfterTable;
-        const bool opened = driveEditor([&] { w->Canvas68->push(); }, [&](CreateRelationship& e) {
+        const bool opened = driveEditor([&] { pageOf(*w).Canvas68()->push(); }, [&](CreateRelationship& e) {
             QCOMPARE(e.windowTitle(), QString("Create Relationship"));
             QCOMPARE(e.contentArea()->size(), QSize(306, 419));
             // Centred over the main window, its top on the main window's top.
@@ -189,16 +193,16 @@ private slots:
 
         // What reached the server; the list reloaded (under no filter: an empty F) and the label gone.
         QCOMPARE(allRows(), kOrders + "|note|0|" + kCustomers + "|id|1|" + description + "|");
-        QVERIFY(!w->StaticText25->isVisible());
+        QVERIFY(!pageOf(*w).StaticText25()->isVisible());
         QVERIFY(!Module1::modalresponse);
-        QVERIFY(w->checkforrelationshipstable());
+        QVERIFY(pageOf(*w).checkforrelationshipstable());
 
         // A second create before the table names are reloaded: the statement fails, nothing opens.
-        QVERIFY(!driveEditor([&] { w->Canvas68->push(); }, [](CreateRelationship& e) { e.PushButton2->click(); }));
+        QVERIFY(!driveEditor([&] { pageOf(*w).Canvas68()->push(); }, [](CreateRelationship& e) { e.PushButton2->click(); }));
         QVERIFY(shown.messages.isEmpty());
         // Once the chooser lists the table, the editor opens at once; Cancel writes nothing.
         w->propagatetablenames();
-        QVERIFY(driveEditor([&] { w->Canvas68->push(); }, [](CreateRelationship& e) {
+        QVERIFY(driveEditor([&] { pageOf(*w).Canvas68()->push(); }, [](CreateRelationship& e) {
             QVERIFY(items(e.PopupMenu1).contains("relationships"));
             e.PopupMenu1->setCurrentIndex(0);
             e.PushButton2->click();
@@ -209,9 +213,9 @@ private slots:
 
     void cancelLeavesTheNewTableAndTheLabel() {
         Window w = openWindow();
-        QVERIFY(driveEditor([&] { w->Canvas68->push(); }, [](CreateRelationship& e) { e.PushButton2->click(); }));
+        QVERIFY(driveEditor([&] { pageOf(*w).Canvas68()->push(); }, [](CreateRelationship& e) { e.PushButton2->click(); }));
         QCOMPARE(stored("SELECT COUNT(*) FROM relationships"), QString("0"));
-        QVERIFY(w->StaticText25->isVisible());
+        QVERIFY(pageOf(*w).StaticText25()->isVisible());
     }
 
     void createIsRefusedWithoutTablesOrConnection() {
@@ -221,11 +225,11 @@ private slots:
             ContentPage::in(*w).PopupMenu1()->clear();
             ContentPage::in(*w).PopupMenu1()->addItem("Table Name");
         }
-        w->Canvas68->push();
+        pageOf(*w).Canvas68()->push();
         QCOMPARE(shown.all(), QString("No tables exist for which to create relationships. Create your tables first."));
         shown.clear();
         w->mysqldb.reset();
-        w->Canvas68->push();
+        pageOf(*w).Canvas68()->push();
         QCOMPARE(shown.all(), QString("Please select a database before creating relationships for it."));
         QCOMPARE(stored("SHOW TABLES LIKE 'relationships'").left(6), QString("<none:"));
     }
@@ -239,34 +243,34 @@ private slots:
         scratch->exec("CREATE TABLE orders (id INT)");
         Window w = openWindow();
         // The set-up's reload ran under an empty filter: nothing listed, the label hidden.
-        QVERIFY(!w->StaticText25->isVisible());
-        QCOMPARE(w->ListBox1->ListCount(), 0);
-        QCOMPARE(w->StaticText26->text(), QString("Count:"));
+        QVERIFY(!pageOf(*w).StaticText25()->isVisible());
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count:"));
 
         chooseFilter(*w, "View All");
-        QCOMPARE(w->StaticText26->text(), QString("Count: 4"));
-        QCOMPARE(w->ListBox1->Cell(0, 0), QString("alpha"));  // ordered by table1, field1
-        QCOMPARE(w->ListBox1->Cell(3, 1), QString("parent_id"));
-        QCOMPARE(w->ListBox1->ListIndex(), -1);
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count: 4"));
+        QCOMPARE(pageOf(*w).ListBox1()->Cell(0, 0), QString("alpha"));  // ordered by table1, field1
+        QCOMPARE(pageOf(*w).ListBox1()->Cell(3, 1), QString("parent_id"));
+        QCOMPARE(pageOf(*w).ListBox1()->ListIndex(), -1);
 
         chooseFilter(*w, "orders");
-        QCOMPARE(w->StaticText26->text(), QString("Count: 3"));
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count: 3"));
         QStringList seen;
-        for (int r = 0; r < 3; ++r) seen << row(w->ListBox1, r).mid(0, 7).join('|');
+        for (int r = 0; r < 3; ++r) seen << row(pageOf(*w).ListBox1(), r).mid(0, 7).join('|');
         seen.sort();
         QCOMPARE(seen, QStringList({"orders|customer_id||customers|id|Yes|first", "orders|id|Yes|invoices|order_id||second",
                                     "orders|parent_id||orders|id|Yes|third"}));
         // The refresh reloads but leaves the count.
         addRelationship("x", "a", 0, "orders", "b", 0, "fifth");
-        w->Canvas66->push();
-        QCOMPARE(w->ListBox1->ListCount(), 4);
-        QCOMPARE(w->StaticText26->text(), QString("Count: 3"));
+        pageOf(*w).Canvas66()->push();
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 4);
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count: 3"));
 
         // Without the table: the list is emptied, nothing shown, the label as it was.
         scratch->exec("DROP TABLE relationships");
-        w->Canvas66->push();
-        QCOMPARE(w->ListBox1->ListCount(), 0);
-        QVERIFY(!w->StaticText25->isVisible());
+        pageOf(*w).Canvas66()->push();
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
+        QVERIFY(!pageOf(*w).StaticText25()->isVisible());
         QVERIFY(shown.messages.isEmpty());
         scratch->exec("DROP TABLE orders");
     }
@@ -278,23 +282,23 @@ private slots:
         addRelationship("orders", "customer_id", 0, "customers", "id", 1, "first");
         Window w = openWindow();
         chooseFilter(*w, "View All");
-        QCOMPARE(w->ListBox1->ListCount(), 1);
-        QCOMPARE(w->StaticText26->text(), QString("Count: 1"));
-        QVERIFY(!w->StaticText25->isVisible());
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count: 1"));
+        QVERIFY(!pageOf(*w).StaticText25()->isVisible());
 
         ScratchDatabase elsewhere;
         elsewhere.exec("CREATE TABLE t (id INT)");
         w->connecttodatabase(elsewhere.name());
         QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
-        QCOMPARE(w->ListBox1->ListCount(), 0);
-        QCOMPARE(w->StaticText26->text(), QString("Count:"));
-        QVERIFY(w->StaticText25->isVisible());
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count:"));
+        QVERIFY(pageOf(*w).StaticText25()->isVisible());
 
         // Back again: the table is there, its notice hidden, its rows listed under a filter.
         w->connecttodatabase(scratch->name());
-        QVERIFY(!w->StaticText25->isVisible());
+        QVERIFY(!pageOf(*w).StaticText25()->isVisible());
         chooseFilter(*w, "View All");
-        QCOMPARE(w->ListBox1->ListCount(), 1);
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);
         QVERIFY(shown.messages.isEmpty());
     }
 
@@ -304,14 +308,14 @@ private slots:
         addRelationship("invoices", "order_id", 0, kOrders, "cu'st", 1, "other");
         Window w = openWindow();
         chooseFilter(*w, kOrders);
-        QCOMPARE(w->ListBox1->ListCount(), 2);
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 2);
         // The swapped row: the filter's table on the left.
-        int r = w->ListBox1->Cell(0, 6) == "other" ? 0 : 1;
-        QCOMPARE(row(w->ListBox1, r).mid(0, 6), QStringList({kOrders, "cu'st", "Yes", "invoices", "order_id", ""}));
-        w->ListBox1->setListIndex(r);
+        int r = pageOf(*w).ListBox1()->Cell(0, 6) == "other" ? 0 : 1;
+        QCOMPARE(row(pageOf(*w).ListBox1(), r).mid(0, 6), QStringList({kOrders, "cu'st", "Yes", "invoices", "order_id", ""}));
+        pageOf(*w).ListBox1()->setListIndex(r);
         const QString hostile = QStringLiteral("new 'one' \\ `x`");
         QString fromField, selected;
-        QVERIFY(driveEditor([&] { QTest::mouseDClick(w->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 200)); },
+        QVERIFY(driveEditor([&] { QTest::mouseDClick(pageOf(*w).ListBox1()->viewport(), Qt::LeftButton, {}, QPoint(5, 200)); },
                             [&](CreateRelationship& e) {
                                 fromField = e.PopupMenu1->currentText() + "." + e.PopupMenu2->currentText() + " " +
                                             e.StaticText11->text() + " " + e.PopupMenu4->currentText() + "." +
@@ -326,12 +330,12 @@ private slots:
         // Stored in the order shown, the filter's table becoming table1; the other row untouched.
         QCOMPARE(allRows(), kOrders + "|note|0|" + kCustomers + "|id|1|old|#" + kOrders + "|cu'st|1|invoices|order_id|0|" +
                                 hostile + "|");
-        QCOMPARE(w->ListBox1->ListIndex(), r);
+        QCOMPARE(pageOf(*w).ListBox1()->ListIndex(), r);
         QVERIFY(Module1::modalresponse);
 
         // A row gone from the table meanwhile: nothing written, nothing shown.
         scratch->exec("DELETE FROM relationships WHERE description = 'old'");
-        w->ListBox1->setListIndex(w->ListBox1->Cell(0, 6) == "old" ? 0 : 1);
+        pageOf(*w).ListBox1()->setListIndex(pageOf(*w).ListBox1()->Cell(0, 6) == "old" ? 0 : 1);
         Module1::modalresponse = false;
         QVERIFY(driveEditor([&] { RelationshipsPage::of(*w)->ListBox1_DoubleClick(); }, [](CreateRelationship& e) {
             e.EditField1->setPlainText("changed");
@@ -350,28 +354,29 @@ private slots:
         Window w = openWindow();
         chooseFilter(*w, "View All");
         // Nothing selected: nothing happens.
-        w->Canvas69->push();
-        QCOMPARE(w->ListBox1->ListCount(), 3);
-        w->ListBox1->setListIndex(1);
-        const QString serial = w->ListBox1->Cell(1, 7);
-        w->Canvas69->push();
-        QCOMPARE(w->ListBox1->ListCount(), 2);
-        QCOMPARE(w->ListBox1->Cell(0, 6) + "," + w->ListBox1->Cell(1, 6), QString("one,three"));
+        pageOf(*w).Canvas69()->push();
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 3);
+        pageOf(*w).ListBox1()->setListIndex(1);
+        const QString serial = pageOf(*w).ListBox1()->Cell(1, 7);
+        pageOf(*w).Canvas69()->push();
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 2);
+        QCOMPARE(pageOf(*w).ListBox1()->Cell(0, 6) + "," + pageOf(*w).ListBox1()->Cell(1, 6), QString("one,three"));
         QCOMPARE(stored("SELECT COUNT(*) FROM relationships WHERE serial = " + serial), QString("0"));
         QCOMPARE(stored("SELECT COUNT(*) FROM relationships"), QString("2"));
-        QCOMPARE(w->StaticText26->text(), QString("Count: 3"));
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count: 3"));
         // A refused delete keeps the row.
         scratch->exec("DROP TABLE relationships");
-        w->ListBox1->setListIndex(0);
-        w->Canvas69->push();
-        QCOMPARE(w->ListBox1->ListCount(), 2);
+        pageOf(*w).ListBox1()->setListIndex(0);
+        pageOf(*w).Canvas69()->push();
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 2);
         QVERIFY(shown.messages.isEmpty());
     }
 
     void theEditMenuActsOnTheDescriptionWhileItHasTheFocus() {
         Window w = openWindow();
         Module1::pwindow = w.get();
-        w->relationshiptask = "create";
+        // A page that has opened no editor yet has no "edit" task: the editor opens as for a new
+        // relationship.
         CreateRelationship* e = CreateRelationship::instance();
         e->show();
         e->activateWindow();
@@ -449,7 +454,7 @@ private slots:
         chooseFilter(*w, "View All");
         QTest::qWait(200);
         w->grab().save(QDir(dir).filePath("page.png"));
-        w->ListBox1->setListIndex(0);
+        pageOf(*w).ListBox1()->setListIndex(0);
         driveEditor([&] { RelationshipsPage::of(*w)->ListBox1_DoubleClick(); }, [&](CreateRelationship& e) {
             QTest::qWait(200);
             e.grab().save(QDir(dir).filePath("editor.png"));

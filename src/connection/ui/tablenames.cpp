@@ -5,8 +5,6 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
 
 namespace varo {
 
@@ -16,17 +14,6 @@ void TableBrowser::propagatetablenames() {
     if (!tables) return;
 
     for (const auto& hook : tablesListedHooks) hook(*tables);
-    PopupMenu8->clear();
-    if (tables->isEmpty()) {
-        if (ContentPageInterface* content = contentPage()) content->listTables({});
-        return;
-    }
-
-    PopupMenu8->addItem(QStringLiteral("View All"));
-    for (const QString& name : *tables) {
-        PopupMenu8->addItem(name);
-    }
-    PopupMenu8->setCurrentIndex(-1);
     // The content page's chooser starts as for a choice of "Table Name".
     if (ContentPageInterface* content = contentPage()) content->listTables(*tables);
 }

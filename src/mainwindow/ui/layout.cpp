@@ -76,7 +76,6 @@ QComboBox* TableBrowser::popup(QWidget* parent, const char* name, QRect rect, An
 void TableBrowser::CreateControls() {
     _CreateControls0();
     _CreateControls1();
-    _CreateControls2();
     _CreateControls3();
     _CreateControls4();
 }
@@ -120,7 +119,6 @@ void TableBrowser::_CreateControls0() {
 
 void TableBrowser::_CreateControls1() {
     QWidget* query = page(1);
-    QWidget* relations = page(4);
 
     // Custom query page: the server tool strip, the favourites and history popups, the editor,
     // the result list and the status line.
@@ -182,38 +180,6 @@ void TableBrowser::_CreateControls1() {
                         QStringLiteral("Last Error Message"), 11);
     StaticText4->setFont(pixelFont(StaticText4->font(), 11, true));
     StaticText4->setWordWrap(true);
-
-    // Relationships page: the table filter.
-    PopupMenu8 = popup(relations, "PopupMenu8", {13, 42, 180, 20}, AnchorLT, {QString(), QStringLiteral("View All")});
-}
-
-void TableBrowser::_CreateControls2() {
-    QWidget* relations = page(4);
-
-    ListBox1 = make<popuplistbox>(relations, "ListBox1", {0, 66, 850, 513}, AnchorAll);
-    ListBox1->setColumnCount(7);
-    ListBox1->setHasHeading(true);
-    ListBox1->setInitialValue(QStringLiteral("Table1\tField1\tPrimKey\tTable2\tField2\tPrimKey\tDescription"));
-    ListBox1->setColumnWidths(QStringLiteral("3*,3*,55,3*,3*,55,6*"));
-    listSettings(ListBox1, 18, 11, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff, QAbstractItemView::SingleSelection);
-    ListBox1->popupcols.clear();
-    ListBox1->valuelists.clear();
-    ListBox1->checkboxcols.clear();
-    ListBox1->usemixedcheckbox = false;
-    ListBox1->useminiarrowsforpopup = true;
-    ListBox1->popuparrowcolor = QColor(0, 0, 0);
-    ListBox1->dontdrawinactivecbox = false;
-    ListBox1->usegreenbar = true;
-    ListBox1->greenbarcolor = QColor(0xED, 0xF3, 0xFE);
-    ListBox1->nogreenbarcolorrows.clear();
-    ListBox1->gbarcolorisdark = false;
-    ListBox1->recordwasedited = false;
-    ListBox1->iamopen = false;
-    ListBox1->parentwindow = this;
-    StaticText25 = make<QLabel>(relations, "StaticText25", {236, 41, 343, 20}, AnchorLT);
-    StaticText25->setText(QStringLiteral("No Relationships Table Exists"));
-    StaticText25->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    setTextColour(StaticText25, 0x000000);
 }
 
 void TableBrowser::_CreateControls3() {
@@ -240,20 +206,7 @@ void TableBrowser::_CreateControls3() {
 
 void TableBrowser::_CreateControls4() {
     QWidget* query = page(1);
-    QWidget* relations = page(4);
-    const Anchors LB = Anchors(AnchorL | AnchorB);
-    const Anchors RB = Anchors(AnchorR | AnchorB);
-    const Anchors LRB = Anchors(AnchorL | AnchorR | AnchorB);
 
-
-    Canvas66 = footer(relations, "Canvas66", {0, 577, 42, 24}, LB, FooterButton, footerrefresh());
-    Canvas68 = footer(relations, "Canvas68", {808, 577, 42, 24}, RB, FooterButton, footeraddrecord());
-    Canvas69 = footer(relations, "Canvas69", {766, 577, 42, 24}, RB, FooterButton, footerdeleterecord());
-    Canvas70 = footer(relations, "Canvas70", {215, 577, 551, 24}, LRB, FooterBar);
-    Canvas67 = footer(relations, "Canvas67", {42, 577, 173, 24}, LB, FooterBar);
-    StaticText26 = label(Canvas67, "StaticText26", {57, 579, 136, 20}, LB, QStringLiteral("Count:"), 11);
-    StaticText26->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // in the middle of its footer bar
-    setTextColour(StaticText26, 0x000000);
 
     Canvas71 = make<Canvas>(query, "Canvas71", {189, 17, 25, 25}, AnchorLT);
     Canvas71->setBackdrop(flush());

@@ -345,8 +345,6 @@ void TableBrowser::Event_Open() {
             }
         }
 
-        checked(ListBox1)->greenbarcolor = mygreenbarcolor;
-
         // The content page's default button and first comparator.
         if (contentPage_) contentPage_->windowOpening();
 

@@ -42,7 +42,6 @@ class ToolButton;
 class FooterBarCanvas;
 class TabControlCanvas;
 class listboxcanvasClass;
-class popuplistbox;
 class PreemptiveThreadRB;
 class CompletionTimerThreadRB;
 
@@ -114,7 +113,6 @@ public:
     bool netconnected = false;
     qint32 l2editrow = 0;
     qint32 l2editcol = 0;
-    QString relationshiptask;
     bool runningadump = false;
     bool WINEMBEDDED = false;
     qint32 persistenttimercount = 0;
@@ -191,17 +189,6 @@ public:
     FooterBarCanvas* Canvas552 = nullptr;
     FooterBarCanvas* Canvas553 = nullptr;
     FooterBarCanvas* Canvas554 = nullptr;
-
-    // Page 4, relationships.
-    QComboBox* PopupMenu8 = nullptr;
-    QLabel* StaticText25 = nullptr;
-    popuplistbox* ListBox1 = nullptr;
-    FooterBarCanvas* Canvas66 = nullptr;
-    FooterBarCanvas* Canvas67 = nullptr;
-    QLabel* StaticText26 = nullptr;
-    FooterBarCanvas* Canvas70 = nullptr;
-    FooterBarCanvas* Canvas69 = nullptr;
-    FooterBarCanvas* Canvas68 = nullptr;
 
     // ==== Layout ==================================================================================
     // The area the pages fill (below the toolbar), 850 x 621 when the window is made.
@@ -298,11 +285,6 @@ public:
     ServerAddress serveraddress() const;
     ServerPtr secondconnection(const QString& database = {}) const;
 
-    // ==== Relationships (defined in relationships/) =============================================
-    // What the connection set-up needs of the relationships page.
-    void getrelationships();
-    bool checkforrelationshipstable();
-
     // ==== Attachments =============================================================================
     // Subsystems add to these; each runs in the order added.
     std::vector<std::function<void()>> openHooks;       // at Open, after the controls opened
@@ -348,7 +330,6 @@ private:
     void CreateControls();
     void _CreateControls0();
     void _CreateControls1();
-    void _CreateControls2();
     void _CreateControls3();
     void _CreateControls4();
     void bindFrameEvents();

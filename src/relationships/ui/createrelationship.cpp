@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "connection/connectionrules.h"
 #include "relationships/relationshipstable.h"
+#include "relationships/ui/relationshipspage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -220,10 +221,11 @@ void CreateRelationship::Event_Open() {
     if (!parentwindow) return;
     Module1::placedialog(this, parentwindow);
     loadtablenames();
-    if (!sameText(parentwindow->relationshiptask, QStringLiteral("edit"))) return;
+    const RelationshipsPage* page = RelationshipsPage::of(*parentwindow);
+    if (!page || !sameText(page->relationshiptask(), QStringLiteral("edit"))) return;
     // With no row selected every cell reads empty: the editor shows nothing and Okay writes
     // nothing, as no serial names a row.
-    const popuplistbox* list = parentwindow->ListBox1;
+    const popuplistbox* list = page->ListBox1();
     const int r = list->ListIndex();
     QString t = list->Cell(r, 0);
     choose(PopupMenu1, t);
@@ -316,7 +318,8 @@ void CreateRelationship::PushButton1_Action() {
         {"isprimekey2", keyColumnValue(StaticText12->text())},
         {"description", EditField1->toPlainText()},
     }};
-    const QString task = w.relationshiptask;
+    RelationshipsPage* page = RelationshipsPage::of(w);
+    const QString task = page ? page->relationshiptask() : QString();
     if (sameText(task, QStringLiteral("create"))) {
         DatabaseRecord record;
         for (const auto& [column, value] : values) record.Column(column, value.toUtf8());
@@ -327,7 +330,7 @@ void CreateRelationship::PushButton1_Action() {
         if (!o.ok) MsgBox(QStringLiteral("Failed to create the relationship."), this);
         else playDing(false);
     } else if (sameText(task, QStringLiteral("edit"))) {
-        popuplistbox* list = w.ListBox1;
+        popuplistbox* list = page->ListBox1();
         const int s = list->ScrollPosition();
         const int r = list->ListIndex();
         const qint64 k = leadingNumber(list->Cell(r, 7));
@@ -344,7 +347,7 @@ void CreateRelationship::PushButton1_Action() {
                     MsgBox(QStringLiteral("Failed to create the relationship."), this);
                 } else {
                     playDing(false);
-                    w.getrelationships();
+                    page->getrelationships();
                     if (s >= 0 && s < list->ListCount())
                         list->scrollTo(list->model()->index(s, 0), QAbstractItemView::PositionAtTop);
                     list->setListIndex(r);

@@ -4,6 +4,7 @@
 #include "app/ui/resources.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
+#include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/ui/messagebox.h"
@@ -17,6 +18,8 @@
 
 namespace varo {
 
+using namespace pagelayout;
+
 namespace {
 
 QuoteValue quoting(MySQLCommunityServer& db) {
@@ -25,17 +28,72 @@ QuoteValue quoting(MySQLCommunityServer& db) {
 
 } // namespace
 
-// ---- The list and the check for the table (the window's own operations) -------------------------
+RelationshipsPage::RelationshipsPage(TableBrowser& window) : QObject(&window), w_(window) {
+    setObjectName(QStringLiteral("RelationshipsPage"));
+    CreateControls();
+}
 
-void TableBrowser::getrelationships() {
-    if (!windowopen || !mysqldb) return;
-    ListBox1->DeleteAllRows();
-    const QString filter = PopupMenu8->currentText();
-    MySQLCommunityServer& db = *mysqldb;
+RelationshipsPage* RelationshipsPage::of(const TableBrowser& window) {
+    return window.findChild<RelationshipsPage*>(QStringLiteral("RelationshipsPage"), Qt::FindDirectChildrenOnly);
+}
+
+void RelationshipsPage::CreateControls() {
+    QWidget* relations = w_.page(4);
+    const Anchors LB = Anchors(AnchorL | AnchorB);
+    const Anchors RB = Anchors(AnchorR | AnchorB);
+    const Anchors LRB = Anchors(AnchorL | AnchorR | AnchorB);
+
+    // The table filter.
+    PopupMenu8_ = w_.popup(relations, "PopupMenu8", {13, 42, 180, 20}, AnchorLT, {QString(), QStringLiteral("View All")});
+
+    // The list and the notice for a database without the relationships table.
+    ListBox1_ = w_.make<popuplistbox>(relations, "ListBox1", {0, 66, 850, 513}, AnchorAll);
+    ListBox1_->setColumnCount(7);
+    ListBox1_->setHasHeading(true);
+    ListBox1_->setInitialValue(QStringLiteral("Table1\tField1\tPrimKey\tTable2\tField2\tPrimKey\tDescription"));
+    ListBox1_->setColumnWidths(QStringLiteral("3*,3*,55,3*,3*,55,6*"));
+    listSettings(ListBox1_, 18, 11, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff, QAbstractItemView::SingleSelection);
+    ListBox1_->popupcols.clear();
+    ListBox1_->valuelists.clear();
+    ListBox1_->checkboxcols.clear();
+    ListBox1_->usemixedcheckbox = false;
+    ListBox1_->useminiarrowsforpopup = true;
+    ListBox1_->popuparrowcolor = QColor(0, 0, 0);
+    ListBox1_->dontdrawinactivecbox = false;
+    ListBox1_->usegreenbar = true;
+    ListBox1_->greenbarcolor = QColor(0xED, 0xF3, 0xFE);
+    ListBox1_->nogreenbarcolorrows.clear();
+    ListBox1_->gbarcolorisdark = false;
+    ListBox1_->recordwasedited = false;
+    ListBox1_->iamopen = false;
+    ListBox1_->parentwindow = &w_;
+    StaticText25_ = w_.make<QLabel>(relations, "StaticText25", {236, 41, 343, 20}, AnchorLT);
+    StaticText25_->setText(QStringLiteral("No Relationships Table Exists"));
+    StaticText25_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    setTextColour(StaticText25_, 0x000000);
+
+    // The footer: refresh, the count, create and delete.
+    Canvas66_ = w_.footer(relations, "Canvas66", {0, 577, 42, 24}, LB, FooterButton, footerrefresh());
+    Canvas68_ = w_.footer(relations, "Canvas68", {808, 577, 42, 24}, RB, FooterButton, footeraddrecord());
+    Canvas69_ = w_.footer(relations, "Canvas69", {766, 577, 42, 24}, RB, FooterButton, footerdeleterecord());
+    Canvas70_ = w_.footer(relations, "Canvas70", {215, 577, 551, 24}, LRB, FooterBar);
+    Canvas67_ = w_.footer(relations, "Canvas67", {42, 577, 173, 24}, LB, FooterBar);
+    StaticText26_ = w_.label(Canvas67_, "StaticText26", {57, 579, 136, 20}, LB, QStringLiteral("Count:"), 11);
+    StaticText26_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // in the middle of its footer bar
+    setTextColour(StaticText26_, 0x000000);
+}
+
+// ---- The list and the check for the table --------------------------------------------------------
+
+void RelationshipsPage::getrelationships() {
+    if (!w_.windowopen || !w_.mysqldb) return;
+    ListBox1_->DeleteAllRows();
+    const QString filter = PopupMenu8_->currentText();
+    MySQLCommunityServer& db = *w_.mysqldb;
     const Outcome o = db.run(QByteArrayView(relationshipsListStatement(filter, quoting(db))));
     // A failed listing (no such table, a lost connection) leaves the list empty and says nothing.
     if (!o.ok || !o.records) return;
-    StaticText25->hide();
+    StaticText25_->hide();
     RecordSet& rs = *o.records;
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
         // A table of that name without these columns stops the reload with a nil-object error.
@@ -46,40 +104,40 @@ void TableBrowser::getrelationships() {
             const QString v = rs.Field(cell.column).StringValue();
             return cell.mark ? keyMark(v) : v;
         };
-        ListBox1->AddRow({text(cells[0])});
-        const int row = ListBox1->ListCount() - 1;
+        ListBox1_->AddRow({text(cells[0])});
+        const int row = ListBox1_->ListCount() - 1;
         // Cell 7, the serial, is kept with the row beyond the shown columns.
-        for (int c = 1; c < int(cells.size()); ++c) ListBox1->setCell(row, c, text(cells[size_t(c)]));
+        for (int c = 1; c < int(cells.size()); ++c) ListBox1_->setCell(row, c, text(cells[size_t(c)]));
     }
 }
 
-bool TableBrowser::checkforrelationshipstable() {
-    MySQLCommunityServer& db = *checked(mysqldb);
+bool RelationshipsPage::checkforrelationshipstable() {
+    MySQLCommunityServer& db = *checked(w_.mysqldb);
     const Outcome o = db.run(QByteArrayView(relationshipsTableCheckStatement(quoting(db))));
     return o.ok && o.records && o.records->RecordCount() > 0;
 }
 
-// ---- The page ------------------------------------------------------------------------------------
-
-RelationshipsPage::RelationshipsPage(TableBrowser& window) : QObject(&window), w_(window) {
-    setObjectName(QStringLiteral("RelationshipsPage"));
+void RelationshipsPage::listTables(const QStringList& tables) {
+    PopupMenu8_->clear();
+    if (tables.isEmpty()) return;
+    PopupMenu8_->addItem(QStringLiteral("View All"));
+    for (const QString& name : tables) PopupMenu8_->addItem(name);
+    PopupMenu8_->setCurrentIndex(-1);
 }
 
-RelationshipsPage* RelationshipsPage::of(TableBrowser& window) {
-    return window.findChild<RelationshipsPage*>(QStringLiteral("RelationshipsPage"), Qt::FindDirectChildrenOnly);
-}
+// ---- The page's commands -------------------------------------------------------------------------
 
 void RelationshipsPage::PopupMenu8_Change() {
-    w_.getrelationships();
-    w_.StaticText26->setText(QStringLiteral("Count: ") + QString::number(w_.ListBox1->ListCount()));
+    getrelationships();
+    StaticText26_->setText(QStringLiteral("Count: ") + QString::number(ListBox1_->ListCount()));
 }
 
-void RelationshipsPage::ListBox1_Open() { w_.ListBox1->parentwindow = &w_; }
+void RelationshipsPage::ListBox1_Open() { ListBox1_->parentwindow = &w_; }
 
-void RelationshipsPage::Canvas66_Action() { w_.getrelationships(); }
+void RelationshipsPage::Canvas66_Action() { getrelationships(); }
 
 void RelationshipsPage::Canvas69_Action() {
-    popuplistbox* list = w_.ListBox1;
+    popuplistbox* list = ListBox1_;
     for (int row = list->ListCount() - 1; row >= 0; --row) {
         if (!list->Selected(row)) continue;
         if (!w_.mysqldb) return;
@@ -115,29 +173,29 @@ void RelationshipsPage::Canvas68_Action() {
     openEditor(QStringLiteral("create"));
     if (Module1::modalresponse) {
         Module1::modalresponse = false;
-        w_.getrelationships();
+        getrelationships();
     }
 }
 
 void RelationshipsPage::databaseChanged() {
-    w_.getrelationships();
-    w_.StaticText25->setVisible(!w_.checkforrelationshipstable());
+    getrelationships();
+    StaticText25_->setVisible(!checkforrelationshipstable());
     // As after connecting: the list is read under no filter yet, and the count waits for one.
-    w_.StaticText26->setText(QStringLiteral("Count:"));
+    StaticText26_->setText(QStringLiteral("Count:"));
 }
 
 void RelationshipsPage::ListBox1_DoubleClick() { openEditor(QStringLiteral("edit")); }
 
 void RelationshipsPage::openEditor(const QString& task) {
     Module1::pwindow = &w_;
-    w_.relationshiptask = task;
+    relationshiptask_ = task;
     CreateRelationship* editor = CreateRelationship::instance();
     editor->exec();
 }
 
 bool RelationshipsPage::eventFilter(QObject* watched, QEvent* event) {
     // A double click anywhere in the list, also below its rows, edits the selected relationship.
-    if (watched == w_.ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+    if (watched == ListBox1_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         ListBox1_DoubleClick();
         return true;
@@ -150,27 +208,30 @@ void attachRelationships(TableBrowser& window) {
     auto* page = new RelationshipsPage(window);
     // The user's choice only: the refill of the popup with the table names chooses nothing and
     // must not reload the list.
-    QObject::connect(window.PopupMenu8, &QComboBox::activated, page, [page] { page->PopupMenu8_Change(); });
-    QObject::connect(window.Canvas66, &FooterBarCanvas::Action, page, [page] { page->Canvas66_Action(); });
-    QObject::connect(window.Canvas69, &FooterBarCanvas::Action, page, [page] { page->Canvas69_Action(); });
-    QObject::connect(window.Canvas68, &FooterBarCanvas::Action, page, [page] { page->Canvas68_Action(); });
-    QObject::connect(window.ListBox1, &popuplistbox::Open, page, [page] { page->ListBox1_Open(); });
-    if (window.ListBox1->iamopen) page->ListBox1_Open();
+    QObject::connect(page->PopupMenu8_, &QComboBox::activated, page, [page] { page->PopupMenu8_Change(); });
+    QObject::connect(page->Canvas66_, &FooterBarCanvas::Action, page, [page] { page->Canvas66_Action(); });
+    QObject::connect(page->Canvas69_, &FooterBarCanvas::Action, page, [page] { page->Canvas69_Action(); });
+    QObject::connect(page->Canvas68_, &FooterBarCanvas::Action, page, [page] { page->Canvas68_Action(); });
+    QObject::connect(page->ListBox1_, &popuplistbox::Open, page, [page] { page->ListBox1_Open(); });
+    if (page->ListBox1_->iamopen) page->ListBox1_Open();
+    TableBrowser* w = &window;
+    // The list takes the window's colour of alternate rows when the window opens.
+    window.openHooks.push_back([page, w] { checked(page->ListBox1_)->greenbarcolor = w->mygreenbarcolor; });
+    window.tablesListedHooks.push_back([page](const QStringList& tables) { page->listTables(tables); });
     // The list, and the notice when the database has no relationships table, come with the
     // window's set-up after connecting.
-    window.setUpHooks.push_back([&window] {
-        window.getrelationships();
-        if (!window.checkforrelationshipstable()) window.StaticText25->show();
+    window.setUpHooks.push_back([page] {
+        page->getrelationships();
+        if (!page->checkforrelationshipstable()) page->StaticText25_->show();
     });
     // The set-up after connecting lists the relationships itself; a later switch of database
     // must not leave the old database's rows on the page.
-    TableBrowser* w = &window;
     window.connectedHooks.push_back([page, w] {
         const QString database = w->mysqldb ? w->mysqldb->DatabaseName : QString();
         if (page->database_ && page->database_->compare(database, Qt::CaseInsensitive) != 0) page->databaseChanged();
         page->database_ = database;
     });
-    window.ListBox1->viewport()->installEventFilter(page);
+    page->ListBox1_->viewport()->installEventFilter(page);
 }
 
 } // namespace varo
