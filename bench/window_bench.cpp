@@ -6,7 +6,8 @@
 //   - the query page: from the press of "Run Query" on a SELECT of the whole table to the result
 //     list painted with every row, against the mariadb client in batch mode; the longest gap
 //     between the ticks of a 10 ms timer from the press until the page is idle again (the
-//     column fit included) and a while after;
+//     column fit included) and a while after. The statement is one the history already holds,
+//     so the run's end saves no preferences file;
 //   - peak memory of both pages' loads against the result's field bytes;
 //   - the content grid's heading sort on an INT, a DECIMAL, a VARCHAR and a TEXT column, three
 //     clicks each (ascending, descending, ascending again, as the heading click does), each
@@ -260,7 +261,11 @@ int runQuery(const QString& database) {
     settle(300);
     QueryRunner& runner = *QueryRunner::of(*w);
     ResultListbox* list = w->ListBox2;
-    w->EditField2->setPlainText("SELECT * FROM " + QString::fromUtf8(quoteIdentifier(kTable)));
+    const QString sql = "SELECT * FROM " + QString::fromUtf8(quoteIdentifier(kTable));
+    w->EditField2->setPlainText(sql);
+    // A statement already in the history: a new one's entry saves the preferences file at the
+    // run's end, a disk write that is no part of showing the rows.
+    w->PopupMenu5->addItem(sql);
 
     PaintWatch watch(list->viewport(), [list] { return list->ListCount() == kRows; });
     double paintedAt = -1, idleAt = -1;
@@ -271,7 +276,6 @@ int runQuery(const QString& database) {
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = tick.restart();
         longestGap = std::max(longestGap, gap);
-        if (gap > 25) std::fprintf(stderr, "DBG gap %lld ms ending at %.3f s (painted %.3f)\n", (long long)gap, seconds(clock), paintedAt);
         if (idleAt < 0 && paintedAt >= 0 && !runner.isBusy()) idleAt = seconds(clock);
     });
     watch.onPainted = [&] { paintedAt = seconds(clock); };
