@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(shown.messages, QStringList{"The text is not Base64, so it was left as it is."});
 
         // Behind the picture view the conversions still work on the text.
-        v->PushButton3_Action();
+        v->showcanvas();
         QVERIFY(v->Canvas2->isVisible());
         v->PushButton6_Action();
         v->PushButton4_Action();
@@ -373,12 +373,13 @@ private slots:
         tableviewereditor1* v = tableviewereditor1::open(*w, 0);
         QVERIFY(QTest::qWaitForWindowExposed(v));
 
-        // An empty text shows the empty picture view.
+        const QString notAPicture = "The text is not a JPEG picture in Base64, so the text stays on view.";
+        // An empty text is no picture: said, and the text stays on view.
         v->PushButton3_Action();
-        QVERIFY(v->Canvas2->isVisible());
-        QVERIFY(!v->EditField1->isVisible());
-        QVERIFY(v->Canvas2->Backdrop.isNull());
-        v->PushButton4_Action();
+        QVERIFY(!v->Canvas2->isVisible());
+        QVERIFY(v->EditField1->isVisible());
+        QCOMPARE(shown.messages, QStringList{notAPicture});
+        shown.clear();
 
         // Larger than the view: drawn from the top left corner, not scaled.
         const QSize big(1200, 900);
@@ -400,7 +401,8 @@ private slots:
         QVERIFY(!near(small.pixelColor(100, 100), QColor(20, 160, 60)));
         QVERIFY(!near(small.pixelColor(100, 100), QColor(200, 30, 40)));
 
-        // No picture: not Base64, or Base64 of another format. The last picture stays.
+        // No picture: not Base64, or Base64 of another format. Said; the text stays on view and
+        // the last picture is kept behind it.
         QImage png(10, 10, QImage::Format_RGB32);
         png.fill(Qt::blue);
         QByteArray pngBytes;
@@ -411,10 +413,12 @@ private slots:
             v->PushButton4_Action();
             v->puttext(text);
             v->PushButton3_Action();
-            QVERIFY(v->Canvas2->isVisible());
+            QVERIFY(!v->Canvas2->isVisible());
+            QVERIFY(v->EditField1->isVisible());
+            QCOMPARE(v->EditField1->text(), text);
             QCOMPARE(v->Canvas2->Backdrop.size(), QSize(40, 30));
         }
-        QCOMPARE(shown.all(), QString());
+        QCOMPARE(shown.messages, QStringList({notAPicture, notAPicture}));
     }
 
     void keysAndMenuCommands() {

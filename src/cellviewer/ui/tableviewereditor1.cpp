@@ -63,6 +63,7 @@ const QString kMovedMessage = QStringLiteral(
     "The grid has changed since this window opened, and the cell it came from is no longer the one being "
     "edited. The text was not put into the grid.");
 const QString kNotBase64Message = QStringLiteral("The text is not Base64, so it was left as it is.");
+const QString kNotAPictureMessage = QStringLiteral("The text is not a JPEG picture in Base64, so the text stays on view.");
 
 // The buttons of the left and the right group keep at least this much apart.
 constexpr int kButtonGap = 4;
@@ -392,12 +393,16 @@ void tableviewereditor1::PushButton1_Action() {
 void tableviewereditor1::PushButton2_Action() { done(QDialog::Rejected); }
 
 void tableviewereditor1::PushButton3_Action() {
-    const QString text = EditField1->text();
-    showcanvas();
-    const std::optional<DecodedBase64> decoded = decodebase64text(text);
-    if (!decoded || !isjpeg(decoded->bytes)) return;
+    // A text that is no picture would leave a blank view that says nothing: the user is told,
+    // and the text stays where it can be read.
+    const std::optional<DecodedBase64> decoded = decodebase64text(EditField1->text());
     QImage picture;
-    if (!picture.loadFromData(decoded->bytes, "JPEG")) return;
+    if (!decoded || !isjpeg(decoded->bytes) || !picture.loadFromData(decoded->bytes, "JPEG")) {
+        showeditfield();
+        MsgBox(kNotAPictureMessage, this);
+        return;
+    }
+    showcanvas();
     Canvas2->Backdrop = picture;
     Canvas2->update();
 }
