@@ -49,8 +49,11 @@ public:
     bool DisplayConnectionLog = false;
     bool logtoconsole = false;
 
-    // Hooks set by the application. An unset hook does nothing (the version text then comes
-    // from the build).
+    // What the settings need of the floors above them. The settings live on the lowest floor,
+    // under every window, so they cannot call a window; the application, the one floor that sees
+    // both, sets these once on Prefsmodule when it starts. They belong to this instance: a test's
+    // own Preferences gets its own. An unset hook does nothing (the version text then comes from
+    // the build).
     std::function<void(bool ticked)> setDontDingTick;
     // The left and top edge of the frontmost window, or nothing when no window is open.
     std::function<std::optional<QPoint>()> frontWindowPosition;

@@ -36,7 +36,7 @@ void ShellClass::Event_DataAvailable() {
         Module1::SSHtext = piece;
         if (mytimer) mytimer->start();  // restarts the countdown, or arms a timer that was off
     } catch (const RuntimeError& e) {
-        reportCaught(QStringLiteral("Shell DataAvailable"), e);
+        emit caughtError(QStringLiteral("Shell DataAvailable ") + e.kindText());
     }
 }
 

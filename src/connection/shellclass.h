@@ -37,6 +37,12 @@ public:
     static QString tunnelCommandLine(const QString& sshPort, int localPort, const QString& sshUser,
                                      const QString& sshHost);
 
+signals:
+    // A run-time error caught while the output was taken in, as "Shell DataAvailable Nil
+    // Object". The shell cannot show a message box from this floor; whoever starts it for a
+    // window shows it.
+    void caughtError(const QString& message);
+
 private:
     void Event_DataAvailable();
     void Event_Completed();

@@ -65,12 +65,4 @@ inline void checkIndex(long long i, long long size,
     if (i < 0 || i >= size) throw OutOfBoundsException("index out of bounds", where);
 }
 
-// Where code below the window floors reports a run-time error it caught ("tag Nil Object"); the
-// application points it at the message box when it starts.
-inline std::function<void(const QString& message)> reportRuntimeError;
-
-inline void reportCaught(const QString& tag, const RuntimeError& error) {
-    if (reportRuntimeError) reportRuntimeError(tag + QLatin1Char(' ') + error.kindText());
-}
-
 } // namespace varo

@@ -10,6 +10,7 @@
 #include "platform/secretstore.h"
 #include "platform/ui/messagebox.h"
 #include "support/sandbox.h"
+#include "support/shown.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -36,11 +37,6 @@
 using namespace varo;
 
 namespace {
-
-struct Shown {
-    QStringList messages;
-    int beeps = 0;
-};
 
 // The folder that main() gives the test as the user's runtime folder.
 QString& runtimeFolder() {
@@ -95,15 +91,12 @@ void closeAllMainWindows() {
 class StartupTest : public QObject {
     Q_OBJECT
     test::TempHome home;
-    Shown shown;
+    test::Shown shown;
 
 private slots:
     void initTestCase() {
         SecretStore::replace(makeMemorySecretStore());
-        Presenter p;
-        p.messageBox = [this](const QString& m, QWidget*) { shown.messages << m; };
-        p.beep = [this] { ++shown.beeps; };
-        setPresenter(p);
+        shown.install();
         // A preferences file that opens the first window on the structure page, and whose history
         // and favourites were written by a version that kept passwords there.
         QFile f(home.configDir() + "/VaroMySQL.prefs");
@@ -118,7 +111,7 @@ private slots:
         App::instance()->_Startup();
     }
 
-    void cleanup() { shown = Shown(); }
+    void cleanup() { shown.clear(); }
 
     void startupOpensOneWindowOnTheDefaultPageAndServesItsRequest() {
         QCOMPARE(TableBrowser::all().size(), 1);

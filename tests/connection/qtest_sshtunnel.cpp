@@ -289,7 +289,7 @@ private slots:
     }
     void init() {
         resetConnectionSettings();
-        shown = Shown();
+        shown.clear();
         shown.install();
     }
     void cleanup() { closeEverything(); }

@@ -6,6 +6,7 @@
 #include "controls/ui/drawnpicture.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "platform/ui/messagebox.h"
+#include "support/shown.h"
 #include "drawnmouse.h"
 
 #include <QAction>
@@ -31,17 +32,6 @@ void onMenu(const std::function<void(QMenu*)>& step) {
         step(menu);
     });
 }
-
-// Captures message boxes and beeps instead of showing them.
-struct Shown {
-    QStringList messages;
-    int beeps = 0;
-    Presenter previous;
-    Shown() {
-        previous = setPresenter({[this](const QString& m, QWidget*) { messages << m; }, [this] { ++beeps; }});
-    }
-    ~Shown() { setPresenter(previous); }
-};
 
 // The item drawn into a picture that starts magenta, so what it leaves alone shows.
 QImage drawn(const FooterBarCanvas& item, const FooterBarPictures& pictures = FooterBarPictures::fromResources()) {
@@ -475,7 +465,7 @@ private slots:
 
     void missingPicturesAreStoodInForAndReportedOnce() {
         QCoreApplication::processEvents();  // reports due from earlier paints
-        Shown shown;
+        ShownInScope shown;
         FooterBarCanvas button;
         button.text = QStringLiteral("Add");
         button.resize(40, 24);

@@ -32,6 +32,7 @@ namespace {
 
 Window queryWindow() {
     Window w(new TableBrowser);
+    attachCellViewer(*w);
     attachQueryEditor(*w);
     w->Event_Open();
     w->showPage(1);
@@ -249,7 +250,8 @@ private slots:
         // The text itself is never changed.
         e->setPlainText("x int\n");
         QCOMPARE(e->toPlainText(), QString("x int\n"));
-        QVERIFY(tableviewereditor1::stylizetext);
+        // The window's cell value window colours with the same lists.
+        QVERIFY(CellViewerAttachment::of(*w)->stylizetext);
     }
 
     void aLongTextStaysQuickToEdit() {

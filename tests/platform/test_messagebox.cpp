@@ -1,6 +1,7 @@
 #include "platform/ui/messagebox.h"
 
 #include "platform/errors.h"
+#include "support/shown.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,11 @@ namespace {
 // Records what would have been shown, and puts the previous presenter back afterwards.
 class Recorder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = setPresenter({[this](const QString& m, QWidget*) { messages << m; },
-                                  [this] { ++beeps; }});
-    }
-    void TearDown() override { setPresenter(previous_); }
-
     QStringList messages;
     int beeps = 0;
 
 private:
-    Presenter previous_;
+    test::PresenterScope scope_{{[this](const QString& m, QWidget*) { messages << m; }, [this] { ++beeps; }}};
 };
 
 } // namespace

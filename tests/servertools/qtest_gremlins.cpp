@@ -4,14 +4,16 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "servertools/ui/databasecommands.h"
 #include "servertools/ui/gremlinremoval.h"
-#include "servertools/ui/popupchoice.h"
+#include "support/answers.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
 #include "support/shown.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -28,18 +30,29 @@ class GremlinsTest : public QObject {
         int tablesDone = 0, tablesMax = 0, rowsDone = 0, rowsMax = 0;
     };
     QList<Seen> seen;  // one entry per row cleaned
+    QPointer<TableRepair> watched;
+
+protected:
+    // The progress window as it shows each row cleaned: when a row's count reaches its row bar.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* w = qobject_cast<TableRepair*>(object);
+        if (!w || event->type() != QEvent::Show || w == watched) return false;
+        watched = w;
+        connect(w->ProgressBar2, &QProgressBar::valueChanged, this, [this, w](int rows) {
+            if (rows <= 0) return;  // the bar set back for the next table
+            QVERIFY(w->isVisible());
+            seen.append({w->tablelabel->text(), w->ProgressBar1->value(), w->ProgressBar1->maximum(),
+                         w->ProgressBar2->value(), w->ProgressBar2->maximum()});
+        });
+        return false;
+    }
 
 private slots:
     void initTestCase() {
         REQUIRE_SANDBOX();
         home = std::make_unique<test::TempHome>();
         shown.install();
-        gremlinProgressProbe = [this] {
-            TableRepair* w = TableRepair::existing();
-            QVERIFY(w && w->isVisible());
-            seen.append({w->tablelabel->text(), w->ProgressBar1->value(), w->ProgressBar1->maximum(),
-                         w->ProgressBar2->value(), w->ProgressBar2->maximum()});
-        };
+        qApp->installEventFilter(this);
     }
     void init() {
         shown.clear();
@@ -106,23 +119,16 @@ private slots:
         db.exec("CREATE TABLE nothing (id INT PRIMARY KEY)");
         test::Window w = test::connectedWindow(db.name());
         attachServerTools(*w);
-        QStringList offered;
-        std::optional<int> answer;
-        chooseFromPopup = [&](TableBrowser&, const QStringList& tables) {
-            offered = tables;
-            return answer;
-        };
+        test::MenuAnswers menus({std::nullopt, 2, 1});
         // Dismissed: nothing happens.
         w->runMenuHandler("RemoveGremlinsFromDataTAble");
-        QCOMPARE(offered, QStringList({"keep", "loose", "nothing"}));
+        QCOMPARE(menus.menus, QList<QStringList>{QStringList({"keep", "loose", "nothing"})});
         QVERIFY(seen.isEmpty());
         // A table without rows: nothing cleaned, the window gone again.
-        answer = 2;
         w->runMenuHandler("RemoveGremlinsFromDataTAble");
         QVERIFY(seen.isEmpty());
         QTRY_VERIFY(!TableRepair::existing());
         // A table without a primary key: its rows cannot be named, and that is said.
-        answer = 1;
         w->runMenuHandler("RemoveGremlinsFromDataTAble");
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen.last().tablesMax, 0);
@@ -134,7 +140,6 @@ private slots:
         shown.clear();
         w->mysqldb->Close();
         w->mysqldb->Password = "not the password";
-        answer = 0;
         CleanUPADBFile(*w, "keep");
         QCOMPARE(shown.messages, QStringList{"The database couldn't be opened."});
         QCOMPARE(shown.beeps, 1);

@@ -37,11 +37,6 @@
 namespace varo {
 
 namespace {
-std::vector<std::function<void(TableBrowser&)>>& attachers() {
-    static std::vector<std::function<void(TableBrowser&)>> list;
-    return list;
-}
-
 // The request a second launch sends, and the running program's answer. Only an answer counts:
 // a socket that takes the request and says nothing is not a running copy of this program.
 constexpr QByteArrayView kReopenRequest = "aevt rapp";
@@ -54,7 +49,6 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("VaroMySQL"));
     setApplicationVersion(applicationVersionText());
     setQuitOnLastWindowClosed(false);  // the menu bar and New Window stay when the last window closes
-    reportRuntimeError = [](const QString& message) { MsgBox(message); };
     addWindowAttacher([](TableBrowser& window) { ConnectionModule::attachWindow(window); });
     addWindowAttacher([](TableBrowser& window) { attachGridEditing(window); });
     addWindowAttacher([](TableBrowser& window) { attachContentPage(window); });
@@ -71,7 +65,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
 
 App::~App() = default;
 
-void App::addWindowAttacher(std::function<void(TableBrowser&)> attach) { attachers().push_back(std::move(attach)); }
+void App::addWindowAttacher(std::function<void(TableBrowser&)> attach) { attachers_.push_back(std::move(attach)); }
 
 void App::_Startup() {
     _InitFileTypes();
@@ -114,7 +108,7 @@ void App::_MakeDefaultView() { newWindow()->show(); }
 
 TableBrowser* App::newWindow() {
     auto* window = new TableBrowser();
-    for (const auto& attach : attachers()) attach(*window);
+    for (const auto& attach : attachers_) attach(*window);
     window->Event_Open();
     return window;
 }

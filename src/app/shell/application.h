@@ -39,7 +39,7 @@ public:
     // A new main window with every subsystem attached and its Open handler run; not yet shown.
     TableBrowser* newWindow();
     // Subsystems register here how they attach themselves to each new main window.
-    static void addWindowAttacher(std::function<void(TableBrowser&)> attach);
+    void addWindowAttacher(std::function<void(TableBrowser&)> attach);
 
     void Event_Open();
     // The system's re-open request; returns whether it was handled.
@@ -74,6 +74,7 @@ private:
     void _MakeDefaultView();
 
     QLocalServer* reopenServer_ = nullptr;
+    std::vector<std::function<void(TableBrowser&)>> attachers_;
 };
 
 // The long version text of the build, for example "2.1.0".

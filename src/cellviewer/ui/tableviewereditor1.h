@@ -125,10 +125,6 @@ public:
     void _EditCopy_Action();
     void _EditPaste_Action();
 
-    // Recolours the SQL of a text area by the custom query's word lists; the custom-query page
-    // sets it. While it is not set, the text keeps its plain look on the structure page too.
-    static inline std::function<void(QTextEdit& area)> stylizetext;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -153,8 +149,23 @@ private:
     QPointer<QWidget> followed_;
 };
 
-// Attaches the cell value window to a new main window: the content grid's double click on a long
-// value opens it.
+// The cell value window's part of one main window (attachCellViewer makes it): what the
+// subsystems above the cell viewer lend it for that window.
+class CellViewerAttachment : public QObject {
+    Q_OBJECT
+public:
+    explicit CellViewerAttachment(TableBrowser& window);
+    // The one attached to window, or null.
+    static CellViewerAttachment* of(const TableBrowser& window);
+
+    // Recolours the SQL of a text area by the custom query's word lists; the custom-query page
+    // sets it when it attaches. While it is not set, the text keeps its plain look on the
+    // structure page too.
+    std::function<void(QTextEdit& area)> stylizetext;
+};
+
+// Attaches the cell value window to a new main window, after the grid editing: the content
+// grid's double click on a long value opens it.
 void attachCellViewer(TableBrowser& window);
 
 } // namespace varo

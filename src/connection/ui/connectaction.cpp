@@ -123,6 +123,7 @@ void connectionswindow::startTunnel(TableBrowser& window) {
     // is left behind and its port is free again.
     window.SSHShell.reset();
     auto shell = std::make_unique<ShellClass>();
+    QObject::connect(shell.get(), &ShellClass::caughtError, shell.get(), [](const QString& message) { MsgBox(message); });
     shell->mytimer = SSHTimer;
     stopWait();
     pending_.clear();

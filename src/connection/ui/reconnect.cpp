@@ -48,6 +48,7 @@ void restartTunnel(TableBrowser& window) {
     logConnectionOutput(left, secretsOf(window));
 
     auto shell = std::make_unique<ShellClass>();
+    QObject::connect(shell.get(), &ShellClass::caughtError, shell.get(), [](const QString& message) { MsgBox(message); });
     shell->mytimer = timer;
     const bool started = shell->start(
         QStringLiteral("ssh"),

@@ -38,10 +38,11 @@ public:
     // The one attached to window, or null.
     static ContentGridEditing* of(const TableBrowser& window);
 
-    // The cell value window sets this to open itself for the grid's cell
-    // (editrow, editcolumn); while it is not set, a double click edits such a cell in place
-    // when a one-line field can hold its text, and beeps otherwise.
-    static inline std::function<void(TableBrowser& window)> openCellValueWindow;
+    // Opens the cell value window for the grid's cell (editrow, editcolumn): the cell viewer,
+    // a subsystem above this one, sets it when it attaches to the window. While it is not set,
+    // a double click edits such a cell in place when a one-line field can hold its text, and
+    // beeps otherwise.
+    std::function<void()> openCellValueWindow;
 
     // ---- Write-back ----------------------------------------------------------------------------
     // Writes row back: inserted while addingarecord is set, else its changed columns updated.

@@ -5,6 +5,7 @@
 #include "content/ui/contentpage.h"
 #include "customquery/queryhistory.h"
 #include "customquery/querysecrets.h"
+#include "customquery/ui/favoriteseditor.h"
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
@@ -78,7 +79,7 @@ void QueryRunner::PopupMenu4_Change(int row) {
     }
     case kEditFavoritesRow:
         Module1::pwindow = &w_;
-        if (openEditFavorites) openEditFavorites(w_);
+        EditFavorites::open(w_);
         popup.setCurrentIndex(kSelectFavoriteRow);
         return;
     default:

@@ -3,8 +3,6 @@
 // it never runs it.
 #include <QString>
 
-#include <functional>
-
 namespace varo {
 
 class TableBrowser;
@@ -14,9 +12,5 @@ class TableBrowser;
 // capped by Prefsmodule.numberofqueriestostore; the preferences are then saved. Both keep the
 // statement with its passwords hidden (hidePasswords()).
 void recordqueryhistory(TableBrowser& window, const QString& statement);
-
-// Opens the query favourites editor for window. The favourites editor sets it when it attaches
-// itself; while it is not set, "Edit favorites..." does nothing.
-inline std::function<void(TableBrowser& window)> openEditFavorites;
 
 } // namespace varo

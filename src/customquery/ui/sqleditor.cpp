@@ -6,8 +6,6 @@
 #include "customquery/querytabs.h"
 #include "customquery/sqlcolour.h"
 #include "customquery/sqleditor.h"
-#include "customquery/ui/favoriteseditor.h"
-#include "customquery/ui/querymenus.h"
 #include "customquery/ui/querytabs.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
@@ -132,8 +130,9 @@ void attachQueryEditor(TableBrowser& window) {
         RichTextModule::Createfieldtypes();
         RichTextModule::Createfunctions();
     });
-    tableviewereditor1::stylizetext = [](QTextEdit& area) { stylizetext(area); };
-    openEditFavorites = [](TableBrowser& w) { EditFavorites::open(w); };
+    // The cell value window colours SQL on the structure page with the same word lists.
+    if (CellViewerAttachment* viewer = CellViewerAttachment::of(window))
+        viewer->stylizetext = [](QTextEdit& area) { stylizetext(area); };
 }
 
 } // namespace varo

@@ -6,24 +6,11 @@
 #include "servertools/ui/popupchoice.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 
 namespace varo {
-
-std::function<std::optional<int>(TableBrowser& window, const QStringList& items)> chooseFromPopup =
-    [](TableBrowser& window, const QStringList& items) -> std::optional<int> {
-    QMenu menu(&window);
-    for (const QString& t : items) menu.addAction(t);
-    QAction* chosen = menu.exec(QCursor::pos());
-    if (!chosen) return std::nullopt;
-    return int(menu.actions().indexOf(chosen));
-};
-
-std::function<void()> gremlinProgressProbe;
 
 namespace {
 
@@ -50,7 +37,6 @@ int cleanTable(TableBrowser& window, TableRepair& progress, const QString& table
     return cleanRecordSet(*o.records, charsets, [&progress](qsizetype done) {
         progress.ProgressBar2->setValue(int(done));
         if (done % 200 == 0) show(progress.ProgressBar2);
-        if (gremlinProgressProbe) gremlinProgressProbe();
     });
 }
 

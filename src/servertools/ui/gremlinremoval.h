@@ -3,9 +3,6 @@
 // text field cleaned of gremlins, with the TableRepair window showing the table and the progress.
 #include <QDialog>
 
-#include <functional>
-#include <optional>
-
 class QLabel;
 class QProgressBar;
 
@@ -35,8 +32,5 @@ void CleanUPADBFile(TableBrowser& window, const QString& table);
 
 bool _RemoveGremlinsFromDataEntireDatabase_Action(TableBrowser& window);
 bool _RemoveGremlinsFromDataTAble_Action(TableBrowser& window);
-
-// Runs after each row while a table is cleaned; tests look at the progress window through it.
-extern std::function<void()> gremlinProgressProbe;
 
 } // namespace varo

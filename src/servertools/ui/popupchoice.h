@@ -1,15 +1,14 @@
 #pragma once
 // The server tools' pop-up menus: the items shown at the pointer, the index chosen given back,
-// nothing when the menu is dismissed. Tests replace it to answer without a menu.
+// nothing when the menu is dismissed.
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace varo {
 
 class TableBrowser;
 
-extern std::function<std::optional<int>(TableBrowser& window, const QStringList& items)> chooseFromPopup;
+std::optional<int> chooseFromPopup(TableBrowser& window, const QStringList& items);
 
 } // namespace varo
