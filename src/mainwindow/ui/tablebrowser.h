@@ -1,9 +1,12 @@
 #pragma once
-// The main window: one server connection, shown in five pages. The frame holds the window's
-// state, its controls and their layout, its life from Open to Close, the toolbar and page
-// switching, and the routing and enabling of its menu commands. Each subsystem attaches its own
-// handlers to the controls (their event members and signals) and its own menu handlers from its
-// own folder, when the application attaches it to a new window (App::addWindowAttacher).
+// The main window: one server connection, shown in five pages. The frame holds the window's own
+// state (its connection and where it reaches the server, the SSH tunnel), the page stack and its
+// own few controls, the layout of every control, its life from Open to Close, the toolbar and
+// page switching, and the routing and enabling of its menu commands. Each page's object makes
+// and holds its page's controls and state (laid out through make, footer, label and popup) and
+// is attached, with every subsystem's handlers and menu handlers, when the application attaches
+// its subsystems to a new window (App::addWindowAttacher). A subsystem reaches another through
+// that one's small declared interface or through the window's hooks below.
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
 #include "mainwindow/ui/framecontrols.h"
@@ -104,7 +107,6 @@ public:
     QString dbusername;
     QString dbpassword;
     QString dbname;
-    bool contextmenAccepted = false;
     QColor mygreenbarcolor{0xED, 0xF3, 0xFE};
     bool mygbarcolorisdark = false;
     double versionasreal = 0;
