@@ -43,6 +43,7 @@
 #include "controls/ui/listboxcanvas.h"
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/resultlistbox.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/mysqlserver.h"
 #include "platform/ui/messagebox.h"
@@ -260,12 +261,12 @@ int runQuery(const QString& database) {
     w->showPage(1);
     settle(300);
     QueryRunner& runner = *QueryRunner::of(*w);
-    ResultListbox* list = w->ListBox2;
+    ResultListbox* list = QueryPage::in(*w).ListBox2();
     const QString sql = "SELECT * FROM " + QString::fromUtf8(quoteIdentifier(kTable));
-    w->EditField2->setPlainText(sql);
+    QueryPage::in(*w).EditField2()->setPlainText(sql);
     // A statement already in the history: a new one's entry saves the preferences file at the
     // run's end, a disk write that is no part of showing the rows.
-    w->PopupMenu5->addItem(sql);
+    QueryPage::in(*w).PopupMenu5()->addItem(sql);
 
     PaintWatch watch(list->viewport(), [list] { return list->ListCount() == kRows; });
     double paintedAt = -1, idleAt = -1;
@@ -283,7 +284,7 @@ int runQuery(const QString& database) {
     clock.start();
     tick.start();
     ticker.start();
-    w->RunQuerybutton->push();  // "Run Query"
+    QueryPage::in(*w).RunQuerybutton()->push();  // "Run Query"
     // Until the page is idle (the fit done), and a while after.
     while (clock.elapsed() < 120000 && (idleAt < 0 || seconds(clock) < idleAt + 0.3)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ticker.stop();

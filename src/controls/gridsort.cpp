@@ -94,12 +94,12 @@ double textvalue(QStringView text) {
 
 namespace {
 
-// A stable LSD radix sort of items by the 64-bit key keyOf gives, in eleven-bit digits: up to six
-// passes whose 2048 buckets each stay in the cache; only the digits in which the keys differ
-// (differ) need one.
-template <typename Item, typename KeyOf>
+// A stable LSD radix sort of items by the 64-bit key keyOf gives, in digits of kBits bits whose
+// buckets stay in the cache (eleven bits: up to six passes; sixteen for keys of 32 bits: two);
+// only the digits in which the keys differ (differ) need a pass.
+template <int kBits, typename Item, typename KeyOf>
 void radixsort(std::vector<Item>& items, quint64 differ, KeyOf keyOf) {
-    constexpr int kBits = 11, kDigits = 6;
+    constexpr int kDigits = (64 + kBits - 1) / kBits;
     constexpr size_t kBuckets = size_t(1) << kBits;
     std::vector<int> passes;
     for (int d = 0; d < kDigits; ++d)
@@ -176,7 +176,7 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const s
         if (descents * 16 < n)
             std::stable_sort(items.begin(), items.end(), [](quint64 a, quint64 b) { return (a >> 32) < (b >> 32); });
         else
-            radixsort(items, differ >> low, [](quint64 item) { return item >> 32; });
+            radixsort<16>(items, differ >> low, [](quint64 item) { return item >> 32; });
         for (size_t i = 0; i < n; ++i) order[i] = quint32(items[i]);
         return selectionexchanges(order, [&](size_t i) { return (items[i - 1] >> 32) == (items[i] >> 32); });
     }
@@ -190,7 +190,7 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const s
     if (descents * 16 < n)
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     else
-        radixsort(items, differ, [](const Item& item) { return item.key; });
+        radixsort<11>(items, differ, [](const Item& item) { return item.key; });
     for (size_t i = 0; i < n; ++i) order[i] = items[i].row;
     return selectionexchanges(order, [&](size_t i) { return items[i - 1].key == items[i].key; });
 }

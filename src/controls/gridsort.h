@@ -42,7 +42,7 @@ int textcompare(QStringView a, QStringView b);
 // worked out when such a question first passes it, and the paths are shortened as they are
 // followed (every later question asks about a later time).
 template <typename Same>
-std::vector<quint32> selectionexchanges(const std::vector<quint32>& byKey, Same sameAsPrevious) {
+std::vector<quint32> selectionexchangesbyjumps(const std::vector<quint32>& byKey, Same sameAsPrevious) {
     constexpr quint32 kUnknown = 0xFFFFFFFFu;
     const size_t n = byKey.size();
     std::vector<quint32> jump(n, kUnknown), rowAt(n);
@@ -132,6 +132,52 @@ std::vector<quint32> selectionexchanges(const std::vector<quint32>& byKey, Same 
         g = e;
     }
     return rowAt;
+}
+
+// The same exchanges made one by one, every row's place kept as they go: a few random reads and
+// writes a row, which beats following jumps when most keys come in small groups.
+template <typename Same>
+std::vector<quint32> selectionexchangesbyplaces(const std::vector<quint32>& byKey, Same sameAsPrevious) {
+    const size_t n = byKey.size();
+    std::vector<quint32> rowAt(n), placeOf(n);
+    std::iota(rowAt.begin(), rowAt.end(), 0u);
+    std::iota(placeOf.begin(), placeOf.end(), 0u);
+    auto exchange = [&](quint32 target, quint32 from) {
+        const quint32 taken = rowAt[from], standing = rowAt[target];
+        rowAt[target] = taken;
+        placeOf[taken] = target;
+        rowAt[from] = standing;
+        placeOf[standing] = from;
+    };
+    std::vector<quint32> places;
+    for (size_t g = 0; g < n;) {
+        size_t e = g + 1;
+        while (e < n && sameAsPrevious(e)) ++e;
+        places.clear();
+        for (size_t k = g; k < e; ++k) places.push_back(placeOf[byKey[k]]);
+        if (places.size() > 1) std::sort(places.begin(), places.end());
+        for (size_t i = 0; i < places.size(); ++i)
+            if (places[i] != g + i) exchange(quint32(g + i), places[i]);
+        g = e;
+    }
+    return rowAt;
+}
+
+// The selection sort's exchanges, by whichever way suits the groups of equal keys: jumps for
+// mostly distinct keys or a few large groups, places for many small groups.
+template <typename Same>
+std::vector<quint32> selectionexchanges(const std::vector<quint32>& byKey, Same sameAsPrevious) {
+    const size_t n = byKey.size();
+    size_t groups = 0, largest = 0;
+    for (size_t g = 0; g < n;) {
+        size_t e = g + 1;
+        while (e < n && sameAsPrevious(e)) ++e;
+        ++groups;
+        largest = std::max(largest, e - g);
+        g = e;
+    }
+    if (groups * 2 <= n && largest * 32 < n) return selectionexchangesbyplaces(byKey, sameAsPrevious);
+    return selectionexchangesbyjumps(byKey, sameAsPrevious);
 }
 
 // The row order that the selection sort of keys leaves, from (key, place) pairs in any order:

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(v->parentwindow.data(), w.get());
         QCOMPARE(v->parentWidget(), w.get());
         QCOMPARE(v->windowModality(), Qt::WindowModal);
-        QCOMPARE(w->editlistbox, 1);
+        QCOMPARE(v->editlistbox, 1);
         QCOMPARE(v->EditField1->text(), QString("A long story"));
         QVERIFY(!v->EditField1->isReadOnly());
         QVERIFY(!v->StaticText1->isVisible());
@@ -241,12 +241,14 @@ private slots:
 
     void queryResultIsReadOnly() {
         Window w = openWindow("notes");
-        w->ListBox2->setColumnCount(2);
-        w->ListBox2->AddRow({"a", "first"});
-        w->ListBox2->AddRow({"b", "a query value"});
-        w->l2editrow = 1;
-        w->l2editcol = 1;
-        tableviewereditor1* v = tableviewereditor1::open(*w, 2);
+        // The query page hands over the text of its result cell; a content cell being edited
+        // meanwhile takes nothing from it.
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
+        g->editrow = 0;
+        g->editcolumn = col(*w, "body");
+        const QString before = g->cell(0, g->editcolumn);
+        tableviewereditor1* v = tableviewereditor1::openReadOnly(*w, "a query value");
+        QCOMPARE(v->editlistbox, 2);
         QCOMPARE(v->EditField1->text(), QString("a query value"));
         QVERIFY(v->EditField1->isReadOnly());
         QVERIFY(v->StaticText1->isVisible());
@@ -269,18 +271,17 @@ private slots:
 
         v->PushButton1_Action();
         settle();
-        QCOMPARE(w->ListBox2->Cell(1, 1), QString("a query value"));
-        QVERIFY(!ContentPage::in(*w).Contentlistbox()->recordwasedited);
+        QVERIFY(!g->recordwasedited);
+        QCOMPARE(g->cell(0, col(*w, "body")), before);
     }
 
     void openersTextAndItsHeight() {
         Window w = openWindow("notes");
-        // The last use was a content cell; a text's opener opens in mode 0 all the same.
-        w->editlistbox = 1;
+        // The grid has a cell being edited; a text's opener opens in mode 0 all the same.
         ContentPage::in(*w).Contentlistbox()->editrow = 0;
         ContentPage::in(*w).Contentlistbox()->editcolumn = col(*w, "body");
         tableviewereditor1* v = tableviewereditor1::open(*w, 0);
-        QCOMPARE(w->editlistbox, 0);
+        QCOMPARE(v->editlistbox, 0);
         QCOMPARE(v->EditField1->text(), QString());
         QVERIFY(!v->EditField1->isReadOnly());
 

@@ -4,6 +4,7 @@
 #include "content/ui/contentpage.h"
 #include "connection/serverinfo.h"
 #include "connection/shellclass.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "relationships/ui/relationshipspage.h"
@@ -458,11 +459,12 @@ private slots:
         Prefsmodule.last20queries = QStringList{QString(), "SELECT 1", "SELECT 2"};
         Prefsmodule.customqueryfavs = QStringList{QString(), "counts|SELECT COUNT(*) FROM t", "plain"};
         Window w(new TableBrowser);
-        w->loadlast20();
-        w->loadqueryfavorites();
-        QCOMPARE(comboItems(w->PopupMenu5), (QStringList{"Select query from history...", "SELECT 1", "SELECT 2"}));
-        QCOMPARE(comboItems(w->PopupMenu4).mid(4), (QStringList{"counts", "plain"}));
-        QCOMPARE(w->PopupMenu4->itemText(0), QStringLiteral("Select query from favorites..."));
+        QueryPage::make(*w);
+        QueryPage::in(*w).loadlast20();
+        QueryPage::in(*w).loadqueryfavorites();
+        QCOMPARE(comboItems(QueryPage::in(*w).PopupMenu5()), (QStringList{"Select query from history...", "SELECT 1", "SELECT 2"}));
+        QCOMPARE(comboItems(QueryPage::in(*w).PopupMenu4()).mid(4), (QStringList{"counts", "plain"}));
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->itemText(0), QStringLiteral("Select query from favorites..."));
     }
 };
 

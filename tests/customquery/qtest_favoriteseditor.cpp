@@ -12,6 +12,7 @@
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "customquery/ui/sqleditor.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
@@ -115,7 +116,7 @@ private slots:
         attachQueryRunner(*w);
         w->Event_Open();
         w->showPage(1);
-        w->loadqueryfavorites();
+        QueryPage::in(*w).loadqueryfavorites();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -146,13 +147,13 @@ private slots:
     }
 
     void theFavouritesPopupOpensIt() {
-        w->PopupMenu4->setCurrentIndex(2);
-        emit w->PopupMenu4->activated(2);
+        QueryPage::in(*w).PopupMenu4()->setCurrentIndex(2);
+        emit QueryPage::in(*w).PopupMenu4()->activated(2);
         EditFavorites* e = EditFavorites::existing();
         QVERIFY(e);
         QVERIFY(e->isVisible());
         QCOMPARE(e->parentwindow.data(), w.get());
-        QCOMPARE(w->PopupMenu4->currentIndex(), 0);
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->currentIndex(), 0);
     }
 
     void aClickShowsTheQueryColoured() {
@@ -195,7 +196,7 @@ private slots:
         e->PushButton2_Action();
         QCOMPARE(Prefsmodule.customqueryfavs.at(4), QString("fourth|show tables"));
         // The popup shows names only, which Update does not change.
-        QCOMPARE(popupRows(w->PopupMenu4).mid(4), (QStringList{"first", "second", "third", "fourth"}));
+        QCOMPARE(popupRows(QueryPage::in(*w).PopupMenu4()).mid(4), (QStringList{"first", "second", "third", "fourth"}));
     }
 
     void aQueryWithABarStaysWhole() {
@@ -215,7 +216,7 @@ private slots:
         QCOMPARE(e->rowName(1), QString("renamed"));
         QCOMPARE(Prefsmodule.customqueryfavs.at(2), QString("renamed|select *\rfrom t"));
         QCOMPARE(favoriteLines().at(1), QString("renamed|select ****from t"));
-        QCOMPARE(w->PopupMenu4->itemText(5), QString("second"));  // until Close
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->itemText(5), QString("second"));  // until Close
 
         rename(e, 2, "");
         QCOMPARE(Prefsmodule.customqueryfavs.at(3), QString("|show tables"));
@@ -254,7 +255,7 @@ private slots:
         QCOMPARE(rowNames(e), (QStringList{"first", "second", "fourth", "third"}));
         QCOMPARE(queryFavoriteName(Prefsmodule.customqueryfavs.at(3)), QString("fourth"));
         QCOMPARE(prefsFile(), before);
-        QCOMPARE(popupRows(w->PopupMenu4).mid(4), (QStringList{"first", "second", "third", "fourth"}));
+        QCOMPARE(popupRows(QueryPage::in(*w).PopupMenu4()).mid(4), (QStringList{"first", "second", "third", "fourth"}));
     }
 
     void theDeleteAreaRemovesTheSelectedFavouriteEverywhere() {
@@ -275,7 +276,7 @@ private slots:
         QCOMPARE(rowNames(e), (QStringList{"fourth", "first", "third"}));
         QCOMPARE(Prefsmodule.customqueryfavs.mid(1),
                  (QStringList{"fourth|select now()", "first|select 1", "third|show tables"}));
-        QCOMPARE(popupRows(w->PopupMenu4).mid(4), (QStringList{"first", "third", "fourth"}));
+        QCOMPARE(popupRows(QueryPage::in(*w).PopupMenu4()).mid(4), (QStringList{"first", "third", "fourth"}));
         QVERIFY(e->EditField1->toPlainText().isEmpty());
         QCOMPARE(favoriteLines(), (QStringList{"fourth|select now()", "first|select 1", "third|show tables"}));
     }
@@ -286,7 +287,7 @@ private slots:
         rename(e, 2, "two");
         // A favourite saved from the main window meanwhile goes in front of them.
         Prefsmodule.customqueryfavs.insert(1, "saved|select 9");
-        w->PopupMenu4->insertItem(4, "saved");
+        QueryPage::in(*w).PopupMenu4()->insertItem(4, "saved");
         rename(e, 1, "one");
         QCOMPARE(Prefsmodule.customqueryfavs.at(3), QString("one|select 1"));
         e->PushButton1->click();
@@ -295,16 +296,16 @@ private slots:
         const QStringList expected{"saved|select 9", "fourth|select now()", "one|select 1", "two|select *\rfrom t",
                                    "third|show tables"};
         QCOMPARE(Prefsmodule.customqueryfavs.mid(1), expected);
-        QCOMPARE(popupRows(w->PopupMenu4).mid(0, 3),
+        QCOMPARE(popupRows(QueryPage::in(*w).PopupMenu4()).mid(0, 3),
                  (QStringList{"Select query from favorites...", "Save query to favorites...", "Edit favorites..."}));
-        QCOMPARE(popupRows(w->PopupMenu4).mid(4), (QStringList{"saved", "fourth", "one", "two", "third"}));
+        QCOMPARE(popupRows(QueryPage::in(*w).PopupMenu4()).mid(4), (QStringList{"saved", "fourth", "one", "two", "third"}));
         QCOMPARE(favoriteLines().size(), 5);
         QCOMPARE(favoriteLines().at(3), QString("two|select ****from t"));
     }
 
     void withNoFavouritesNothingIsThereToChange() {
         Prefsmodule.customqueryfavs = QStringList{QString()};
-        while (w->PopupMenu4->count() > 4) w->PopupMenu4->removeItem(4);
+        while (QueryPage::in(*w).PopupMenu4()->count() > 4) QueryPage::in(*w).PopupMenu4()->removeItem(4);
         EditFavorites* e = openEditor();
         QCOMPARE(e->ListBox1->count(), 0);
         e->PushButton2_Action();
@@ -313,7 +314,7 @@ private slots:
         send(e->Canvas1, QEvent::MouseButtonRelease, {10, 10}, Qt::NoButton);
         e->PushButton1_Action();
         QCOMPARE(Prefsmodule.customqueryfavs, QStringList{QString()});
-        QCOMPARE(w->PopupMenu4->count(), 4);
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->count(), 4);
         QVERIFY(favoriteLines().isEmpty());
     }
 

@@ -16,6 +16,7 @@
 #include "customquery/ui/resultlist.h"
 #include "mainwindow/ui/resultlistbox.h"
 #include "platform/mysqlserver.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"
 #include "support/answers.h"
@@ -84,11 +85,11 @@ class QueryRunTest : public QObject {
     }
     // Puts sql into the editor and pushes the run button, as every entry does; waits for the end.
     static bool run(TableBrowser& w, const QString& sql) {
-        w.EditField2->setPlainText(sql);
-        w.RunQuerybutton->push();
+        QueryPage::in(w).EditField2()->setPlainText(sql);
+        QueryPage::in(w).RunQuerybutton()->push();
         return waitIdle(w);
     }
-    static bool idleLook(TableBrowser& w) { return w.RunQuerybutton->isEnabled() && w.ChasingArrows2->isHidden(); }
+    static bool idleLook(TableBrowser& w) { return QueryPage::in(w).RunQuerybutton()->isEnabled() && QueryPage::in(w).ChasingArrows2()->isHidden(); }
     QString prefsText() const {
         QFile f(Preferences::standardPrefsPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -139,58 +140,58 @@ private slots:
     void selectFillsTheListWithItsRowCount() {
         Window w = openWindow();
         const QString sql = "SELECT id, name, score, code, big FROM people ORDER BY id";
-        w->EditField2->setPlainText(sql);
-        w->RunQuerybutton->push();
+        QueryPage::in(*w).EditField2()->setPlainText(sql);
+        QueryPage::in(*w).RunQuerybutton()->push();
         // Busy while the statement runs, and the list emptied.
-        QVERIFY(!w->RunQuerybutton->isEnabled());
-        QVERIFY(w->ChasingArrows2->isVisible());
-        QCOMPARE(w->Canvas554->text, QString("Affected Rows"));
-        QVERIFY(w->SQPTaskTimer && w->SQPreemptiveTask);
+        QVERIFY(!QueryPage::in(*w).RunQuerybutton()->isEnabled());
+        QVERIFY(QueryPage::in(*w).ChasingArrows2()->isVisible());
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows"));
+        QVERIFY(QueryPage::in(*w).SQPTaskTimer() && QueryPage::in(*w).SQPreemptiveTask());
         QVERIFY(waitIdle(*w));
 
-        const ResultListbox& list = *w->ListBox2;
+        const ResultListbox& list = *QueryPage::in(*w).ListBox2();
         QCOMPARE(list.ColumnCount(), 5);
         QCOMPARE(list.Heading(), QStringList({"id", "name", "score", "code", "big"}));
         QCOMPARE(list.ListCount(), 3);
         QCOMPARE(rowCells(list, 0), QStringList({"1", "Ann", "1.50", "42", "9007199254740993"}));
         QCOMPARE(rowCells(list, 1), QStringList({"2", "Bob", "2", "7", ""}));
         QCOMPARE(rowCells(list, 2), QStringList({"3", "", "-3.25", "", "1"}));
-        QCOMPARE(w->Canvas554->text, QString("3 Rows returned"));
-        QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("3 Rows returned"));
+        QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
         QVERIFY(idleLook(*w));
-        QCOMPARE(w->PopupMenu5->itemText(1), sql);
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->itemText(1), sql);
         QCOMPARE(Prefsmodule.last20queries, QStringList({"", sql}));
         QVERIFY(prefsText().contains("Last 20 Query: " + sql));
 
         // The zero-filled value keeps its text in the first column; the switch "0.00" gives two
         // decimals in every column.
-        w->Canvas551->state = 1;
+        QueryPage::in(*w).Canvas551()->state = 1;
         QVERIFY(run(*w, "SELECT code, score, score FROM people WHERE id = 2"));
         QCOMPARE(rowCells(list, 0), QStringList({"00007", "2.00", "2.00"}));
-        QCOMPARE(w->Canvas554->text, QString("1 Row returned"));
-        w->Canvas551->state = 0;
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("1 Row returned"));
+        QueryPage::in(*w).Canvas551()->state = 0;
 
         // No rows: the new result's headings, no rows.
         QVERIFY(run(*w, "SELECT name AS who FROM people WHERE id > 100"));
         QCOMPARE(list.ListCount(), 0);
         QCOMPARE(list.Heading(), QStringList({"who"}));
-        QCOMPARE(w->Canvas554->text, QString("0 Rows returned"));
-        QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("0 Rows returned"));
+        QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
     }
 
     void textShowsInTheChosenEncoding() {
         Window w = openWindow();
         ContentPage::in(*w).Canvas531()->text = "Win Latin 1";
         QVERIFY(run(*w, "SELECT bytes, bytes FROM raw"));
-        QCOMPARE(rowCells(*w->ListBox2, 0), QStringList({QString::fromUtf8("Café"), QString::fromUtf8("Café")}));
+        QCOMPARE(rowCells(*QueryPage::in(*w).ListBox2(), 0), QStringList({QString::fromUtf8("Café"), QString::fromUtf8("Café")}));
     }
 
     void aLongResultArrivesWhileTheWindowKeepsGoing() {
         Window w = openWindow();
         QVERIFY(run(*w, "SELECT seq, CONCAT('row ', seq) FROM seq_1_to_20000"));
-        QCOMPARE(w->ListBox2->ListCount(), 20000);
-        QCOMPARE(w->ListBox2->Cell(19999, 1), QString("row 20000"));
-        QCOMPARE(w->Canvas554->text, QString("20,000 Rows returned"));
+        QCOMPARE(QueryPage::in(*w).ListBox2()->ListCount(), 20000);
+        QCOMPARE(QueryPage::in(*w).ListBox2()->Cell(19999, 1), QString("row 20000"));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("20,000 Rows returned"));
         QVERIFY(idleLook(*w));
     }
 
@@ -198,16 +199,16 @@ private slots:
         Window w = openWindow();
         const QString sql = "UPDATE people SET score = score + 1 WHERE id <= 2";
         QVERIFY(run(*w, sql));
-        QCOMPARE(w->Canvas554->text, QString("Affected Rows: 2"));
-        QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
-        QCOMPARE(w->ListBox2->ListCount(), 0);
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows: 2"));
+        QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
+        QCOMPARE(QueryPage::in(*w).ListBox2()->ListCount(), 0);
         QCOMPARE(stored("SELECT score FROM people WHERE id = 2"), QString("3.00000"));
         QCOMPARE(Prefsmodule.last20queries.value(1), sql);
         QVERIFY(idleLook(*w));
         // Not a KILL: the editor keeps the user's statement, though the table is "skills".
         QVERIFY(run(*w, "UPDATE skills SET level = level + 1"));
-        QCOMPARE(w->EditField2->toPlainText(), QString("UPDATE skills SET level = level + 1"));
-        QCOMPARE(w->Canvas554->text, QString("Affected Rows: 2"));
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("UPDATE skills SET level = level + 1"));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows: 2"));
     }
 
     // The count is what the server changed, not what an UPDATE matched.
@@ -226,8 +227,8 @@ private slots:
         };
         for (const auto& [sql, shown] : cases) {
             QVERIFY(run(*w, sql));
-            QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
-            QVERIFY2(w->Canvas554->text == shown, qPrintable(sql + ": " + w->Canvas554->text));
+            QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
+            QVERIFY2(QueryPage::in(*w).Canvas554()->text == shown, qPrintable(sql + ": " + QueryPage::in(*w).Canvas554()->text));
         }
         QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY id) FROM changes"), QString("11,12,12"));
     }
@@ -238,25 +239,25 @@ private slots:
         const QString before = prefsText();
 
         QVERIFY(run(*w, "UPDATE nosuchtable SET a = 1"));
-        QCOMPARE(w->StaticText4->text(),
+        QCOMPARE(QueryPage::in(*w).StaticText4()->text(),
                  QString("Last Error Message: Table '%1.nosuchtable' doesn't exist").arg(scratch->name()));
-        QCOMPARE(w->Canvas554->text, QString("Affected Rows: 0"));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows: 0"));
         QVERIFY(idleLook(*w));
 
         QVERIFY(run(*w, "SELECT * FROM nosuchtable"));
-        QCOMPARE(w->StaticText4->text(), QString("Table '%1.nosuchtable' doesn't exist").arg(scratch->name()));
-        QCOMPARE(w->Canvas554->text, QString());
+        QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("Table '%1.nosuchtable' doesn't exist").arg(scratch->name()));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString());
 
         // Blanks are not an empty editor: they go to the server, which refuses them.
         QVERIFY(run(*w, "   "));
-        QVERIFY(w->StaticText4->text().startsWith("Last Error Message: "));
-        QVERIFY(w->StaticText4->text().size() > QString("Last Error Message: ").size());
+        QVERIFY(QueryPage::in(*w).StaticText4()->text().startsWith("Last Error Message: "));
+        QVERIFY(QueryPage::in(*w).StaticText4()->text().size() > QString("Last Error Message: ").size());
 
         // Two statements are one text to the server.
         QVERIFY(run(*w, "SELECT 1; SELECT 2"));
-        QVERIFY(w->StaticText4->text().contains("SQL syntax"));
+        QVERIFY(QueryPage::in(*w).StaticText4()->text().contains("SQL syntax"));
 
-        QCOMPARE(popupRows(*w->PopupMenu5), QStringList({"Select query from history..."}));
+        QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu5()), QStringList({"Select query from history..."}));
         QCOMPARE(Prefsmodule.last20queries, QStringList{QString()});
         QCOMPARE(prefsText(), before);
         QCOMPARE(shown.messages, QStringList());
@@ -264,12 +265,12 @@ private slots:
 
     void anEmptyEditorOnlyBeeps() {
         Window w = openWindow();
-        w->EditField2->clear();
-        w->RunQuerybutton->push();
+        QueryPage::in(*w).EditField2()->clear();
+        QueryPage::in(*w).RunQuerybutton()->push();
         QCOMPARE(shown.beeps, 1);
         QVERIFY(!runner(*w).isBusy());
-        QVERIFY(!w->SQPTaskTimer);
-        QCOMPARE(w->Canvas554->text, QString("Affected Rows"));
+        QVERIFY(!QueryPage::in(*w).SQPTaskTimer());
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows"));
     }
 
     void historyIsKeptOnceAndCapped() {
@@ -280,43 +281,43 @@ private slots:
         QVERIFY(run(*w, "SELECT 3"));
         QCOMPARE(Prefsmodule.last20queries, QStringList({"", "SELECT 3", "SELECT 2"}));
         // The popup keeps every row of this window.
-        QCOMPARE(popupRows(*w->PopupMenu5), QStringList({"Select query from history...", "SELECT 3", "SELECT 2", "SELECT 1"}));
+        QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu5()), QStringList({"Select query from history...", "SELECT 3", "SELECT 2", "SELECT 1"}));
         // Already a row, in another letter case: not again, and nothing saved.
         QFile::remove(Preferences::standardPrefsPath());
         QVERIFY(run(*w, "select 1"));
-        QCOMPARE(w->PopupMenu5->count(), 4);
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->count(), 4);
         QVERIFY(!QFile::exists(Preferences::standardPrefsPath()));
 
         // A multi-line query: its row as typed, its stored entry on one line.
         QVERIFY(run(*w, "SELECT 4\nFROM DUAL"));
-        QCOMPARE(w->PopupMenu5->itemText(1), QString("SELECT 4\nFROM DUAL"));
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->itemText(1), QString("SELECT 4\nFROM DUAL"));
         QCOMPARE(Prefsmodule.last20queries.value(1), QString("SELECT 4 FROM DUAL"));
 
         Prefsmodule.numberofqueriestostore = 0;
         QVERIFY(run(*w, "SELECT 5"));
         QCOMPARE(Prefsmodule.last20queries, QStringList{QString()});
-        QCOMPARE(w->PopupMenu5->itemText(1), QString("SELECT 5"));
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->itemText(1), QString("SELECT 5"));
     }
 
     void choosingFromTheHistoryPutsTheQueryIntoTheEditorOnly() {
         Prefsmodule.last20queries = QStringList({"", "DELETE FROM people", "SELECT 1"});
         Window w = openWindow();
-        w->loadlast20();
-        QCOMPARE(popupRows(*w->PopupMenu5), QStringList({"Select query from history...", "DELETE FROM people", "SELECT 1"}));
-        w->EditField2->setPlainText("typed");
-        choose(*w->PopupMenu5, 0);
-        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
-        w->PopupMenu4->setCurrentIndex(1);
-        choose(*w->PopupMenu5, 1);
-        QCOMPARE(w->EditField2->toPlainText(), QString("DELETE FROM people"));
-        QCOMPARE(w->PopupMenu4->currentIndex(), 0);
-        QCOMPARE(w->PopupMenu5->currentIndex(), 1);
+        QueryPage::in(*w).loadlast20();
+        QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu5()), QStringList({"Select query from history...", "DELETE FROM people", "SELECT 1"}));
+        QueryPage::in(*w).EditField2()->setPlainText("typed");
+        choose(*QueryPage::in(*w).PopupMenu5(), 0);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("typed"));
+        QueryPage::in(*w).PopupMenu4()->setCurrentIndex(1);
+        choose(*QueryPage::in(*w).PopupMenu5(), 1);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("DELETE FROM people"));
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->currentIndex(), 0);
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->currentIndex(), 1);
         QTest::qWait(300);
-        QVERIFY(!w->SQPTaskTimer);
+        QVERIFY(!QueryPage::in(*w).SQPTaskTimer());
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("3"));
         // The next run shows the popup at rest again.
         QVERIFY(run(*w, "SELECT 1"));
-        QCOMPARE(w->PopupMenu5->currentIndex(), 0);
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->currentIndex(), 0);
     }
 
     void favouritesAreChosenSavedAndEdited() {
@@ -324,63 +325,63 @@ private slots:
                                                    makeQueryFavorite("piped", "SELECT 'a|b'\nFROM DUAL"),
                                                    "Save query to favorites...|SELECT 3", makeQueryFavorite("x|y", "SELECT 4")});
         Window w = openWindow();
-        w->loadqueryfavorites();
-        QCOMPARE(popupRows(*w->PopupMenu4).mid(4), QStringList({"Mine", "mine", "piped", "Save query to favorites...", "x|y"}));
+        QueryPage::in(*w).loadqueryfavorites();
+        QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu4()).mid(4), QStringList({"Mine", "mine", "piped", "Save query to favorites...", "x|y"}));
         QVERIFY(run(*w, "SELECT 9"));
-        QCOMPARE(w->ListBox2->ListCount(), 1);
+        QCOMPARE(QueryPage::in(*w).ListBox2()->ListCount(), 1);
 
         // Either of two names that differ in case gives the one nearer the front; nothing runs.
-        w->PopupMenu5->setCurrentIndex(1);
-        choose(*w->PopupMenu4, 5);
-        QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 1"));
-        QCOMPARE(w->PopupMenu5->currentIndex(), 0);
-        QCOMPARE(w->ListBox2->ListCount(), 0);  // whatever the row, the list is emptied
+        QueryPage::in(*w).PopupMenu5()->setCurrentIndex(1);
+        choose(*QueryPage::in(*w).PopupMenu4(), 5);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SELECT 1"));
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->currentIndex(), 0);
+        QCOMPARE(QueryPage::in(*w).ListBox2()->ListCount(), 0);  // whatever the row, the list is emptied
         QVERIFY(!runner(*w).isBusy());
         // A "|" and a line break in the query come back whole.
-        choose(*w->PopupMenu4, 6);
-        QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 'a|b'\nFROM DUAL"));
+        choose(*QueryPage::in(*w).PopupMenu4(), 6);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SELECT 'a|b'\nFROM DUAL"));
         // A favourite named like a command is a favourite.
-        choose(*w->PopupMenu4, 7);
-        QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 3"));
-        choose(*w->PopupMenu4, 8);
-        QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 4"));
+        choose(*QueryPage::in(*w).PopupMenu4(), 7);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SELECT 3"));
+        choose(*QueryPage::in(*w).PopupMenu4(), 8);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SELECT 4"));
 
         // Saving: the editor's text under the typed name, at the front of both lists.
         test::InputAnswers names(QString("Line|breaks"));
-        w->EditField2->setPlainText("SELECT 10\nFROM DUAL");
-        choose(*w->PopupMenu4, 1);
+        QueryPage::in(*w).EditField2()->setPlainText("SELECT 10\nFROM DUAL");
+        choose(*QueryPage::in(*w).PopupMenu4(), 1);
         QCOMPARE(names.prompts, QStringList{"What would you like to name this query?"});
-        QCOMPARE(w->PopupMenu4->itemText(4), QString("Line|breaks"));
-        QCOMPARE(w->PopupMenu4->currentIndex(), 0);
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->itemText(4), QString("Line|breaks"));
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->currentIndex(), 0);
         QCOMPARE(queryFavoriteName(Prefsmodule.customqueryfavs.value(1)), QString("Line|breaks"));
         QCOMPARE(queryFavoriteQuery(Prefsmodule.customqueryfavs.value(1)), QString("SELECT 10\nFROM DUAL"));
         QVERIFY(prefsText().contains("Custom Query: "));
         // ... and it comes back by its whole name.
-        w->EditField2->clear();
-        choose(*w->PopupMenu4, 4);
-        QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 10\nFROM DUAL"));
+        QueryPage::in(*w).EditField2()->clear();
+        choose(*QueryPage::in(*w).PopupMenu4(), 4);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SELECT 10\nFROM DUAL"));
 
         // Cancel stores nothing.
         names.typed = std::nullopt;
         const qsizetype count = Prefsmodule.customqueryfavs.size();
-        choose(*w->PopupMenu4, 1);
+        choose(*QueryPage::in(*w).PopupMenu4(), 1);
         QCOMPARE(Prefsmodule.customqueryfavs.size(), count);
-        QCOMPARE(w->PopupMenu4->count(), 4 + 6);
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->count(), 4 + 6);
         QCOMPARE(names.prompts.size(), 2);
 
         // A name no longer stored leaves the editor as it is.
         Prefsmodule.customqueryfavs.removeAt(1);
-        choose(*w->PopupMenu4, 4);
-        QCOMPARE(w->EditField2->toPlainText(), QString("SELECT 10\nFROM DUAL"));
+        choose(*QueryPage::in(*w).PopupMenu4(), 4);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SELECT 10\nFROM DUAL"));
 
         // The favourites editor opens for this window.
         Module1::pwindow = nullptr;
-        choose(*w->PopupMenu4, 2);
+        choose(*QueryPage::in(*w).PopupMenu4(), 2);
         EditFavorites* editor = EditFavorites::existing();
         QVERIFY(editor);
         QCOMPARE(editor->parentwindow.data(), w.get());
         QCOMPARE(Module1::pwindow.data(), static_cast<QWidget*>(w.get()));
-        QCOMPARE(w->PopupMenu4->currentIndex(), 0);
+        QCOMPARE(QueryPage::in(*w).PopupMenu4()->currentIndex(), 0);
     }
 
     // Statements that set a password run as typed, but neither the history popup, the stored
@@ -398,9 +399,9 @@ private slots:
         };
         for (const QString& sql : statements) {
             QVERIFY(run(*w, sql));
-            QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
+            QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
         }
-        QCOMPARE(popupRows(*w->PopupMenu5).mid(1),
+        QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu5()).mid(1),
                  QStringList({"set password for " + account + " = PASSWORD(<password>)",
                               "GRANT SELECT ON `" + scratch->name() + "`.* TO " + account + "\n  identified   by <password>",
                               "CREATE USER " + account + " IDENTIFIED BY <password>"}));
@@ -420,8 +421,8 @@ private slots:
 
         {
             test::InputAnswers names(QString("new account"));
-            w->EditField2->setPlainText("ALTER USER " + account + " IDENTIFIED BY 'F0urthsecret'");
-            choose(*w->PopupMenu4, 1);
+            QueryPage::in(*w).EditField2()->setPlainText("ALTER USER " + account + " IDENTIFIED BY 'F0urthsecret'");
+            choose(*QueryPage::in(*w).PopupMenu4(), 1);
         }
         QCOMPARE(Prefsmodule.customqueryfavs.value(1), makeQueryFavorite("new account", "ALTER USER " + account + " IDENTIFIED BY <password>"));
 
@@ -431,10 +432,10 @@ private slots:
         QVERIFY(!file.contains("secret"));
 
         // Run again from the history, the statement is refused and the password stays.
-        choose(*w->PopupMenu5, 1);
-        w->RunQuerybutton->push();
+        choose(*QueryPage::in(*w).PopupMenu5(), 1);
+        QueryPage::in(*w).RunQuerybutton()->push();
         QVERIFY(waitIdle(*w));
-        QVERIFY2(w->StaticText4->text().contains("SQL syntax"), qPrintable(w->StaticText4->text()));
+        QVERIFY2(QueryPage::in(*w).StaticText4()->text().contains("SQL syntax"), qPrintable(QueryPage::in(*w).StaticText4()->text()));
         QCOMPARE(stored("SELECT COUNT(*) FROM mysql.user WHERE User = 'varo_hist" +
                         QString::number(QCoreApplication::applicationPid()) + "'"),
                  QString("1"));
@@ -463,49 +464,49 @@ private slots:
         ServerPtr victim = scratch->connect();
         const QString sql = QString("KILL %1").arg(victim->threadId());
         QVERIFY(run(*w, sql));
-        QCOMPARE(w->EditField2->toPlainText(), QString("SHOW PROCESSLIST"));
-        QCOMPARE(w->ListBox2->Heading().value(0), QString("Id"));
-        QVERIFY(w->ListBox2->ListCount() >= 1);
-        QVERIFY(w->Canvas554->text.endsWith(" returned"));
-        QCOMPARE(w->PopupMenu5->itemText(1), QString("SHOW PROCESSLIST"));
-        QCOMPARE(w->PopupMenu5->itemText(2), sql);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SHOW PROCESSLIST"));
+        QCOMPARE(QueryPage::in(*w).ListBox2()->Heading().value(0), QString("Id"));
+        QVERIFY(QueryPage::in(*w).ListBox2()->ListCount() >= 1);
+        QVERIFY(QueryPage::in(*w).Canvas554()->text.endsWith(" returned"));
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->itemText(1), QString("SHOW PROCESSLIST"));
+        QCOMPARE(QueryPage::in(*w).PopupMenu5()->itemText(2), sql);
         QVERIFY(idleLook(*w));
 
         // A refused KILL shows its error, and the process list's run then replaces it.
         QVERIFY(run(*w, "KILL 999999999"));
-        QCOMPARE(w->EditField2->toPlainText(), QString("SHOW PROCESSLIST"));
-        QCOMPARE(w->StaticText4->text(), QString("There were no errors"));
-        QVERIFY(w->ListBox2->ListCount() >= 1);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SHOW PROCESSLIST"));
+        QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
+        QVERIFY(QueryPage::in(*w).ListBox2()->ListCount() >= 1);
     }
 
     void aSecondRunPushedBeforeTheFirstEnds() {
         Window w = openWindow();
-        w->EditField2->setPlainText("UPDATE skills SET level = 10 + SLEEP(0.4) WHERE id = 1");
-        w->RunQuerybutton->push();
-        w->EditField2->setPlainText("UPDATE skills SET level = 20 WHERE id = 1");
-        w->RunQuerybutton->push();  // the Enter keys push while the button is disabled
-        w->EditField2->setPlainText("SELECT level AS now FROM skills WHERE id = 1");
-        w->RunQuerybutton->push();
+        QueryPage::in(*w).EditField2()->setPlainText("UPDATE skills SET level = 10 + SLEEP(0.4) WHERE id = 1");
+        QueryPage::in(*w).RunQuerybutton()->push();
+        QueryPage::in(*w).EditField2()->setPlainText("UPDATE skills SET level = 20 WHERE id = 1");
+        QueryPage::in(*w).RunQuerybutton()->push();  // the Enter keys push while the button is disabled
+        QueryPage::in(*w).EditField2()->setPlainText("SELECT level AS now FROM skills WHERE id = 1");
+        QueryPage::in(*w).RunQuerybutton()->push();
         QVERIFY(runner(*w).isBusy());
         QTest::qWait(100);
-        QVERIFY(!w->RunQuerybutton->isEnabled());
+        QVERIFY(!QueryPage::in(*w).RunQuerybutton()->isEnabled());
         QVERIFY(waitIdle(*w));
         // In the order pushed; the list shows the last one's outcome.
         QCOMPARE(stored("SELECT level FROM skills WHERE id = 1"), QString("20"));
-        QCOMPARE(w->ListBox2->Heading(), QStringList({"now"}));
-        QCOMPARE(rowCells(*w->ListBox2, 0), QStringList({"20"}));
-        QCOMPARE(w->Canvas554->text, QString("1 Row returned"));
+        QCOMPARE(QueryPage::in(*w).ListBox2()->Heading(), QStringList({"now"}));
+        QCOMPARE(rowCells(*QueryPage::in(*w).ListBox2(), 0), QStringList({"20"}));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("1 Row returned"));
         QVERIFY(idleLook(*w));
         // Every one of them ran without an error, so every one is in the history, newest first.
-        QCOMPARE(popupRows(*w->PopupMenu5).mid(1),
+        QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu5()).mid(1),
                  QStringList({"SELECT level AS now FROM skills WHERE id = 1", "UPDATE skills SET level = 20 WHERE id = 1",
                               "UPDATE skills SET level = 10 + SLEEP(0.4) WHERE id = 1"}));
     }
 
     void closingTheWindowDuringARun() {
         Window w = openWindow();
-        w->EditField2->setPlainText("SELECT SLEEP(0.5), 'late'");
-        w->RunQuerybutton->push();
+        QueryPage::in(*w).EditField2()->setPlainText("SELECT SLEEP(0.5), 'late'");
+        QueryPage::in(*w).RunQuerybutton()->push();
         QVERIFY(runner(*w).isBusy());
         w->close();
         w.reset();
@@ -517,9 +518,9 @@ private slots:
 
         // Closed while the rows of a long result still arrive.
         w = openWindow();
-        w->EditField2->setPlainText("SELECT seq, seq FROM seq_1_to_200000");
-        w->RunQuerybutton->push();
-        QVERIFY(QTest::qWaitFor([&] { return w->ListBox2->ListCount() > 0; }, 15000));
+        QueryPage::in(*w).EditField2()->setPlainText("SELECT seq, seq FROM seq_1_to_200000");
+        QueryPage::in(*w).RunQuerybutton()->push();
+        QVERIFY(QTest::qWaitFor([&] { return QueryPage::in(*w).ListBox2()->ListCount() > 0; }, 15000));
         w->close();
         w.reset();
         QTest::qWait(100);
@@ -530,31 +531,31 @@ private slots:
 
     void sumRowTotalsAColumnWhenItsCellIsClicked() {
         Window w = openWindow();
-        ResultListbox& list = *w->ListBox2;
-        w->Canvas553->push();  // an empty list: nothing
+        ResultListbox& list = *QueryPage::in(*w).ListBox2();
+        QueryPage::in(*w).Canvas553()->push();  // an empty list: nothing
         QCOMPARE(list.ListCount(), 0);
         QVERIFY(run(*w, "SELECT 'a' AS t, 10 AS n, 1.25 AS d UNION ALL SELECT 'b', 5, 1.25 UNION ALL SELECT 'c', -7, 0"));
-        w->Canvas553->push();
+        QueryPage::in(*w).Canvas553()->push();
         QCOMPARE(list.ListCount(), 4);
         QCOMPARE(rowCells(list, 3), QStringList({"Total", "*", "*"}));
         QCOMPARE(list.ListIndex(), 3);
         QVERIFY(!runner(*w).ListBox2_CellClick(3, 1));
         QCOMPARE(list.Cell(3, 1), QString("8"));
-        QCOMPARE(w->l2editrow, 3);
-        QCOMPARE(w->l2editcol, 1);
+        QCOMPARE(QueryPage::in(*w).l2editrow(), 3);
+        QCOMPARE(QueryPage::in(*w).l2editcol(), 1);
         runner(*w).ListBox2_CellClick(3, 2);
         QCOMPARE(list.Cell(3, 2), QString("2.50"));
         runner(*w).ListBox2_CellClick(3, 1);  // no longer "*"
         QCOMPARE(list.Cell(3, 1), QString("8"));
         // A second sum row counts the first one's totals.
-        w->Canvas553->push();
+        QueryPage::in(*w).Canvas553()->push();
         runner(*w).ListBox2_CellClick(4, 1);
         QCOMPARE(list.Cell(4, 1), QString("16"));
         QCOMPARE(list.Cell(4, 2), QString("*"));
         // A "*" above the last row only records the place.
         runner(*w).ListBox2_CellClick(4, 0);
         QCOMPARE(list.Cell(4, 0), QString("Total"));
-        QCOMPARE(w->l2editcol, 0);
+        QCOMPARE(QueryPage::in(*w).l2editcol(), 0);
 
         // A server's "*" in the last row of a one-row result totals to 0.
         QVERIFY(run(*w, "SELECT '*' AS star"));
@@ -564,7 +565,7 @@ private slots:
 
     void columnsFitTheirTexts() {
         Window w = openWindow();
-        ResultListbox& list = *w->ListBox2;
+        ResultListbox& list = *QueryPage::in(*w).ListBox2();
         const QString wide(80, QChar('W'));
         QVERIFY(run(*w, QString("SELECT 'x' AS a, 'a somewhat longer text' AS b, '%1' AS c UNION ALL SELECT 'y', 'z', 'short'").arg(wide)));
         // A text's width in the list's font, kerning aside.
@@ -578,7 +579,7 @@ private slots:
         QCOMPARE(list.columnWidth(2), fm.horizontalAdvance("c") + 13);
         // Dragged, then fitted again by the button; a resize of the window keeps the fit.
         list.setColumnWidth(1, 300);
-        w->Canvas552->push();
+        QueryPage::in(*w).Canvas552()->push();
         QCOMPARE(list.columnWidth(1), fm.horizontalAdvance("a somewhat longer text") + 13);
         w->resize(w->width() + 40, w->height());
         QTest::qWait(50);
@@ -587,7 +588,7 @@ private slots:
         // While rows arrive: 4 fields share the list's width less 16.
         QVERIFY(run(*w, "SELECT 1 AS a, 2 AS b, 3 AS c, 4 AS d FROM DUAL WHERE 0"));
         QCOMPARE(list.columnWidth(0), (list.width() - 16) / 4);
-        w->Canvas552->push();  // no rows: nothing changes
+        QueryPage::in(*w).Canvas552()->push();  // no rows: nothing changes
         QCOMPARE(list.columnWidth(0), (list.width() - 16) / 4);
     }
 
@@ -596,12 +597,12 @@ private slots:
         // keeps the result once the list has it, so emptying the list frees it.
         Window w = openWindow();
         QVERIFY(run(*w, "SELECT seq, CONCAT('row ', seq) FROM seq_1_to_20000"));
-        const CellMatrix& cells = w->ListBox2->cells();
+        const CellMatrix& cells = QueryPage::in(*w).ListBox2()->cells();
         QVERIFY(cells.store());
         QCOMPARE(cells.store()->rowCount(), 20000);
         QCOMPARE(cells.overrideCount(), size_t(0));
         QCOMPARE(cells.store().use_count(), 1L);
-        const auto* timer = qobject_cast<const SPECIALQUERYCOMPLETIONTIMER*>(w->SQPTaskTimer.data());
+        const auto* timer = qobject_cast<const SPECIALQUERYCOMPLETIONTIMER*>(QueryPage::in(*w).SQPTaskTimer());
         QVERIFY(timer && !timer->outcome().records);
         const std::weak_ptr<const RowStore> rows = cells.store();
         runner(*w).clearResultList();
@@ -615,10 +616,10 @@ private slots:
         ContentPage::in(*w).Canvas531()->text = "Win Latin 1";
         QVERIFY(run(*w, "SELECT id, bytes AS b, 12.5 AS c, NULL AS d, -0.0004 AS e FROM raw "
                         "UNION ALL SELECT 123456, 'plain text', 1, NULL, 99999.5"));
-        w->Canvas553->push();
+        QueryPage::in(*w).Canvas553()->push();
         runner(*w).ListBox2_CellClick(2, 2);  // a total
-        w->Canvas552->push();
-        ResultListbox& list = *w->ListBox2;
+        QueryPage::in(*w).Canvas552()->push();
+        ResultListbox& list = *QueryPage::in(*w).ListBox2();
         QFont font = list.font();
         font.setKerning(false);
         const QFontMetrics fm(font);
@@ -635,7 +636,7 @@ private slots:
         // widths it would have set never arrive.
         Window w = openWindow();
         QVERIFY(run(*w, "SELECT seq FROM seq_1_to_1000000"));
-        ResultListbox& list = *w->ListBox2;
+        ResultListbox& list = *QueryPage::in(*w).ListBox2();
         list.setColumnWidths("300");
         QPointer<ColumnFit> fit = resetlistbox2columns(*w);
         QVERIFY(fit);  // still measuring
@@ -668,7 +669,7 @@ private slots:
             const bool own = r.ListBox2_CellTextPaint(g, row, 0);
             return own ? g.pen().color() : QColor();
         };
-        w->ListBox2->setListIndex(0);
+        QueryPage::in(*w).ListBox2()->setListIndex(0);
         QCOMPARE(textPen(0), QColor(Qt::white));
         QCOMPARE(textPen(1), QColor(Qt::black));
         w->iaminactive = true;
@@ -683,7 +684,7 @@ private slots:
         runner(*w).ListBox2_DoubleClick();
         tableviewereditor1* v = tableviewereditor1::existing();
         QVERIFY(v);
-        QCOMPARE(w->editlistbox, 2);
+        QCOMPARE(v->editlistbox, 2);
         QCOMPARE(Module1::pwindow.data(), static_cast<QWidget*>(w.get()));
         QCOMPARE(v->EditField1->toPlainText(), QString("a longer value\nover two lines"));
         QVERIFY(v->EditField1->isReadOnly());
@@ -691,28 +692,26 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // A new run emptied the list: the last clicked cell is gone, nothing opens.
-        w->editlistbox = 0;
         QVERIFY(run(*w, "SELECT 1 FROM DUAL WHERE 0"));
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, runner(*w).ListBox2_DoubleClick());
         QVERIFY(!tableviewereditor1::existing());
-        QCOMPARE(w->editlistbox, 0);
     }
 
     void theSplitterMovesTheEditorBarAndList() {
         Window w = openWindow();
         const int height = w->contentArea()->height();
         for (int top : {319, 115, 200}) {
-            QRect s = w->windowRect(w->Canvas56);
+            QRect s = w->windowRect(QueryPage::in(*w).Canvas56());
             s.moveTop(top);
-            w->setWindowRect(w->Canvas56, s);
-            w->Canvas56->movedthesplitter(0);
-            QCOMPARE(w->windowRect(w->EditField2).top(), 115);
-            QCOMPARE(w->windowRect(w->EditField2).height(), top - 115);
-            for (QWidget* item : {static_cast<QWidget*>(w->RunQuerybutton), static_cast<QWidget*>(w->Canvas39),
-                                  static_cast<QWidget*>(w->Canvas651)})
+            w->setWindowRect(QueryPage::in(*w).Canvas56(), s);
+            QueryPage::in(*w).Canvas56()->movedthesplitter(0);
+            QCOMPARE(w->windowRect(QueryPage::in(*w).EditField2()).top(), 115);
+            QCOMPARE(w->windowRect(QueryPage::in(*w).EditField2()).height(), top - 115);
+            for (QWidget* item : {static_cast<QWidget*>(QueryPage::in(*w).RunQuerybutton()), static_cast<QWidget*>(QueryPage::in(*w).Canvas39()),
+                                  static_cast<QWidget*>(QueryPage::in(*w).Canvas651())})
                 QCOMPARE(w->windowRect(item).top(), top);
-            QCOMPARE(w->windowRect(w->ListBox2).top(), top + 24);
-            QCOMPARE(w->windowRect(w->ListBox2).height(), height - 85 - (top + 24));
+            QCOMPARE(w->windowRect(QueryPage::in(*w).ListBox2()).top(), top + 24);
+            QCOMPARE(w->windowRect(QueryPage::in(*w).ListBox2()).height(), height - 85 - (top + 24));
         }
     }
 };

@@ -9,6 +9,7 @@
 #include "customquery/sqlcolour.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "customquery/ui/sqleditor.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
@@ -82,107 +83,107 @@ private slots:
 
     void typedTextsWalkBackAndForward() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
-        QVERIFY(w->Canvas681->isEnabled());
-        QVERIFY(w->Canvas671->isEnabled());
+        QTextEdit* e = QueryPage::in(*w).EditField2();
+        QVERIFY(QueryPage::in(*w).Canvas681()->isEnabled());
+        QVERIFY(QueryPage::in(*w).Canvas671()->isEnabled());
         e->setFocus();
         QTest::keyClicks(e, "abc");
-        QCOMPARE(w->customqueryundos, (QStringList{"abc", "ab", "a"}));
-        QCOMPARE(w->customqueryundoindex, 0);
-        QVERIFY(w->Canvas681->isEnabled());
-        QVERIFY(!w->Canvas671->isEnabled());
+        QCOMPARE(QueryPage::in(*w).customqueryundos(), (QStringList{"abc", "ab", "a"}));
+        QCOMPARE(QueryPage::in(*w).customqueryundoindex(), 0);
+        QVERIFY(QueryPage::in(*w).Canvas681()->isEnabled());
+        QVERIFY(!QueryPage::in(*w).Canvas671()->isEnabled());
 
-        w->Canvas681->push();
+        QueryPage::in(*w).Canvas681()->push();
         QCOMPARE(e->toPlainText(), QString("ab"));
-        QCOMPARE(w->customqueryundoindex, 1);
-        w->Canvas681->push();
+        QCOMPARE(QueryPage::in(*w).customqueryundoindex(), 1);
+        QueryPage::in(*w).Canvas681()->push();
         QCOMPARE(e->toPlainText(), QString("a"));
-        QCOMPARE(w->customqueryundoindex, 2);
-        QVERIFY(!w->Canvas681->isEnabled());
-        QVERIFY(w->Canvas671->isEnabled());
-        w->Canvas681->push();  // at the oldest: nothing
+        QCOMPARE(QueryPage::in(*w).customqueryundoindex(), 2);
+        QVERIFY(!QueryPage::in(*w).Canvas681()->isEnabled());
+        QVERIFY(QueryPage::in(*w).Canvas671()->isEnabled());
+        QueryPage::in(*w).Canvas681()->push();  // at the oldest: nothing
         QCOMPARE(e->toPlainText(), QString("a"));
-        QCOMPARE(w->customqueryundoindex, 2);
+        QCOMPARE(QueryPage::in(*w).customqueryundoindex(), 2);
 
-        w->Canvas671->push();
+        QueryPage::in(*w).Canvas671()->push();
         QCOMPARE(e->toPlainText(), QString("ab"));
-        w->Canvas671->push();
+        QueryPage::in(*w).Canvas671()->push();
         QCOMPARE(e->toPlainText(), QString("abc"));
-        QVERIFY(!w->Canvas671->isEnabled());
-        QCOMPARE(w->customqueryundos, (QStringList{"abc", "ab", "a"}));  // the walk recorded nothing
-        QVERIFY(!w->dontaddundo);
-        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0), QString("abc"));
+        QVERIFY(!QueryPage::in(*w).Canvas671()->isEnabled());
+        QCOMPARE(QueryPage::in(*w).customqueryundos(), (QStringList{"abc", "ab", "a"}));  // the walk recorded nothing
+        QVERIFY(!QueryPage::in(*w).dontaddundo());
+        QCOMPARE(QueryPage::in(*w).TabControlCanvas1()->QueryStrings.at(0), QString("abc"));
     }
 
     void typingAfterBackRecordsAtTheFrontWithoutMoving() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
+        QTextEdit* e = QueryPage::in(*w).EditField2();
         e->setFocus();
         QTest::keyClicks(e, "abc");
-        w->Canvas681->push();
-        w->Canvas681->push();
+        QueryPage::in(*w).Canvas681()->push();
+        QueryPage::in(*w).Canvas681()->push();
         QCOMPARE(e->toPlainText(), QString("a"));
         e->moveCursor(QTextCursor::End);
         QTest::keyClicks(e, "x");
-        QCOMPARE(w->customqueryundos, (QStringList{"ax", "abc", "ab", "a"}));
-        QCOMPARE(w->customqueryundoindex, 2);
-        QVERIFY(w->Canvas681->isEnabled());
-        QVERIFY(w->Canvas671->isEnabled());
-        w->Canvas671->push();
+        QCOMPARE(QueryPage::in(*w).customqueryundos(), (QStringList{"ax", "abc", "ab", "a"}));
+        QCOMPARE(QueryPage::in(*w).customqueryundoindex(), 2);
+        QVERIFY(QueryPage::in(*w).Canvas681()->isEnabled());
+        QVERIFY(QueryPage::in(*w).Canvas671()->isEnabled());
+        QueryPage::in(*w).Canvas671()->push();
         QCOMPARE(e->toPlainText(), QString("abc"));
-        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0), QString("abc"));
+        QCOMPARE(QueryPage::in(*w).TabControlCanvas1()->QueryStrings.at(0), QString("abc"));
     }
 
     void theListKeepsThe31Newest() {
         Window w = queryWindow();
-        for (int i = 1; i <= 40; ++i) w->EditField2->setPlainText(QString("select %1").arg(i));
-        QCOMPARE(w->customqueryundos.size(), 31);
-        QCOMPARE(w->customqueryundos.first(), QString("select 40"));
-        QCOMPARE(w->customqueryundos.last(), QString("select 10"));
+        for (int i = 1; i <= 40; ++i) QueryPage::in(*w).EditField2()->setPlainText(QString("select %1").arg(i));
+        QCOMPARE(QueryPage::in(*w).customqueryundos().size(), 31);
+        QCOMPARE(QueryPage::in(*w).customqueryundos().first(), QString("select 40"));
+        QCOMPARE(QueryPage::in(*w).customqueryundos().last(), QString("select 10"));
     }
 
     void backBringingTheShownTextDoesNotSwallowTheNextChange() {
         Window w = queryWindow();
-        w->EditField2->setPlainText("a");
-        w->EditField2->clear();
-        w->EditField2->setPlainText("a");
-        QCOMPARE(w->customqueryundos, (QStringList{"a", "a"}));
-        w->Canvas681->push();
-        QCOMPARE(w->customqueryundoindex, 1);
-        QVERIFY(!w->dontaddundo);
-        QVERIFY(!w->Canvas681->isEnabled());
-        w->EditField2->setPlainText("b");
-        QCOMPARE(w->customqueryundos.first(), QString("b"));
+        QueryPage::in(*w).EditField2()->setPlainText("a");
+        QueryPage::in(*w).EditField2()->clear();
+        QueryPage::in(*w).EditField2()->setPlainText("a");
+        QCOMPARE(QueryPage::in(*w).customqueryundos(), (QStringList{"a", "a"}));
+        QueryPage::in(*w).Canvas681()->push();
+        QCOMPARE(QueryPage::in(*w).customqueryundoindex(), 1);
+        QVERIFY(!QueryPage::in(*w).dontaddundo());
+        QVERIFY(!QueryPage::in(*w).Canvas681()->isEnabled());
+        QueryPage::in(*w).EditField2()->setPlainText("b");
+        QCOMPARE(QueryPage::in(*w).customqueryundos().first(), QString("b"));
     }
 
     void emptyingRecordsNothingAndEmptiesTheTab() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
+        QTextEdit* e = QueryPage::in(*w).EditField2();
         e->setPlainText("select 1");
         e->setPlainText("select 12");
-        const QStringList before = w->customqueryundos;
-        const bool back = w->Canvas681->isEnabled(), forward = w->Canvas671->isEnabled();
+        const QStringList before = QueryPage::in(*w).customqueryundos();
+        const bool back = QueryPage::in(*w).Canvas681()->isEnabled(), forward = QueryPage::in(*w).Canvas671()->isEnabled();
 
         w->isfocus = e;  // as the frame sets it while the editor holds the focus
         w->_EditCut_Action();
         QCOMPARE(QApplication::clipboard()->text(), QString("select 12"));
         QCOMPARE(e->toPlainText(), QString());
-        QCOMPARE(w->customqueryundos, before);
-        QCOMPARE(w->Canvas681->isEnabled(), back);
-        QCOMPARE(w->Canvas671->isEnabled(), forward);
-        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0), QString());
+        QCOMPARE(QueryPage::in(*w).customqueryundos(), before);
+        QCOMPARE(QueryPage::in(*w).Canvas681()->isEnabled(), back);
+        QCOMPARE(QueryPage::in(*w).Canvas671()->isEnabled(), forward);
+        QCOMPARE(QueryPage::in(*w).TabControlCanvas1()->QueryStrings.at(0), QString());
 
         e->setPlainText("select 3");
         w->_EditClear_Action();
         QCOMPARE(e->toPlainText(), QString());
-        QCOMPARE(w->customqueryundos.size(), before.size() + 1);
-        QVERIFY(!w->customqueryundos.contains(QString()));
+        QCOMPARE(QueryPage::in(*w).customqueryundos().size(), before.size() + 1);
+        QVERIFY(!QueryPage::in(*w).customqueryundos().contains(QString()));
     }
 
     void enterRunsTheQueryAndReturnStartsALine() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
-        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
+        QTextEdit* e = QueryPage::in(*w).EditField2();
+        QSignalSpy runs(QueryPage::in(*w).RunQuerybutton(), &FooterBarCanvas::Action);
         e->setFocus();
         QTest::keyClicks(e, "select 1");
         QTest::keyClick(e, Qt::Key_Enter, Qt::KeypadModifier);
@@ -199,19 +200,19 @@ private slots:
         QVERIFY(q);
         QCOMPARE(q->textSize(), 12);
         for (int expected : {11, 10, 9}) {
-            w->Canvas661->push();
+            QueryPage::in(*w).Canvas661()->push();
             QCOMPARE(q->textSize(), expected);
         }
-        w->Canvas651->push();
-        w->Canvas651->push();
+        QueryPage::in(*w).Canvas651()->push();
+        QueryPage::in(*w).Canvas651()->push();
         QCOMPARE(q->textSize(), 11);
-        for (int i = 0; i < 20; ++i) w->Canvas661->push();
+        for (int i = 0; i < 20; ++i) QueryPage::in(*w).Canvas661()->push();
         QCOMPARE(q->textSize(), 1);
     }
 
     void theTextIsColouredLineByLineAsTheWholeWouldBe() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
+        QTextEdit* e = QueryPage::in(*w).EditField2();
         QVERIFY(sqlHighlighterOf(*e));
         e->setPlainText("SELECT a, MAX(b)\nFROM t");
         QCOMPARE(shownLine(e, 0), QString("kkkkkk....fff..."));
@@ -256,7 +257,7 @@ private slots:
 
     void aLongTextStaysQuickToEdit() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
+        QTextEdit* e = QueryPage::in(*w).EditField2();
         QString line = "INSERT INTO t (id, name) VALUES (1, 'a'), (2, MAX(b)), (3, 'SELECT x') ";
         QString text;
         while (text.size() < 200 * 1024) text += line + "\n";
@@ -270,14 +271,14 @@ private slots:
         for (int i = 0; i < 20; ++i) QTest::keyClick(e, Qt::Key_A);
         const qint64 typing = t.elapsed();
         qInfo("200 KB: put in %lld ms, 20 keys %lld ms", load, typing);
-        QCOMPARE(w->TabControlCanvas1->QueryStrings.at(0).size(), text.size() + 20);
+        QCOMPARE(QueryPage::in(*w).TabControlCanvas1()->QueryStrings.at(0).size(), text.size() + 20);
         // Generous bounds: the point is that a key does not recolour the whole text.
         QVERIFY2(typing < 5000, qPrintable(QString("typing took %1 ms").arg(typing)));
     }
 
     void aLongSingleLineStaysQuickToEdit() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
+        QTextEdit* e = QueryPage::in(*w).EditField2();
         QString text = "INSERT INTO t VALUES ";
         while (text.size() < 200 * 1024) text += "(1, 'a', MAX(b), 'SELECT x'), ";
         e->setPlainText(text);
@@ -294,15 +295,15 @@ private slots:
 
     void eachTabKeepsItsText() {
         Window w = queryWindow();
-        QTextEdit* e = w->EditField2;
-        TabControlCanvas* strip = w->TabControlCanvas1;
+        QTextEdit* e = QueryPage::in(*w).EditField2();
+        TabControlCanvas* strip = QueryPage::in(*w).TabControlCanvas1();
         QCOMPARE(strip->TabTitles, (QStringList{"Tab 1", "Tab 2", "Tab 3"}));
         e->setPlainText("select 1");
-        const int recorded = int(w->customqueryundos.size());
+        const int recorded = int(QueryPage::in(*w).customqueryundos().size());
         clickTab(strip, 1);
         QCOMPARE(strip->value(), 1);
         QCOMPARE(e->toPlainText(), QString());
-        QCOMPARE(int(w->customqueryundos.size()), recorded);  // an empty tab records nothing
+        QCOMPARE(int(QueryPage::in(*w).customqueryundos().size()), recorded);  // an empty tab records nothing
         const QString second = QString::fromUtf8("select 'a\u00a0b'\nfrom t");
         e->setPlainText(second);
         clickTab(strip, 0);
@@ -319,9 +320,9 @@ private slots:
 
     void addingTabsAppendsNumberedUnselectedTabs() {
         Window w = queryWindow();
-        TabControlCanvas* strip = w->TabControlCanvas1;
-        w->EditField2->setPlainText("select 1");
-        w->Canvas39->push();
+        TabControlCanvas* strip = QueryPage::in(*w).TabControlCanvas1();
+        QueryPage::in(*w).EditField2()->setPlainText("select 1");
+        QueryPage::in(*w).Canvas39()->push();
         QCOMPARE(strip->TabTitles.last(), QString("Tab 4"));
         QCOMPARE(strip->value(), 0);
         QCOMPARE(strip->QueryStrings.size(), 4);
@@ -331,31 +332,31 @@ private slots:
         int sum = 0;
         for (int width : strip->tabWidths) sum += width;
         QCOMPARE(strip->totaltabswidth, sum);
-        QCOMPARE(w->EditField2->toPlainText(), QString("select 1"));
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("select 1"));
         strip->TabTitles[3] = "Tab 5";  // as a rename leaves it
-        w->Canvas39->push();
+        QueryPage::in(*w).Canvas39()->push();
         QCOMPARE(strip->TabTitles.mid(3), (QStringList{"Tab 5", "Tab 5"}));
         clickTab(strip, 4);
-        QCOMPARE(w->EditField2->toPlainText(), QString());
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString());
     }
 
     void clearAllEmptiesEveryTabAndKeepsTheRecordedTexts() {
         Window w = queryWindow();
-        TabControlCanvas* strip = w->TabControlCanvas1;
-        w->EditField2->setPlainText("select 1");
+        TabControlCanvas* strip = QueryPage::in(*w).TabControlCanvas1();
+        QueryPage::in(*w).EditField2()->setPlainText("select 1");
         clickTab(strip, 2);
-        w->EditField2->setPlainText("select 2");
-        w->Canvas391->push();
-        QCOMPARE(w->EditField2->toPlainText(), QString());
+        QueryPage::in(*w).EditField2()->setPlainText("select 2");
+        QueryPage::in(*w).Canvas391()->push();
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString());
         QCOMPARE(strip->QueryStrings, (QStringList{"", "", ""}));
         QCOMPARE(strip->TabTitles, (QStringList{"Tab 1", "Tab 2", "Tab 3"}));
         QCOMPARE(strip->value(), 2);
-        QCOMPARE(w->customqueryundoindex, 0);
-        w->Canvas681->push();
-        QCOMPARE(w->EditField2->toPlainText(), QString("select 1"));
+        QCOMPARE(QueryPage::in(*w).customqueryundoindex(), 0);
+        QueryPage::in(*w).Canvas681()->push();
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("select 1"));
         QCOMPARE(strip->QueryStrings.at(2), QString("select 1"));
-        w->Canvas671->push();
-        QCOMPARE(w->EditField2->toPlainText(), QString("select 2"));
+        QueryPage::in(*w).Canvas671()->push();
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("select 2"));
     }
 };
 

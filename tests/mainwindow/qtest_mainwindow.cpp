@@ -21,6 +21,7 @@
 #include "controls/ui/tabcontrolcanvas.h"
 #include "controls/ui/toolbar1.h"
 #include "structure/serverengines.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
@@ -57,9 +58,10 @@ namespace {
 using varo::test::Window;
 using varo::test::connectedWindow;
 
-// The page objects that make the users, structure and relationships pages' controls.
+// The page objects that make the pages' controls.
 void attachPages(TableBrowser& w) {
     ContentPage::make(w);
+    QueryPage::make(w);
     attachUsersPage(w);
     attachStructurePage(w);
     attachRelationships(w);
@@ -376,16 +378,16 @@ private slots:
         QVERIFY(!ContentPage::in(*w).Canvas5211()->isrightend);
 
         // Custom query page.
-        QCOMPARE(comboItems(w->PopupMenu4), (QStringList{"Select query from favorites...", "Save query to favorites...",
+        QCOMPARE(comboItems(QueryPage::in(*w).PopupMenu4()), (QStringList{"Select query from favorites...", "Save query to favorites...",
                                                           "Edit favorites...", ""}));
-        QCOMPARE(comboItems(w->PopupMenu5), QStringList{"Select query from history..."});
-        QCOMPARE(w->StaticText4->text(), QString("Last Error Message"));
-        QCOMPARE(w->ListBox2->ListCount(), 0);
-        QCOMPARE(w->TabControlCanvas1->TabTitles.mid(0, 3), (QStringList{"Tab 1", "Tab 2", "Tab 3"}));
-        QCOMPARE(w->RunQuerybutton->text, QString("Run Query"));
-        QCOMPARE(w->Canvas651->textsize, 16);
-        QCOMPARE(w->Canvas56->mintop, 115);
-        QCOMPARE(w->Canvas56->maxtop, 319);
+        QCOMPARE(comboItems(QueryPage::in(*w).PopupMenu5()), QStringList{"Select query from history..."});
+        QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("Last Error Message"));
+        QCOMPARE(QueryPage::in(*w).ListBox2()->ListCount(), 0);
+        QCOMPARE(QueryPage::in(*w).TabControlCanvas1()->TabTitles.mid(0, 3), (QStringList{"Tab 1", "Tab 2", "Tab 3"}));
+        QCOMPARE(QueryPage::in(*w).RunQuerybutton()->text, QString("Run Query"));
+        QCOMPARE(QueryPage::in(*w).Canvas651()->textsize, 16);
+        QCOMPARE(QueryPage::in(*w).Canvas56()->mintop, 115);
+        QCOMPARE(QueryPage::in(*w).Canvas56()->maxtop, 319);
 
         // Structure page.
         const StructurePage* structure = StructurePage::of(*w);
@@ -420,10 +422,10 @@ private slots:
                  (QStringList{"Table1", "Field1", "PrimKey", "Table2", "Field2", "PrimKey", "Description"}));
 
         // Created hidden, or never shown.
-        const QList<QWidget*> hidden{w->ChasingArrows2, ContentPage::in(*w).conjunction()(0), users->StaticText12(), structure->rpeditcell1(),
+        const QList<QWidget*> hidden{QueryPage::in(*w).ChasingArrows2(), ContentPage::in(*w).conjunction()(0), users->StaticText12(), structure->rpeditcell1(),
                                      ContentPage::in(*w).listbox1editcell(), ContentPage::in(*w).ProgressWheel1(), ContentPage::in(*w).StaticText24(), ContentPage::in(*w).StaticText27(),
-                                     structure->PopupMenu9(), structure->ProgressWheel2(), users->StaticText21(), w->Canvas38,
-                                     w->StaticText20, w->Line1};
+                                     structure->PopupMenu9(), structure->ProgressWheel2(), users->StaticText21(), QueryPage::in(*w).Canvas38(),
+                                     QueryPage::in(*w).StaticText20(), w->Line1};
         for (QWidget* c : hidden) QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
         QVERIFY(!structure->ProgressWheel2()->isEnabled());
         QVERIFY(!relationships->StaticText25()->isHidden());
@@ -556,11 +558,11 @@ private slots:
         Window w = openedWindow();
         activate(w.get());
         w->showPage(1);
-        w->EditField2->setFocus();
-        QTRY_VERIFY(w->EditField2->hasFocus());
-        QCOMPARE(w->isfocus.data(), static_cast<QWidget*>(w->EditField2));
+        QueryPage::in(*w).EditField2()->setFocus();
+        QTRY_VERIFY(QueryPage::in(*w).EditField2()->hasFocus());
+        QCOMPARE(w->isfocus.data(), static_cast<QWidget*>(QueryPage::in(*w).EditField2()));
         w->showPage(0);
-        QVERIFY(!w->EditField2->hasFocus());
+        QVERIFY(!QueryPage::in(*w).EditField2()->hasFocus());
         QVERIFY(!w->isfocus);
         QCOMPARE(w->lasttabnumber, 0);
     }
@@ -677,7 +679,7 @@ private slots:
         Window w = openedWindow();
         activate(w.get());
         int runs = 0;
-        QObject::connect(w->RunQuerybutton, &FooterBarCanvas::Action, [&] { ++runs; });
+        QObject::connect(QueryPage::in(*w).RunQuerybutton(), &FooterBarCanvas::Action, [&] { ++runs; });
         w->showPage(1);
         QVERIFY(!QApplication::focusWidget() || QApplication::focusWidget()->window() != w.get() ||
                 QApplication::focusWidget() == w.get());
@@ -752,23 +754,23 @@ private slots:
 
         // Cut takes the editor's whole text, not only the selection.
         w->showPage(1);
-        w->EditField2->setPlainText("SELECT name FROM t");
-        w->EditField2->setFocus();
+        QueryPage::in(*w).EditField2()->setPlainText("SELECT name FROM t");
+        QueryPage::in(*w).EditField2()->setFocus();
         QTRY_VERIFY(w->isfocus);
-        QTextCursor c = w->EditField2->textCursor();
+        QTextCursor c = QueryPage::in(*w).EditField2()->textCursor();
         c.setPosition(7);
         c.setPosition(11, QTextCursor::KeepAnchor);
-        w->EditField2->setTextCursor(c);
+        QueryPage::in(*w).EditField2()->setTextCursor(c);
         menu->choose("EditCut");
         QCOMPARE(clipboard->text(), QString("SELECT name FROM t"));
-        QCOMPARE(w->EditField2->toPlainText(), QString());
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString());
         // Its shortcut too: the editor leaves the key to the window's Cut.
-        w->EditField2->setPlainText("SELECT 2");
-        w->EditField2->moveCursor(QTextCursor::End);
+        QueryPage::in(*w).EditField2()->setPlainText("SELECT 2");
+        QueryPage::in(*w).EditField2()->moveCursor(QTextCursor::End);
         menu->updateMenus();
-        QTest::keyClick(w->EditField2, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(QueryPage::in(*w).EditField2(), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QString("SELECT 2"));
-        QCOMPARE(w->EditField2->toPlainText(), QString());
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString());
 
         // Clear empties a search value field whole and leaves the clipboard.
         w->showPage(0);
@@ -833,11 +835,12 @@ private slots:
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
         attachStructurePage(*w);
-        QVERIFY(w->Canvas38->isHidden());
+        QueryPage::make(*w);
+        QVERIFY(QueryPage::in(*w).Canvas38()->isHidden());
         w->opentheconnection();
         QVERIFY(w->versionasreal >= 4.1);
-        QVERIFY(!w->Canvas38->isHidden());
-        QVERIFY(!w->StaticText20->isHidden());
+        QVERIFY(!QueryPage::in(*w).Canvas38()->isHidden());
+        QVERIFY(!QueryPage::in(*w).StaticText20()->isHidden());
         // What SHOW ENGINES offers, never engines the server lacks.
         const std::optional<EngineList> engines = serverEngines(*w->mysqldb);
         QVERIFY(engines);

@@ -4,6 +4,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "content/ui/contentpage.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "customquery/ui/queryrunner.h"
 #include "servertools/ui/databasecommands.h"
@@ -53,47 +54,47 @@ private slots:
     void toolsHandTheirStatementToTheEditor() {
         ScratchDatabase db;
         test::Window w = window(db.name());
-        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
+        QSignalSpy runs(QueryPage::in(*w).RunQuerybutton(), &FooterBarCanvas::Action);
         struct Tool {
             Canvas* button;
             QString statement;
         };
-        const Tool tools[] = {{w->Canvas21, "SHOW PROCESSLIST"}, {w->Canvas22, "SHOW VARIABLES"}, {w->Canvas38, "SHOW PRIVILEGES"}};
+        const Tool tools[] = {{QueryPage::in(*w).Canvas21(), "SHOW PROCESSLIST"}, {QueryPage::in(*w).Canvas22(), "SHOW VARIABLES"}, {QueryPage::in(*w).Canvas38(), "SHOW PRIVILEGES"}};
         for (const Tool& t : tools) {
-            w->EditField2->setPlainText("typed");
+            QueryPage::in(*w).EditField2()->setPlainText("typed");
             QVERIFY(t.button->MouseDown(1, 1));
             t.button->MouseUp(500, 500);  // released anywhere
-            QCOMPARE(w->EditField2->toPlainText(), t.statement);
+            QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), t.statement);
         }
         QCOMPARE(runs.size(), 3);
         // Flush: the item's own text; dismissed, nothing.
         answers << 3 << std::nullopt;
-        w->Canvas71->MouseUp(0, 0);
-        QCOMPARE(w->EditField2->toPlainText(), QString("Flush Query Cache"));
-        w->EditField2->setPlainText("typed");
-        w->Canvas71->MouseUp(0, 0);
-        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
+        QueryPage::in(*w).Canvas71()->MouseUp(0, 0);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("Flush Query Cache"));
+        QueryPage::in(*w).EditField2()->setPlainText("typed");
+        QueryPage::in(*w).Canvas71()->MouseUp(0, 0);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("typed"));
         QCOMPARE(runs.size(), 4);
         QVERIFY(shown.messages.isEmpty());
 
         // Kill: nothing selected, a row that names no thread, then the first selected of two.
-        w->ListBox2->DeleteAllRows();
-        w->Canvas20->MouseUp(0, 0);
+        QueryPage::in(*w).ListBox2()->DeleteAllRows();
+        QueryPage::in(*w).Canvas20()->MouseUp(0, 0);
         QCOMPARE(shown.messages, QStringList{"Hey, pick a thread first"});
-        w->ListBox2->setColumnCount(2);
-        w->ListBox2->AddRow({"Id", "x"});
-        w->ListBox2->AddRow({"17", "a"});
-        w->ListBox2->AddRow({"23", "b"});
-        w->ListBox2->setSelectionMode(QAbstractItemView::MultiSelection);
-        w->ListBox2->selectRow(0);
-        w->Canvas20->MouseUp(0, 0);
+        QueryPage::in(*w).ListBox2()->setColumnCount(2);
+        QueryPage::in(*w).ListBox2()->AddRow({"Id", "x"});
+        QueryPage::in(*w).ListBox2()->AddRow({"17", "a"});
+        QueryPage::in(*w).ListBox2()->AddRow({"23", "b"});
+        QueryPage::in(*w).ListBox2()->setSelectionMode(QAbstractItemView::MultiSelection);
+        QueryPage::in(*w).ListBox2()->selectRow(0);
+        QueryPage::in(*w).Canvas20()->MouseUp(0, 0);
         QCOMPARE(shown.messages.size(), 2);
-        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
-        w->ListBox2->clearSelection();
-        w->ListBox2->selectRow(2);
-        w->ListBox2->selectRow(1);
-        w->Canvas20->MouseUp(0, 0);
-        QCOMPARE(w->EditField2->toPlainText(), QString("KILL 17"));
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("typed"));
+        QueryPage::in(*w).ListBox2()->clearSelection();
+        QueryPage::in(*w).ListBox2()->selectRow(2);
+        QueryPage::in(*w).ListBox2()->selectRow(1);
+        QueryPage::in(*w).Canvas20()->MouseUp(0, 0);
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("KILL 17"));
         QCOMPARE(runs.size(), 5);
     }
 
@@ -108,33 +109,33 @@ private slots:
         auto idle = [&] { return QTest::qWaitFor([&] { return !QueryRunner::of(*w)->isBusy(); }, 15000); };
         ServerPtr victim = db.connect();
         const QString victimId = victim->SQLSelect("SELECT CONNECTION_ID()").records->IdxField(1).StringValue();
-        w->Canvas21->MouseUp(0, 0);
+        QueryPage::in(*w).Canvas21()->MouseUp(0, 0);
         QVERIFY(idle());
         int victimRow = -1;
-        for (int r = 0; r < w->ListBox2->ListCount(); ++r)
-            if (w->ListBox2->Cell(r, 0) == victimId) victimRow = r;
+        for (int r = 0; r < QueryPage::in(*w).ListBox2()->ListCount(); ++r)
+            if (QueryPage::in(*w).ListBox2()->Cell(r, 0) == victimId) victimRow = r;
         QVERIFY2(victimRow >= 0, "the other session is in the thread list");
-        w->ListBox2->selectRow(victimRow);
-        w->Canvas20->MouseUp(0, 0);
+        QueryPage::in(*w).ListBox2()->selectRow(victimRow);
+        QueryPage::in(*w).Canvas20()->MouseUp(0, 0);
         QVERIFY(idle());
         // The list of threads again, without the killed one.
-        QTRY_COMPARE(w->EditField2->toPlainText(), QString("SHOW PROCESSLIST"));
+        QTRY_COMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SHOW PROCESSLIST"));
         QVERIFY(idle());
-        for (int r = 0; r < w->ListBox2->ListCount(); ++r) QVERIFY(w->ListBox2->Cell(r, 0) != victimId);
+        for (int r = 0; r < QueryPage::in(*w).ListBox2()->ListCount(); ++r) QVERIFY(QueryPage::in(*w).ListBox2()->Cell(r, 0) != victimId);
         QVERIFY(!victim->SQLSelect("SELECT 1").ok);
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
     }
 
     void noDatabaseChosen() {
         test::Window w = window(QString());
-        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
-        w->EditField2->setPlainText("typed");
-        for (Canvas* c : {w->Canvas21, w->Canvas22, w->Canvas71, w->Canvas23}) c->MouseUp(0, 0);
+        QSignalSpy runs(QueryPage::in(*w).RunQuerybutton(), &FooterBarCanvas::Action);
+        QueryPage::in(*w).EditField2()->setPlainText("typed");
+        for (Canvas* c : {QueryPage::in(*w).Canvas21(), QueryPage::in(*w).Canvas22(), QueryPage::in(*w).Canvas71(), QueryPage::in(*w).Canvas23()}) c->MouseUp(0, 0);
         QCOMPARE(shown.messages, QStringList(4, "Please connect to a database first..."));
-        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("typed"));
         QVERIFY(menus.isEmpty());
-        w->Canvas38->MouseUp(0, 0);  // needs no database
-        QCOMPARE(w->EditField2->toPlainText(), QString("SHOW PRIVILEGES"));
+        QueryPage::in(*w).Canvas38()->MouseUp(0, 0);  // needs no database
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SHOW PRIVILEGES"));
         QCOMPARE(runs.size(), 1);
     }
 
@@ -148,29 +149,29 @@ private slots:
             ContentPage::in(*w).PopupMenu1()->clear();
             ContentPage::in(*w).PopupMenu1()->addItems({"Table Name", "a-b", "c`d"});
         }
-        QSignalSpy runs(w->RunQuerybutton, &FooterBarCanvas::Action);
+        QSignalSpy runs(QueryPage::in(*w).RunQuerybutton(), &FooterBarCanvas::Action);
         // One table: the tables as the chooser lists them; the statement to the editor.
         answers << 2 << 1;
-        w->Canvas23->MouseUp(0, 0);
+        QueryPage::in(*w).Canvas23()->MouseUp(0, 0);
         QCOMPARE(menus.at(0).size(), 7);
         QCOMPARE(menus.at(1), QStringList({"a-b", "c`d"}));
-        QCOMPARE(w->EditField2->toPlainText(), QString("Analyze table `c``d`"));
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("Analyze table `c``d`"));
         QCOMPARE(runs.size(), 1);
         // Every table: no table menu, the editor untouched, the message at the end.
-        w->EditField2->setPlainText("typed");
+        QueryPage::in(*w).EditField2()->setPlainText("typed");
         menus.clear();
         answers << 0;
-        w->Canvas23->MouseUp(0, 0);
+        QueryPage::in(*w).Canvas23()->MouseUp(0, 0);
         QCOMPARE(menus.size(), 1);
         QVERIFY2(shown.messages == QStringList{"All tables were successfully optimized."}, qPrintable(shown.all()));
-        QCOMPARE(w->EditField2->toPlainText(), QString("typed"));
-        QVERIFY(w->ChasingArrows2->isHidden());
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("typed"));
+        QVERIFY(QueryPage::in(*w).ChasingArrows2()->isHidden());
         // Two views cannot be converted: both named, joined by a comma.
         db.exec("CREATE VIEW v1 AS SELECT 1 AS one");
         db.exec("CREATE VIEW v2 AS SELECT 2 AS two");
         shown.clear();
         answers << 6;
-        w->Canvas23->MouseUp(0, 0);
+        QueryPage::in(*w).Canvas23()->MouseUp(0, 0);
         const QString notBase = QStringLiteral("'%1.%2' is not of type 'BASE TABLE'").arg(db.name());
         QCOMPARE(shown.messages, QStringList{"There were errors converting the charset of: v1 (" + notBase.arg("v1") +
                                              "),v2 (" + notBase.arg("v2") + ")"});
@@ -184,24 +185,24 @@ private slots:
         db.exec("CREATE TABLE isam (id INT PRIMARY KEY) ENGINE=MyISAM");
         test::Window w = window(db.name());
         answers << 4;
-        w->Canvas23->MouseUp(0, 0);
+        QueryPage::in(*w).Canvas23()->MouseUp(0, 0);
         QCOMPARE(shown.messages, QStringList{"All tables were successfully repaired."});
 
         db.exec("CREATE TABLE `in no` (id INT PRIMARY KEY) ENGINE=InnoDB");
         db.exec("CREATE TABLE mem (id INT PRIMARY KEY) ENGINE=MEMORY");
         shown.clear();
         answers << 4;
-        w->Canvas23->MouseUp(0, 0);
+        QueryPage::in(*w).Canvas23()->MouseUp(0, 0);
         QCOMPARE(shown.messages,
                  QStringList{"There were errors repairing: in no (The storage engine for the table doesn't support repair),"
                              "mem (The storage engine for the table doesn't support repair)"});
         // Optimize recreates an InnoDB table, which is its work done; MEMORY cannot be optimized.
         shown.clear();
         answers << 0;
-        w->Canvas23->MouseUp(0, 0);
+        QueryPage::in(*w).Canvas23()->MouseUp(0, 0);
         QCOMPARE(shown.messages,
                  QStringList{"There were errors optimizing: mem (The storage engine for the table doesn't support optimize)"});
-        QVERIFY(w->ChasingArrows2->isHidden());
+        QVERIFY(QueryPage::in(*w).ChasingArrows2()->isHidden());
     }
 };
 

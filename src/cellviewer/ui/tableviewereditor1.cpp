@@ -198,9 +198,11 @@ tableviewereditor1::~tableviewereditor1() {
 
 tableviewereditor1* tableviewereditor1::existing() { return openwindow().data(); }
 
-tableviewereditor1* tableviewereditor1::instance() {
+tableviewereditor1* tableviewereditor1::instance(qint32 mode, const QString& text) {
     if (tableviewereditor1* open = existing()) return open;
     auto* window = new tableviewereditor1(Module1::pwindowAs<TableBrowser>());
+    window->editlistbox = mode;
+    window->readonlytext_ = text;
     openwindow() = window;
     try {
         window->Event_Open();
@@ -211,7 +213,13 @@ tableviewereditor1* tableviewereditor1::instance() {
     return window;
 }
 
-tableviewereditor1* tableviewereditor1::open(TableBrowser& window, qint32 mode) {
+tableviewereditor1* tableviewereditor1::open(TableBrowser& window, qint32 mode) { return open(window, mode, QString()); }
+
+tableviewereditor1* tableviewereditor1::openReadOnly(TableBrowser& window, const QString& text) {
+    return open(window, 2, text);
+}
+
+tableviewereditor1* tableviewereditor1::open(TableBrowser& window, qint32 mode, const QString& text) {
     if (tableviewereditor1* open = existing(); open && open->parentwindow != &window) {
         // It serves another main window and keeps doing so until it closes.
         Beep();
@@ -220,8 +228,10 @@ tableviewereditor1* tableviewereditor1::open(TableBrowser& window, qint32 mode) 
         return open;
     }
     Module1::pwindow = &window;
-    window.editlistbox = mode;
-    tableviewereditor1* viewer = instance();
+    const bool made = !existing();
+    tableviewereditor1* viewer = instance(mode, text);
+    // An open one keeps its text; its OK follows the latest opener, as the text area does.
+    if (!made) viewer->editlistbox = mode;
     viewer->showassheet();
     return viewer;
 }
@@ -231,7 +241,7 @@ void tableviewereditor1::Event_Open() {
     if (!parentwindow) return;
     followed_ = parentwindow.data();
     followed_->installEventFilter(this);
-    switch (parentwindow->editlistbox) {
+    switch (editlistbox) {
     case 1: {
         listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
         target_ = edittarget(grid);
@@ -247,8 +257,7 @@ void tableviewereditor1::Event_Open() {
         break;
     }
     case 2: {
-        const ResultListbox& list = *checked(parentwindow->ListBox2);
-        const QString text = list.Cell(parentwindow->l2editrow, parentwindow->l2editcol);
+        const QString text = readonlytext_;
         filltext(text, [&](const QString& shown) { return ViewerValue::text(text, shown); });
         EditField1->setReadOnly(true);
         StaticText1->show();
@@ -375,7 +384,7 @@ void tableviewereditor1::done(int result) {
 // ---- Buttons ---------------------------------------------------------------------------------------------
 
 void tableviewereditor1::PushButton1_Action() {
-    if (parentwindow && parentwindow->editlistbox == 1) {
+    if (parentwindow && editlistbox == 1) {
         listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
         if (handback(grid, target_, value_, EditField1->text()) == HandBack::Moved) {
             // The sheet stays open, so the text can still be copied.

@@ -1,9 +1,9 @@
 #pragma once
 // The cell value window: one long value or text in a large text area, as a sheet over the main
-// window that opened it. Its source is that window's editlistbox, read when it opens and on OK:
+// window that opened it. Its source is its editlistbox, which the opener chooses:
 //   1  the content grid's cell being edited; editable, and OK puts the text into that cell and
 //      marks the row edited (the row write-back sends it when the user leaves the row);
-//   2  the custom-query result cell last clicked (l2editrow, l2editcol); read-only;
+//   2  a text the opener hands over read-only (openReadOnly: the custom query's result cell);
 //   0  a text the opener puts in (puttext).
 // It also shows Base64 JPEG data as a picture and converts its text to and from Base64.
 //
@@ -62,20 +62,25 @@ public:
     static constexpr int kMinWidth = 532;
     static constexpr int kMinHeight = 148;
 
-    // The window, created when none exists; creating it runs the opening step (Event_Open), for
-    // the main window in Module1::pwindow. A failing opening leaves no window behind.
-    static tableviewereditor1* instance();
+    // The window, created when none exists for source mode (text: the read-only text of mode 2);
+    // creating it runs the opening step (Event_Open), for the main window in Module1::pwindow.
+    // A failing opening leaves no window behind.
+    static tableviewereditor1* instance(qint32 mode = 0, const QString& text = {});
     // The open window, or null.
     static tableviewereditor1* existing();
-    // What an opener does: pwindow and editlistbox set on window, then the window asked for and
-    // shown as its sheet. Returns the window. When the window is already open as the sheet of
+    // What an opener does: pwindow set to window, the window asked for with source mode (0 or 1)
+    // and shown as its sheet. Returns the window. When the window is already open as the sheet of
     // another main window, that one is brought forward with a beep and returned as it is.
     static tableviewereditor1* open(TableBrowser& window, qint32 mode);
+    // The same for text shown read-only (mode 2).
+    static tableviewereditor1* openReadOnly(TableBrowser& window, const QString& text);
 
     ~tableviewereditor1() override;
 
     // ---- State ---------------------------------------------------------------------------------
     QPointer<TableBrowser> parentwindow;
+    // The source, as its opener chose it (see above).
+    qint32 editlistbox = 0;
     qint32 startx = 0;
     qint32 starty = 0;
 
@@ -134,6 +139,7 @@ protected:
 
 private:
     explicit tableviewereditor1(QWidget* parent);
+    static tableviewereditor1* open(TableBrowser& window, qint32 mode, const QString& text);
     void layoutcontrols();
     // Puts text into the text area as the value `value` stands for (built from what the area
     // then holds).
@@ -141,6 +147,7 @@ private:
 
     ViewerValue value_;
     GridTarget target_;
+    QString readonlytext_;  // mode 2's text
     bool colouring_ = false;
     int menuheight_ = 0;
     QPoint parentpos_;

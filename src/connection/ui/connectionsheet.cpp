@@ -47,8 +47,10 @@ void setUpConnectedWindow(TableBrowser& window) {
     Module1::modalresponse = false;
     window.netconnected = true;
     window.opentheconnection();
-    window.loadlast20();
-    window.loadqueryfavorites();
+    if (QueryPageInterface* query = window.queryPage()) {
+        query->loadlast20();
+        query->loadqueryfavorites();
+    }
     ContentPageInterface* content = window.contentPage();
     if (content) content->chooseEncoding(Prefsmodule.defaultencoding);
     window.windowopen = true;

@@ -1,5 +1,4 @@
-// The main window's set-up once its connection is open, and the query page's two popups.
-#include "app/connectionfavorite.h"
+// The main window's set-up once its connection is open.
 #include "app/prefsmodule.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
@@ -64,17 +63,6 @@ void TableBrowser::opentheconnection() {
     Timer2->start();
     connectionchanged();
     windowopen = true;
-}
-
-void TableBrowser::loadlast20() {
-    for (qsizetype i = 1; i < Prefsmodule.last20queries.size(); ++i) PopupMenu5->addItem(Prefsmodule.last20queries.at(i));
-}
-
-void TableBrowser::loadqueryfavorites() {
-    // A query favourite is its name, "|", its query text, in the favourites' "|" format (a "|"
-    // inside the name stays in the name).
-    for (qsizetype i = 1; i < Prefsmodule.customqueryfavs.size(); ++i)
-        PopupMenu4->addItem(ConnectionFavorite::field(Prefsmodule.customqueryfavs.at(i), 1));
 }
 
 } // namespace varo

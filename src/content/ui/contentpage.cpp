@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextEdit>
 
 namespace varo {
 
@@ -336,7 +335,7 @@ void ContentPage::saveQueryToClipboard() { QApplication::clipboard()->setText(qs
 
 void ContentPage::placeQueryIntoSpecialQuery() {
     // The editor's own change handling treats it as typed; the page shown stays as it is.
-    if (w_.EditField2) w_.EditField2->setPlainText(qstringstatic_->text());
+    if (QueryPageInterface* query = w_.queryPage()) query->placeQuery(qstringstatic_->text());
 }
 
 std::optional<QString> ContentPage::askQueryName(TableBrowser& window) {
@@ -357,12 +356,12 @@ void ContentPage::saveQueryToFavorites() {
         return;
     }
     if (const std::optional<QString> name = askQueryName(w_)) {
-        if (w_.PopupMenu4) w_.PopupMenu4->insertItem(std::min(4, w_.PopupMenu4->count()), *name);
+        if (QueryPageInterface* query = w_.queryPage()) query->addFavorite(*name);
         Prefsmodule.customqueryfavs.insert(std::min<qsizetype>(1, Prefsmodule.customqueryfavs.size()),
                                            contentQueryFavorite(*name, query));
         Prefsmodule.savepreferences();
     }
-    if (w_.PopupMenu4) w_.PopupMenu4->setCurrentIndex(0);
+    if (QueryPageInterface* query = w_.queryPage()) query->resetFavoritesPopup();
 }
 
 void ContentPage::restoreQuery(const ContentQuery& query) {

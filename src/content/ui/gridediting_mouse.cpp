@@ -374,7 +374,6 @@ void ContentGridEditing::doubleclick() {
     const QString text = g->cell(g->editrow, g->editcolumn);
     const int width = g->columnrecord(g->editcolumn).widthactual;
     const mysqlFieldClass* field = g->myfieldschema ? g->myfieldschema->forColumn(g->editcolumn) : nullptr;
-    w_.editlistbox = 1;
     if (editsinplace(text, width, field ? field->type : QString())) {
         g->editcell(g->editrow, g->editcolumn);
         editfield()->setUseFocusRing(false);

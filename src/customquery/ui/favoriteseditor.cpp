@@ -8,6 +8,7 @@
 #include "customquery/favoriteseditor.h"
 #include "customquery/queryhistory.h"
 #include "customquery/querysecrets.h"
+#include "customquery/ui/querypage.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "mainwindow/ui/framecontrols.h"
@@ -28,6 +29,12 @@
 namespace varo {
 
 namespace {
+
+// The favourites popup of the window the editor serves, or null.
+QComboBox* favoritesPopup(const TableBrowser* window) {
+    const QueryPage* page = window ? QueryPage::of(*window) : nullptr;
+    return page ? page->PopupMenu4() : nullptr;
+}
 
 QPointer<EditFavorites>& openwindow() {
     static QPointer<EditFavorites> window;
@@ -340,7 +347,7 @@ void EditFavorites::Canvas1_MouseUp() {
     const int s = selectedRow();
     if (s < 0) return;
     if (const qsizetype element = elementOf(s); element >= 0) Prefsmodule.customqueryfavs.removeAt(element);
-    if (QComboBox* popup = parentwindow ? parentwindow->PopupMenu4 : nullptr) {
+    if (QComboBox* popup = favoritesPopup(parentwindow)) {
         // The popup row of this favourite: normally row s + 4, behind any saved meanwhile; but
         // the popup keeps its names and order until "Close", so after a rename or a move the
         // row is the one that still shows the name the popup was given.
@@ -365,7 +372,7 @@ void EditFavorites::PushButton1_Action() {
     const int rows = ListBox1->count();
     const QStringList added = Prefsmodule.customqueryfavs.mid(1, QueryFavorite::savedMeanwhile(Prefsmodule.customqueryfavs, rows));
     Prefsmodule.customqueryfavs = QStringList{QString()};
-    QComboBox* popup = parentwindow ? parentwindow->PopupMenu4 : nullptr;
+    QComboBox* popup = favoritesPopup(parentwindow);
     if (popup)
         while (popup->count() > kFixedPopupRows) popup->removeItem(kFixedPopupRows);
     for (const QString& favorite : added) {

@@ -6,6 +6,7 @@
 #include "customquery/queryhistory.h"
 #include "customquery/querysecrets.h"
 #include "customquery/ui/favoriteseditor.h"
+#include "customquery/ui/querypage.h"
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
@@ -39,29 +40,30 @@ QStringList popupRows(const QComboBox& popup) {
 void recordqueryhistory(TableBrowser& window, const QString& statement) {
     // The popup shows what the file keeps: neither holds a password.
     const QString text = hidePasswords(statement);
-    if (historyHasRow(popupRows(*window.PopupMenu5), text)) return;
-    window.PopupMenu5->insertItem(1, text);
+    QComboBox& history = *QueryPage::in(window).PopupMenu5();
+    if (historyHasRow(popupRows(history), text)) return;
+    history.insertItem(1, text);
     addToStoredHistory(Prefsmodule.last20queries, text, Prefsmodule.numberofqueriestostore);
     guarded(QStringLiteral("recordqueryhistory"), [] { Prefsmodule.savepreferences(); }, &window);
 }
 
 void QueryRunner::bindMenus() {
     // activated is the user's choice only; rows the program selects run no handler.
-    connect(w_.PopupMenu5, &QComboBox::activated, this, [this](int row) { PopupMenu5_Change(row); });
-    connect(w_.PopupMenu4, &QComboBox::activated, this, [this](int row) { PopupMenu4_Change(row); });
+    connect(p_.PopupMenu5(), &QComboBox::activated, this, [this](int row) { PopupMenu5_Change(row); });
+    connect(p_.PopupMenu4(), &QComboBox::activated, this, [this](int row) { PopupMenu4_Change(row); });
 }
 
 void QueryRunner::PopupMenu5_Change(int row) {
-    const QString text = w_.PopupMenu5->itemText(row);
+    const QString text = p_.PopupMenu5()->itemText(row);
     if (row <= 0 || text.compare(historyPlaceholder(), Qt::CaseInsensitive) == 0) return;
     // Into the editor only; the user runs it.
-    w_.EditField2->setPlainText(text);
-    w_.PopupMenu4->setCurrentIndex(kSelectFavoriteRow);
+    p_.EditField2()->setPlainText(text);
+    p_.PopupMenu4()->setCurrentIndex(kSelectFavoriteRow);
 }
 
 void QueryRunner::PopupMenu4_Change(int row) {
     clearResultList();
-    QComboBox& popup = *w_.PopupMenu4;
+    QComboBox& popup = *p_.PopupMenu4();
     // The fixed rows go by their place, so a favourite that happens to be named like one of
     // them is still only a favourite.
     switch (row) {
@@ -71,7 +73,7 @@ void QueryRunner::PopupMenu4_Change(int row) {
         if (const std::optional<QString> name = ContentPage::askQueryName(w_)) {
             popup.insertItem(std::min(kFirstFavoriteRow, popup.count()), *name);
             Prefsmodule.customqueryfavs.insert(std::min<qsizetype>(1, Prefsmodule.customqueryfavs.size()),
-                                               makeQueryFavorite(*name, hidePasswords(queryEditorText(*w_.EditField2))));
+                                               makeQueryFavorite(*name, hidePasswords(queryEditorText(*p_.EditField2()))));
             guarded(QStringLiteral("savefavorite"), [] { Prefsmodule.savepreferences(); }, &w_);
         }
         popup.setCurrentIndex(kSelectFavoriteRow);
@@ -86,10 +88,10 @@ void QueryRunner::PopupMenu4_Change(int row) {
         break;
     }
     if (row < kFirstFavoriteRow) return;
-    w_.PopupMenu5->setCurrentIndex(0);
+    p_.PopupMenu5()->setCurrentIndex(0);
     const QString name = popup.itemText(row);
     const qsizetype at = findQueryFavorite(Prefsmodule.customqueryfavs, name);
-    if (at > 0) w_.EditField2->setPlainText(queryFavoriteQuery(Prefsmodule.customqueryfavs.at(at)));
+    if (at > 0) p_.EditField2()->setPlainText(queryFavoriteQuery(Prefsmodule.customqueryfavs.at(at)));
 }
 
 } // namespace varo

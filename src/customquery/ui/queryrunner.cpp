@@ -3,8 +3,10 @@
 #include "content/contentloader.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "customquery/ui/querymenus.h"
+#include "customquery/ui/querypage.h"
 #include "customquery/ui/resultlist.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/resultlistbox.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/encodings.h"
 #include "platform/errors.h"
@@ -29,7 +31,7 @@ QString queryEditorText(const QTextEdit& editor) {
     return text;
 }
 
-QueryRunner::QueryRunner(TableBrowser& window) : QObject(&window), w_(window) {
+QueryRunner::QueryRunner(TableBrowser& window) : QObject(&window), w_(window), p_(QueryPage::make(window)) {
     setObjectName(QStringLiteral("QueryRunner"));
     bindRunning();
     bindMenus();
@@ -44,10 +46,10 @@ QueryRunner* QueryRunner::of(const TableBrowser& window) {
 }
 
 void QueryRunner::bindRunning() {
-    connect(w_.RunQuerybutton, &FooterBarCanvas::Action, this, [this] {
+    connect(p_.RunQuerybutton(), &FooterBarCanvas::Action, this, [this] {
         // A run-time error while starting stops the start where it is and shows nothing.
         try {
-            RunQuerybutton_Action(w_.RunQuerybutton);
+            RunQuerybutton_Action(p_.RunQuerybutton());
         } catch (const RuntimeError&) {
         }
     });
@@ -57,26 +59,26 @@ bool QueryRunner::isBusy() const { return outstanding_ > 0 || fill_; }
 
 void QueryRunner::RunQuerybutton_Action(FooterBarCanvas* button) {
     if (closing_) return;
-    const QString text = queryEditorText(*checked(w_.EditField2));
+    const QString text = queryEditorText(*p_.EditField2());
     if (text.isEmpty()) {
         Beep();
         return;
     }
     // Rows still arriving for an earlier run would land in the list this run empties.
     abandonFill();
-    w_.ListBox2->DeleteAllRows();
-    w_.Canvas554->text = QStringLiteral("Affected Rows");
-    w_.Canvas554->update();
-    w_.ChasingArrows2->show();
-    w_.ChasingArrows2->update();
+    p_.ListBox2()->DeleteAllRows();
+    p_.Canvas554()->text = QStringLiteral("Affected Rows");
+    p_.Canvas554()->update();
+    p_.ChasingArrows2()->show();
+    p_.ChasingArrows2()->update();
     if (button) {
         button->pressed = true;
         button->repaint();
     }
     {
         // A change made here is not the user's choice of a history row.
-        const QSignalBlocker quiet(w_.PopupMenu5);
-        w_.PopupMenu5->setCurrentIndex(0);
+        const QSignalBlocker quiet(p_.PopupMenu5());
+        p_.PopupMenu5()->setCurrentIndex(0);
     }
 
     latest_ = ++next_;
@@ -84,15 +86,15 @@ void QueryRunner::RunQuerybutton_Action(FooterBarCanvas* button) {
     lastTurn_ = worker->turn();
     // The previous pair goes once its completion has run; one still waiting for its outcome
     // stays until then, so its run still enters the history.
-    if (auto* old = qobject_cast<SPECIALQUERYCOMPLETIONTIMER*>(w_.SQPTaskTimer.data()); old && old->finished())
+    if (auto* old = qobject_cast<SPECIALQUERYCOMPLETIONTIMER*>(p_.SQPTaskTimer_.data()); old && old->finished())
         old->deleteLater();
     auto* timer = new SPECIALQUERYCOMPLETIONTIMER(worker, this);
     connect(timer, &SPECIALQUERYCOMPLETIONTIMER::ran, this, &QueryRunner::completed);
-    w_.SQPreemptiveTask = worker;
-    w_.SQPTaskTimer = timer;
+    p_.SQPreemptiveTask_ = worker;
+    p_.SQPTaskTimer_ = timer;
     ++outstanding_;
-    w_.RunQuerybutton->setEnabled(false);
-    w_.RunQuerybutton->update();
+    p_.RunQuerybutton()->setEnabled(false);
+    p_.RunQuerybutton()->update();
     worker->begin();
 
     if (button) {
@@ -115,14 +117,14 @@ void QueryRunner::completed(SPECIALQUERYCOMPLETIONTIMER* timer) {
 
 void QueryRunner::showCommand(SPECIALQUERYCOMPLETIONTIMER* timer) {
     const QString error = timer->errmessage();
-    w_.StaticText4->setText(error.isEmpty() ? noErrorsText() : lastErrorText(error));
-    w_.Canvas554->text = affectedRowsText(timer->affectedRows());
-    w_.Canvas554->update();
+    p_.StaticText4()->setText(error.isEmpty() ? noErrorsText() : lastErrorText(error));
+    p_.Canvas554()->text = affectedRowsText(timer->affectedRows());
+    p_.Canvas554()->update();
     if (isKillStatement(timer->querytext())) {
         // The process list again, without the killed thread; the editor's change handling
         // follows as for any text put there.
-        w_.EditField2->setPlainText(QStringLiteral("SHOW PROCESSLIST"));
-        w_.RunQuerybutton->push();
+        p_.EditField2()->setPlainText(QStringLiteral("SHOW PROCESSLIST"));
+        p_.RunQuerybutton()->push();
     }
     endRun(timer);
 }
@@ -130,20 +132,20 @@ void QueryRunner::showCommand(SPECIALQUERYCOMPLETIONTIMER* timer) {
 void QueryRunner::showQuery(SPECIALQUERYCOMPLETIONTIMER* timer) {
     const std::shared_ptr<RecordSet> rs = timer->rs();
     if (!rs) {
-        w_.StaticText4->setText(timer->outcome().errorText);
-        w_.Canvas554->text.clear();
-        w_.Canvas554->update();
+        p_.StaticText4()->setText(timer->outcome().errorText);
+        p_.Canvas554()->text.clear();
+        p_.Canvas554()->update();
         endRun(timer);
         return;
     }
     ResultCellRule rule;
-    rule.twoDecimals = w_.Canvas551->state == 1;
+    rule.twoDecimals = p_.Canvas551()->state == 1;
     // The query page shows text in the encoding the content page's popup names.
     rule.encoding = encodingByName(w_.contentPage() ? w_.contentPage()->encodingName() : QString());
-    w_.StaticText4->setText(noErrorsText());
+    p_.StaticText4()->setText(noErrorsText());
     filling_ = timer;
     listRule_ = rule;
-    fill_ = new ResultListFill(*w_.ListBox2, rs, rule, this);
+    fill_ = new ResultListFill(*p_.ListBox2(), rs, rule, this);
     connect(fill_, &ResultListFill::finished, this, &QueryRunner::fillFinished);
     fill_->start();
 }
@@ -153,9 +155,9 @@ void QueryRunner::fillFinished(qsizetype rows) {
     if (fill_) fill_->deleteLater();
     fill_ = nullptr;
     filling_ = nullptr;
-    w_.StaticText4->setText(noErrorsText());
-    w_.Canvas554->text = rowCountText(rows);
-    w_.Canvas554->update();
+    p_.StaticText4()->setText(noErrorsText());
+    p_.Canvas554()->text = rowCountText(rows);
+    p_.Canvas554()->update();
     endRun(timer);
 }
 
@@ -166,15 +168,15 @@ void QueryRunner::endRun(SPECIALQUERYCOMPLETIONTIMER* timer) {
     // that emptying the list frees them.
     timer->releaseRecords();
     if (timer->errmessage().isEmpty()) recordqueryhistory(w_, timer->querytext());
-    if (timer != w_.SQPTaskTimer.data()) timer->deleteLater();
+    if (timer != p_.SQPTaskTimer_.data()) timer->deleteLater();
 }
 
 void QueryRunner::endBusyWhenIdle() {
     if (isBusy()) return;
-    w_.RunQuerybutton->setEnabled(true);
-    w_.RunQuerybutton->update();
-    w_.ChasingArrows2->hide();
-    w_.ChasingArrows2->update();
+    p_.RunQuerybutton()->setEnabled(true);
+    p_.RunQuerybutton()->update();
+    p_.ChasingArrows2()->hide();
+    p_.ChasingArrows2()->update();
 }
 
 void QueryRunner::abandonFill() {
@@ -188,7 +190,7 @@ void QueryRunner::abandonFill() {
 
 void QueryRunner::clearResultList() {
     abandonFill();
-    w_.ListBox2->DeleteAllRows();
+    p_.ListBox2()->DeleteAllRows();
 }
 
 void QueryRunner::windowClosing() {

@@ -27,6 +27,7 @@ namespace varo {
 
 class TableBrowser;
 class FooterBarCanvas;
+class QueryPage;
 class ResultListFill;
 
 class QueryRunner : public QObject {
@@ -81,6 +82,7 @@ private:
     void windowClosing();
 
     TableBrowser& w_;
+    QueryPage& p_;  // the page whose controls and state it works on
     quint64 next_ = 0;
     quint64 latest_ = 0;
     int outstanding_ = 0;

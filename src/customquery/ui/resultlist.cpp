@@ -2,6 +2,7 @@
 
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "controls/ui/footerbarcanvas.h"
+#include "customquery/ui/querypage.h"
 #include "customquery/ui/queryrunner.h"
 #include "controls/gridsort.h"
 #include "mainwindow/ui/resultlistbox.h"
@@ -138,7 +139,7 @@ void ColumnFit::slice() {
 }
 
 ColumnFit* resetlistbox2columns(TableBrowser& window) {
-    ResultListbox& list = *checked(window.ListBox2);
+    ResultListbox& list = *QueryPage::in(window).ListBox2();
     if (list.ListCount() == 0) return nullptr;
     const QueryRunner* runner = QueryRunner::of(window);
     QPointer<ColumnFit> fit = new ColumnFit(list, runner ? runner->listRule() : ResultCellRule{});
@@ -184,25 +185,25 @@ void ResultListFill::start() {
 // ---- The list's handlers ------------------------------------------------------------------------
 
 void QueryRunner::bindResultList() {
-    ResultListbox& list = *w_.ListBox2;
+    ResultListbox& list = *p_.ListBox2();
     list.CellBackgroundPaint = [this](QPainter& g, int row, int column) { return ListBox2_CellBackgroundPaint(g, row, column); };
     list.CellTextPaint = [this](QPainter& g, int row, int column, int, int) { return ListBox2_CellTextPaint(g, row, column); };
     list.CellClick = [this](int row, int column, int, int) { return ListBox2_CellClick(row, column); };
     list.DoubleClick = [this] { ListBox2_DoubleClick(); };
-    connect(w_.Canvas552, &FooterBarCanvas::Action, this, [this] { Canvas552_Action(); });
-    connect(w_.Canvas553, &FooterBarCanvas::Action, this, [this] { Canvas553_Action(); });
-    connect(w_.Canvas56, &FooterBarCanvas::MovedSplitter, this, [this](qint32) { Canvas56_MovedSplitter(); });
+    connect(p_.Canvas552(), &FooterBarCanvas::Action, this, [this] { Canvas552_Action(); });
+    connect(p_.Canvas553(), &FooterBarCanvas::Action, this, [this] { Canvas553_Action(); });
+    connect(p_.Canvas56(), &FooterBarCanvas::MovedSplitter, this, [this](qint32) { Canvas56_MovedSplitter(); });
 }
 
 bool QueryRunner::ListBox2_CellBackgroundPaint(QPainter& g, int row, int column) {
-    const ResultListbox& list = *w_.ListBox2;
+    const ResultListbox& list = *p_.ListBox2();
     if (row < list.ListCount() && row % 2 == 0)
         g.fillRect(QRect(1, 0, list.columnWidth(column) - 2, list.rowHeight(row)), w_.mygreenbarcolor);
     return false;
 }
 
 bool QueryRunner::ListBox2_CellTextPaint(QPainter& g, int row, int column) {
-    const ResultListbox& list = *w_.ListBox2;
+    const ResultListbox& list = *p_.ListBox2();
     QColor colour(0, 0, 0);
     if (list.Selected(row)) colour = QColor(0xFF, 0xFF, 0xFF);
     else if (w_.iaminactive) colour = QColor(0x84, 0x84, 0x84);
@@ -213,7 +214,7 @@ bool QueryRunner::ListBox2_CellTextPaint(QPainter& g, int row, int column) {
 }
 
 bool QueryRunner::ListBox2_CellClick(int row, int column) {
-    ResultListbox& list = *w_.ListBox2;
+    ResultListbox& list = *p_.ListBox2();
     const int last = list.ListCount() - 1;
     if (row == last && list.Cell(row, column) == QLatin1StringView("*")) {
         // Each text as the list shows it, read one at a time rather than gathered.
@@ -221,23 +222,23 @@ bool QueryRunner::ListBox2_CellClick(int row, int column) {
         for (int i = 0; i < last; ++i) total += totalValue(list.Cell(i, column));
         list.setCell(row, column, totalText(total));
     }
-    w_.l2editrow = row;
-    w_.l2editcol = column;
+    p_.l2editrow_ = row;
+    p_.l2editcol_ = column;
     return false;
 }
 
 void QueryRunner::ListBox2_DoubleClick() {
-    const ResultListbox& list = *w_.ListBox2;
+    const ResultListbox& list = *p_.ListBox2();
     // The last clicked cell may be gone with a new result; nothing opens then.
-    if (w_.l2editrow < 0 || w_.l2editrow >= list.ListCount() || w_.l2editcol < 0 || w_.l2editcol >= list.ColumnCount())
+    if (p_.l2editrow_ < 0 || p_.l2editrow_ >= list.ListCount() || p_.l2editcol_ < 0 || p_.l2editcol_ >= list.ColumnCount())
         throw OutOfBoundsException("no such result cell");
-    tableviewereditor1::open(w_, 2);
+    tableviewereditor1::openReadOnly(w_, list.Cell(p_.l2editrow_, p_.l2editcol_));
 }
 
 void QueryRunner::Canvas552_Action() { resetlistbox2columns(w_); }
 
 void QueryRunner::Canvas553_Action() {
-    ResultListbox& list = *w_.ListBox2;
+    ResultListbox& list = *p_.ListBox2();
     if (list.ListCount() == 0) return;
     list.AddRow({QStringLiteral("Total")});
     const int last = list.ListCount() - 1;
@@ -246,23 +247,23 @@ void QueryRunner::Canvas553_Action() {
 }
 
 void QueryRunner::Canvas56_MovedSplitter() {
-    const int top = w_.windowRect(w_.Canvas56).top();
-    const int barHeight = w_.windowRect(w_.Canvas56).height();
-    QRect editor = w_.windowRect(w_.EditField2);
+    const int top = w_.windowRect(p_.Canvas56()).top();
+    const int barHeight = w_.windowRect(p_.Canvas56()).height();
+    QRect editor = w_.windowRect(p_.EditField2());
     editor.setHeight(std::max(0, top - editor.top()));
-    w_.setWindowRect(w_.EditField2, editor);
-    for (QWidget* item : {static_cast<QWidget*>(w_.RunQuerybutton), static_cast<QWidget*>(w_.Canvas39),
-                          static_cast<QWidget*>(w_.Canvas391), static_cast<QWidget*>(w_.Canvas681),
-                          static_cast<QWidget*>(w_.Canvas671), static_cast<QWidget*>(w_.Canvas661),
-                          static_cast<QWidget*>(w_.Canvas651)}) {
+    w_.setWindowRect(p_.EditField2(), editor);
+    for (QWidget* item : {static_cast<QWidget*>(p_.RunQuerybutton()), static_cast<QWidget*>(p_.Canvas39()),
+                          static_cast<QWidget*>(p_.Canvas391()), static_cast<QWidget*>(p_.Canvas681()),
+                          static_cast<QWidget*>(p_.Canvas671()), static_cast<QWidget*>(p_.Canvas661()),
+                          static_cast<QWidget*>(p_.Canvas651())}) {
         QRect r = w_.windowRect(item);
         r.moveTop(top);
         w_.setWindowRect(item, r);
     }
-    QRect list = w_.windowRect(w_.ListBox2);
+    QRect list = w_.windowRect(p_.ListBox2());
     list.moveTop(top + barHeight);
     list.setHeight(std::max(0, w_.contentArea()->height() - 85 - list.top()));
-    w_.setWindowRect(w_.ListBox2, list);
+    w_.setWindowRect(p_.ListBox2(), list);
 }
 
 } // namespace varo

@@ -6,6 +6,7 @@
 #include "customquery/querytabs.h"
 #include "customquery/sqlcolour.h"
 #include "customquery/sqleditor.h"
+#include "customquery/ui/querypage.h"
 #include "customquery/ui/querytabs.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
@@ -22,9 +23,9 @@ namespace {
 const char* const kObjectName = "QueryEditor";
 } // namespace
 
-QueryEditor::QueryEditor(TableBrowser& window) : QObject(&window), window_(window) {
+QueryEditor::QueryEditor(TableBrowser& window) : QObject(&window), window_(window), page_(QueryPage::make(window)) {
     setObjectName(QString::fromLatin1(kObjectName));
-    QTextEdit* editor = window.EditField2;
+    QTextEdit* editor = page_.EditField2();
     // The editor's styles are the colouring's alone: pasted text comes in plain, so no foreign
     // font or size stays in it that the text size buttons could not change.
     editor->setAcceptRichText(false);
@@ -33,10 +34,10 @@ QueryEditor::QueryEditor(TableBrowser& window) : QObject(&window), window_(windo
 
     editor->installEventFilter(this);
     connect(editor, &QTextEdit::textChanged, this, [this] { EditField2_TextChange(); });
-    connect(window.Canvas681, &FooterBarCanvas::Action, this, [this] { Canvas681_Action(); });
-    connect(window.Canvas671, &FooterBarCanvas::Action, this, [this] { Canvas671_Action(); });
-    connect(window.Canvas661, &FooterBarCanvas::Action, this, [this] { Canvas661_Action(); });
-    connect(window.Canvas651, &FooterBarCanvas::Action, this, [this] { Canvas651_Action(); });
+    connect(page_.Canvas681(), &FooterBarCanvas::Action, this, [this] { Canvas681_Action(); });
+    connect(page_.Canvas671(), &FooterBarCanvas::Action, this, [this] { Canvas671_Action(); });
+    connect(page_.Canvas661(), &FooterBarCanvas::Action, this, [this] { Canvas661_Action(); });
+    connect(page_.Canvas651(), &FooterBarCanvas::Action, this, [this] { Canvas651_Action(); });
 }
 
 QueryEditor* QueryEditor::of(const TableBrowser& window) {
@@ -44,7 +45,7 @@ QueryEditor* QueryEditor::of(const TableBrowser& window) {
 }
 
 bool QueryEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.EditField2 && event->type() == QEvent::KeyPress) {
+    if (watched == page_.EditField2() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Enter && EditField2_KeyDown(QString(QChar(3)))) return true;
     }
@@ -53,71 +54,71 @@ bool QueryEditor::eventFilter(QObject* watched, QEvent* event) {
 
 bool QueryEditor::EditField2_KeyDown(const QString& key) {
     if (key != QString(QChar(3))) return false;
-    window_.RunQuerybutton->push();
+    page_.RunQuerybutton()->push();
     return true;
 }
 
 void QueryEditor::EditField2_TextChange() {
-    TableBrowser& w = window_;
+    QueryPage& w = page_;
     // The text as it stands, non-breaking spaces included, so a tab gives back exactly what it
     // was given.
-    const QString text = queryEditorText(*w.EditField2);
+    const QString text = queryEditorText(*w.EditField2());
     if (text == seen_) return;
     seen_ = text;
     if (!text.isEmpty()) {
         // The highlighter has already coloured the lines this change touched.
-        QueryEditorHistory::record(w.customqueryundos, w.dontaddundo, text);
+        QueryEditorHistory::record(w.customqueryundos_, w.dontaddundo_, text);
         setBackForward();
     }
-    QueryTabs::storeSelectedText(*w.TabControlCanvas1, text);
+    QueryTabs::storeSelectedText(*w.TabControlCanvas1(), text);
 }
 
 void QueryEditor::setBackForward() {
-    TableBrowser& w = window_;
-    w.Canvas681->setEnabled(QueryEditorHistory::backEnabled(w.customqueryundos, w.customqueryundoindex));
-    w.Canvas671->setEnabled(QueryEditorHistory::forwardEnabled(w.customqueryundoindex));
-    w.Canvas681->update();
-    w.Canvas671->update();
+    QueryPage& w = page_;
+    w.Canvas681()->setEnabled(QueryEditorHistory::backEnabled(w.customqueryundos_, w.customqueryundoindex_));
+    w.Canvas671()->setEnabled(QueryEditorHistory::forwardEnabled(w.customqueryundoindex_));
+    w.Canvas681()->update();
+    w.Canvas671()->update();
 }
 
-void QueryEditor::setText(const QString& text) { window_.EditField2->setPlainText(text); }
+void QueryEditor::setText(const QString& text) { page_.EditField2()->setPlainText(text); }
 
 void QueryEditor::bringBack(const QString& text) {
     setText(text);
     // Bringing back the text the editor already shows is no change, so no change handling took
     // the mark; it must not swallow the next real change.
-    if (window_.dontaddundo) {
-        window_.dontaddundo = false;
+    if (page_.dontaddundo_) {
+        page_.dontaddundo_ = false;
         setBackForward();
     }
 }
 
 void QueryEditor::Canvas681_Action() {
-    TableBrowser& w = window_;
-    if (auto text = QueryEditorHistory::back(w.customqueryundos, w.customqueryundoindex, w.dontaddundo)) bringBack(*text);
+    QueryPage& w = page_;
+    if (auto text = QueryEditorHistory::back(w.customqueryundos_, w.customqueryundoindex_, w.dontaddundo_)) bringBack(*text);
 }
 
 void QueryEditor::Canvas671_Action() {
-    TableBrowser& w = window_;
-    if (auto text = QueryEditorHistory::forward(w.customqueryundos, w.customqueryundoindex, w.dontaddundo))
+    QueryPage& w = page_;
+    if (auto text = QueryEditorHistory::forward(w.customqueryundos_, w.customqueryundoindex_, w.dontaddundo_))
         bringBack(*text);
 }
 
 int QueryEditor::textSize() const {
-    const QFont f = window_.EditField2->font();
+    const QFont f = page_.EditField2()->font();
     return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
 }
 
 void QueryEditor::Canvas661_Action() {
-    QFont f = window_.EditField2->font();
+    QFont f = page_.EditField2()->font();
     f.setPixelSize(QueryEditorHistory::smallerTextSize(textSize()));
-    window_.EditField2->setFont(f);
+    page_.EditField2()->setFont(f);
 }
 
 void QueryEditor::Canvas651_Action() {
-    QFont f = window_.EditField2->font();
+    QFont f = page_.EditField2()->font();
     f.setPixelSize(QueryEditorHistory::largerTextSize(textSize()));
-    window_.EditField2->setFont(f);
+    page_.EditField2()->setFont(f);
 }
 
 void attachQueryEditor(TableBrowser& window) {

@@ -10,6 +10,7 @@
 namespace varo {
 
 class TableBrowser;
+class QueryPage;
 class SqlHighlighter;
 
 class QueryEditor : public QObject {
@@ -47,6 +48,7 @@ private:
     void bringBack(const QString& text);
 
     TableBrowser& window_;
+    QueryPage& page_;
     SqlHighlighter* highlighter_ = nullptr;
     // The text the change handling last saw: a change signal that leaves it as it was (a change
     // of the colours only, or the same text put in again) is no change of the text.
@@ -54,8 +56,7 @@ private:
 };
 
 // Attaches the SQL editor, its bar buttons and the query tabs to a new main window, builds the
-// colouring's word lists when it opens, and gives the window's cell value window (attached
-// before it) its SQL colouring.
+// colouring's word lists when it opens, and gives the cell value window its SQL colouring.
 void attachQueryEditor(TableBrowser& window);
 
 } // namespace varo

@@ -250,7 +250,6 @@ void TableBrowser::bindFrameEvents() {
     Line1->Open = [this] { Line1_Open(); };
     focusConnection_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { trackFocus(old, now); });
-    EditField2->installEventFilter(this);
 
     // The database buttons do what the Databases menu does, and show disabled while nothing
     // would serve the command.
@@ -420,7 +419,7 @@ void TableBrowser::setdefaultbutton(QPushButton* button) {
 }
 
 bool TableBrowser::Event_KeyDown(const QString& key) {
-    if (currentPage() == 1 && key == QString(QChar(3))) RunQuerybutton->push();
+    if (currentPage() == 1 && key == QString(QChar(3)) && queryPage_) queryPage_->runQuery();
     return false;
 }
 
@@ -600,7 +599,7 @@ void TableBrowser::Event_EnableMenuItems() {
 }
 
 void TableBrowser::trackFocus(QWidget* old, QWidget* now) {
-    auto isCutField = [this](QWidget* w) { return w && (w == EditField2 || focusRole(w) == kCutField); };
+    auto isCutField = [](QWidget* w) { return focusRole(w) == kCutField; };
     if (isCutField(now)) {
         isfocus = now;
         return;
@@ -631,14 +630,14 @@ void emptyText(QWidget* w) {
 void TableBrowser::_EditCut_Action() {
     QWidget* target = isfocus.data();
     if (!target) return;
-    if (focusRole(target) != kCutField && target != EditField2) return;
+    if (focusRole(target) != kCutField) return;
     QApplication::clipboard()->setText(wholeText(target));
     emptyText(target);
 }
 
 void TableBrowser::_EditClear_Action() {
     QWidget* target = isfocus.data();
-    if (target && (focusRole(target) == kCutField || target == EditField2)) {
+    if (target && focusRole(target) == kCutField) {
         emptyText(target);
         return;
     }
@@ -661,8 +660,7 @@ void TableBrowser::showPrivilegesTool() {
     // SHOW PRIVILEGES exists from 4.1 on; the version is known only once connected.
     const bool known = mysqldb && versionasreal > 0;
     const bool show = known && versionasreal >= 4.1;
-    Canvas38->setVisible(show);
-    StaticText20->setVisible(show);
+    if (queryPage_) queryPage_->showPrivilegesTool(show);
 }
 
 } // namespace varo

@@ -1,7 +1,9 @@
 #include "servertools/ui/servertoolbuttons.h"
 
 #include "controls/ui/footerbarcanvas.h"
+#include "customquery/ui/querypage.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/resultlistbox.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "servertools/toolstatements.h"
@@ -54,8 +56,9 @@ void bulkcommand(TableBrowser& window, const QString& item) {
     const QStringList tables = window.mysqldb->TableSchema();
     if (tables.isEmpty()) return;
     QPointer<TableBrowser> alive(&window);
-    window.ChasingArrows2->show();
-    window.ChasingArrows2->repaint();
+    ProgressWheel* wheel = QueryPage::in(window).ChasingArrows2();
+    wheel->show();
+    wheel->repaint();
     QList<BulkFailure> failed;
     for (const QString& table : tables) {
         const std::optional<QByteArray> statement = bulkTableStatement(item, table);
@@ -64,16 +67,17 @@ void bulkcommand(TableBrowser& window, const QString& item) {
         if (!alive || !outcome) return;
         if (std::optional<QString> reason = maintenanceFailure(*outcome)) failed.append({table, std::move(*reason)});
     }
-    window.ChasingArrows2->hide();
-    window.ChasingArrows2->repaint();
+    wheel->hide();
+    wheel->repaint();
     MsgBox(bulkOutcomeMessage(item, failed), &window);
 }
 
 } // namespace
 
 void handoffquery(TableBrowser& window, const QByteArray& statement) {
-    window.EditField2->setPlainText(QString::fromUtf8(statement));
-    window.RunQuerybutton->push();
+    QueryPage& page = QueryPage::in(window);
+    page.EditField2()->setPlainText(QString::fromUtf8(statement));
+    page.RunQuerybutton()->push();
 }
 
 void Canvas21_MouseUp(TableBrowser& window) {
@@ -87,9 +91,10 @@ void Canvas22_MouseUp(TableBrowser& window) {
 void Canvas38_MouseUp(TableBrowser& window) { handoffquery(window, "SHOW PRIVILEGES"); }
 
 void Canvas20_MouseUp(TableBrowser& window) {
-    const int row = firstselectedrow(*window.ListBox2);
+    const ResultListbox& list = *QueryPage::in(window).ListBox2();
+    const int row = firstselectedrow(list);
     // Only a whole number goes into KILL: a row of some other result names no thread.
-    const std::optional<QByteArray> kill = row >= 0 ? killStatement(window.ListBox2->Cell(row, 0)) : std::nullopt;
+    const std::optional<QByteArray> kill = row >= 0 ? killStatement(list.Cell(row, 0)) : std::nullopt;
     if (!kill) {
         MsgBox(QStringLiteral("Hey, pick a thread first"), &window);
         return;
@@ -123,9 +128,11 @@ void Canvas23_MouseUp(TableBrowser& window) {
 
 void bindServerToolButtons(TableBrowser& window) {
     TableBrowser* w = &window;
+    // The tools sit on the query page, which comes with them when they attach first.
+    const QueryPage& page = QueryPage::make(window);
     const std::pair<Canvas*, void (*)(TableBrowser&)> tools[] = {
-        {window.Canvas21, &Canvas21_MouseUp}, {window.Canvas22, &Canvas22_MouseUp}, {window.Canvas38, &Canvas38_MouseUp},
-        {window.Canvas20, &Canvas20_MouseUp}, {window.Canvas71, &Canvas71_MouseUp}, {window.Canvas23, &Canvas23_MouseUp},
+        {page.Canvas21(), &Canvas21_MouseUp}, {page.Canvas22(), &Canvas22_MouseUp}, {page.Canvas38(), &Canvas38_MouseUp},
+        {page.Canvas20(), &Canvas20_MouseUp}, {page.Canvas71(), &Canvas71_MouseUp}, {page.Canvas23(), &Canvas23_MouseUp},
     };
     for (const auto& [canvas, tool] : tools) {
         if (!canvas) continue;
