@@ -46,6 +46,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace varo;
@@ -273,6 +274,56 @@ private slots:
         LogWindow* log = LogWindow::instance();
         expectFits(log, "connection log");
         log->close();
+        settle();
+    }
+
+    // Each window carries the frame it is drawn with: its kind and the boxes of its title bar.
+    void theWindowFrames() {
+        struct Frame {
+            const char* name;
+            std::function<QWidget*()> open;
+            Qt::WindowType type;
+            bool title, close, minimise, zoom, resizable;
+        };
+        TableBrowser& w = window();
+        Module1::pwindow = main.data();
+        w.showPage(0);
+        const QList<Frame> frames{
+            {"main window", [&] { return static_cast<QWidget*>(main.data()); }, Qt::Window, true, true, true, true, true},
+            {"connection sheet", [] { return static_cast<QWidget*>(connectionswindow::instance()); }, Qt::Sheet, true,
+             false, false, false, true},
+            {"relationship editor", [] { return static_cast<QWidget*>(CreateRelationship::instance()); }, Qt::Sheet, true,
+             false, false, false, false},
+            {"bulk set window", [] { return static_cast<QWidget*>(setglobalvaluewindow::instance()); }, Qt::Sheet, true,
+             false, false, false, true},
+            {"connection log", [] { return static_cast<QWidget*>(LogWindow::instance()); }, Qt::Tool, true, true, true,
+             false, true},
+            {"sort window", [&] { return static_cast<QWidget*>(SortRecords::open(w)); }, Qt::Dialog, true, true, true,
+             true, true},
+        };
+        for (const Frame& f : frames) {
+            QPointer<QWidget> shown = f.open();
+            QVERIFY2(shown, f.name);
+            const Qt::WindowFlags flags = shown->windowFlags();
+            // Without customised hints the window manager gives the window every box it has.
+            auto shows = [flags](Qt::WindowType box) { return !(flags & Qt::CustomizeWindowHint) || (flags & box); };
+            auto frame = [](Qt::WindowType type, bool title, bool close, bool minimise, bool zoom, bool resizable) {
+                return QStringLiteral("kind %1, title %2, close %3, minimise %4, zoom %5, resizable %6")
+                    .arg(QString::number(type, 16)).arg(title).arg(close).arg(minimise).arg(zoom).arg(resizable);
+            };
+            QVERIFY2(!(flags & Qt::FramelessWindowHint), f.name);
+            QCOMPARE(QString(f.name) + ": " + frame(shown->windowType(), shows(Qt::WindowTitleHint),
+                                                     shows(Qt::WindowCloseButtonHint), shows(Qt::WindowMinimizeButtonHint),
+                                                     shows(Qt::WindowMaximizeButtonHint),
+                                                     shown->minimumSize() != shown->maximumSize()),
+                     QString(f.name) + ": " + frame(f.type, f.title, f.close, f.minimise, f.zoom, f.resizable));
+            if (shown != main) shown->close();
+            settle();
+        }
+        // The About window has no frame at all.
+        AboutVaroMySQL* about = AboutVaroMySQL::instance();
+        QVERIFY(about->windowFlags() & Qt::FramelessWindowHint);
+        about->close();
         settle();
     }
 };

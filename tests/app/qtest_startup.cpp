@@ -329,6 +329,13 @@ private slots:
     }
 
     // A handler with a tag reports the error under its tag and the program goes on.
+    // Help > MySQL Documentation with no web browser to open says so, and gives the address.
+    void theDocumentationLinkWithoutABrowser() {
+        TableBrowserMenu::instance()->choose("HelpMySQLDocumentation");
+        QCOMPARE(shown.messages, QStringList{"No web browser could be opened. The address is:\n" +
+                                             App::instance()->settings.mysqlDocumentationUrl});
+    }
+
     void taggedHandler() {
         QVERIFY(!guarded("openapp", [] { throw NilObjectException(); }));
         QCOMPARE(shown.messages, QStringList{"openapp Nil Object"});
