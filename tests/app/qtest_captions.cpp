@@ -5,7 +5,7 @@
 #include "app/module1core.h"
 #include "app/ui/module1.h"
 #include "app/prefsmodule.h"
-#include "app/shell/application.h"
+#include "shell/application.h"
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "connection/connectionmodule.h"
 #include "connection/ui/connectionsheet.h"

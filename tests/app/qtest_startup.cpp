@@ -2,7 +2,7 @@
 // application's own menu commands, on the real application object.
 #include "app/prefsmodule.h"
 #include "app/reopensocket.h"
-#include "app/shell/application.h"
+#include "shell/application.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/connectionmodule.h"
 #include "mainwindow/ui/tablebrowser.h"

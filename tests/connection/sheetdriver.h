@@ -3,7 +3,7 @@
 // main windows the way the application makes them, and the sheet they get.
 #include "app/module1core.h"
 #include "app/prefsmodule.h"
-#include "app/shell/application.h"
+#include "shell/application.h"
 #include "connection/ui/connectionsheet.h"
 #include "connection/ui/connectionswindow.h"
 #include "connection/ui/logwindow.h"

@@ -1,7 +1,7 @@
 // The footer-bar item as a window sees it: its events from clicks, toggles, popup menus and
 // drags, and how each kind draws itself in each state, down to the pixel where it counts. Also
 // that a picture missing from the Resources folder is reported once, not at every paint.
-#include "app/shell/application.h"
+#include "shell/application.h"
 #include "app/ui/resources.h"
 #include "controls/ui/drawnpicture.h"
 #include "controls/ui/footerbarcanvas.h"

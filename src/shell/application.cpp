@@ -1,4 +1,4 @@
-#include "app/shell/application.h"
+#include "shell/application.h"
 
 #include "app/filetypes.h"
 #include "app/prefsmodule.h"

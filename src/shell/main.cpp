@@ -1,4 +1,4 @@
-#include "app/shell/application.h"
+#include "shell/application.h"
 
 int main(int argc, char** argv) {
     varo::App app(argc, argv);
