@@ -11,7 +11,7 @@
 #include "connection/serverinfo.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/contentpageinterface.h"
-#include "mainwindow/ui/resultlistbox.h"
+#include "mainwindow/ui/querypageinterface.h"
 #include "platform/mysqlserver.h"
 
 #include <QColor>
@@ -43,10 +43,7 @@ class ReConnectTimer;
 class Toolbar1;
 class ToolButton;
 class FooterBarCanvas;
-class TabControlCanvas;
 class listboxcanvasClass;
-class PreemptiveThreadRB;
-class CompletionTimerThreadRB;
 
 // The operating-system user names that contain this fragment may open the preferences file with
 // the toolbar's last item. Empty: nobody.
@@ -110,11 +107,8 @@ public:
     QColor mygreenbarcolor{0xED, 0xF3, 0xFE};
     bool mygbarcolorisdark = false;
     double versionasreal = 0;
-    qint32 editlistbox = 0;
     qint32 verystartx = 0;
     bool netconnected = false;
-    qint32 l2editrow = 0;
-    qint32 l2editcol = 0;
     bool runningadump = false;
     bool WINEMBEDDED = false;
     qint32 persistenttimercount = 0;
@@ -134,11 +128,6 @@ public:
     QString newshellstring;
     qint32 dbshellport = 0;
     QString dbshelluser;
-    QStringList customqueryundos;
-    qint32 customqueryundoindex = 0;
-    QPointer<CompletionTimerThreadRB> SQPTaskTimer;
-    QPointer<PreemptiveThreadRB> SQPreemptiveTask;
-    bool dontaddundo = false;
 
     // ==== Controls ================================================================================
     // Positions are in content-area coordinates (the page panel's), whatever a control's parent.
@@ -157,40 +146,6 @@ public:
     Canvas* Canvas27 = nullptr;
     Canvas* Canvas28 = nullptr;
     Canvas* Canvas30 = nullptr;
-
-    // Page 1, custom query.
-    Canvas* Canvas22 = nullptr;
-    QLabel* StaticText13 = nullptr;
-    Canvas* Canvas23 = nullptr;
-    QLabel* StaticText17 = nullptr;
-    Canvas* Canvas71 = nullptr;
-    QLabel* StaticText30 = nullptr;
-    ProgressWheel* ChasingArrows2 = nullptr;
-    Canvas* Canvas38 = nullptr;
-    QLabel* StaticText20 = nullptr;
-    Canvas* Canvas20 = nullptr;
-    QLabel* StaticText19 = nullptr;
-    Canvas* Canvas21 = nullptr;
-    QLabel* StaticText18 = nullptr;
-    QComboBox* PopupMenu4 = nullptr;
-    QComboBox* PopupMenu5 = nullptr;
-    TabControlCanvas* TabControlCanvas1 = nullptr;
-    QTextEdit* EditField2 = nullptr;
-    FooterBarCanvas* Canvas39 = nullptr;
-    FooterBarCanvas* Canvas391 = nullptr;
-    FooterBarCanvas* Canvas56 = nullptr;
-    FooterBarCanvas* Canvas681 = nullptr;
-    FooterBarCanvas* Canvas671 = nullptr;
-    FooterBarCanvas* Canvas661 = nullptr;
-    FooterBarCanvas* Canvas651 = nullptr;
-    FooterBarCanvas* RunQuerybutton = nullptr;
-    ResultListbox* ListBox2 = nullptr;
-    QLabel* StaticText4 = nullptr;
-    FooterBarCanvas* Canvas55 = nullptr;
-    FooterBarCanvas* Canvas551 = nullptr;
-    FooterBarCanvas* Canvas552 = nullptr;
-    FooterBarCanvas* Canvas553 = nullptr;
-    FooterBarCanvas* Canvas554 = nullptr;
 
     // ==== Layout ==================================================================================
     // The area the pages fill (below the toolbar), 850 x 621 when the window is made.
@@ -275,8 +230,6 @@ public:
     void propagatetablenames();
     void loaddatabases();
     void _DatabasesRefreshDatabases_Action();
-    void loadlast20();
-    void loadqueryfavorites();
     // Gives the window a new connection on database; the window keeps its old one when that fails.
     void connecttodatabase(const QString& database);
     void Toolbar11_DropDownMenuAction(QToolButton* item, QAction* menuitem);
@@ -314,6 +267,10 @@ public:
     // The content page, as the frame and the connection set-up know it (null while it has none).
     ContentPageInterface* contentPage() const { return contentPage_; }
     void setContentPage(ContentPageInterface* page) { contentPage_ = page; }
+    // The custom query page, as the frame, the connection set-up and the content page know it
+    // (null while it has none).
+    QueryPageInterface* queryPage() const { return queryPage_; }
+    void setQueryPage(QueryPageInterface* page) { queryPage_ = page; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -332,7 +289,6 @@ private:
     void CreateControls();
     void _CreateControls0();
     void _CreateControls1();
-    void _CreateControls3();
     void _CreateControls4();
     void bindFrameEvents();
     void openControls();
@@ -346,6 +302,7 @@ private:
     QPushButton* defaultbutton_ = nullptr;
     QMetaObject::Connection focusConnection_;
     ContentPageInterface* contentPage_ = nullptr;
+    QueryPageInterface* queryPage_ = nullptr;
     bool closed_ = false;
 };
 
