@@ -137,10 +137,8 @@ inline void button(const QAbstractButton* b, QList<Drawn>& out) {
     }
     QRect room = b->style()->subElementRect(element, &opt, b);
     if (!opt.icon.isNull() && element == QStyle::SE_PushButtonContents) room.setLeft(room.left() + opt.iconSize.width() + 4);
-    Drawn d{b, text, itemTextBox(b->font(), room, align | Qt::TextShowMnemonic, text), b->rect()};
-    d.room.setLeft(room.left());
-    d.room.setRight(room.right());
-    out << d;
+    // The style draws the caption within its contents rectangle, and clips it there.
+    out << Drawn{b, text, itemTextBox(b->font(), room, align | Qt::TextShowMnemonic, text), room};
 }
 
 inline void comboBox(const QComboBox* box, QList<Drawn>& out) {
@@ -150,11 +148,9 @@ inline void comboBox(const QComboBox* box, QList<Drawn>& out) {
     opt.currentText = box->currentText();
     opt.editable = false;
     const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
-    Drawn d{box, box->currentText(), itemTextBox(box->font(), room, Qt::AlignLeft | Qt::AlignVCenter, box->currentText()),
-            box->rect()};
-    d.room.setLeft(room.left());
-    d.room.setRight(room.right());
-    out << d;
+    // The style clips the shown item to the edit field.
+    out << Drawn{box, box->currentText(), itemTextBox(box->font(), room, Qt::AlignLeft | Qt::AlignVCenter, box->currentText()),
+                 room};
 }
 
 inline void groupBox(const QGroupBox* g, QList<Drawn>& out) {
@@ -171,8 +167,8 @@ inline void groupBox(const QGroupBox* g, QList<Drawn>& out) {
     out << d;
 }
 
-// A list's heading row: each shown section's text against the style's label rectangle across,
-// and against the heading row up and down.
+// A list's heading row: each shown section's text against the style's label rectangle, to which
+// the style clips it.
 inline void header(const QHeaderView* h, QList<Drawn>& out) {
     if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model()) return;
     for (int i = 0; i < h->count(); ++i) {
@@ -189,10 +185,7 @@ inline void header(const QHeaderView* h, QList<Drawn>& out) {
         opt.textAlignment = h->defaultAlignment();
         opt.orientation = Qt::Horizontal;
         const QRect room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
-        Drawn d{h, text, itemTextBox(h->font(), room, int(opt.textAlignment), text), opt.rect, false};
-        d.room.setLeft(room.left());
-        d.room.setRight(room.right());
-        out << d;
+        out << Drawn{h, text, itemTextBox(h->font(), room, int(opt.textAlignment), text), room, false};
     }
 }
 
