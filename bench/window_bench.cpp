@@ -115,7 +115,8 @@ public:
     }
     ~BenchDatabase() {
         ServerPtr admin = connect({});
-        admin->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(name_)));
+        // Tidying only: the name carries the process and the time, so no later run meets it.
+        (void)admin->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(name_)));
     }
     const QString& name() const { return name_; }
 

@@ -671,7 +671,8 @@ Outcome MySQLCommunityServer::runStoredBytes(QByteArrayView sql) {
     if (!off.ok) return off;
     Outcome out = run(sql);
     const QByteArray restore = "SET character_set_results = " + sessionCharacterSet();
-    run(QByteArrayView(restore));
+    // It can fail only with the session gone, and the setting with it; the next statement says so.
+    (void)run(QByteArrayView(restore));
     return out;
 }
 

@@ -173,8 +173,9 @@ private:
 };
 
 // The outcome of one statement: its rows (for a statement that returns rows), its error, the
-// rows it changed and the id it inserted.
-struct Outcome {
+// rows it changed and the id it inserted. A caller that drops one loses a failure, so it may only
+// do so by casting to void with the reason.
+struct [[nodiscard]] Outcome {
     bool ok = false;
     unsigned errorCode = 0;
     QString errorText;

@@ -75,7 +75,8 @@ bool sendReopenMeanwhile() {
         done = true;
     }));
     sender->start();
-    QTest::qWaitFor([&] { return done.load(); }, 5000);
+    // The sender gives up on its own; what it got, not this wait, is the result.
+    (void)QTest::qWaitFor([&] { return done.load(); }, 5000);
     sender->wait();
     return sent;
 }

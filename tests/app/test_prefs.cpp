@@ -603,8 +603,9 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
         EXPECT_EQ(messages.first().contains("last save"), existed);
         EXPECT_EQ(fileText(), before);
         EXPECT_EQ(p.querylimit, 456);
-        if (existed)
+        if (existed) {
             EXPECT_EQ(QDir(home_.configDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"VaroMySQL.prefs"});
+        }
     }
 
     // A save that succeeds ends the failure; the next failure is told again.

@@ -65,7 +65,7 @@ TEST(ReopenSocket, OnlyAFolderOfTheUsersOwnIsPrivate) {
         const QString path = dir.path() + "/run", aside = dir.path() + "/elsewhere";
         c.make(path, aside);
         EXPECT_EQ(privateFolder(path, c.create), c.accepted);
-        if (c.modeAfter) EXPECT_EQ(modeOf(path) & 0777, c.modeAfter);
+        if (c.modeAfter) { EXPECT_EQ(modeOf(path) & 0777, c.modeAfter); }
     }
     EXPECT_FALSE(privateFolder(QString(), true));
 }

@@ -748,8 +748,9 @@ private slots:
         QVERIFY(admin->run(QByteArrayView("SET GLOBAL log_output = 'TABLE'")));
         QVERIFY(admin->run(QByteArrayView("SET GLOBAL general_log = 1")));
         auto restore = qScopeGuard([&] {
-            admin->run(QByteArrayView(QByteArray("SET GLOBAL general_log = ") + (oldLog == "1" ? "1" : "0")));
-            admin->run(QByteArrayView("SET GLOBAL log_output = " + admin->quoteString(oldOutput)));
+            if (!admin->run(QByteArrayView(QByteArray("SET GLOBAL general_log = ") + (oldLog == "1" ? "1" : "0"))) ||
+                !admin->run(QByteArrayView("SET GLOBAL log_output = " + admin->quoteString(oldOutput))))
+                qWarning("the server's general log settings were not restored");
         });
         Window w = connectedWindow(*scratch, {"we`ird tab"});
         const QString session = w->mysqldb->SQLSelect("SELECT CONNECTION_ID()").records->IdxField(1).StringValue();

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, 2);
 
         // A one-line field cannot show a line break: over such a value it takes no typing.
-        other->run(QByteArrayView("UPDATE people SET name = 'two\nlines' WHERE id = 4"));
+        QVERIFY(other->run(QByteArrayView("UPDATE people SET name = 'two\nlines' WHERE id = 4")));
         load(*w, "people");
         typeInto(*w, 3, col(*w, "name"), "x");
         QVERIFY(ContentPage::in(*w).listbox1editcell()->isReadOnly());
@@ -168,7 +168,7 @@ private slots:
         // The cell now holds what the server stored, as its bytes.
         QCOMPARE(g->cellvalue(2, col(*w, "note")).kind, CellMatrix::Kind::Server);
         // A press below the rows leaves the row without writing anything more.
-        other->run(QByteArrayView("UPDATE people SET note = 'changed elsewhere' WHERE id = 3"));
+        QVERIFY(other->run(QByteArrayView("UPDATE people SET note = 'changed elsewhere' WHERE id = 3")));
         click(*w, QPoint(50, 16 + 6 * 18 + 20));
         QCOMPARE(g->editrow, -1);
         QCOMPARE(stored("SELECT note FROM people WHERE id = 3"), QString("changed elsewhere"));
@@ -178,7 +178,7 @@ private slots:
         Window w = openWindow("people");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         typeInto(*w, 0, col(*w, "name"), "Typed");
-        other->run(QByteArrayView("DELETE FROM people WHERE id = 1"));
+        QVERIFY(other->run(QByteArrayView("DELETE FROM people WHERE id = 1")));
         click(*w, cellAt(*w, 1, 0));
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("could not be found"));
@@ -190,7 +190,7 @@ private slots:
 
         // The row is back on the server: the next attempt writes it.
         shown.messages.clear();
-        other->run(QByteArrayView("INSERT INTO people VALUES (1, 'Ann', 3.14159, 9007199254740993, NULL)"));
+        QVERIFY(other->run(QByteArrayView("INSERT INTO people VALUES (1, 'Ann', 3.14159, 9007199254740993, NULL)")));
         click(*w, cellAt(*w, 1, 0));
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
@@ -214,7 +214,7 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns the window
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         typeInto(*w, 0, col(*w, "name"), "Typed");
-        other->run(QByteArrayView("DELETE FROM people WHERE id = 1"));
+        QVERIFY(other->run(QByteArrayView("DELETE FROM people WHERE id = 1")));
         QVERIFY(!w->close());
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("could not be found"));
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(g->cell(0, col(*w, "name")), QString("Typed"));
 
         shown.messages.clear();
-        other->run(QByteArrayView("INSERT INTO people VALUES (1, 'Ann', 3.14159, 9007199254740993, NULL)"));
+        QVERIFY(other->run(QByteArrayView("INSERT INTO people VALUES (1, 'Ann', 3.14159, 9007199254740993, NULL)")));
         QVERIFY(w->close());
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
@@ -235,7 +235,7 @@ private slots:
         ContentPage::in(*w).Contentlistbox()->setFocus();
         // A load that does not write the edit first (the sort window's) brings the rows in
         // another order: row 0 is now another row, and Ann's row is still there.
-        other->run(QByteArrayView("INSERT INTO people VALUES (0, 'Zero', 0, 0, NULL)"));
+        QVERIFY(other->run(QByteArrayView("INSERT INTO people VALUES (0, 'Zero', 0, 0, NULL)")));
         load(*w, "people");
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(0, 1), QString("Zero"));
         click(*w, cellAt(*w, 2, 0));
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(selectedrowlist(*g), (std::vector<int>{1, 3}));
 
         // One of the two has gone meanwhile: the other is deleted, the gone one stays and is said.
-        other->run(QByteArrayView("DELETE FROM people WHERE id = 4"));
+        QVERIFY(other->run(QByteArrayView("DELETE FROM people WHERE id = 4")));
         answerNextQuestion(true);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(stored("SELECT GROUP_CONCAT(id ORDER BY id) FROM people"), QString("1,3,5"));

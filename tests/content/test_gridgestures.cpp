@@ -89,7 +89,7 @@ TEST(GridGestures, AutoscrollBands) {
         const AutoscrollStep s = autoscrollstep(c.y, 435, 18, c.scroll, 1000);
         EXPECT_EQ(s.rows, c.rows) << c.y << " at " << c.scroll;
         EXPECT_EQ(s.outside, c.outside) << c.y;
-        if (s.outside) EXPECT_EQ(s.near, c.near) << c.y;
+        if (s.outside) { EXPECT_EQ(s.near, c.near) << c.y; }
     }
 }
 

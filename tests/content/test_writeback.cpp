@@ -272,7 +272,7 @@ TEST_F(WriteBack, UpdateOfEachTypeLeavesEveryOtherByteAlone) {
         const int changed = columnOf(c.column);
         for (int k = 0; k < after[0].size(); ++k) {
             if (k == changed) {
-                if (c.stored) EXPECT_EQ(after[0][k], QString::fromLatin1(QByteArray(c.stored).toHex().toUpper()));
+                if (c.stored) { EXPECT_EQ(after[0][k], QString::fromLatin1(QByteArray(c.stored).toHex().toUpper())); }
             } else {
                 EXPECT_EQ(after[0][k], before[0][k]) << "column " << k << " changed";
             }

@@ -169,7 +169,7 @@ TEST(GridModel, InsertAndRemoveRows) {
         EXPECT_EQ(g.lastindex, c.lastindex);
         EXPECT_EQ(g.selected.ubound(), c.selectedUbound);
         EXPECT_EQ(g.cellcolumnubound(), 4);
-        if (!c.start.isEmpty() && g.listcount() > 0) EXPECT_TRUE(g.selected(0));  // flags keep their places
+        if (!c.start.isEmpty() && g.listcount() > 0) { EXPECT_TRUE(g.selected(0)); }  // flags keep their places
         EXPECT_EQ(g.refreshes, 0);
     }
 

@@ -389,8 +389,9 @@ private slots:
     // the history, the statement is refused instead of setting a password.
     void passwordsStayOutOfTheHistoryAndTheFavorites() {
         const QString account = QString("'varo_hist%1'@'127.0.0.1'").arg(QCoreApplication::applicationPid());
-        other->run("DROP USER IF EXISTS " + account);
-        const std::shared_ptr<void> dropAccount(nullptr, [&](void*) { other->run("DROP USER IF EXISTS " + account); });
+        QVERIFY(other->run("DROP USER IF EXISTS " + account));
+        // Tidying only, unchecked: the account's name is this run's own.
+        const std::shared_ptr<void> dropAccount(nullptr, [&](void*) { (void)other->run("DROP USER IF EXISTS " + account); });
         Window w = openWindow();
         const QStringList statements{
             "CREATE USER " + account + " IDENTIFIED BY 'Fir5t\\'secret'",

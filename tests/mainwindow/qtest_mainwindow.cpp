@@ -82,7 +82,7 @@ void activate(TableBrowser* w) {
     w->raise();
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowActive(w);
+    if (!QTest::qWaitForWindowActive(w)) qWarning("the window did not become active");
     QCoreApplication::processEvents();
 }
 

@@ -336,7 +336,8 @@ TEST(MySQLServer, QuotingKeepsNamesAndValuesData) {
         }
         // A lone lead byte before a quote: escaped without regard to the character set, the quote's
         // backslash would become the lead byte's partner and the quote would end the literal.
-        QList<QByteArray> sample = s.charset.isEmpty() ? values : QList<QByteArray>{sjisValue, QByteArray("\x83' OR 1=1 -- ")};
+        QList<QByteArray> sample = values;
+        if (!s.charset.isEmpty()) sample = {sjisValue, QByteArray("\x83' OR 1=1 -- ")};
         for (const QByteArray& v : sample) {
             ++id;
             QByteArray sql = "INSERT INTO " + q("tab`le 'x'") + " VALUES (" + QByteArray::number(id);

@@ -207,7 +207,7 @@ private slots:
 
         // After a search: only its rows; the present text is the grid's, NULL counting as empty.
         Prefsmodule.limitqueryresult = false;
-        other->run(QByteArrayView("UPDATE stock SET label = IF(`SeRiAl` = 2, NULL, 'one') WHERE `SeRiAl` < 4"));
+        QVERIFY(other->run(QByteArrayView("UPDATE stock SET label = IF(`SeRiAl` = 2, NULL, 'one') WHERE `SeRiAl` < 4")));
         ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(col(*w, "qty"));
         ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("<"));
         ContentPage::in(*w).EditField1()(0)->setText("3");
@@ -254,8 +254,8 @@ private slots:
         for (int r : {3, 0, 1}) selectrow(*g, r);
         // Changed and deleted on the server since the load: the server's text is the present one,
         // and the row gone is passed over.
-        other->run(QByteArrayView("UPDATE pairs SET v = 'server' WHERE a = 1 AND b = 'x'''"));
-        other->run(QByteArrayView("DELETE FROM pairs WHERE a = 3"));
+        QVERIFY(other->run(QByteArrayView("UPDATE pairs SET v = 'server' WHERE a = 1 AND b = 'x'''")));
+        QVERIFY(other->run(QByteArrayView("DELETE FROM pairs WHERE a = 3")));
         d = window(*w);
         d->PopupMenu1->setCurrentIndex(2);  // v
         d->RadioButton2->click();

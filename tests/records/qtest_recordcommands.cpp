@@ -306,7 +306,7 @@ private slots:
         // A row deleted on the server meanwhile leaves the grid without a word.
         shown.clear();
         choose(*w, "keyed");
-        other->run(QByteArrayView("DELETE FROM keyed WHERE id = 4"));
+        QVERIFY(other->run(QByteArrayView("DELETE FROM keyed WHERE id = 4")));
         selectrow(*g, 4);
         ContentPage::in(*w).Canvas5222()->push();
         QVERIFY(shown.messages.isEmpty());
@@ -435,7 +435,7 @@ private slots:
         QVERIFY(selection(g).empty());
         w->showPage(0);
         // An empty grid selects nothing.
-        other->run(QByteArrayView("DELETE FROM keyed"));
+        QVERIFY(other->run(QByteArrayView("DELETE FROM keyed")));
         ContentPage::in(*w).Canvas52()->push();
         QVERIFY(waitLoaded(*w));
         w->runMenuHandler("EditSelectAll");
@@ -461,7 +461,7 @@ private slots:
         QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
         QCOMPARE(g->editrow, 0);
         // Nothing of the row is sent when it is left.
-        other->run(QByteArrayView("UPDATE people SET note = 'elsewhere' WHERE id = 1"));
+        QVERIFY(other->run(QByteArrayView("UPDATE people SET note = 'elsewhere' WHERE id = 1")));
         pressOutside(*w);
         QCOMPARE(stored("SELECT CONCAT_WS('|', name, note) FROM people WHERE id = 1"), QString("Ann|elsewhere"));
 

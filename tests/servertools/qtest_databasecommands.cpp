@@ -201,15 +201,17 @@ private slots:
     }
     void cleanupTestCase() {
         if (!admin) return;
+        // Tidying only, unchecked: the accounts' names are this run's own.
         for (const QString& user : {fullUser, limitedUser})
-            if (!user.isEmpty()) admin->run("DROP USER IF EXISTS " + QString::fromUtf8(admin->quoteString(user)) + "@'%'");
+            if (!user.isEmpty()) (void)admin->run("DROP USER IF EXISTS " + QString::fromUtf8(admin->quoteString(user)) + "@'%'");
     }
     void init() {
         shown.clear();
         Module1::modalresponse = false;
     }
     void cleanup() {
-        for (const QString& name : std::as_const(toDrop)) admin->run("DROP DATABASE IF EXISTS " + quoted(name));
+        // Tidying only, unchecked: the names are this run's own.
+        for (const QString& name : std::as_const(toDrop)) (void)admin->run("DROP DATABASE IF EXISTS " + quoted(name));
         toDrop.clear();
     }
 

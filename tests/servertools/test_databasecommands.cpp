@@ -100,8 +100,8 @@ TEST(DatabaseStatements, SandboxCreatesAndDropsExactlyTheTypedName) {
         EXPECT_TRUE(dropped.ok) << dropped.errorText.toStdString();
         EXPECT_EQ(databasesNamed(*server, name), 0);
         EXPECT_TRUE(server->run(QByteArrayView(dropDatabaseStatement(name))).ok);
-        // Whatever went wrong above, the name leaves nothing behind.
-        server->run(QByteArrayView(dropDatabaseStatement(name)));
+        // Whatever went wrong above, the name leaves nothing behind (tidying only, so unchecked).
+        (void)server->run(QByteArrayView(dropDatabaseStatement(name)));
     }
     EXPECT_EQ(databasesNamed(*server, "mysql"), 1);
 

@@ -44,7 +44,8 @@ ScratchDatabase::ScratchDatabase() {
 }
 
 ScratchDatabase::~ScratchDatabase() {
-    if (admin_) admin_->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(name_)));
+    // Tidying only: a database left behind has a name no other test uses.
+    if (admin_) (void)admin_->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(name_)));
 }
 
 void ScratchDatabase::exec(const QString& sql) const {

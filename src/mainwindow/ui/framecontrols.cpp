@@ -223,7 +223,7 @@ public:
         if (!noText) {
             const QRect box(3, 0, option.rect.width() - 6, option.rect.height());
             const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width());
-            painter->drawText(box, int(alignment | Qt::AlignVCenter) & ~int(Qt::AlignTop | Qt::AlignBottom) | Qt::AlignVCenter, shown);
+            painter->drawText(box, (int(alignment) & ~int(Qt::AlignTop | Qt::AlignBottom)) | Qt::AlignVCenter, shown);
         }
         painter->restore();
     }

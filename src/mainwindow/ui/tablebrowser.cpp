@@ -589,10 +589,6 @@ QAction* TableBrowser::FilePlaceContentQueryIntoSpecialQuery() const {
 }
 
 void TableBrowser::Event_EnableMenuItems() {
-    // An item stays disabled while nothing would serve it, whatever the rules below say.
-    auto enable = [this](QAction* item, bool on) {
-        if (item) item->setEnabled(on && hasMenuHandler(item->objectName()));
-    };
     if (contentPage_) contentPage_->enableMenuItems();
     for (const auto& hook : enablingHooks) hook();
     for (Canvas* c : {Canvas26, Canvas27, Canvas28, Canvas30}) c->update();
