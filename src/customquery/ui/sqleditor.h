@@ -56,7 +56,8 @@ private:
 };
 
 // Attaches the SQL editor, its bar buttons and the query tabs to a new main window, builds the
-// colouring's word lists when it opens, and gives the cell value window its SQL colouring.
+// colouring's word lists when it opens, and gives the window's cell value window (attached
+// before it) its SQL colouring.
 void attachQueryEditor(TableBrowser& window);
 
 } // namespace varo
