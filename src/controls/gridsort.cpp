@@ -142,12 +142,25 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const s
     }
     // The sortable bits of every row's number, at the row's place.
     std::vector<quint64> bitsAt(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double d = keys[i] == 0.0 ? 0.0 : keys[i];
-        quint64 bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        bits = (bits >> 63) ? ~bits : (bits | (quint64(1) << 63));
-        bitsAt[placeOf(i)] = descending ? ~bits : bits;
+    for (size_t i = 0; i < n; ++i) bitsAt[placeOf(i)] = sortablebits(keys[i], descending);
+    return selectionsortorderbits(std::move(bitsAt));
+}
+
+quint64 sortablebits(double value, bool descending) {
+    const double d = value == 0.0 ? 0.0 : value;
+    quint64 bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits = (bits >> 63) ? ~bits : (bits | (quint64(1) << 63));
+    return descending ? ~bits : bits;
+}
+
+std::vector<quint32> selectionsortorderbits(std::vector<quint64> bitsAt) {
+    const size_t n = bitsAt.size();
+    if (n < 4096) {
+        std::vector<std::pair<quint64, quint32>> items;
+        items.reserve(n);
+        for (size_t i = 0; i < n; ++i) items.emplace_back(bitsAt[i], quint32(i));
+        return selectionsortorder(std::move(items), std::less<quint64>());
     }
     // Rows already in order stay where they are: at every place the row standing there is the
     // first of the smallest. Rows in the opposite order, no two equal, are the order reversed.
@@ -167,10 +180,10 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const s
     for (const quint64 b : bitsAt) differ |= b ^ bitsAt[0];
     const int low = std::countr_zero(differ), high = 63 - std::countl_zero(differ);
     if (high - low < 32) {
-        // The differing bits fit in 32: each row as one 64-bit word, those bits above its place.
-        std::vector<quint64> items(n);
-        for (size_t i = 0; i < n; ++i) items[i] = (((bitsAt[i] >> low) & 0xFFFFFFFFu) << 32) | i;
-        bitsAt = {};
+        // The differing bits fit in 32: each row as one 64-bit word, those bits above its place,
+        // made where its bits were.
+        std::vector<quint64>& items = bitsAt;
+        for (size_t i = 0; i < n; ++i) items[i] = (((items[i] >> low) & 0xFFFFFFFFu) << 32) | i;
         // Long ordered runs (a column that mostly follows the rows' order) merge faster than
         // the radix passes go.
         if (descents * 16 < n)

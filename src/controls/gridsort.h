@@ -211,6 +211,12 @@ std::vector<quint32> selectionsortorder(const std::vector<double>& keys, const s
 inline std::vector<quint32> selectionsortorder(const std::vector<double>& keys, bool descending) {
     return selectionsortorder(keys, {}, descending);
 }
+// A number's 64 bits in an order that compares as the numbers do, -0 as 0 (there is no NaN);
+// complemented for a descending sort.
+quint64 sortablebits(double value, bool descending);
+// The same order from the sortable bits of the numbers at places 0 to n - 1, so a caller that
+// makes them as it reads the keys needs no list of numbers beside them.
+std::vector<quint32> selectionsortorderbits(std::vector<quint64> bitsAt);
 
 // A text key for the sort that needs no decoded copy where the bytes read as themselves: a
 // value of printable ASCII in an encoding that keeps it is compared as its bytes; any other

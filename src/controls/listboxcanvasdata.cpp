@@ -132,12 +132,13 @@ void listboxcanvasData::sortRecordset(int column, bool numeric, bool descending)
         const int parts = n >= 65536 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
         std::vector<quint32> order;
         if (numeric) {
-            std::vector<double> keys(size_t(n), 0.0);
-            cells_.scanColumnInStoreOrder(column, parts, [&keys](int, int r, const CellMatrix::Cell& v) {
-                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = textvalue(v.text);
-                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = textvalue(v.bytes);
+            // Each key straight as the bits the order is worked out from.
+            std::vector<quint64> keys(size_t(n), sortablebits(0.0, descending));
+            cells_.scanColumnInStoreOrder(column, parts, [&keys, descending](int, int r, const CellMatrix::Cell& v) {
+                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = sortablebits(textvalue(v.text), descending);
+                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = sortablebits(textvalue(v.bytes), descending);
             });
-            order = selectionsortorder(keys, descending);
+            order = selectionsortorderbits(std::move(keys));
         } else {
             const TextEncoding reading = encoding();
             const PlainAscii plain(reading);
