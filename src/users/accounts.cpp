@@ -1,0 +1,45 @@
+#include "users/accounts.h"
+
+#include "platform/mysqlserver.h"
+
+#include <QRegularExpression>
+
+namespace varo {
+
+QByteArray accountLiteral(MySQLCommunityServer& server, const QString& user, const QString& host) {
+    return server.quoteString(user) + '@' + server.quoteString(host);
+}
+
+bool serverTakesAlterUser(const QString& versionText) {
+    static const QRegularExpression number(QStringLiteral("^(\\d+)\\.(\\d+)\\.?(\\d*)"));
+    const QRegularExpressionMatch m = number.match(versionText.trimmed());
+    if (!m.hasMatch()) return true;  // an unknown server is taken as a current one
+    const int major = m.captured(1).toInt(), minor = m.captured(2).toInt(), patch = m.captured(3).toInt();
+    if (versionText.contains(QLatin1String("mariadb"), Qt::CaseInsensitive))
+        return major > 10 || (major == 10 && minor >= 2);
+    if (major != 5) return major > 5;
+    return minor > 7 || (minor == 7 && patch >= 6);
+}
+
+QByteArray changePasswordStatement(MySQLCommunityServer& server, const QString& versionText, const QString& user,
+                                   const QString& host, const QString& password) {
+    const QByteArray account = accountLiteral(server, user, host);
+    if (serverTakesAlterUser(versionText)) return "ALTER USER " + account + " IDENTIFIED BY " + server.quoteString(password);
+    return "SET PASSWORD FOR " + account + " = PASSWORD(" + server.quoteString(password) + ")";
+}
+
+QByteArray dropUserStatement(MySQLCommunityServer& server, const QString& user, const QString& host) {
+    return "DROP USER " + accountLiteral(server, user, host);
+}
+
+QString withoutSecret(const QString& message, const QString& secret) {
+    if (secret.isEmpty()) return message;
+    QString text = message;
+    // The server quotes the statement near a fault as it was sent, escapes and all.
+    QString escaped = secret;
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+    for (const QString& form : {escaped, secret}) text.replace(form, QStringLiteral("********"));
+    return text;
+}
+
+} // namespace varo
