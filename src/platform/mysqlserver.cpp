@@ -539,6 +539,7 @@ bool MySQLCommunityServer::Connect() {
     // folder: no setting of the environment moves it. No default authentication plugin is set, so
     // the server's choice is taken from that folder too.
     mysql_options(d->mysql, MYSQL_PLUGIN_DIR, MARIADB_PLUGINDIR);
+    if (tlsWhenOffered) mysql_ssl_set(d->mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
 
     QByteArray host = Host.toUtf8();
     QByteArray user = UserName.toUtf8();

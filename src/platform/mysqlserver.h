@@ -211,6 +211,9 @@ public:
     QString socketPath;                 // a local socket instead of TCP, when set
     QByteArray characterSet = "utf8mb4";
     unsigned connectTimeoutSeconds = 15;
+    // Encrypts the session when the server offers TLS, and goes on in the clear when it does not
+    // (the server's certificate is not checked).
+    bool tlsWhenOffered = false;
     // A statement that the main thread runs gives up after this many seconds (0: never), so that
     // a frozen server cannot freeze the windows; so does its wait for a statement of another
     // thread to end. Statements of other threads (workers run long statements on purpose) are

@@ -101,6 +101,7 @@ void App::_ApplicationAddMenuHandlers() {
     menu->addAppHandler(QStringLiteral("FileNew"), [this] { _FileNew_Action(); });
     menu->addAppHandler(QStringLiteral("FileDisplayConnectionLog"), [this] { _FileDisplayConnectionLog_Action(); });
     addApplicationAboutCommand();
+    addApplicationFeedbackCommands();
     menu->setAppEnableMenuItems([this] { Event_EnableMenuItems(); });
 }
 

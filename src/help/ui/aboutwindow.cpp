@@ -3,6 +3,8 @@
 #include "app/ui/resources.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "help/aboutversion.h"
+#include "help/ui/feedbackwindows.h"
+#include "help/ui/helpwindow.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/openlink.h"
@@ -133,10 +135,21 @@ bool _HelpAboutVaroMySQL_Action(TableBrowser&) {
 void attachHelp(TableBrowser& window) {
     TableBrowser* w = &window;
     window.menuHandlers().add(QStringLiteral("HelpAboutVaroMySQL"), [w] { _HelpAboutVaroMySQL_Action(*w); });
+    window.menuHandlers().add(QStringLiteral("HelpOpenHelp"), [w] { _HelpOpenHelp_Action(*w); });
 }
 
 void addApplicationAboutCommand() {
     TableBrowserMenu::instance()->addAppHandler(QStringLiteral("HelpAboutVaroMySQL"), [] { AboutVaroMySQL::instance(); });
+}
+
+} // namespace varo
+
+namespace varo {
+
+void addApplicationFeedbackCommands() {
+    TableBrowserMenu* menu = TableBrowserMenu::instance();
+    menu->addAppHandler(QStringLiteral("FeedbackFileBugReport"), [] { _FeedbackFileBugReport_Action(); });
+    menu->addAppHandler(QStringLiteral("FeedbackFileFeatureRequest"), [] { _FeedbackFileFeatureRequest_Action(); });
 }
 
 } // namespace varo

@@ -49,5 +49,7 @@ bool _HelpAboutVaroMySQL_Action(TableBrowser& window);
 // Registers the main window's About command and the application's one.
 void attachHelp(TableBrowser& window);
 void addApplicationAboutCommand();
+// Registers the application's Feedback commands (bug report, feature request).
+void addApplicationFeedbackCommands();
 
 } // namespace varo
