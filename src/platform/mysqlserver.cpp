@@ -357,6 +357,8 @@ private:
 struct MySQLCommunityServer::Impl {
     MYSQL* mysql = nullptr;
     bool connected = false;
+    // Counts the sessions opened, so a prepared statement knows the session it belongs to.
+    quint64 session = 0;
     int connectError = 0;
     QString connectMessage;
 
@@ -560,6 +562,7 @@ bool MySQLCommunityServer::Connect() {
         return false;
     }
     d->connected = true;
+    ++d->session;
     d->connectError = 0;
     d->connectMessage.clear();
     d->syncEscaper();
@@ -702,6 +705,230 @@ Outcome MySQLCommunityServer::InsertRecord(const QString& table, const DatabaseR
     }
     sql += ") VALUES (" + values + ")";
     return run(QByteArrayView(sql));
+}
+
+Outcome MySQLCommunityServer::runEachRow(QByteArrayView sql,
+                                         const std::function<void(const std::vector<FieldInfo>&)>& onFields,
+                                         const std::function<bool(const char* const*, const unsigned long*)>& onRow,
+                                         bool storedBytes) {
+    const Deadline deadline = mainThreadDeadline(mainThreadLimitSeconds);
+    Turn turn(*d, deadline);
+    if (!turn.held()) return failure(0, busyText());
+    if (storedBytes) {
+        Outcome off = run(QByteArrayView("SET character_set_results = NULL"));
+        if (!off.ok) return off;
+    }
+    Outcome out = [&]() -> Outcome {
+        if (!d->connected || !d->mysql || turn.closing())
+            return failure(kNotConnected, QStringLiteral("Not connected to a server"));
+        MYSQL* m = d->mysql;
+        Outcome o;
+        Watch watch(*d, deadline);
+        auto takeError = [&] {
+            o.ok = false;
+            o.errorCode = mysql_errno(m);
+            o.errorText = QString::fromUtf8(mysql_error(m));
+        };
+        if (mysql_real_query(m, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
+            takeError();
+        } else {
+            o.ok = true;
+            bool first = true;
+            for (;;) {
+                if (mysql_field_count(m) > 0) {
+                    MYSQL_RES* res = mysql_use_result(m);
+                    if (!res) {
+                        takeError();
+                    } else {
+                        bool wanted = first;
+                        if (first) {
+                            const unsigned n = mysql_num_fields(res);
+                            MYSQL_FIELD* f = mysql_fetch_fields(res);
+                            std::vector<FieldInfo> fields;
+                            fields.reserve(n);
+                            for (unsigned i = 0; i < n; ++i) {
+                                FieldInfo fi;
+                                fi.name = QByteArray(f[i].name, int(f[i].name_length));
+                                fi.orgName = QByteArray(f[i].org_name, int(f[i].org_name_length));
+                                fi.table = QByteArray(f[i].table, int(f[i].table_length));
+                                fi.orgTable = QByteArray(f[i].org_table, int(f[i].org_table_length));
+                                fi.database = QByteArray(f[i].db, int(f[i].db_length));
+                                fi.type = int(f[i].type);
+                                fi.flags = f[i].flags;
+                                fi.length = f[i].length;
+                                fi.charsetnr = f[i].charsetnr;
+                                fi.decimals = f[i].decimals;
+                                fields.push_back(std::move(fi));
+                            }
+                            if (onFields) onFields(fields);
+                        }
+                        // Rows after a stop are still read, so the session stays in step.
+                        while (MYSQL_ROW row = mysql_fetch_row(res))
+                            if (wanted && !onRow(row, mysql_fetch_lengths(res))) wanted = false;
+                        if (mysql_errno(m)) takeError();
+                        mysql_free_result(res);
+                    }
+                } else if (first) {
+                    o.affectedRows = mysql_affected_rows(m);
+                    o.insertId = mysql_insert_id(m);
+                }
+                if (first) o.warnings = mysql_warning_count(m);
+                first = false;
+                const int next = mysql_next_result(m);
+                if (next > 0) {
+                    if (o.ok) takeError();
+                    break;
+                }
+                if (next < 0) break;
+            }
+        }
+        if (watch.ended()) return failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds));
+        d->syncEscaper();
+        return o;
+    }();
+    if (storedBytes) {
+        const QByteArray restore = "SET character_set_results = " + sessionCharacterSet();
+        // It can fail only with the session gone, and the setting with it; the next statement says so.
+        (void)run(QByteArrayView(restore));
+    }
+    return out;
+}
+
+bool MySQLCommunityServer::inTransaction() {
+    Turn turn(*d, mainThreadDeadline(mainThreadLimitSeconds));
+    if (!turn.held() || !d->connected || !d->mysql) return false;
+    return d->mysql->server_status & SERVER_STATUS_IN_TRANS;
+}
+
+std::unique_ptr<PreparedStatement> MySQLCommunityServer::prepare(QByteArrayView sql, Outcome* error) {
+    const Deadline deadline = mainThreadDeadline(mainThreadLimitSeconds);
+    Turn turn(*d, deadline);
+    auto refuse = [&](Outcome o) -> std::unique_ptr<PreparedStatement> {
+        if (error) *error = std::move(o);
+        return nullptr;
+    };
+    if (!turn.held()) return refuse(failure(0, busyText()));
+    if (!d->connected || !d->mysql || turn.closing())
+        return refuse(failure(kNotConnected, QStringLiteral("Not connected to a server")));
+    MYSQL_STMT* stmt = mysql_stmt_init(d->mysql);
+    if (!stmt) return refuse(failure(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory")));
+    Watch watch(*d, deadline);
+    if (mysql_stmt_prepare(stmt, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
+        Outcome o = failure(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)));
+        mysql_stmt_close(stmt);
+        if (watch.ended()) o = failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds));
+        return refuse(std::move(o));
+    }
+    if (watch.ended()) {
+        mysql_stmt_close(stmt);
+        return refuse(failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds)));
+    }
+    std::unique_ptr<PreparedStatement> p(new PreparedStatement());
+    p->server_ = shared_from_this();
+    p->stmt_ = stmt;
+    p->session_ = d->session;
+    p->params_ = int(mysql_stmt_param_count(stmt));
+    unsigned long caps = 0;
+    p->bulk_ = mariadb_get_infov(d->mysql, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &caps) == 0 &&
+               (caps & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
+    if (error) {
+        *error = Outcome();
+        error->ok = true;
+    }
+    return p;
+}
+
+PreparedStatement::~PreparedStatement() {
+    if (!stmt_) return;
+    auto* stmt = static_cast<MYSQL_STMT*>(stmt_);
+    // A statement of a session that has ended was cut loose from it; closing only frees it.
+    Turn turn(*server_->d);
+    mysql_stmt_close(stmt);
+}
+
+Outcome PreparedStatement::execute(const std::vector<std::optional<QByteArrayView>>& values) {
+    if (int(values.size()) != params_) return failure(0, QStringLiteral("Wrong number of values for the statement"));
+    std::vector<MYSQL_BIND> binds(values.size());
+    std::vector<unsigned long> lengths(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        MYSQL_BIND& b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        if (!values[i]) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        b.buffer_type = MYSQL_TYPE_BLOB;
+        b.buffer = const_cast<char*>(values[i]->isNull() ? "" : values[i]->data());
+        lengths[i] = static_cast<unsigned long>(values[i]->size());
+        b.buffer_length = lengths[i];
+        b.length = &lengths[i];
+    }
+    return runBound(binds.data(), 0);
+}
+
+Outcome PreparedStatement::executeBulk(qsizetype rows, const std::vector<std::optional<QByteArrayView>>& values) {
+    if (!bulk_ || params_ == 0 || rows <= 0 || qsizetype(values.size()) != rows * params_)
+        return failure(0, QStringLiteral("Wrong values for a bulk run of the statement"));
+    const size_t n = size_t(params_);
+    std::vector<MYSQL_BIND> binds(n);
+    // Column-wise: per parameter an array of pointers, of lengths and of NULL marks.
+    std::vector<const char*> pointers(size_t(rows) * n);
+    std::vector<unsigned long> lengths(size_t(rows) * n);
+    std::vector<char> indicators(size_t(rows) * n);
+    for (size_t i = 0; i < n; ++i) {
+        for (qsizetype r = 0; r < rows; ++r) {
+            const auto& v = values[size_t(r) * n + i];
+            const size_t at = i * size_t(rows) + size_t(r);
+            if (!v) {
+                pointers[at] = "";
+                indicators[at] = STMT_INDICATOR_NULL;
+            } else {
+                pointers[at] = v->isNull() ? "" : v->data();
+                lengths[at] = static_cast<unsigned long>(v->size());
+                indicators[at] = STMT_INDICATOR_NONE;
+            }
+        }
+        MYSQL_BIND& b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        b.buffer_type = MYSQL_TYPE_BLOB;
+        b.buffer = &pointers[i * size_t(rows)];
+        b.length = &lengths[i * size_t(rows)];
+        b.u.indicator = &indicators[i * size_t(rows)];
+    }
+    return runBound(binds.data(), rows);
+}
+
+Outcome PreparedStatement::runBound(void* bindsArg, qsizetype rows) {
+    auto* stmt = static_cast<MYSQL_STMT*>(stmt_);
+    auto& d = *server_->d;
+    const Deadline deadline = mainThreadDeadline(server_->mainThreadLimitSeconds);
+    Turn turn(d, deadline);
+    if (!turn.held()) return failure(0, busyText());
+    if (!d.connected || !d.mysql || turn.closing() || d.session != session_)
+        return failure(kNotConnected, QStringLiteral("Not connected to a server"));
+    unsigned int arraySize = static_cast<unsigned int>(rows);
+    mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize);
+    auto* binds = static_cast<MYSQL_BIND*>(bindsArg);
+    if (params_ > 0 && mysql_stmt_bind_param(stmt, binds) != 0)
+        return failure(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)));
+    Watch watch(d, deadline);
+    Outcome out;
+    if (mysql_stmt_execute(stmt) != 0) {
+        out = failure(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)));
+    } else {
+        out.ok = true;
+        out.affectedRows = mysql_stmt_affected_rows(stmt);
+        out.insertId = mysql_stmt_insert_id(stmt);
+        out.warnings = mysql_warning_count(d.mysql);
+        // A statement that returns rows has them read and dropped, so the session stays in step.
+        if (mysql_stmt_field_count(stmt) > 0) {
+            while (mysql_stmt_fetch(stmt) == 0) {}
+        }
+    }
+    mysql_stmt_free_result(stmt);
+    if (watch.ended()) return failure(CR_SERVER_LOST, noAnswerText(server_->mainThreadLimitSeconds));
+    d.syncEscaper();
+    return out;
 }
 
 QByteArray MySQLCommunityServer::quoteString(QByteArrayView value) {

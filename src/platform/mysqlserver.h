@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace varo {
 
 class MySQLCommunityServer;
+class PreparedStatement;
 
 // What the server said about one column of a result.
 struct FieldInfo {
@@ -190,6 +192,40 @@ struct [[nodiscard]] Outcome {
     explicit operator bool() const { return ok; }
 };
 
+// A statement prepared on a connection, run again and again with new parameter values. Each value
+// is bound as bytes that the server takes as they are, with no conversion from the session's
+// character set: a text column receives exactly the bytes it was given, a number or date column
+// reads them as its text. It must not outlive a session: once its connection has closed or
+// connected again, every run fails with "not connected".
+class PreparedStatement {
+public:
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    int paramCount() const { return params_; }
+    // Runs the statement once; values[i] is parameter i (nullopt: NULL).
+    Outcome execute(const std::vector<std::optional<QByteArrayView>>& values);
+    // Runs it for `rows` rows of parameters in one exchange (the server's bulk execution);
+    // values holds rows * paramCount() values, row after row. The outcome is that of the whole:
+    // on a failure rows before the failing one may have been done, so a caller that must know
+    // runs it inside a savepoint. Only where supportsBulk() and paramCount() > 0.
+    Outcome executeBulk(qsizetype rows, const std::vector<std::optional<QByteArrayView>>& values);
+    // Whether the server runs many rows of parameters in one exchange (MariaDB 10.2 and later).
+    bool supportsBulk() const { return bulk_; }
+
+private:
+    friend class MySQLCommunityServer;
+    PreparedStatement() = default;
+    Outcome runBound(void* binds, qsizetype rows);
+
+    std::shared_ptr<MySQLCommunityServer> server_;
+    void* stmt_ = nullptr;  // MYSQL_STMT*
+    quint64 session_ = 0;
+    int params_ = 0;
+    bool bulk_ = false;
+};
+
 // How long a statement of the main thread may take, by default: long enough for the structure
 // changes and bulk updates that the windows run there on tables of a good size, short enough that
 // a server that stopped answering leaves the window usable soon.
@@ -250,6 +286,20 @@ public:
     // Inserts a record; every name and value quoted.
     Outcome InsertRecord(const QString& table, const DatabaseRecord& record);
 
+    // Runs one statement and hands its rows over one at a time as the server sends them, keeping
+    // none: for reading a table too big to hold. onFields gets the columns before the first row;
+    // onRow gets each row's values (null for NULL) and lengths and returns false to stop early
+    // (the rest of the result is then read and dropped). With storedBytes the rows come as the
+    // tables store them (see runStoredBytes). The outcome holds no records.
+    Outcome runEachRow(QByteArrayView sql, const std::function<void(const std::vector<FieldInfo>&)>& onFields,
+                       const std::function<bool(const char* const* values, const unsigned long* lengths)>& onRow,
+                       bool storedBytes = false);
+    // Prepares a statement with ? placeholders; null with error set when the server refuses it.
+    std::unique_ptr<PreparedStatement> prepare(QByteArrayView sql, Outcome* error = nullptr);
+    // Whether the session is inside a transaction now (as the server said after the last
+    // statement): after a failure, false means the server rolled the whole transaction back.
+    bool inTransaction();
+
     // A string literal for this connection: quotes around the value escaped by the connection
     // itself, right for its character set and under NO_BACKSLASH_ESCAPES.
     QByteArray quoteString(QByteArrayView value);
@@ -276,6 +326,7 @@ public:
     struct Impl;
 
 private:
+    friend class PreparedStatement;
     MySQLCommunityServer();
     std::unique_ptr<Impl> d;
 };
