@@ -1,0 +1,285 @@
+#include "importexport/delimitedimport.h"
+
+#include "importexport/delimitedreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace varo {
+
+const QString kMapYes = QStringLiteral("->");
+const QString kMapNo = QStringLiteral("*");
+const QString kMapClear = QString(QChar(0x2022));
+
+void loadFileFields(ImportMappingLists& lists, const QList<QByteArray>& fields) {
+    lists.fileFields.clear();
+    for (const QByteArray& f : fields) lists.fileFields << QString::fromUtf8(f);
+    lists.realFileFields = lists.fileFields.size();
+}
+
+void deriveColumns(ImportMappingLists& lists, const QStringList& tableColumns) {
+    lists.columns.clear();
+    lists.markers.clear();
+    lists.realColumns = 0;
+    qsizetype c = 0;
+    if (!tableColumns.isEmpty()) {
+        c = lists.fileFields.size();
+        lists.columns = tableColumns;
+        lists.realColumns = tableColumns.size();
+    }
+    const qsizetype n = std::max(c, lists.columns.size());
+    for (qsizetype i = 0; i < n; ++i) lists.markers << kMapNo;
+    while (lists.fileFields.size() - 1 < n) lists.fileFields << QString();
+    while (lists.columns.size() - 1 < n) lists.columns << QString();
+}
+
+void mapAll(ImportMappingLists& lists) {
+    for (qsizetype i = 0; i < lists.markers.size(); ++i) {
+        const bool pair = i < lists.fileFields.size() && i < lists.columns.size() && !lists.fileFields[i].isEmpty() &&
+                          !lists.columns[i].isEmpty();
+        lists.markers[i] = pair ? kMapYes : kMapNo;
+    }
+}
+
+void clearMap(ImportMappingLists& lists) {
+    for (QString& m : lists.markers) m = kMapClear;
+}
+
+ImportMapping collectMapping(const ImportMappingLists& lists) {
+    ImportMapping m;
+    for (qsizetype i = 0; i < lists.markers.size(); ++i) {
+        if (lists.markers[i].compare(kMapYes, Qt::CaseInsensitive) != 0) continue;
+        m.fileField.push_back(int(i + 1));
+        m.column.push_back(i < lists.columns.size() ? lists.columns[i].toUtf8() : QByteArray());
+    }
+    return m;
+}
+
+bool tableColumns(MySQLCommunityServer& server, const QString& table, QStringList& columns, QString& error) {
+    columns.clear();
+    const Outcome o = server.run(QByteArrayView("SHOW COLUMNS FROM " + quoteIdentifier(table)));
+    if (!o.ok || !o.records) {
+        error = o.errorText;
+        return false;
+    }
+    const RowStore& rows = o.records->rows();
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) columns << QString::fromUtf8(rows.cell(r, 0).toByteArray());
+    return true;
+}
+
+void ImportCounts::addError(const QString& line) {
+    std::lock_guard lock(m_);
+    if (!errlog_.isEmpty()) errlog_ += u'\n';
+    errlog_ += line;
+    ++errors;
+}
+
+QString ImportCounts::errlog() const {
+    std::lock_guard lock(m_);
+    return errlog_;
+}
+
+// ---- RecordInserter -------------------------------------------------------------------------------
+
+struct RecordInserter::Statement {
+    std::unique_ptr<PreparedStatement> prepared;
+    Outcome refusal;  // why it could not be prepared
+};
+
+RecordInserter::RecordInserter(ServerPtr server, QString table, ImportMapping mapping, ImportCounts& counts)
+    : server_(std::move(server)), table_(std::move(table)), mapping_(std::move(mapping)), counts_(counts) {
+    // The mapping's pairs sorted by file field, so a short record uses a prefix of them.
+    std::vector<size_t> order(mapping_.fileField.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mapping_.fileField[a] < mapping_.fileField[b]; });
+    ImportMapping sorted;
+    for (size_t i : order) {
+        sorted.fileField.push_back(mapping_.fileField[i]);
+        sorted.column.push_back(mapping_.column[i]);
+    }
+    mapping_ = std::move(sorted);
+    statements_.resize(mapping_.fileField.size() + 1);
+
+    // Only an engine with transactions can take an exchange back, so only there are many rows
+    // sent at once.
+    const Outcome engine = server_->run(QByteArrayView(
+        "SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
+        "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = " + server_->quoteString(table_)));
+    transactional_ = engine.ok && engine.records && engine.records->RecordCount() > 0 &&
+                     engine.records->rows().cell(0, 0).compare("YES", Qt::CaseInsensitive) == 0;
+}
+
+RecordInserter::~RecordInserter() = default;
+
+RecordInserter::Statement* RecordInserter::statementFor(int columns) {
+    auto& slot = statements_[size_t(columns)];
+    if (!slot) {
+        slot = std::make_unique<Statement>();
+        QByteArray sql = "INSERT INTO " + quoteIdentifier(table_) + " (";
+        QByteArray marks;
+        for (int i = 0; i < columns; ++i) {
+            if (i) {
+                sql += ", ";
+                marks += ", ";
+            }
+            sql += quoteIdentifier(QByteArrayView(mapping_.column[size_t(i)]));
+            marks += '?';
+        }
+        sql += ") VALUES (" + marks + ")";
+        slot->prepared = server_->prepare(QByteArrayView(sql), &slot->refusal);
+    }
+    return slot.get();
+}
+
+void RecordInserter::fail(qint32 record, const QString& why) {
+    counts_.addError(QStringLiteral("Record # %1 Error: %2").arg(record).arg(why));
+}
+
+void RecordInserter::beginTransaction() {
+    if (!transactional_ || inTransaction_) return;
+    const Outcome o = server_->run(QByteArrayView("START TRANSACTION"));
+    inTransaction_ = o.ok;
+}
+
+void RecordInserter::commit() {
+    if (!inTransaction_) {
+        done_.clear();
+        return;
+    }
+    inTransaction_ = false;
+    const Outcome o = server_->run(QByteArrayView("COMMIT"));
+    if (!o.ok) {
+        // The records of this transaction did not stay after all.
+        for (const auto& [columns, held] : done_) {
+            --counts_.inserted;
+            fail(held.record, o.errorText);
+        }
+    }
+    done_.clear();
+}
+
+void RecordInserter::replayTransaction() {
+    // The server rolled the whole transaction back (a deadlock): what it had done is sent again.
+    std::vector<std::pair<int, Held>> again;
+    again.swap(done_);
+    counts_.inserted -= qint64(again.size());
+    inTransaction_ = false;
+    beginTransaction();
+    for (auto& [columns, held] : again) {
+        std::vector<Held> one;
+        one.push_back(std::move(held));
+        sendOneByOne(one, *statementFor(columns));
+    }
+}
+
+void RecordInserter::sendOneByOne(std::vector<Held>& rows, Statement& st) {
+    std::vector<std::optional<QByteArrayView>> values;
+    for (Held& h : rows) {
+        if (!st.prepared) {
+            fail(h.record, st.refusal.errorText);
+            continue;
+        }
+        values.clear();
+        for (const QByteArray& v : h.values) values.emplace_back(QByteArrayView(v));
+        const Outcome o = st.prepared->execute(values);
+        if (o.ok) {
+            ++counts_.inserted;
+            if (inTransaction_) done_.emplace_back(int(h.values.size()), std::move(h));
+            continue;
+        }
+        fail(h.record, o.errorText);
+        if (inTransaction_ && !server_->inTransaction()) replayTransaction();
+    }
+}
+
+void RecordInserter::flushChunk() {
+    if (chunk_.empty()) return;
+    Statement& st = *statementFor(chunkColumns_);
+    const bool bulk = transactional_ && inTransaction_ && st.prepared && st.prepared->supportsBulk() &&
+                      st.prepared->paramCount() > 0 && chunk_.size() > 1;
+    if (bulk) {
+        std::vector<std::optional<QByteArrayView>> values;
+        values.reserve(chunk_.size() * size_t(chunkColumns_));
+        for (const Held& h : chunk_)
+            for (const QByteArray& v : h.values) values.emplace_back(QByteArrayView(v));
+        const Outcome mark = server_->run(QByteArrayView("SAVEPOINT varo_import_chunk"));
+        const Outcome o = mark.ok ? st.prepared->executeBulk(qsizetype(chunk_.size()), values) : mark;
+        if (o.ok) {
+            counts_.inserted += qint64(chunk_.size());
+            for (Held& h : chunk_) done_.emplace_back(int(h.values.size()), std::move(h));
+            chunk_.clear();
+            return;
+        }
+        if (mark.ok && server_->inTransaction()) {
+            // Back to before the exchange, then each record alone, so only the bad ones fail.
+            const Outcome back = server_->run(QByteArrayView("ROLLBACK TO SAVEPOINT varo_import_chunk"));
+            (void)back;  // when it fails the transaction has gone, which the check below sees
+        }
+        if (!server_->inTransaction()) replayTransaction();
+    }
+    sendOneByOne(chunk_, st);
+    chunk_.clear();
+}
+
+void RecordInserter::add(qint32 record, std::vector<QByteArray>& fields) {
+    int columns = 0;
+    while (columns < int(mapping_.fileField.size()) && mapping_.fileField[size_t(columns)] <= int(fields.size())) ++columns;
+    if (columns != chunkColumns_ || int(chunk_.size()) >= kChunkRows) {
+        flushChunk();
+        chunkColumns_ = columns;
+    }
+    if (++sinceCommit_ > kTransactionRows) {
+        flushChunk();
+        commit();
+        sinceCommit_ = 1;
+    }
+    beginTransaction();
+    Held h;
+    h.record = record;
+    h.values.reserve(size_t(columns));
+    for (int i = 0; i < columns; ++i) h.values.push_back(std::move(fields[size_t(mapping_.fileField[size_t(i)] - 1)]));
+    chunk_.push_back(std::move(h));
+}
+
+void RecordInserter::finish() {
+    flushChunk();
+    commit();
+}
+
+// ---- The run ----------------------------------------------------------------------------------------
+
+bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error) {
+    QFile file(settings.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("The file \"%1\" could not be opened: %2").arg(QFileInfo(settings.path).fileName(), file.errorString());
+        return false;
+    }
+    RecordInserter inserter(server, settings.table, settings.mapping, counts);
+    DelimitedReader reader(settings.separator, settings.escape);
+    reader.onError = [&](qint32, const QString& line) { counts.addError(line); };
+    reader.onRecord = [&](qint32 record, std::vector<QByteArray>& fields) {
+        if (record == 1 && !settings.importFirstLine) return;
+        inserter.add(record, fields);
+    };
+    std::vector<char> buf(size_t(1) << 16);
+    bool ok = true;
+    while (!counts.cancel) {
+        const qint64 n = file.read(buf.data(), qint64(buf.size()));
+        if (n < 0) {
+            error = QStringLiteral("The file \"%1\" could not be read: %2").arg(QFileInfo(settings.path).fileName(), file.errorString());
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        reader.feed(buf.data(), n);
+        counts.bytesRead += n;
+    }
+    // A read error leaves the record in progress unfinished: it is not known to be whole.
+    if (ok) reader.finish();
+    inserter.finish();
+    return ok;
+}
+
+} // namespace varo

@@ -1,0 +1,249 @@
+#include "importexport/delimitedoutput.h"
+
+#include "platform/mysqlserver.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace varo {
+
+namespace {
+
+constexpr qsizetype kFlushBytes = qsizetype(1) << 20;
+constexpr qsizetype kPumpRows = 4096;
+const char kLineEnd = '\n';
+
+// Which bytes the value rules touch, per form: the escaping rules look at eight bytes, the
+// blanking rules at four. A value without any of them is copied as it stands.
+struct SpecialBytes {
+    bool escaped[256] = {};
+    bool blankedComma[256] = {};
+    bool blankedTab[256] = {};
+    SpecialBytes() {
+        for (unsigned char c : {'\\', '"', '\'', '\r', '\n', '\t', '\0', '%'}) escaped[c] = true;
+        for (unsigned char c : {'\r', '\n', '\0'}) blankedComma[c] = blankedTab[c] = true;
+        blankedComma[static_cast<unsigned char>(',')] = true;
+        blankedTab[static_cast<unsigned char>('\t')] = true;
+    }
+};
+const SpecialBytes kSpecial;
+
+} // namespace
+
+DelimitedFormat DelimitedFormat::of(QStringView outputType) {
+    DelimitedFormat f;
+    if (outputType.compare(u"tab", Qt::CaseInsensitive) == 0 || outputType.compare(u"excel", Qt::CaseInsensitive) == 0) {
+        f.separator = '\t';
+        f.enclose = false;
+    }
+    return f;
+}
+
+void appendDelimitedValue(QByteArray& out, QByteArrayView value, const DelimitedFormat& format, bool escapespecials) {
+    if (format.enclose) out.append('"');
+    const bool* special = escapespecials ? kSpecial.escaped
+                          : format.separator == ',' ? kSpecial.blankedComma
+                                                    : kSpecial.blankedTab;
+    const char* p = value.data();
+    const char* end = p + value.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && !special[static_cast<unsigned char>(*p)]) ++p;
+        if (p > run) out.append(run, p - run);
+        if (p == end) break;
+        const char c = *p++;
+        if (escapespecials) {
+            switch (c) {
+            case '\0': break;
+            case '\r': out.append("\\r", 2); break;
+            case '\n': out.append("\\n", 2); break;
+            case '\t': out.append("\\t", 2); break;
+            default:
+                out.append('\\');
+                out.append(c);
+            }
+        } else if (c == '\r' || c == format.separator) {
+            out.append(' ');
+        }
+        // A line feed or NUL is dropped.
+    }
+    if (format.enclose) out.append('"');
+}
+
+QByteArray delimitedNamesRecord(const QList<QByteArray>& names, const DelimitedFormat& format) {
+    QByteArray line;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i) line.append(format.separator);
+        if (format.enclose) line.append('"');
+        line.append(names[i]);
+        if (format.enclose) line.append('"');
+    }
+    return line;
+}
+
+DelimitedFile::DelimitedFile(QString path, QStringView outputType, DelimitedOptions options)
+    : path_(std::move(path)), format_(DelimitedFormat::of(outputType)), options_(options) {}
+
+DelimitedFile::~DelimitedFile() {
+    if (file_.isOpen()) file_.close();
+    if (!committed_ && !file_.fileName().isEmpty()) file_.remove();
+}
+
+bool DelimitedFile::open() {
+    const QFileInfo target(path_);
+    // A name of our own beside the target: rename() then replaces the target in one step.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString name = target.absolutePath() + "/." + target.fileName() + "." +
+                             QString::number(QRandomGenerator::global()->generate(), 16) + ".part";
+        file_.setFileName(name);
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+        if (file_.error() != QFileDevice::OpenError || QFileInfo::exists(name) == false) break;
+    }
+    error_ = QStringLiteral("The file \"%1\" could not be created: %2").arg(target.fileName(), file_.errorString());
+    file_.setFileName(QString());
+    return false;
+}
+
+void DelimitedFile::fail(const QString& why) {
+    if (error_.isEmpty())
+        error_ = QStringLiteral("The file \"%1\" could not be written: %2").arg(QFileInfo(path_).fileName(), why);
+}
+
+void DelimitedFile::flush() {
+    if (!line_.isEmpty() && error_.isEmpty()) {
+        if (file_.write(line_) != line_.size()) fail(file_.errorString());
+    }
+    line_.clear();
+}
+
+void DelimitedFile::writeNames(const QList<QByteArray>& names) {
+    line_.append(delimitedNamesRecord(names, format_));
+    line_.append(kLineEnd);
+    first_ = true;
+}
+
+void DelimitedFile::endRecord() {
+    line_.append(kLineEnd);
+    first_ = true;
+    ++records_;
+    if (line_.size() >= kFlushBytes) flush();
+}
+
+bool DelimitedFile::commit() {
+    flush();
+    if (!file_.isOpen()) return false;
+    if (error_.isEmpty() && !file_.flush()) fail(file_.errorString());
+    file_.close();
+    if (error_.isEmpty() && file_.error() != QFileDevice::NoError) fail(file_.errorString());
+    if (!error_.isEmpty()) {
+        file_.remove();
+        return false;
+    }
+    if (std::rename(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(path_).constData()) != 0) {
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+        file_.remove();
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+DelimitedExportResult writeDelimitedRows(const QString& path, QStringView outputType, DelimitedOptions options,
+                                         const QList<QByteArray>& names, qsizetype rowCount,
+                                         const std::function<void(qsizetype row, DelimitedFile& file)>& writeRow,
+                                         ExportProgress& progress) {
+    DelimitedExportResult result;
+    DelimitedFile file(path, outputType, options);
+    if (!file.open()) {
+        result.error = file.error();
+        return result;
+    }
+    progress.total = rowCount;
+    progress.done = 0;
+    progress.phase = ExportProgress::Writing;
+    if (options.includefieldnames) file.writeNames(names);
+    for (qsizetype row = 0; row < rowCount; ++row) {
+        if (progress.cancel) break;
+        writeRow(row, file);
+        file.endRecord();
+        progress.done.store(row + 1, std::memory_order_relaxed);
+        if (progress.pump && (row + 1) % kPumpRows == 0) progress.pump();
+        if (!file.error().isEmpty()) break;
+    }
+    progress.phase = ExportProgress::Done;
+    result.written = file.commit();
+    result.error = file.error();
+    return result;
+}
+
+DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const QString& table, const QString& path,
+                                           QStringView outputType, DelimitedOptions options, ExportProgress& progress) {
+    DelimitedExportResult result;
+    const QByteArray name = quoteIdentifier(table);
+    progress.phase = ExportProgress::Counting;
+    const Outcome count = server.run(QByteArrayView("Select COUNT(*) from " + name));
+    if (!count.ok) {
+        result.error = count.errorText;
+        return result;
+    }
+    if (!count.records || count.records->RecordCount() == 0) return result;
+    progress.total = count.records->rows().cell(0, 0).toByteArray().toLongLong();
+    progress.done = 0;
+    progress.phase = ExportProgress::Grabbing;
+
+    // The file is made when the first row arrives: a table without rows gives none.
+    std::unique_ptr<DelimitedFile> file;
+    QList<QByteArray> names;
+    int columns = 0;
+    qint64 written = 0;
+    bool stopped = false;
+    const Outcome data = server.runEachRow(
+        QByteArrayView("Select * from " + name),
+        [&](const std::vector<FieldInfo>& fields) {
+            columns = int(fields.size());
+            for (const FieldInfo& f : fields) names << f.name;
+        },
+        [&](const char* const* values, const unsigned long* lengths) {
+            if (progress.cancel) {
+                stopped = true;
+                return false;
+            }
+            if (!file) {
+                file = std::make_unique<DelimitedFile>(path, outputType, options);
+                if (!file->open()) return false;
+                progress.phase = ExportProgress::Writing;
+                if (options.includefieldnames) file->writeNames(names);
+            }
+            for (int c = 0; c < columns; ++c)
+                file->addValue(values[c] ? QByteArrayView(values[c], qsizetype(lengths[c])) : QByteArrayView());
+            file->endRecord();
+            ++written;
+            progress.done.store(written, std::memory_order_relaxed);
+            if (progress.pump && written % kPumpRows == 0) progress.pump();
+            return file->error().isEmpty();
+        },
+        true);
+    progress.phase = ExportProgress::Done;
+    if (!file) {
+        if (!data.ok) result.error = data.errorText;
+        return result;
+    }
+    if (!file->error().isEmpty()) {
+        result.error = file->error();
+        return result;
+    }
+    // A statement that broke off halfway (the server gone) leaves no file that looks complete.
+    if (!data.ok && !stopped) {
+        result.error = data.errorText;
+        return result;
+    }
+    result.written = file->commit();
+    result.error = file->error();
+    return result;
+}
+
+} // namespace varo

@@ -1,0 +1,203 @@
+#include "importexport/delimitedreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+namespace varo {
+
+QByteArray unescapeField(QByteArray value, QByteArrayView escape) {
+    if (escape.isEmpty() || !value.contains(escape)) return value;
+    QByteArray out;
+    out.reserve(value.size());
+    const qsizetype n = value.size();
+    const qsizetype e = escape.size();
+    for (qsizetype i = 0; i < n;) {
+        if (QByteArrayView(value).sliced(i).startsWith(escape)) {
+            // A pair gives one escape character; one alone is dropped.
+            if (QByteArrayView(value).sliced(i + e).startsWith(escape)) {
+                out.append(escape.data(), e);
+                i += 2 * e;
+            } else {
+                i += e;
+            }
+        } else {
+            out.append(value[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+DelimitedReader::DelimitedReader(char separator, QByteArray escape) : separator_(separator), escape_(std::move(escape)) {}
+
+void DelimitedReader::startRecordIfNeeded() {
+    if (!inRecord_) {
+        inRecord_ = true;
+        ++record_;
+    }
+}
+
+void DelimitedReader::nextField() {
+    fields_.push_back(unescapeField(std::move(buffer_), escape_));
+    buffer_.clear();
+    ++field_;
+    state_ = State::FieldStart;
+}
+
+void DelimitedReader::endRecord() {
+    fields_.push_back(unescapeField(std::move(buffer_), escape_));
+    buffer_.clear();
+    if (onRecord) onRecord(record_, fields_);
+    fields_.clear();
+    field_ = 1;
+    inRecord_ = false;
+    rejected_ = false;
+    state_ = State::FieldStart;
+}
+
+void DelimitedReader::feed(const char* data, qsizetype size) {
+    const char* p = data;
+    const char* end = data + size;
+    while (p < end) {
+        const char c = *p++;
+        if (afterCR_) {
+            afterCR_ = false;
+            if (c == '\n') continue;
+        }
+        const bool lineEnd = c == '\r' || c == '\n';
+        switch (state_) {
+        case State::FieldStart:
+            if (!inRecord_ && lineEnd) {
+                // A blank line is no record.
+                afterCR_ = c == '\r';
+                continue;
+            }
+            startRecordIfNeeded();
+            if (c == separator_) nextField();
+            else if (c == '"') state_ = State::Quoted;
+            else if (lineEnd) {
+                endRecord();
+                afterCR_ = c == '\r';
+            } else {
+                buffer_.append(c);
+                state_ = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (c == separator_) {
+                nextField();
+            } else if (c == '"') {
+                if (onError)
+                    onError(record_, QStringLiteral("Record # %1 An error occured reading field %2 of line %1").arg(record_).arg(field_));
+                rejected_ = true;
+                buffer_.clear();
+                state_ = State::StrayQuote;
+            } else if (lineEnd) {
+                endRecord();
+                afterCR_ = c == '\r';
+            } else {
+                // The quick way through the plain bytes of an unquoted field.
+                const char* run = p - 1;
+                while (p < end && *p != separator_ && *p != '"' && *p != '\r' && *p != '\n') ++p;
+                buffer_.append(run, p - run);
+            }
+            break;
+        case State::StrayQuote:
+            // The rest of the rejected field is passed over; the separator or line end that
+            // ends it still counts, so the fields after it keep their places.
+            if (c == separator_) nextField();
+            else if (lineEnd) {
+                endRecord();
+                afterCR_ = c == '\r';
+            }
+            break;
+        case State::Quoted:
+            if (c == '"') {
+                state_ = State::QuoteSeen;
+            } else {
+                const char* run = p - 1;
+                while (p < end && *p != '"') ++p;
+                buffer_.append(run, p - run);
+            }
+            break;
+        case State::QuoteSeen:
+            if (c == '"') {
+                buffer_.append('"');
+                state_ = State::Quoted;
+            } else if (c == separator_) {
+                nextField();
+            } else if (lineEnd) {
+                endRecord();
+                afterCR_ = c == '\r';
+            } else {
+                buffer_.append(c);
+                state_ = State::Quoted;
+            }
+            break;
+        }
+    }
+}
+
+void DelimitedReader::finish() {
+    afterCR_ = false;
+    if (!inRecord_) return;
+    if (state_ == State::Quoted) {
+        if (onError)
+            onError(record_, QStringLiteral("Record # %1 Unterminated quote on line %1 field %2").arg(record_).arg(field_));
+        buffer_.clear();
+        fields_.clear();
+        field_ = 1;
+        inRecord_ = false;
+        state_ = State::FieldStart;
+        return;
+    }
+    endRecord();
+}
+
+QList<QByteArray> firstLineFields(QByteArrayView firstLine, QByteArrayView separator) {
+    qsizetype end = 0;
+    while (end < firstLine.size() && firstLine[end] != '\r' && firstLine[end] != '\n') ++end;
+    const QByteArray line = firstLine.first(end).toByteArray();
+    QList<QByteArray> fields;
+    if (separator.isEmpty()) {
+        fields << line;
+    } else {
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = line.indexOf(separator, from);
+            fields << line.mid(from, at < 0 ? -1 : at - from);
+            if (at < 0) break;
+            from = at + separator.size();
+        }
+    }
+    for (QByteArray& f : fields) f.replace("\"", "");
+    return fields;
+}
+
+bool readFirstLine(const QString& path, QByteArray& line, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("The file \"%1\" could not be opened: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        return false;
+    }
+    line.clear();
+    char buf[65536];
+    for (;;) {
+        const qint64 n = file.read(buf, sizeof buf);
+        if (n < 0) {
+            error = QStringLiteral("The file \"%1\" could not be read: %2").arg(QFileInfo(path).fileName(), file.errorString());
+            return false;
+        }
+        if (n == 0) return true;
+        for (qint64 i = 0; i < n; ++i) {
+            if (buf[i] == '\r' || buf[i] == '\n') {
+                line.append(buf, i);
+                return true;
+            }
+        }
+        line.append(buf, n);
+    }
+}
+
+} // namespace varo

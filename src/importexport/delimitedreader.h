@@ -1,0 +1,66 @@
+#pragma once
+// The reader of delimited import files: bytes in, records of fields out. A record ends at CR, LF
+// or CR LF; fields are split at one separator byte; a field that begins with a double quote is
+// quoted, holds separators and line ends as data and a doubled quote as one quote. No text
+// encoding is assumed: every byte of a value is the file's own.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace varo {
+
+// The escape rule applied to every field once it is cut out: each pair of escape characters
+// gives one, an escape character standing alone disappears and the byte after it stays. An
+// empty escape leaves the value as it is.
+QByteArray unescapeField(QByteArray value, QByteArrayView escape);
+
+class DelimitedReader {
+public:
+    DelimitedReader(char separator, QByteArray escape);
+
+    // A finished record: its number (records are counted from 1 in the order they begin; blank
+    // lines are no records) and its fields in file order. A field the reader rejected keeps its
+    // place as an empty value, so the fields after it stay in their columns.
+    std::function<void(qint32 record, std::vector<QByteArray>& fields)> onRecord;
+    // An error of the reader, as its line for the run's error list.
+    std::function<void(qint32 record, const QString& line)> onError;
+
+    // Reads the next bytes of the file.
+    void feed(const char* data, qsizetype size);
+    // The end of the file (or of the reading, at a cancel): a record in progress is finished as
+    // at a line end, also when the file does not end in one; one inside an open quoted field is
+    // an error and is not handed on.
+    void finish();
+
+    qint32 recordNumber() const { return record_; }
+
+private:
+    enum class State { FieldStart, Unquoted, StrayQuote, Quoted, QuoteSeen };
+    void nextField();
+    void endRecord();
+    void startRecordIfNeeded();
+
+    char separator_;
+    QByteArray escape_;
+    State state_ = State::FieldStart;
+    bool inRecord_ = false;
+    bool afterCR_ = false;  // the last byte was a CR that ended a record: an LF now belongs to it
+    bool rejected_ = false; // the record holds a field the reader rejected
+    qint32 record_ = 0;
+    qint32 field_ = 1;
+    QByteArray buffer_;
+    std::vector<QByteArray> fields_;
+};
+
+// The fields of a first line as the wizard lists them: the line (up to its first CR or LF) cut
+// at every occurrence of the whole separator, with every double quote removed.
+QList<QByteArray> firstLineFields(QByteArrayView firstLine, QByteArrayView separator);
+
+// The first line of a file (its bytes before the first CR or LF). False with error set when the
+// file cannot be opened or read.
+bool readFirstLine(const QString& path, QByteArray& line, QString& error);
+
+} // namespace varo

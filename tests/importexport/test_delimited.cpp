@@ -1,0 +1,456 @@
+// Delimited export and import: the value rules, the whole-table writer and the import against
+// the sandbox server, byte by byte and row by row.
+#include "importexport/delimitedimport.h"
+#include "importexport/delimitedoutput.h"
+#include "importexport/delimitedreader.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace varo;
+using varo::test::ScratchDatabase;
+
+namespace {
+
+QByteArray value(QByteArrayView v, const char* type, bool escape) {
+    QByteArray out;
+    appendDelimitedValue(out, v, DelimitedFormat::of(QString::fromLatin1(type)), escape);
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<no file>";
+    return f.readAll();
+}
+
+void must(const ServerPtr& db, const QByteArray& sql) {
+    const Outcome o = db->run(QByteArrayView(sql));
+    ASSERT_TRUE(o.ok) << o.errorText.toStdString() << " in " << sql.toStdString();
+}
+
+// Every row of a query, cells joined by "|", NULL as \N, for comparing with what should be there.
+QList<QByteArray> rowsOf(const ServerPtr& db, const QByteArray& sql) {
+    QList<QByteArray> out;
+    const Outcome o = db->run(QByteArrayView(sql));
+    EXPECT_TRUE(o.ok) << o.errorText.toStdString();
+    if (!o.ok || !o.records) return out;
+    const RowStore& rows = o.records->rows();
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        QByteArray line;
+        for (int c = 0; c < rows.fieldCount(); ++c) {
+            if (c) line += '|';
+            line += rows.isNull(r, c) ? QByteArray("\\N") : rows.cell(r, c).toByteArray();
+        }
+        out << line;
+    }
+    return out;
+}
+
+struct Read {
+    std::vector<std::pair<qint32, QList<QByteArray>>> records;
+    QStringList errors;
+};
+
+Read readAll(QByteArrayView bytes, char sep = ',', QByteArray escape = "\\", qsizetype step = 0) {
+    Read r;
+    DelimitedReader reader(sep, escape);
+    reader.onRecord = [&](qint32 n, std::vector<QByteArray>& f) { r.records.emplace_back(n, QList<QByteArray>(f.begin(), f.end())); };
+    reader.onError = [&](qint32, const QString& line) { r.errors << line; };
+    if (step <= 0) {
+        reader.feed(bytes.data(), bytes.size());
+    } else {
+        for (qsizetype i = 0; i < bytes.size(); i += step) reader.feed(bytes.data() + i, std::min(step, bytes.size() - i));
+    }
+    reader.finish();
+    return r;
+}
+
+} // namespace
+
+// ---- The value rules ----------------------------------------------------------------------------
+
+TEST(DelimitedOutput, ValueRulesByFormAndEscaping) {
+    struct Case {
+        const char* in;
+        const char* type;
+        bool escape;
+        const char* out;
+    } cases[] = {
+        {"a,b", "csv", false, "\"a b\""},
+        {"a,b", "csv", true, "\"a,b\""},
+        {"a\tb", "tab", false, "a b"},
+        {"a\tb", "tab", true, "a\\tb"},
+        {"a\tb", "csv", false, "\"a\tb\""},
+        {"a,b", "tab", false, "a,b"},
+        {"a\r\nb", "csv", false, "\"a b\""},
+        {"a\r\nb", "csv", true, "\"a\\r\\nb\""},
+        {"say \"hi\"", "csv", false, "\"say \"hi\"\""},
+        {"say \"hi\"", "csv", true, "\"say \\\"hi\\\"\""},
+        {"\\\"", "tab", true, "\\\\\\\""},
+        {"50%", "tab", true, "50\\%"},
+        {"50%", "tab", false, "50%"},
+        {"it's", "excel", true, "it\\'s"},
+        {"it's", "EXCEL", false, "it's"},
+        {"", "csv", false, "\"\""},
+        {"", "tab", true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(value(QByteArrayView(c.in), c.type, c.escape), QByteArray(c.out)) << c.in << " " << c.type << " " << c.escape;
+    // NUL goes whatever the escaping says.
+    EXPECT_EQ(value(QByteArrayView("a\0b", 3), "tab", true), "ab");
+    EXPECT_EQ(value(QByteArrayView("a\0b", 3), "tab", false), "ab");
+    // Names are enclosed in the comma form, never escaped.
+    EXPECT_EQ(delimitedNamesRecord({"a,b", "say \"x\""}, DelimitedFormat::of(u"csv")), "\"a,b\",\"say \"x\"\"");
+    EXPECT_EQ(delimitedNamesRecord({"one"}, DelimitedFormat::of(u"tab")), "one");
+    EXPECT_EQ(delimitedNamesRecord({}, DelimitedFormat::of(u"tab")), "");
+}
+
+// ---- The whole-table writer ------------------------------------------------------------------------
+
+class TableExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = scratch.connect();
+        must(db, "CREATE TABLE t (id INT PRIMARY KEY, txt VARCHAR(40) CHARACTER SET utf8mb4, "
+                 "lat VARCHAR(20) CHARACTER SET latin1, n INT NULL) ENGINE=InnoDB");
+        must(db, "INSERT INTO t VALUES (1, 'a,b', 'caf\xC3\xA9', NULL), (2, 'say \"hi\"\tthere', 'x', 7), "
+                 "(3, 'line\r\nend\\\\', '', 0), (4, '\xE2\x82\xAC 50%', NULL, -1)");
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    ScratchDatabase scratch;
+    ServerPtr db;
+    QTemporaryDir dir;
+};
+
+TEST_F(TableExport, EachFormIsWrittenByteByByte) {
+    struct Case {
+        const char* type;
+        bool escape, names;
+        QByteArray expected;
+    } cases[] = {
+        {"csv", false, true,
+         "\"id\",\"txt\",\"lat\",\"n\"\n"
+         "\"1\",\"a b\",\"caf\xE9\",\"\"\n"
+         "\"2\",\"say \"hi\"\tthere\",\"x\",\"7\"\n"
+         "\"3\",\"line end\\\",\"\",\"0\"\n"
+         "\"4\",\"\xE2\x82\xAC 50%\",\"\",\"-1\"\n"},
+        {"csv", true, false,
+         "\"1\",\"a,b\",\"caf\xE9\",\"\"\n"
+         "\"2\",\"say \\\"hi\\\"\\tthere\",\"x\",\"7\"\n"
+         "\"3\",\"line\\r\\nend\\\\\",\"\",\"0\"\n"
+         "\"4\",\"\xE2\x82\xAC 50\\%\",\"\",\"-1\"\n"},
+        {"tab", false, true,
+         "id\ttxt\tlat\tn\n"
+         "1\ta,b\tcaf\xE9\t\n"
+         "2\tsay \"hi\" there\tx\t7\n"
+         "3\tline end\\\t\t0\n"
+         "4\t\xE2\x82\xAC 50%\t\t-1\n"},
+        {"excel", true, true,
+         "id\ttxt\tlat\tn\n"
+         "1\ta,b\tcaf\xE9\t\n"
+         "2\tsay \\\"hi\\\"\\tthere\tx\t7\n"
+         "3\tline\\r\\nend\\\\\t\t0\n"
+         "4\t\xE2\x82\xAC 50\\%\t\t-1\n"},
+    };
+    for (const Case& c : cases) {
+        // The server returns the rows of this small table in key order.
+        ExportProgress progress;
+        const QString file = path("out.txt");
+        const DelimitedExportResult r =
+            exportTableDelimited(*db, "t", file, QString::fromLatin1(c.type), {c.escape, c.names}, progress);
+        ASSERT_TRUE(r.written) << r.error.toStdString();
+        EXPECT_EQ(fileBytes(file), c.expected) << c.type << " " << c.escape;
+        EXPECT_EQ(progress.done.load(), 4);
+        EXPECT_EQ(progress.total.load(), 4);
+    }
+    // Nothing else was left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(TableExport, NoRowsNoTableOrNoWritingGiveNoFile) {
+    must(db, "CREATE TABLE empty (id INT)");
+    ExportProgress progress;
+    DelimitedExportResult r = exportTableDelimited(*db, "empty", path("e.csv"), u"csv", {}, progress);
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path("e.csv")));
+
+    r = exportTableDelimited(*db, "nosuch", path("n.csv"), u"csv", {}, progress);
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.error.contains("nosuch")) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(path("n.csv")));
+
+    // A folder that cannot be written: an error, and the file that was there stays as it was.
+    QDir(dir.path()).mkdir("ro");
+    const QString old = path("ro/t.csv");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ::chmod(QFile::encodeName(path("ro")).constData(), 0555);
+    if (::geteuid() != 0) {
+        r = exportTableDelimited(*db, "t", old, u"csv", {}, progress);
+        EXPECT_FALSE(r.written);
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(fileBytes(old), "old");
+    }
+    ::chmod(QFile::encodeName(path("ro")).constData(), 0755);
+
+    // A full disk, as a file size limit shows it: the write fails, the error says so and the
+    // file that was there stays as it was.
+    const QString kept = path("kept.csv");
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 40;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    r = exportTableDelimited(*db, "t", kept, u"csv", {}, progress);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.error.contains("could not be written")) << r.error.toStdString();
+    EXPECT_EQ(fileBytes(kept), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A cancel before the first row keeps the file with only its field-name record.
+TEST_F(TableExport, CancelKeepsWhatWasWritten) {
+    ExportProgress progress;
+    progress.cancel = true;
+    const DelimitedExportResult r = exportTableDelimited(*db, "t", path("c.tab"), u"tab", {true, true}, progress);
+    // No row arrived before the cancel, so no file was begun.
+    EXPECT_FALSE(r.written);
+    ExportProgress rows;
+    rows.cancel = true;
+    const DelimitedExportResult w =
+        writeDelimitedRows(path("r.tab"), u"tab", {true, true}, {"a", "b"}, 3, [](qsizetype, DelimitedFile& f) {
+            f.addValue("1");
+            f.addValue("2");
+        }, rows);
+    EXPECT_TRUE(w.written);
+    EXPECT_EQ(fileBytes(path("r.tab")), "a\tb\n");
+}
+
+// ---- The reader ------------------------------------------------------------------------------------------
+
+TEST(DelimitedReader, RecordsAndFields) {
+    struct Case {
+        QByteArray in;
+        QList<QList<QByteArray>> records;
+    } cases[] = {
+        {"a,b,c\n", {{"a", "b", "c"}}},
+        {"a,,c\r\nd,e,\r\n", {{"a", "", "c"}, {"d", "e", ""}}},
+        {"a\rb\nc\r\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        // Blank lines are no records, wherever they stand.
+        {"\n\na\n\r\n\rb\n\n", {{"a"}, {"b"}}},
+        // The last record is read without a final line end, also when its last field is empty.
+        {"a,b", {{"a", "b"}}},
+        {"a,b,", {{"a", "b", ""}}},
+        {"a,\"\"", {{"a", ""}}},
+        {"x\r", {{"x"}}},
+        // Quoted fields keep separators, line ends and doubled quotes.
+        {"\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n", {{"a,b", "say \"hi\"", "two\r\nlines"}}},
+        {"\"ab\"cd\"\n", {{"abcd"}}},
+        // The escape character: pairs give one, one alone goes.
+        {"a\\\\b,\\n,c\\,\\\\\\\n", {{"a\\b", "n", "c", "\\"}}},
+        {"\"a\\\"b\"\n", {{"ab"}}},
+    };
+    for (const Case& c : cases) {
+        for (qsizetype step : {qsizetype(0), qsizetype(1)}) {
+            const Read r = readAll(c.in, ',', "\\", step);
+            ASSERT_EQ(r.records.size(), size_t(c.records.size())) << c.in.toStdString() << " step " << step;
+            for (size_t i = 0; i < r.records.size(); ++i) {
+                EXPECT_EQ(r.records[i].first, qint32(i + 1));
+                EXPECT_EQ(r.records[i].second, c.records[qsizetype(i)]) << c.in.toStdString() << " step " << step;
+            }
+            EXPECT_TRUE(r.errors.isEmpty()) << c.in.toStdString();
+        }
+    }
+    // A semicolon file, and a value holding the placeholder bytes 0 1 0 keeps them.
+    const Read semi = readAll("a;b,c\n", ';', "%");
+    ASSERT_EQ(semi.records.size(), 1u);
+    EXPECT_EQ(semi.records[0].second, (QList<QByteArray>{"a", "b,c"}));
+    EXPECT_EQ(unescapeField(QByteArray("x\0\1\0y", 5), "\\"), QByteArray("x\0\1\0y", 5));
+}
+
+TEST(DelimitedReader, AStrayQuoteIsAnErrorAndTheOtherFieldsKeepTheirPlaces) {
+    const Read r = readAll("1,ab\"c,d\n2, \"x\",y\n3,\"open");
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0].second, (QList<QByteArray>{"1", "", "d"}));
+    EXPECT_EQ(r.records[1].second, (QList<QByteArray>{"2", "", "y"}));
+    EXPECT_EQ(r.errors, (QStringList{"Record # 1 An error occured reading field 2 of line 1",
+                                     "Record # 2 An error occured reading field 2 of line 2",
+                                     "Record # 3 Unterminated quote on line 3 field 2"}));
+    // A quote right before the separator ends the bad field there.
+    const Read s = readAll("a\",b\n");
+    ASSERT_EQ(s.records.size(), 1u);
+    EXPECT_EQ(s.records[0].second, (QList<QByteArray>{"", "b"}));
+}
+
+TEST(DelimitedReader, FirstLineFields) {
+    EXPECT_EQ(firstLineFields("\"id\",\"name\",\"city\"\r\nx", ","), (QList<QByteArray>{"id", "name", "city"}));
+    EXPECT_EQ(firstLineFields("say \"hi\"", ","), (QList<QByteArray>{"say hi"}));
+    EXPECT_EQ(firstLineFields("\"a\",\"b\"", "\",\""), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(firstLineFields("a,b", "\",\""), (QList<QByteArray>{"a,b"}));
+    QByteArray line;
+    QString error;
+    EXPECT_FALSE(readFirstLine("/nonexistent/file.csv", line, error));
+    EXPECT_TRUE(error.contains("could not be opened")) << error.toStdString();
+}
+
+// ---- The mapping -------------------------------------------------------------------------------------------
+
+TEST(ImportMapping, ListsFillersAndMapAll) {
+    ImportMappingLists lists;
+    loadFileFields(lists, {"a", "b", "c", "d", "e"});
+    deriveColumns(lists, {"x", "y", "z"});
+    EXPECT_EQ(lists.markers.size(), 5);
+    EXPECT_EQ(lists.fileFields.size(), 6);
+    EXPECT_EQ(lists.columns.size(), 6);
+    mapAll(lists);
+    EXPECT_EQ(lists.markers, (QStringList{"->", "->", "->", "*", "*"}));
+    ImportMapping m = collectMapping(lists);
+    EXPECT_EQ(m.fileField, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(m.column, (std::vector<QByteArray>{"x", "y", "z"}));
+    clearMap(lists);
+    EXPECT_TRUE(collectMapping(lists).empty());
+
+    ImportMappingLists two;
+    loadFileFields(two, {"a", "b"});
+    deriveColumns(two, {"w", "x", "y", "z"});
+    EXPECT_EQ(two.markers.size(), 4);
+    EXPECT_EQ(two.fileFields.size(), 5);
+    EXPECT_EQ(two.columns.size(), 5);
+    deriveColumns(two, {});
+    EXPECT_TRUE(two.markers.isEmpty());
+}
+
+// ---- The import against the server -------------------------------------------------------------------------
+
+class Import : public ::testing::Test {
+protected:
+    void SetUp() override { db = scratch.connect(); }
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString p = dir.filePath(QString::fromLatin1(name));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    }
+    bool run(const QString& path, const QString& table, std::vector<int> fields, std::vector<QByteArray> columns,
+             ImportCounts& counts, QString& error, bool firstLine = true, char sep = ',') {
+        ImportRunSettings s;
+        s.path = path;
+        s.table = table;
+        s.separator = sep;
+        s.importFirstLine = firstLine;
+        s.mapping.fileField = std::move(fields);
+        s.mapping.column = std::move(columns);
+        return runDelimitedImport(db, s, counts, error);
+    }
+
+    ScratchDatabase scratch;
+    ServerPtr db;
+    QTemporaryDir dir;
+};
+
+TEST_F(Import, LineEndsQuotesAndABadRecord) {
+    must(db, "CREATE TABLE People (id INT PRIMARY KEY, name VARCHAR(30), city VARCHAR(30) CHARACTER SET latin1) ENGINE=InnoDB");
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
+        must(db, "DELETE FROM People");
+        const QString p = write("people.csv",
+                                "id,name,city" + end + "1,\"Smith, Jo\",\"caf\xE9\"" + end + end + "2,\"say \"\"hi\"\"\",x" + end +
+                                    "1,dup,y" + end + "3,\"two" + end + "lines\",z" + end + "4,last,w");
+        ImportCounts counts;
+        QString error;
+        ASSERT_TRUE(run(p, "People", {1, 2, 3}, {"id", "name", "city"}, counts, error, false)) << error.toStdString();
+        EXPECT_EQ(counts.inserted.load(), 4);
+        EXPECT_EQ(counts.errors.load(), 1);
+        EXPECT_TRUE(counts.errlog().startsWith("Record # 4 Error: ")) << counts.errlog().toStdString();
+        EXPECT_TRUE(counts.errlog().contains("Duplicate")) << counts.errlog().toStdString();
+        EXPECT_EQ(rowsOf(db, "SELECT id, name, HEX(city) FROM People ORDER BY id"),
+                  (QList<QByteArray>{"1|Smith, Jo|636166E9", "2|say \"hi\"|78", "3|two" + end + "lines|7A", "4|last|77"}));
+    }
+}
+
+// More records than one exchange holds, with bad records inside: every good record goes in and
+// each bad one is listed alone; a short record leaves its missing columns out.
+TEST_F(Import, ManyRecordsInExchangesStillFailOneByOne) {
+    must(db, "SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    must(db, "CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(5) DEFAULT 'dflt') ENGINE=InnoDB");
+    QByteArray bytes;
+    const int n = 12345;
+    for (int i = 1; i <= n; ++i) {
+        if (i == 1500) bytes += "1499,dup\n";
+        else if (i == 7000) bytes += "7000,toolongvalue\n";
+        else if (i == 9000) bytes += "9000\n";
+        else bytes += QByteArray::number(i) + ",v" + QByteArray::number(i % 1000) + "\n";
+    }
+    ImportCounts counts;
+    QString error;
+    ASSERT_TRUE(run(write("many.csv", bytes), "t", {1, 2}, {"id", "v"}, counts, error)) << error.toStdString();
+    EXPECT_EQ(counts.inserted.load(), n - 2);
+    EXPECT_EQ(counts.errors.load(), 2);
+    const QStringList lines = counts.errlog().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Record # 1500 Error: "));
+    EXPECT_TRUE(lines[1].startsWith("Record # 7000 Error: "));
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(id) FROM t"),
+              (QList<QByteArray>{QByteArray::number(n - 2) + "|" + QByteArray::number(qint64(n) * (n + 1) / 2 - 1500 - 7000)}));
+    EXPECT_EQ(rowsOf(db, "SELECT v FROM t WHERE id IN (9000, 12345) ORDER BY id"), (QList<QByteArray>{"dflt", "v345"}));
+}
+
+// A table of an engine without transactions gets its records one at a time, bad ones alone.
+TEST_F(Import, WithoutTransactions) {
+    must(db, "CREATE TABLE m (id INT PRIMARY KEY, v TEXT) ENGINE=MyISAM");
+    ImportCounts counts;
+    QString error;
+    ASSERT_TRUE(run(write("m.tab", "1\ta\n1\tb\n2\tc"), "m", {1, 2}, {"id", "v"}, counts, error, true, '\t'));
+    EXPECT_EQ(counts.inserted.load(), 2);
+    EXPECT_EQ(counts.errors.load(), 1);
+    EXPECT_EQ(rowsOf(db, "SELECT id, v FROM m ORDER BY id"), (QList<QByteArray>{"1|a", "2|c"}));
+}
+
+TEST_F(Import, AFileThatCannotBeReadIsAnError) {
+    must(db, "CREATE TABLE t (id INT)");
+    ImportCounts counts;
+    QString error;
+    EXPECT_FALSE(run(dir.filePath("missing.csv"), "t", {1}, {"id"}, counts, error));
+    EXPECT_TRUE(error.contains("could not be opened")) << error.toStdString();
+    // A folder opens but cannot be read as a file.
+    EXPECT_FALSE(run(dir.path(), "t", {1}, {"id"}, counts, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(counts.inserted.load(), 0);
+}
+
+// The schema is read for the table's own name, and names are quoted.
+TEST_F(Import, TableNamesAreTheirOwn) {
+    must(db, "CREATE TABLE `Mixed Case` (`a``b` INT, `Σ` TEXT)");
+    must(db, "CREATE TABLE `mixed case` (other INT)");
+    QStringList columns;
+    QString error;
+    ASSERT_TRUE(tableColumns(*db, "Mixed Case", columns, error)) << error.toStdString();
+    EXPECT_EQ(columns, (QStringList{"a`b", QString::fromUtf8("Σ")}));
+    ImportCounts counts;
+    ASSERT_TRUE(run(write("x.csv", "5,\xCE\xA3\n"), "Mixed Case", {1, 2}, {"a`b", "\xCE\xA3"}, counts, error));
+    EXPECT_EQ(counts.inserted.load(), 1);
+    EXPECT_EQ(rowsOf(db, "SELECT * FROM `Mixed Case`"), (QList<QByteArray>{"5|\xCE\xA3"}));
+    EXPECT_FALSE(tableColumns(*db, "nosuch", columns, error));
+}
