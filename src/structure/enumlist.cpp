@@ -1,0 +1,85 @@
+#include "structure/enumlist.h"
+
+namespace varo {
+
+namespace {
+
+// The character a backslash escape in a string literal stands for. \% and \_ keep their backslash,
+// as the server keeps it there.
+QString unescaped(QChar c) {
+    switch (c.unicode()) {
+    case '0': return QString(QChar(0));
+    case 'b': return QStringLiteral("\b");
+    case 'n': return QStringLiteral("\n");
+    case 'r': return QStringLiteral("\r");
+    case 't': return QStringLiteral("\t");
+    case 'Z': return QString(QChar(26));
+    case '%': return QStringLiteral("\\%");
+    case '_': return QStringLiteral("\\_");
+    default: return QString(c);
+    }
+}
+
+} // namespace
+
+std::optional<QStringList> parseValueList(QStringView text) {
+    QStringList values;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (n == 0) return std::nullopt;
+    while (true) {
+        if (i >= n || text[i] != u'\'') return std::nullopt;
+        ++i;
+        QString value;
+        bool closed = false;
+        while (i < n) {
+            const QChar c = text[i];
+            if (c == u'\\') {
+                if (i + 1 >= n) return std::nullopt;
+                value += unescaped(text[i + 1]);
+                i += 2;
+            } else if (c == u'\'') {
+                if (i + 1 < n && text[i + 1] == u'\'') {
+                    value += u'\'';
+                    i += 2;
+                } else {
+                    ++i;
+                    closed = true;
+                    break;
+                }
+            } else {
+                value += c;
+                ++i;
+            }
+        }
+        if (!closed) return std::nullopt;
+        values << value;
+        if (i == n) return values;
+        if (text[i] != u',') return std::nullopt;
+        ++i;
+    }
+}
+
+QByteArray valueListText(const QStringList& values, const std::function<QByteArray(const QString&)>& quote) {
+    QByteArray out;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += quote(values.at(i));
+    }
+    return out;
+}
+
+std::optional<QByteArray> requoteValueList(QStringView text,
+                                           const std::function<QByteArray(const QString&)>& quote) {
+    const std::optional<QStringList> values = parseValueList(text);
+    if (!values) return std::nullopt;
+    return valueListText(*values, quote);
+}
+
+int enumEditorHeight(int textHeight, int parentHeight) {
+    if (textHeight > parentHeight - 62) return parentHeight;
+    if (textHeight >= 166) return textHeight + 68;
+    return 228;
+}
+
+} // namespace varo

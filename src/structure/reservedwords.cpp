@@ -1,0 +1,48 @@
+#include "structure/reservedwords.h"
+
+#include <QStringList>
+
+namespace varo {
+
+QString reservedWordsText() {
+    static const QStringList lines{
+        QStringLiteral("ADD, ALL, ALTER, ANALYZE, AND, AS, ASC, ASENSITIVE"),
+        QStringLiteral("BEFORE, BETWEEN, BIGINT, BINAR, BLOB, BOTH, BY"),
+        QStringLiteral("CALL, CASCADE, CASE, CHANGE, CHAR, CHARACTER, CHECK, COLLATE, COLUMN, CONDITION, CONSTRAINT, "
+                       "CONTINUE, CONVERT, CREATE, CROSS, CURRENT_DATE, CURRENT_TIME, CURRENT_TIMESTAMP, CURRENT_USER, "
+                       "CURSOR, DATABASE"),
+        QStringLiteral("DATABASES, DAY_HOUR, DAY_MICROSECOND, DAY_MINUTE, DAY_SECOND, DEC, DECIMAL, DECLARE, DEFAULT, "
+                       "DELAYED, DELETE, DESC, DESCRIBE, DETERMINISTIC, DISTINCT, DISTINCTROW, DIV, DOUBLE, DROP, DUAL"),
+        QStringLiteral("EACH, ELSE, ELSEIF, ENCLOSED, ESCAPED, EXISTS, EXIT, EXPLAIN"),
+        QStringLiteral("FALSE, FETCH, FLOAT, FLOAT4, FLOAT8, FOR, FORCE, FOREIGN, FROM, FULLTEXT"),
+        QStringLiteral("GRANT, GROUP"),
+        QStringLiteral("HAVING, HIGH_PRIORITY, HOUR_MICROSECOND, HOUR_MINUTE, HOUR_SECOND"),
+        QStringLiteral("IF, IGNORE, IN, INDEX, INFILE, INNER, INOUT, INSENSITIVE, INSERT, INT, INT1, INT2, INT3, INT4, "
+                       "INT8, INTEGER, INTERVAL, INTO, IS, ITERATE"),
+        QStringLiteral("JOIN"),
+        QStringLiteral("KEY, KEYS, KILL"),
+        QStringLiteral("LEADING, LEAVE, LEFT, LIKE, LIMIT, LINES, LOAD, LOCALTIME, LOCALTIMESTAMP, LOCK, LONG, LONGBLOB, "
+                       "LONGTEXT, LOOP, LOW_PRIORITY"),
+        QStringLiteral("MATCH, MEDIUMBLOB, MEDIUMINT, MEDIUMTEXT, MIDDLEINT, MINUTE_MICROSECOND, MINUTE_SECOND, MOD, "
+                       "MODIFIES"),
+        QStringLiteral("NATURAL, NOT, NO_WRITE_TO_BINLOG, NULL, NUMERIC"),
+        QStringLiteral("ON, OPTIMIZE, OPTION, OPTIONALLY, OR, ORDER, OUT, OUTER, OUTFILE"),
+        QStringLiteral("PRECISION, PRIMARY, PROCEDURE, PURGE"),
+        QStringLiteral("RAID0, READ, READS, REAL, REFERENCES, REGEXP, RELEASE, RENAME, REPEAT, REPLACE, REQUIRE, "
+                       "RESTRICT, RETURN, REVOKE, RIGHT, RLIKE"),
+        QStringLiteral("SCHEMA, SCHEMAS, SECOND_MICROSECOND, SELECT, SENSITIVE, SEPARATOR, SET, SHOW, SMALLINT, SONAME, "
+                       "SPATIAL, SPECIFIC, SQL, SQLEXCEPTION, SQLSTATE, SQLWARNING, SQL_BIG_RESULT, SQL_CALC_FOUND_ROWS, "
+                       "SQL_SMALL_RESULT, SSL, STARTING, STRAIGHT_JOIN"),
+        QStringLiteral("TABLE, TERMINATED, THEN, TINYBLOB, TINYINT, TINYTEXT, TO, TRAILING, TRIGGER, TRUE"),
+        QStringLiteral("UNDO UNION, UNIQUE, UNLOCK, UNSIGNED, UPDATE, USAGE, USE, USING, UTC_DATE, UTC_TIME, "
+                       "UTC_TIMESTAMP"),
+        QStringLiteral("VALUES, VARBINARY, VARCHAR, VARCHARACTER, VARYING"),
+        QStringLiteral("WHEN, WHERE, WHILE, WITH, WRITE"),
+        QStringLiteral("X509, XOR"),
+        QStringLiteral("YEAR_MONTH"),
+        QStringLiteral("ZEROFILL"),
+    };
+    return lines.join(u'\n');
+}
+
+} // namespace varo
