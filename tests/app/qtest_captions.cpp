@@ -26,6 +26,8 @@
 #include "customquery/ui/favoriteseditor.h"
 #include "customquery/ui/queryrunner.h"
 #include "help/ui/aboutwindow.h"
+#include "help/ui/feedbackwindows.h"
+#include "help/ui/helpwindow.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/interfacelook.h"
@@ -274,6 +276,19 @@ private slots:
         LogWindow* log = LogWindow::instance();
         expectFits(log, "connection log");
         log->close();
+        settle();
+        HelpWindow* help = HelpWindow::instance();
+        help->Canvas1_MouseUp();  // the editor's buttons too
+        expectFits(help, "help window");
+        help->close();
+        settle();
+        bugreport* report = bugreport::instance();
+        expectFits(report, "bug report window");
+        report->close();
+        settle();
+        FeatureRequest* request = FeatureRequest::instance();
+        expectFits(request, "feature request window");
+        request->close();
         settle();
     }
 

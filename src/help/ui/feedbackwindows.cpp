@@ -220,7 +220,7 @@ bugreport::bugreport() : QWidget(nullptr, Qt::Window) {
     EditField1 = field<QLineEdit>(this, "EditField1", {255, 42, 215, 22});
     EditField2 = area(this, "EditField2", {255, 74, 215, 68});
     StaticText3 = label(this, "StaticText3", QStringLiteral("What were your last few mouse or keyboard actions leading up to the error?"),
-                        {20, 154, 215, 34});
+                        {20, 154, 215, 50});
     EditField3 = area(this, "EditField3", {255, 152, 215, 68});
     StaticText4 = label(this, "StaticText4", QStringLiteral("What was the result?"), {20, 232, 215, 20});
     EditField4 = area(this, "EditField4", {255, 230, 215, 68});

@@ -129,7 +129,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     StaticText1_ = new QLabel(QStringLiteral("VaroMySQL"), this);
     StaticText1_->setObjectName(QStringLiteral("StaticText1"));
     QFont title = StaticText1_->font();
-    title.setPointSize(36);
+    // 36 on the window's own scale, where a point is a pixel.
+    title.setPixelSize(36);
     title.setBold(true);
     title.setItalic(true);
     StaticText1_->setFont(title);
