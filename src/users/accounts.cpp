@@ -10,13 +10,12 @@ QByteArray accountLiteral(MySQLCommunityServer& server, const QString& user, con
     return server.quoteString(user) + '@' + server.quoteString(host);
 }
 
-bool serverTakesAlterUser(const QString& versionText) {
+bool passwordSetByAlterUser(const QString& versionText) {
     static const QRegularExpression number(QStringLiteral("^(\\d+)\\.(\\d+)\\.?(\\d*)"));
     const QRegularExpressionMatch m = number.match(versionText.trimmed());
+    if (versionText.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)) return false;
     if (!m.hasMatch()) return true;  // an unknown server is taken as a current one
     const int major = m.captured(1).toInt(), minor = m.captured(2).toInt(), patch = m.captured(3).toInt();
-    if (versionText.contains(QLatin1String("mariadb"), Qt::CaseInsensitive))
-        return major > 10 || (major == 10 && minor >= 2);
     if (major != 5) return major > 5;
     return minor > 7 || (minor == 7 && patch >= 6);
 }
@@ -24,7 +23,7 @@ bool serverTakesAlterUser(const QString& versionText) {
 QByteArray changePasswordStatement(MySQLCommunityServer& server, const QString& versionText, const QString& user,
                                    const QString& host, const QString& password) {
     const QByteArray account = accountLiteral(server, user, host);
-    if (serverTakesAlterUser(versionText)) return "ALTER USER " + account + " IDENTIFIED BY " + server.quoteString(password);
+    if (passwordSetByAlterUser(versionText)) return "ALTER USER " + account + " IDENTIFIED BY " + server.quoteString(password);
     return "SET PASSWORD FOR " + account + " = PASSWORD(" + server.quoteString(password) + ")";
 }
 

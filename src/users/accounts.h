@@ -12,11 +12,12 @@ class MySQLCommunityServer;
 // 'user'@'host' as a statement names the account.
 QByteArray accountLiteral(MySQLCommunityServer& server, const QString& user, const QString& host);
 
-// Today's servers set a password with ALTER USER (MariaDB from 10.2, MySQL from 5.7.6); older
-// ones only with SET PASSWORD ... = PASSWORD(). Neither writes the grant tables, which MariaDB
-// from 10.4 keeps behind a view and MySQL 8 without a password column. versionText is the
-// server's own version ("10.11.6-MariaDB-log", "8.0.36").
-bool serverTakesAlterUser(const QString& versionText);
+// How a password is set without writing the grant tables (which MariaDB from 10.4 keeps behind a
+// view and MySQL 8 without a password column): MariaDB with SET PASSWORD FOR ... = PASSWORD(),
+// which, unlike its ALTER USER, an account may use on itself without the CREATE USER privilege;
+// MySQL from 5.7.6 with ALTER USER, older MySQL with SET PASSWORD. versionText is the server's own
+// version ("10.11.6-MariaDB-log", "8.0.36").
+bool passwordSetByAlterUser(const QString& versionText);
 // The one statement that carries the new password to the server. Never log or show it.
 QByteArray changePasswordStatement(MySQLCommunityServer& server, const QString& versionText, const QString& user,
                                    const QString& host, const QString& password);

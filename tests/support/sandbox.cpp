@@ -22,17 +22,34 @@ SandboxSettings SandboxSettings::fromEnvironment() {
     return s;
 }
 
-ServerPtr connectSandbox(const QString& database) {
+namespace {
+
+// A connection to the sandbox over TCP as user, connect attempted.
+ServerPtr sandboxSession(const QString& user, const QString& password, const QString& database) {
     SandboxSettings s = SandboxSettings::fromEnvironment();
     ServerPtr db = MySQLCommunityServer::create();
     db->Host = s.host;
     db->Port = s.port;
-    db->UserName = s.user;
-    db->Password = s.password;
+    db->UserName = user;
+    db->Password = password;
     db->DatabaseName = database;
-    if (!db->Connect())
+    (void)db->Connect();  // the callers look at isConnected()
+    return db;
+}
+
+} // namespace
+
+ServerPtr connectSandbox(const QString& database) {
+    SandboxSettings s = SandboxSettings::fromEnvironment();
+    ServerPtr db = sandboxSession(s.user, s.password, database);
+    if (!db->isConnected())
         throw std::runtime_error(("cannot connect to the sandbox: " + db->ErrorMessage()).toStdString());
     return db;
+}
+
+ServerPtr loginSandbox(const QString& user, const QString& password, const QString& database) {
+    ServerPtr db = sandboxSession(user, password, database);
+    return db->isConnected() ? db : nullptr;
 }
 
 ScratchDatabase::ScratchDatabase() {

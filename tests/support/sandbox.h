@@ -22,6 +22,9 @@ struct SandboxSettings {
 
 // A new connection to the sandbox over TCP, on `database` when given. Throws when it fails.
 ServerPtr connectSandbox(const QString& database = {});
+// A connection to the sandbox over TCP as user with password (an account a test made), or null
+// when the server refuses the login.
+ServerPtr loginSandbox(const QString& user, const QString& password, const QString& database = {});
 
 // A database of the test's own, dropped when the object goes.
 class ScratchDatabase {
