@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/openlink.h"
+#include "preferences/ui/preferenceswindow.h"
 #include "records/ui/recordcommands.h"
 #include "relationships/ui/relationshipspage.h"
 #include "servertools/ui/databasecommands.h"
@@ -100,6 +101,7 @@ void App::_ApplicationAddMenuHandlers() {
     menu->addAppHandler(QStringLiteral("HelpMySQLDocumentation"), [this] { _HelpMySQLDocumentation_Action(); });
     menu->addAppHandler(QStringLiteral("FileNew"), [this] { _FileNew_Action(); });
     menu->addAppHandler(QStringLiteral("FileDisplayConnectionLog"), [this] { _FileDisplayConnectionLog_Action(); });
+    menu->addAppHandler(QStringLiteral("FilePreferences"), [] { showPreferences(); });
     addApplicationAboutCommand();
     addApplicationFeedbackCommands();
     menu->setAppEnableMenuItems([this] { Event_EnableMenuItems(); });
