@@ -2,6 +2,7 @@
 // then the answers of the sandbox itself for accounts and names a hostile user would choose.
 #include "platform/mysqlserver.h"
 #include "support/sandbox.h"
+#include "users/accountgrants.h"
 #include "users/privileges.h"
 #include "users/showgrants.h"
 
@@ -190,4 +191,30 @@ TEST(GrantLineParse, SandboxAnswers) {
     run(*admin, "DROP USER " + QString::fromUtf8(account));
     run(*admin, "DROP ROLE " + QString::fromUtf8(quoteIdentifier("role " + tag)));
     run(*admin, "DROP DATABASE " + dbq);
+}
+
+// What the users page reads from an account's lines: its databases and its rows on one database.
+TEST(AccountGrants, DatabasesAndRowsOfOneAccount) {
+    const QStringList lines = {
+        "GRANT USAGE ON *.* TO `bob`@`%` IDENTIFIED BY PASSWORD '*AB'",
+        "GRANT SELECT ON `shop`.`orders` TO `bob`@`%`",      // a table before its database's line
+        "GRANT SELECT, DELETE HISTORY, LOCK TABLES ON `Shop`.* TO `bob`@`%` WITH GRANT OPTION",
+        "GRANT ALL PRIVILEGES ON `all``in`.* TO `bob`@`%`",
+        "GRANT INSERT ON `shop`.* TO `bobby`@`%`",           // another account whose name begins alike
+        "GRANT UPDATE (`to`) ON `cols`.`t` TO `bob`@`%`",
+        "GRANT EXECUTE ON PROCEDURE `proc`.`p` TO `bob`@`%`",
+        "GRANT `role` TO `bob`@`%`",
+        "SET DEFAULT ROLE `role` FOR `bob`@`%`",
+    };
+    EXPECT_EQ(grantedDatabases(lines, "bob", "%"), (QStringList{"shop", "Shop", "all`in", "cols", "proc"}));
+    EXPECT_EQ(grantedDatabases(lines, "bob", "localhost"), QStringList{});
+    // Select, Lock Tables and, from the grant option, Grant; DELETE HISTORY is no row of the list.
+    EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "shop"), (QList<int>{1, 10, 15}));
+    EXPECT_EQ(checkedRowsOnDatabase(lines, "bobby", "%", "shop"), QList<int>{2});
+    QList<int> all;
+    for (int i = 0; i < kPrivilegeRowCount; ++i)
+        if (i != 10) all << i;
+    EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "ALL`IN"), all);
+    EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "cols"), QList<int>{});
+    EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "proc"), QList<int>{});
 }

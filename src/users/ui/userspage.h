@@ -1,14 +1,20 @@
 #pragma once
-// The users page of a main window: the server's accounts, the databases and tables that an
-// account's privileges may be limited to, the privileges list (each row keeps the grant-table
-// columns it stands for), the notice for an account without access to the users table, and the
-// footer's commands. Editing accounts and privileges is not built yet; after connecting the page
-// lists the accounts and learns who the connection is, and its databases list follows the
-// server's databases.
+// The users page of a main window: the server's accounts, the databases and tables an account
+// holds privileges on, its privileges on the whole server or on one database, and the footer's
+// account commands (flush the privileges, change a password, remove an account, add one in the
+// add/edit user window).
+//
+// An account row keeps its user name and host apart in hidden cells, so a user name that holds
+// "@" or a quote never has to be cut out of the shown text again. Everything the page shows is
+// read from the server: from the grant tables where the window's account may open the database
+// `mysql`, else from its SHOW GRANTS answer. A command the server refuses shows the server's text
+// and the page reads the server's state again.
 #include <QObject>
+#include <QString>
 
 class QGroupBox;
 class QLabel;
+class QPainter;
 
 namespace varo {
 
@@ -25,16 +31,46 @@ public:
     // The page of window, or null before it is attached.
     static UsersPage* of(const TableBrowser& window);
 
-    // Lists the accounts, read from the server's users table over a second connection to the
-    // window's server; without access to that table, only the window's own account.
+    // Lists the accounts (not roles, which cannot log in), read from the server's users table
+    // over a second connection to the window's server; without access to that table, only the
+    // window's own account as SHOW GRANTS names it.
     void showusers();
     // Names the window's account (mysqlcurrentuser) as the server reports it, where the server
     // may be asked.
     void setcurrentuser();
+    // Disables the four account commands, for the rest of the window's life.
+    void dimuserscreen();
+
+    // The account's databases in bold (from the grant table `db`, or SHOW GRANTS).
+    void showdatabasesforusers();
+    // Refills the databases list from the window's list of the server's databases.
+    void showALLdatabases();
+    void showtablesfromdb(const QString& database);
+    // Whether the selected account holds any privilege on the whole server.
+    bool userhasglobalprivileges();
+    void showglobalprivilegesforuser();
+    // The selected account's privileges on database.
+    void showprivsforauseronadb(const QString& database);
+
+    // Clicks, as the lists raise them; always false, so the list's own handling follows.
+    bool ListBox6_CellClick(int row, int column);
+    bool ListBox7_CellClick(int row, int column);
+    void ListBox9_Open();
+
+    // The footer: flush privileges, change password, remove the account, add an account.
+    void Canvas60_Action();
+    void Canvas61_Action();
+    void Canvas62_Action();
+    void Canvas63_Action();
 
     // The account may read the server's `mysql` database directly; set by showusers once its
     // connection there succeeds, never cleared.
     bool canaccessusertable() const { return canaccessusertable_; }
+    // The user name and host of an account row of ListBox6 (empty for the heading rows).
+    QString accountUser(int row) const;
+    QString accountHost(int row) const;
+    // The selected account row, or -1 when none (or a heading row) is selected.
+    int selectedAccount() const;
 
     Listbox* ListBox6() const { return ListBox6_; }         // the accounts
     QGroupBox* GroupBox1() const { return GroupBox1_; }
@@ -57,8 +93,14 @@ public:
 private:
     friend void attachUsersPage(TableBrowser& window);
     void CreateControls();
+    void bindPainting();
     // The server's databases, as the window's database list was read.
     void listDatabases(const QStringList& names);
+    void addAccount(const QString& text, const QString& user, const QString& host, bool bold);
+    // The window's connection answers (it is reconnected when the server had dropped it).
+    bool connectionTest();
+    // The server refused statement: its text (with secret masked) and the server's state again.
+    void refused(const QString& serverText, const QString& secret = {});
 
     TableBrowser& w_;
     bool canaccessusertable_ = false;

@@ -1,0 +1,346 @@
+// The users page on the sandbox, with accounts and names a hostile user would choose: the account
+// list (no roles), an account's databases, tables and privileges from the grant tables and, for an
+// account that cannot read `mysql`, from SHOW GRANTS; the password change checked by logging in,
+// the removal of one account, refusals that show the server's text, and no password left behind.
+#include "app/prefsmodule.h"
+#include "app/ui/module1.h"
+#include "content/ui/contentpage.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/popuplistbox.h"
+#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "support/answers.h"
+#include "support/connectedwindow.h"
+#include "support/sandboxcheck.h"
+#include "support/windowtest.h"
+#include "users/accounts.h"
+#include "users/ui/userspage.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <QUuid>
+
+using namespace varo;
+using varo::test::Window;
+
+namespace {
+
+UsersPage& pageOf(const TableBrowser& w) { return *UsersPage::of(w); }
+
+int rowOf(const Listbox* list, const QString& text) {
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (list->Cell(i, 0) == text) return i;
+    return -1;
+}
+
+// The rows of the privilege list whose check cell is "1".
+QList<int> checkedRows(const popuplistbox* list) {
+    QList<int> rows;
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (list->Cell(i, 0) == QLatin1String("1")) rows << i;
+    return rows;
+}
+
+QStringList boldRows(const Listbox* list) {
+    QStringList rows;
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (list->CellBold(i, 0)) rows << list->Cell(i, 0);
+    return rows;
+}
+
+ServerPtr logIn(const QString& user, const QString& password, const QString& database = {}) {
+    return test::loginSandbox(user, password, database);
+}
+
+} // namespace
+
+class UsersPageTest : public QObject, public test::SandboxWindowTest {
+    Q_OBJECT
+
+    QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QString hostile = "o'b\\r" + tag;           // the account `o'b\r...`@`%`
+    QString global = "usersA g@" + tag;         // an "@" in the user name
+    QString limited = "usersA_l" + tag;         // may not read `mysql`
+    QString role = "usersA_r" + tag;
+    QString weird = "we`ird" + tag;
+    QStringList accounts;                       // account literals to drop
+
+    QString lit(const QString& user, const QString& host = "%") const {
+        return QString::fromUtf8(accountLiteral(*other, user, host));
+    }
+    QString weirdq() const { return QString::fromUtf8(quoteIdentifier(weird)); }
+    QString scratchq() const { return QString::fromUtf8(quoteIdentifier(scratch->name())); }
+    void makeAccount(const QString& user, const QString& host, const QString& password) {
+        scratch->exec("CREATE USER " + lit(user, host) + " IDENTIFIED BY " + QString::fromUtf8(other->quoteString(password)));
+        accounts << lit(user, host);
+    }
+
+    // A window connected as user, set up as after its connect.
+    Window openWindow(const QString& user = {}, const QString& password = {}) {
+        Window w = test::connectedWindow(scratch->name());
+        if (!user.isEmpty()) {
+            ServerPtr db = logIn(user, password, scratch->name());
+            if (!db) qFatal("cannot log in as the test's account");
+            w->mysqldb = db;
+            w->dbusername = user;
+            w->dbpassword = password;
+            w->mysqlcurrentuser = user + "@" + w->dbhost;
+        }
+        attachUsersPage(*w);
+        w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
+        w->showPage(3);
+        test::showActive(*w);
+        w->opentheconnection();
+        return w;
+    }
+    void clickAccount(TableBrowser& w, const QString& text) {
+        const int row = rowOf(pageOf(w).ListBox6(), text);
+        QVERIFY2(row >= 0, qPrintable(text));
+        pageOf(w).ListBox6_CellClick(row, 0);
+    }
+    void clickDatabase(TableBrowser& w, const QString& name) {
+        const int row = rowOf(pageOf(w).ListBox7(), name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        pageOf(w).ListBox7_CellClick(row, 0);
+    }
+    int accountsOf(const QString& user, const QString& host) const {
+        return stored("SELECT COUNT(*) FROM mysql.user WHERE User = " + QString::fromUtf8(other->quoteString(user)) +
+                      " AND Host = " + QString::fromUtf8(other->quoteString(host)))
+            .toInt();
+    }
+
+private slots:
+    void initTestCase() {
+        REQUIRE_SANDBOX();
+        startSandbox();
+        scratch->exec("CREATE TABLE t (c INT, d INT)");
+        scratch->exec("CREATE DATABASE " + weirdq());
+        scratch->exec("CREATE TABLE " + weirdq() + ".`t``1` (c INT)");
+        makeAccount(hostile, "%", "p1");
+        scratch->exec("GRANT SELECT, INSERT ON " + weirdq() + ".* TO " + lit(hostile));
+        makeAccount(global, "%", "g1");
+        scratch->exec("GRANT CREATE TEMPORARY TABLES, REPLICATION CLIENT, DELETE HISTORY ON *.* TO " + lit(global));
+        makeAccount(limited, "%", "l1");
+        scratch->exec("GRANT SELECT, INSERT ON " + weirdq() + ".* TO " + lit(limited) + " WITH GRANT OPTION");
+        scratch->exec("GRANT SELECT (c), UPDATE (d) ON " + scratchq() + ".t TO " + lit(limited));
+        scratch->exec("CREATE ROLE " + QString::fromUtf8(quoteIdentifier(role)));
+        accounts << QString::fromUtf8(quoteIdentifier(role));
+        scratch->exec("GRANT " + QString::fromUtf8(quoteIdentifier(role)) + " TO " + lit(limited));
+    }
+    void cleanupTestCase() {
+        if (!other) return;
+        for (const QString& a : accounts) (void)other->run("DROP USER IF EXISTS " + a);  // tidying; gone already is fine
+        (void)other->run("DROP DATABASE IF EXISTS " + weirdq());  // tidying
+    }
+    void init() {
+        shown.clear();
+        Module1::modalresponse = false;
+    }
+
+    void accountsListedWithoutRoles() {
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        const Listbox* list = p.ListBox6();
+        QCOMPARE(list->Cell(0, 0), QStringLiteral("USERS"));
+        QCOMPARE(list->Cell(1, 0), QString());
+        const int row = rowOf(list, hostile + "@%");
+        QVERIFY(row >= 2);
+        QCOMPARE(p.accountUser(row), hostile);
+        QCOMPARE(p.accountHost(row), QStringLiteral("%"));
+        // A user name holding "@" keeps its name and host apart.
+        const int g = rowOf(list, global + "@%");
+        QVERIFY(g >= 2);
+        QCOMPARE(p.accountUser(g), global);
+        QCOMPARE(rowOf(list, role + "@"), -1);
+        QCOMPARE(rowOf(list, role), -1);
+        // Every account of the connected user's name is bold, and no other.
+        const QString me = test::SandboxSettings::fromEnvironment().user;
+        for (int i = 2; i < list->ListCount(); ++i) QCOMPARE(list->CellBold(i, 0), p.accountUser(i) == me);
+        QVERIFY(p.canaccessusertable());
+        QVERIFY(p.StaticText12()->isHidden());
+        QVERIFY(p.Canvas60()->isEnabled() && p.Canvas61()->isEnabled() && p.Canvas62()->isEnabled() && p.Canvas63()->isEnabled());
+        QCOMPARE(w->mysqlcurrentuser, stored("SELECT CURRENT_USER()"));
+        // Before any account is chosen every privilege row shows an empty box; section rows none.
+        for (int i = 0; i < p.ListBox9()->ListCount(); ++i) {
+            QCOMPARE(p.ListBox9()->Cell(i, 0), QString());
+            const bool section = i == 0 || i == 7 || i == 12;
+            QCOMPARE(p.ListBox9()->CellTag(i, 0), section ? QStringLiteral("inactive") : QString());
+            QCOMPARE(p.ListBox9()->CellBold(i, 1), section);
+        }
+        QVERIFY(p.ListBox9()->parentwindow == w.get());
+        QVERIFY(w->grab().save(QDir::temp().filePath("usersA-userspage.png")));
+    }
+
+    void databasesTablesAndPrivilegesOfAnAccount() {
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        clickAccount(*w, hostile + "@%");
+        QCOMPARE(p.StaticText21()->text(), QStringLiteral("Click on a database to view the user's privileges..."));
+        QVERIFY(p.StaticText21()->isVisible());
+        QVERIFY(p.ListBox7()->isEnabled() && p.GroupBox1()->isEnabled() && p.ListBox8()->isVisible());
+        QCOMPARE(boldRows(p.ListBox7()), QStringList{weird});
+        QCOMPARE(checkedRows(p.ListBox9()), QList<int>{});
+        clickDatabase(*w, weird);
+        QCOMPARE(p.ListBox8()->ListCount(), 1);
+        QCOMPARE(p.ListBox8()->Cell(0, 0), QStringLiteral("t`1"));
+        QCOMPARE(checkedRows(p.ListBox9()), (QList<int>{1, 2}));
+        for (int i = 12; i < 24; ++i) QCOMPARE(p.ListBox9()->CellTag(i, 0), QStringLiteral("inactive"));
+
+        // An account with privileges on the whole server: all databases, greyed, its server rows.
+        clickAccount(*w, global + "@%");
+        QCOMPARE(p.StaticText21()->text(), QStringLiteral("This user has the indicated privileges on all databases"));
+        QVERIFY(!p.ListBox7()->isEnabled());
+        QVERIFY(p.ListBox8()->isHidden());
+        QCOMPARE(checkedRows(p.ListBox9()), (QList<int>{14, 19}));
+        for (int i = 13; i < 24; ++i) QCOMPARE(p.ListBox9()->CellTag(i, 0), QString());
+        QCOMPARE(p.ListBox7()->ListCount(), int(w->dblist.size()) - 1);
+        QCOMPARE(boldRows(p.ListBox7()), QStringList{});
+
+        // Back to an account without server privileges: the database list takes clicks again.
+        clickAccount(*w, hostile + "@%");
+        QVERIFY(p.ListBox7()->isEnabled() && p.ListBox8()->isVisible());
+        QCOMPARE(checkedRows(p.ListBox9()), QList<int>{});
+        QCOMPARE(boldRows(p.ListBox7()), QStringList{weird});
+        // The heading rows are no account.
+        p.ListBox6_CellClick(0, 0);
+        QCOMPARE(boldRows(p.ListBox7()), QStringList{weird});
+        QCOMPARE(shown.messages, QStringList{});
+    }
+
+    // The account cannot open `mysql`: the page shows what SHOW GRANTS says, from its tokens.
+    void accountWithoutTheGrantTables() {
+        Window w = openWindow(limited, "l1");
+        UsersPage& p = pageOf(*w);
+        QVERIFY(!p.canaccessusertable());
+        QVERIFY(p.StaticText12()->isVisible());
+        QVERIFY(!p.Canvas60()->isEnabled() && !p.Canvas61()->isEnabled() && !p.Canvas62()->isEnabled() &&
+                !p.Canvas63()->isEnabled());
+        QVERIFY(p.ListBox6()->isEnabled());
+        QCOMPARE(p.ListBox6()->ListCount(), 3);
+        QCOMPARE(p.ListBox6()->Cell(2, 0), limited + "@%");
+        QCOMPARE(p.accountUser(2), limited);
+        clickAccount(*w, limited + "@%");
+        QStringList marked = boldRows(p.ListBox7());
+        marked.sort();
+        QStringList expected{scratch->name(), weird};
+        expected.sort();
+        QCOMPARE(marked, expected);
+        // SELECT, INSERT and the grant option on the database.
+        clickDatabase(*w, weird);
+        QCOMPARE(checkedRows(p.ListBox9()), (QList<int>{1, 2, 10}));
+        // Privileges on some columns are none on the database.
+        clickDatabase(*w, scratch->name());
+        QCOMPARE(checkedRows(p.ListBox9()), QList<int>{});
+        QCOMPARE(shown.messages, QStringList{});
+    }
+
+    void passwordChangeLogsIn() {
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        clickAccount(*w, hostile + "@%");
+        const QString password = QStringLiteral("n'w\\p \"x;--");
+        {
+            test::InputAnswers answers(std::nullopt);  // Cancel changes nothing
+            p.Canvas61()->push();
+            QCOMPARE(answers.prompts, QStringList{"Specify a new password for " + hostile + "@%"});
+        }
+        QVERIFY(logIn(hostile, "p1"));
+        {
+            test::InputAnswers answers(password);
+            p.Canvas61()->push();
+            QCOMPARE(answers.prompts.size(), 1);
+        }
+        QCOMPARE(shown.messages, QStringList{});
+        QVERIFY(logIn(hostile, password));
+        QVERIFY(!logIn(hostile, "p1"));
+        // The password stays nowhere but on the server.
+        QVERIFY(!Module1::dialoguetext.contains(password));
+        QVERIFY(!Prefsmodule.last20queries.join("\n").contains(password));
+        Prefsmodule.savepreferences();
+        QDirIterator files(home->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile f(files.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains("n'w\\p"), qPrintable(f.fileName()));
+        }
+        QVERIFY(!w->windowTitle().contains(password));
+        scratch->exec("SET PASSWORD FOR " + lit(hostile) + " = PASSWORD('p1')");
+
+        // A user who may not choose: no account selected, or a heading row.
+        p.ListBox6_CellClick(1, 0);
+        p.Canvas61()->push();
+        QCOMPARE(shown.messages, QStringList{"Please select a user first..."});
+    }
+
+    // The account went away behind the page's back: the server's refusal, without the password,
+    // and the server's list again.
+    void refusalsShowTheServersText() {
+        const QString gone = "o'b\\r" + tag + "gone";
+        makeAccount(gone, "%", "x1");
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        clickAccount(*w, gone + "@%");
+        scratch->exec("DROP USER " + lit(gone));
+        {
+            test::InputAnswers answers(QStringLiteral("s3cr'et"));
+            p.Canvas61()->push();
+        }
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(!shown.messages.at(0).contains("s3cr"));
+        QVERIFY2(shown.messages.at(0).contains("user table", Qt::CaseInsensitive) ||
+                     shown.messages.at(0).contains("matching", Qt::CaseInsensitive),
+                 qPrintable(shown.all()));
+        QCOMPARE(rowOf(p.ListBox6(), gone + "@%"), -1);
+
+        shown.clear();
+        makeAccount(gone, "%", "x1");
+        p.showusers();
+        clickAccount(*w, gone + "@%");
+        scratch->exec("DROP USER " + lit(gone));
+        test::answerNextQuestion(true);
+        p.Canvas62()->push();
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.at(0).contains("DROP USER", Qt::CaseInsensitive), qPrintable(shown.all()));
+        QCOMPARE(rowOf(p.ListBox6(), gone + "@%"), -1);
+    }
+
+    void removeOneAccount() {
+        const QString doomed = "o'b\\r" + tag + "rm";
+        makeAccount(doomed, "%", "d1");
+        makeAccount(doomed, "127.0.0.1", "d2");
+        scratch->exec("GRANT SELECT ON " + weirdq() + ".* TO " + lit(doomed));
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        clickAccount(*w, doomed + "@%");
+        test::Question asked;
+        test::answerNextQuestion(false, &asked);
+        p.Canvas62()->push();
+        QCOMPARE(asked.text, QStringLiteral("Are you sure you want to remove this user?"));
+        QCOMPARE(accountsOf(doomed, "%"), 1);
+
+        test::answerNextQuestion(true);
+        p.Canvas62()->push();
+        QCOMPARE(shown.messages, QStringList{});
+        QCOMPARE(accountsOf(doomed, "%"), 0);
+        QCOMPARE(accountsOf(doomed, "127.0.0.1"), 1);
+        QCOMPARE(stored("SELECT COUNT(*) FROM mysql.db WHERE User = " + QString::fromUtf8(other->quoteString(doomed))),
+                 QStringLiteral("0"));
+        QVERIFY(!logIn(doomed, "d1"));
+        QVERIFY(logIn(doomed, "d2"));
+        QCOMPARE(rowOf(p.ListBox6(), doomed + "@%"), -1);
+        QVERIFY(rowOf(p.ListBox6(), doomed + "@127.0.0.1") >= 2);
+        QCOMPARE(p.ListBox6()->ListIndex(), -1);
+
+        // Flushing re-reads the list.
+        scratch->exec("DROP USER " + lit(doomed, "127.0.0.1"));
+        p.Canvas60()->push();
+        QCOMPARE(rowOf(p.ListBox6(), doomed + "@127.0.0.1"), -1);
+        QCOMPARE(shown.messages, QStringList{});
+    }
+};
+
+QTEST_MAIN(UsersPageTest)
+#include "qtest_userspage.moc"
