@@ -83,7 +83,7 @@ void pressArea(Canvas* area) {
 // Drops the row that is selected on the row `at`, into its upper or lower half. The offscreen
 // platform runs no drag, so the drop is handed to the list as its drop event hands it on.
 void dropAt(PreferencesWindow* w, int at, bool lowerHalf) {
-    FavoritesList* list = w->ListBox1;
+    ConnectionFavoritesList* list = w->ListBox1;
     const QRect r = list->visualItemRect(list->topLevelItem(at));
     const QPoint pos(r.center().x(), lowerHalf ? r.bottom() - 2 : r.top() + 2);
     QCOMPARE(list->selectedItems().size(), 1);

@@ -114,7 +114,7 @@ const QColor kGridLine(195, 195, 195);
 
 // ---- The favourites list ---------------------------------------------------------------------
 
-FavoritesList::FavoritesList(QWidget* parent) : QTreeWidget(parent) {
+ConnectionFavoritesList::ConnectionFavoritesList(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
     setHeaderLabels({QStringLiteral("Connection")});
     header()->setSectionResizeMode(QHeaderView::Stretch);
@@ -131,7 +131,7 @@ FavoritesList::FavoritesList(QWidget* parent) : QTreeWidget(parent) {
     setStyleSheet(QStringLiteral("QTreeView::item { height: 16px; }"));
 }
 
-int FavoritesList::dropRow(QPoint pos, int from) const {
+int ConnectionFavoritesList::dropRow(QPoint pos, int from) const {
     const QModelIndex at = indexAt(pos);
     int before = topLevelItemCount();
     if (at.isValid()) {
@@ -141,7 +141,7 @@ int FavoritesList::dropRow(QPoint pos, int from) const {
     return before > from ? before - 1 : before;
 }
 
-void FavoritesList::dropEvent(QDropEvent* event) {
+void ConnectionFavoritesList::dropEvent(QDropEvent* event) {
     // Only rows of this list are dropped here; the list moves its row once the window has moved
     // the favourite, so the two never disagree.
     if (event->source() && event->source() != this) {
@@ -161,7 +161,7 @@ void FavoritesList::dropEvent(QDropEvent* event) {
     viewport()->update();
 }
 
-void FavoritesList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ConnectionFavoritesList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (index.row() % 2 == 0) painter->fillRect(option.rect, kStripe);
     QTreeWidget::drawRow(painter, option, index);
     painter->save();
@@ -209,7 +209,7 @@ PreferencesWindow::PreferencesWindow() : QWidget(nullptr, Qt::Window) {
 PreferencesWindow::~PreferencesWindow() = default;
 
 void PreferencesWindow::buildConnectionsPage(QWidget* page) {
-    ListBox1 = make<FavoritesList>(page, "ListBox1", {12, 12, 235, 249}, 10);
+    ListBox1 = make<ConnectionFavoritesList>(page, "ListBox1", {12, 12, 235, 249}, 10);
     StaticText5 = label(page, "StaticText5", {12, 266, 110, 16}, QStringLiteral("Drag to reorder"));
     const auto area = [&](const char* name, int x, const QString& tag) {
         auto* c = make<Canvas>(page, name, {x, 264, 24, 24}, 10);

@@ -27,10 +27,10 @@ struct NumberSetting;
 
 // The favourites list: one column, rows dragged to a new place. A drop does not move the row
 // itself; it hands the dragged row and the row it is to take to the window.
-class FavoritesList : public QTreeWidget {
+class ConnectionFavoritesList : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit FavoritesList(QWidget* parent = nullptr);
+    explicit ConnectionFavoritesList(QWidget* parent = nullptr);
     std::function<void(int from, int to)> DragReorderRows;
     // The row a drop at pos (viewport coordinates) gives the dragged row from, once moved.
     int dropRow(QPoint pos, int from) const;
@@ -60,7 +60,7 @@ public:
 
     QTabWidget* TabPanel1 = nullptr;
     // Connections
-    FavoritesList* ListBox1 = nullptr;
+    ConnectionFavoritesList* ListBox1 = nullptr;
     QLabel* StaticText5 = nullptr;
     Canvas* Canvas4 = nullptr;  // duplicate
     Canvas* Canvas5 = nullptr;  // delete
