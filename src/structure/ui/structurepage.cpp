@@ -1,17 +1,32 @@
 #include "structure/ui/structurepage.h"
 
+#include "app/prefsmodule.h"
+#include "app/ui/module1.h"
 #include "app/ui/resources.h"
+#include "content/ui/contentpage.h"
+#include "controls/listboxcanvasdata.h"
+#include "controls/ui/crossplatpopupwindow.h"
 #include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/generalapprovalmodal.h"
+#include "controls/ui/listboxcanvas.h"
 #include "controls/ui/popuplistbox.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/messagebox.h"
+#include "structure/fielddefinition.h"
 #include "structure/serverengines.h"
 #include "structure/ui/tablelist.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -22,6 +37,9 @@ using namespace pagelayout;
 StructurePage::StructurePage(TableBrowser& window) : QObject(&window), w_(window) {
     setObjectName(QStringLiteral("StructurePage"));
     CreateControls();
+    bindFieldList();
+    bindIndexList();
+    bindSplitters();
 }
 
 StructurePage* StructurePage::of(const TableBrowser& window) {
@@ -203,6 +221,605 @@ void StructurePage::fillEnginePopup() {
     popup->listindex = index;
     popup->text = engines->names.at(index);
     popup->update();
+}
+
+// ---- The table shown --------------------------------------------------------------------------
+
+QString StructurePage::selectedTable() const {
+    const int row = ListBox3_->ListIndex();
+    return row >= 2 ? ListBox3_->Cell(row, 1) : QString();
+}
+
+QStringList StructurePage::fieldNames() const {
+    QStringList names;
+    for (int row = 0; row < ListBox4_->ListCount(); ++row) names << ListBox4_->Cell(row, fieldcolumn::Field);
+    return names;
+}
+
+const TableField* StructurePage::loadedField(int row) const {
+    return row >= 0 && row < structure_.fields.size() ? &structure_.fields.at(row) : nullptr;
+}
+
+void StructurePage::setScrollPosition(int row) { ListBox4_->verticalScrollBar()->setValue(row); }
+
+void StructurePage::showtable(const QString& table) {
+    popuplistbox* list = ListBox4_;
+    if (table.isEmpty()) {
+        // There is nothing to load; what is told is why the last statement failed, if one did.
+        MsgBox(lastError_.isEmpty() ? QStringLiteral("Please select a table.") : lastError_, &w_);
+        list->editrow = -1;
+        list->editcol = -1;
+        return;
+    }
+    tableisbeingloaded_ = true;
+    // The rows go, so a field that waited to be added goes with them.
+    structaddingrow_ = false;
+    duplicateSource_.reset();
+    structure_ = w_.mysqldb ? loadTableStructure(*w_.mysqldb, table) : TableStructure();
+    shownTable_ = table;
+
+    // Emptying the selection first runs the change handler as the list's emptying does.
+    list->setListIndex(-1);
+    list->setUpdatesEnabled(false);
+    list->DeleteAllRows();
+    for (int row = 0; row < structure_.fields.size(); ++row) {
+        const TableField& f = structure_.fields.at(row);
+        list->AddRow(f.cells);
+        for (int i = 0; i < 3; ++i) list->setCellTag(row, fieldcolumn::Unsigned + i, f.checkTags.value(i));
+    }
+    list->setUpdatesEnabled(true);
+    setScrollPosition(0);
+    StaticText14_->setText(QStringLiteral("FIELDS (%1)").arg(list->ListCount()));
+
+    Listbox* indexes = ListBox5_;
+    indexes->setUpdatesEnabled(false);
+    indexes->DeleteAllRows();
+    if (structure_.indexesRead) {
+        for (const QStringList& cells : structure_.indexRows) indexes->AddRow(cells);
+        indexes->scrollToTop();
+        StaticText15_->setText(QStringLiteral("INDEXES (%1)").arg(indexes->ListCount()));
+    }
+    indexes->setUpdatesEnabled(true);
+
+    if (structure_.engine) {
+        FooterBarCanvas* popup = TableTypePopup_;
+        const QStringList items = popup->popuplist.isEmpty() ? popup->popupitems.split(u',') : popup->popuplist;
+        for (int i = 0; i < items.size(); ++i)
+            if (items.at(i).compare(*structure_.engine, Qt::CaseInsensitive) == 0) {
+                popup->listindex = i;
+                popup->text = items.at(i);
+                popup->update();
+                break;
+            }
+    }
+    tableisbeingloaded_ = false;
+    list->editrow = -1;
+    list->editcol = -1;
+}
+
+void StructurePage::reloadKeepingPlace() {
+    const int place = ListBox4_->ScrollPosition();
+    showtable(shownTable_.isEmpty() ? selectedTable() : shownTable_);
+    setScrollPosition(place);
+}
+
+namespace {
+// The grid's mark that its table's structure changed, written through the grid's own handle to
+// its state where it has one.
+template <typename Grid>
+void markDanger(Grid& grid) {
+    if constexpr (requires { grid.change(); }) grid.change()->lastwhere = QStringLiteral("danger");
+    else grid.lastwhere = QStringLiteral("danger");
+}
+} // namespace
+
+void StructurePage::markContentStale() {
+    if (ContentPage* content = ContentPage::of(w_); content && content->Contentlistbox())
+        markDanger(*content->Contentlistbox());
+}
+
+bool StructurePage::execute(const QByteArray& sql, bool tellFailure) {
+    if (!w_.mysqldb) return false;
+    const Outcome o = w_.mysqldb->run(QByteArrayView(sql));
+    lastError_ = o.ok ? QString() : o.errorText;
+    if (!o.ok && tellFailure) MsgBox(o.errorText, &w_);
+    return o.ok;
+}
+
+std::optional<QString> StructurePage::definitionOrRefuse(int row, DefinitionKind kind, bool addprimarykey) {
+    popuplistbox* list = ListBox4_;
+    QStringList cells;
+    for (int c = 0; c < fieldcolumn::Count; ++c) cells << list->Cell(row, c);
+    const TableField* base = kind == DefinitionKind::Add ? (duplicateSource_ ? &*duplicateSource_ : nullptr) : loadedField(row);
+    ServerPtr db = w_.mysqldb;
+    const StringQuoter quote = [db](const QString& text) {
+        return db ? QString::fromUtf8(db->quoteString(text)) : QString::fromUtf8(quoteIdentifier(text)).replace(u'`', u'\'');
+    };
+    const FieldDefinition d = fielddefinition(cells, base, kind, quote, addprimarykey);
+    if (d.refused) {
+        MsgBox(QString::fromLatin1(kVarcharLengthMessage), &w_);
+        // The refused row stays selected with its Length cell open, whatever the press that left
+        // it goes on to select, until that press has been handled.
+        holdRow_ = row;
+        QTimer::singleShot(0, this, [this] { holdRow_ = -1; });
+        list->setListIndex(row);
+        list->editrow = row;
+        useeditcell(row, fieldcolumn::Length);
+        return std::nullopt;
+    }
+    if (d.emptiedLength) list->setCell(row, fieldcolumn::Length, QString());
+    if (d.emptiedDefault) list->setCell(row, fieldcolumn::Default, QString());
+    return d.text;
+}
+
+// ---- Field commands -------------------------------------------------------------------------
+
+void StructurePage::ListBox4_Change() {
+    popuplistbox* list = ListBox4_;
+    if (holdRow_ >= 0) {
+        if (list->ListIndex() != holdRow_) list->setListIndex(holdRow_);
+        list->editrow = holdRow_;
+        return;
+    }
+    hidetherpeditcell();
+    const int selected = list->ListIndex();
+    if (list->editrow != -1 && list->editrow != selected && !tableisbeingloaded_) {
+        if (structaddingrow_) {
+            addcolumntotable(false);
+            markContentStale();
+        } else if (list->recordwasedited) {
+            const int row = list->editrow;
+            const TableField* field = loadedField(row);
+            if (field) {
+                const std::optional<QString> definition = definitionOrRefuse(row, DefinitionKind::Change);
+                if (!definition) return;
+                const QString sql =
+                    changeFieldStatement(shownTable_, field->name, list->Cell(row, fieldcolumn::Field), *definition);
+                // A refused change is told and its texts stay in the list for the user to mend.
+                if (execute(sql.toUtf8(), true)) {
+                    playDing(Prefsmodule.dontding);
+                    markContentStale();
+                    list->recordwasedited = false;
+                    reloadKeepingPlace();
+                }
+            }
+            list->recordwasedited = false;
+        }
+    }
+    list->editrow = list->ListIndex();
+    markContentStale();
+}
+
+void StructurePage::addcolumntotable(bool addprimarykey) {
+    popuplistbox* list = ListBox4_;
+    const int row = list->ListCount() - 1;
+    if (row < 0 || shownTable_.isEmpty()) return;
+    const std::optional<QString> definition = definitionOrRefuse(row, DefinitionKind::Add, addprimarykey);
+    if (!definition) return;
+    const QString sql = addFieldStatement(shownTable_, list->Cell(row, fieldcolumn::Field), *definition);
+    if (!execute(sql.toUtf8(), true)) list->RemoveRow(row);
+    else playDing(Prefsmodule.dontding);
+    structaddingrow_ = false;
+    duplicateSource_.reset();
+    list->recordwasedited = false;
+    reloadKeepingPlace();
+    markContentStale();
+}
+
+void StructurePage::AddfieldButton_Action() {
+    popuplistbox* list = ListBox4_;
+    if (shownTable_.isEmpty()) return;
+    if (structaddingrow_) {
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        addcolumntotable(false);
+        markContentStale();
+    }
+    const QString name = newFieldName(fieldNames());
+    list->AddRow({name, QStringLiteral("int"), QStringLiteral("11"), QString(), QString(), QString(), QStringLiteral("NO"),
+                  QString(), QStringLiteral("0"), QStringLiteral("None")});
+    const int row = list->ListCount() - 1;
+    list->scrollToBottom();
+    useeditcell(row, fieldcolumn::Field);
+    list->editrow = row;
+    list->editcol = fieldcolumn::Field;
+    structaddingrow_ = true;
+}
+
+void StructurePage::DupFieldButton_Action() {
+    popuplistbox* list = ListBox4_;
+    tableisbeingloaded_ = true;
+    guarded(QStringLiteral("duplicaterow"), [&] {
+        const int source = list->ListIndex();
+        if (source < 0) return;
+        QStringList cells;
+        for (int c = 0; c < fieldcolumn::Count; ++c) cells << list->Cell(source, c);
+        cells[fieldcolumn::Field] = duplicateFieldName(cells.at(fieldcolumn::Field));
+        // The copy is measured against its source as the server has it, so it keeps what the
+        // list does not show (comment, character set, ...).
+        if (const TableField* f = loadedField(source)) duplicateSource_ = *f;
+        else duplicateSource_.reset();
+        list->AddRow(cells);
+        const int row = list->ListCount() - 1;
+        list->scrollToBottom();
+        useeditcell(row, fieldcolumn::Field);
+        list->editrow = row;
+        structaddingrow_ = true;
+    }, &w_);
+    tableisbeingloaded_ = false;
+}
+
+void StructurePage::DeleteFieldButton_Action() {
+    popuplistbox* list = ListBox4_;
+    const int row = list->ListIndex();
+    if (row < 0) return;
+    // The field goes by the name the server knows it by, whatever was typed over its cell.
+    const TableField* field = loadedField(row);
+    const QString name = field ? field->name : list->Cell(row, fieldcolumn::Field);
+    Module1::pwindow = &w_;
+    GeneralApprovalModal* question = GeneralApprovalModal::instance();
+    question->StaticText1()->setTextFormat(Qt::PlainText);
+    question->StaticText1()->setText(QStringLiteral("Permanently remove the field: ") + name + u'?');
+    Module1::placedialog(question, &w_);
+    question->exec();
+    if (!Module1::modalresponse) return;
+    Module1::modalresponse = false;
+    if (!field) {
+        // A new field the table does not have yet: only its row goes.
+        if (row == list->ListCount() - 1) structaddingrow_ = false;
+        list->RemoveRow(row);
+        list->editrow = -1;
+        return;
+    }
+    if (!execute(dropFieldStatement(shownTable_, name).toUtf8(), true)) return;
+    playDing(Prefsmodule.dontding);
+    reloadKeepingPlace();
+}
+
+bool StructurePage::ListBox4_DragReorderRows(int position) {
+    popuplistbox* list = ListBox4_;
+    if (structaddingrow_) {
+        // The waiting field goes to the server first, as leaving its row sends it.
+        addcolumntotable(false);
+        return true;
+    }
+    const int row = list->editrow;
+    const TableField* field = loadedField(row);
+    if (!field) return true;
+    const qsizetype loaded = structure_.fields.size();
+    position = std::clamp<int>(position, 0, int(loaded));
+    // Dropped on its own place: nothing moves.
+    if (position == row || position == row + 1) return true;
+    const std::optional<QString> definition = definitionOrRefuse(row, DefinitionKind::Move);
+    if (!definition) return false;
+    const QString after = position == 0 ? QString() : structure_.fields.at(position - 1).name;
+    if (!execute(moveFieldStatement(shownTable_, field->name, *definition, after).toUtf8(), true)) return true;
+    playDing(Prefsmodule.dontding);
+    list->recordwasedited = false;
+    reloadKeepingPlace();
+    return true;
+}
+
+void StructurePage::Canvas12_action() {
+    if (ListBox3_->ListIndex() < 0) {
+        MsgBox(QStringLiteral("Please select a table."), &w_);
+        return;
+    }
+    showtable(selectedTable());
+}
+
+// ---- The field list's in-place editing ------------------------------------------------------
+
+void StructurePage::bindFieldList() {
+    popuplistbox* list = ListBox4_;
+    connect(list, &popuplistbox::Open, this, [list, this] {
+        list->setColumnAlignment(fieldcolumn::Length, Qt::AlignHCenter);
+        list->setColumnAlignment(fieldcolumn::Key, Qt::AlignHCenter);
+        list->setColumnAlignment(fieldcolumn::Default, Qt::AlignHCenter);
+        list->editrow = -1;
+        list->editcol = -1;
+        list->myparentwindow = &w_;
+        list->parentwindow = &w_;
+    });
+    connect(list, &popuplistbox::CellClick, this, &StructurePage::ListBox4_CellClick);
+    connect(list, &popuplistbox::popupchanged, this, &StructurePage::ListBox4_popupchanged);
+    connect(list, &popuplistbox::checkboxchanged, this, [list] { list->recordwasedited = true; });
+    connect(list, &popuplistbox::MovedToEditableCell, this, &StructurePage::ListBox4_MovedToEditableCell);
+    connect(list, &QAbstractItemView::doubleClicked, this, [this] { ListBox4_DoubleClick(); });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListBox4_Change(); });
+    list->viewport()->installEventFilter(this);
+    dropLine_ = new QWidget(list->viewport());
+    dropLine_->setAutoFillBackground(true);
+    {
+        QPalette p = dropLine_->palette();
+        p.setColor(QPalette::Window, QColor(0x38, 0x75, 0xD7));
+        dropLine_->setPalette(p);
+    }
+    dropLine_->hide();
+
+    rpeditcell1_->parentlistbox = list;
+    rpeditcell1_->installEventFilter(this);
+    connect(PopupMenu9_, &QComboBox::currentIndexChanged, this, [this] { PopupMenu9_Change(); });
+    // Choosing a default must leave the keyboard with the edit cell it fills.
+    PopupMenu9_->setFocusPolicy(Qt::NoFocus);
+
+    connect(AddfieldButton_, &FooterBarCanvas::Action, this, &StructurePage::AddfieldButton_Action);
+    connect(DupFieldButton_, &FooterBarCanvas::Action, this, &StructurePage::DupFieldButton_Action);
+    connect(DeleteFieldButton_, &FooterBarCanvas::Action, this, &StructurePage::DeleteFieldButton_Action);
+}
+
+bool StructurePage::eventFilter(QObject* watched, QEvent* event) {
+    popuplistbox* list = ListBox4_;
+    if (watched == rpeditcell1_ && event->type() == QEvent::FocusOut) {
+        // A menu or popup opened over the edit cell does not end its editing.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) rpeditcell1_LostFocus();
+        return false;
+    }
+    if (watched != list->viewport()) return QObject::eventFilter(watched, event);
+    auto gapAt = [list](int y) {
+        const int row = list->rowAt(y);
+        if (row < 0) return y < 0 ? 0 : list->ListCount();
+        return y < list->rowViewportPosition(row) + list->rowHeight(row) / 2 ? row : row + 1;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) break;
+        const QPoint at = mouse->position().toPoint();
+        const int row = list->rowAt(at.y());
+        ListBox4_MouseDown(at.x(), at.y());
+        dragRow_ = row;
+        dragFrom_ = at;
+        dragging_ = false;
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (dragRow_ < 0 || !(mouse->buttons() & Qt::LeftButton)) break;
+        const QPoint at = mouse->position().toPoint();
+        if (!dragging_ && (at - dragFrom_).manhattanLength() < QApplication::startDragDistance()) break;
+        dragging_ = true;
+        const int gap = gapAt(at.y());
+        const int y = gap < list->ListCount() ? list->rowViewportPosition(gap)
+                                               : list->rowViewportPosition(list->ListCount() - 1) + list->rowHeight(0);
+        dropLine_->setGeometry(0, std::max(0, y - 1), list->viewport()->width(), 2);
+        dropLine_->show();
+        dropLine_->raise();
+        return true;  // the selection stays on the dragged row
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool dropped = dragging_;
+        const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+        dragging_ = false;
+        dragRow_ = -1;
+        dropLine_->hide();
+        if (!dropped) break;
+        (void)ListBox4_DragReorderRows(gapAt(y));
+        return true;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool StructurePage::ListBox4_MouseDown(int, int y) {
+    popuplistbox* list = ListBox4_;
+    // A press below the last row ends the editing of a cell and closes the value list.
+    const int lastBottom = list->ListCount() == 0 ? 0
+                                                  : list->rowViewportPosition(list->ListCount() - 1) + list->rowHeight(0);
+    if (y > lastBottom) {
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        crossplatpopupwindow::closeall();
+    }
+    return false;
+}
+
+void StructurePage::ListBox4_CellClick(int row, int column) {
+    popuplistbox* list = ListBox4_;
+    if (list->ListIndex() != row) list->setListIndex(row);
+    if (holdRow_ >= 0) return;  // the row left was refused and stays
+    if (!list->recordwasedited) list->oldfieldname = list->Cell(row, fieldcolumn::Field);
+    list->editrow = row;
+    list->editcol = column;
+    hidetherpeditcell();
+}
+
+void StructurePage::ListBox4_DoubleClick() {
+    popuplistbox* list = ListBox4_;
+    const int row = list->editrow;
+    const int column = list->editcol;
+    if (row < 0 || row >= list->ListCount()) return;
+    if (column == fieldcolumn::Field || column == fieldcolumn::Default) {
+        useeditcell(row, column);
+    } else if (column == fieldcolumn::Length) {
+        if (list->Cell(row, fieldcolumn::Type).trimmed().compare(QLatin1StringView("enum"), Qt::CaseInsensitive) == 0 &&
+            openEnumEditor) {
+            Module1::pwindow = &w_;
+            openEnumEditor(row, column);
+        } else {
+            useeditcell(row, column);
+        }
+    }
+}
+
+void StructurePage::useeditcell(int row, int column) {
+    popuplistbox* list = ListBox4_;
+    rpeditcell* editor = rpeditcell1_;
+    PopupMenu9_->setVisible(column == fieldcolumn::Default && isDateOrTimeType(list->Cell(row, fieldcolumn::Type)));
+    list->scrollTo(list->model()->index(row, column));
+    const QRect cell = list->visualRect(list->model()->index(row, column));
+    const QPoint corner = list->viewport()->mapTo(editor->parentWidget(), cell.topLeft());
+    editor->setGeometry(corner.x() + 2, corner.y() + 2, std::max(0, cell.width() - 2), std::max(0, cell.height() - 2));
+    editor->parentrow = row;
+    editor->parentcolumn = column;
+    editor->setText(list->Cell(row, column));
+    editor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    editor->selectAll();
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+void StructurePage::hidetherpeditcell() {
+    rpeditcell* editor = rpeditcell1_;
+    // What is typed reaches the cell before the edit cell goes, whoever hides it.
+    if (editor->isVisible() && editor->hasFocus()) rpeditcell1_LostFocus();
+    hidingEditor_ = true;
+    editor->setText(QString());
+    editor->hide();
+    editor->move(0, 0);
+    hidingEditor_ = false;
+    PopupMenu9_->hide();
+    PopupMenu9_->setCurrentIndex(0);
+}
+
+void StructurePage::rpeditcell1_LostFocus() {
+    if (hidingEditor_) return;
+    popuplistbox* list = ListBox4_;
+    rpeditcell* editor = rpeditcell1_;
+    const int row = editor->parentrow;
+    const int column = editor->parentcolumn;
+    if (!editor->isVisible() || row < 0 || row >= list->ListCount()) return;
+    // A change of letter case is a change: a field renamed from id to ID is renamed.
+    if (editor->text() != list->Cell(row, column)) {
+        list->setCell(row, column, editor->text());
+        list->recordwasedited = true;
+    }
+}
+
+void StructurePage::PopupMenu9_Change() {
+    const QString item = PopupMenu9_->currentText();
+    if (item.compare(QLatin1StringView("select default value"), Qt::CaseInsensitive) == 0 || item == QLatin1StringView("-"))
+        return;
+    rpeditcell1_->setText(item);
+    rpeditcell1_->setCursorPosition(int(item.size()));
+}
+
+void StructurePage::ListBox4_MovedToEditableCell(int row, int column) {
+    popuplistbox* list = ListBox4_;
+    const int c = list->editcol;
+    if (c == fieldcolumn::Field || c == fieldcolumn::Length || c == fieldcolumn::Default) useeditcell(list->editrow, c);
+    else list->movetonextcell(row, column);
+}
+
+void StructurePage::ListBox4_popupchanged(int row, int column, const QString& value) {
+    popuplistbox* list = ListBox4_;
+    Module1::pwindow = &w_;
+    if (column == fieldcolumn::Type && isDateOrTimeType(value)) {
+        list->setCell(row, fieldcolumn::Null, QStringLiteral("YES"));
+        list->setCell(row, fieldcolumn::Default, QStringLiteral("NULL"));
+    } else if (column == fieldcolumn::Extra && value.compare(QLatin1StringView("auto_increment"), Qt::CaseInsensitive) == 0 &&
+               openCreateIndex) {
+        Module1::modalresponse = false;
+        if (openCreateIndex(list->Cell(row, fieldcolumn::Field))) {
+            list->setCell(row, fieldcolumn::Extra, value);
+            list->setCell(row, fieldcolumn::Null, QStringLiteral("YES"));
+            list->setCell(row, fieldcolumn::Default, QStringLiteral("NULL"));
+        }
+    }
+    list->recordwasedited = true;
+}
+
+// ---- The index list -------------------------------------------------------------------------
+
+void StructurePage::bindIndexList() {
+    Listbox* list = ListBox5_;
+    const TableBrowser* window = &w_;
+    list->Open = [list] {
+        for (int c : {2, 4, 6, 7}) list->setColumnAlignment(c, Qt::AlignHCenter);
+        list->setColumnAlignment(5, Qt::AlignRight);
+    };
+    list->CellBackgroundPaint = [list, window](QPainter& g, int row, int column) {
+        if (row <= list->ListCount() - 1 && row % 2 == 0) {
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            g.fillRect(0, 0, cell.width(), cell.height(), window->mygreenbarcolor);
+        }
+        return false;
+    };
+    list->CellTextPaint = [list, window](QPainter& g, int row, int, int, int) {
+        if (row > list->ListCount() - 1) return false;
+        if (list->Selected(row)) g.setPen(Qt::white);
+        else if (window->iaminactive) g.setPen(QColor(132, 132, 132));
+        else g.setPen(Qt::black);
+        return false;
+    };
+    connect(Canvas12_, &FooterBarCanvas::Action, this, &StructurePage::Canvas12_action);
+}
+
+// ---- The splitters ----------------------------------------------------------------------------
+
+void StructurePage::bindSplitters() {
+    connect(structuresplitter1_, &FooterBarCanvas::MovedSplitter, this, &StructurePage::structuresplitter1_MovedSplitter);
+    connect(Canvas581_, &FooterBarCanvas::MovedSplitter, this, &StructurePage::Canvas581_MovedSplitter);
+}
+
+void StructurePage::structuresplitter1_MovedSplitter() {
+    TableBrowser& w = w_;
+    const int H = w.contentArea()->height();
+    QRect bar = w.windowRect(structuresplitter1_);
+    if (bar.top() > H - 44) {
+        bar.moveTop(H - 44);
+        w.setWindowRect(structuresplitter1_, bar);
+    }
+    auto setTop = [&w](QWidget* c, int top) {
+        QRect r = w.windowRect(c);
+        r.moveTop(top);
+        w.setWindowRect(c, r);
+    };
+    auto setHeight = [&w](QWidget* c, int height) {
+        QRect r = w.windowRect(c);
+        r.setHeight(std::max(0, height));
+        w.setWindowRect(c, r);
+    };
+    setHeight(ListBox4_, bar.top() - w.windowRect(ListBox4_).top() + 1);
+    for (QWidget* c : {static_cast<QWidget*>(DupFieldButton_), static_cast<QWidget*>(DeleteFieldButton_),
+                       static_cast<QWidget*>(AddfieldButton_), static_cast<QWidget*>(TableTypePopup_)})
+        setTop(c, bar.top());
+    setTop(Rectangle4_, bar.top() + bar.height());
+    setTop(ListBox5_, w.windowRect(Rectangle4_).top() + w.windowRect(Rectangle4_).height());
+    setHeight(ListBox5_, H - 20 - 24 - w.windowRect(ListBox5_).top());
+    const bool shown = bar.top() <= H - 150;
+    for (QWidget* c : {static_cast<QWidget*>(ListBox5_), static_cast<QWidget*>(Canvas12_), static_cast<QWidget*>(Canvas24_),
+                       static_cast<QWidget*>(Canvas25_), static_cast<QWidget*>(StaticText15_),
+                       static_cast<QWidget*>(Rectangle4_), static_cast<QWidget*>(Canvas59_)})
+        c->setVisible(shown);
+}
+
+void StructurePage::Canvas581_MovedSplitter() {
+    TableBrowser& w = w_;
+    const int W = w.contentArea()->width();
+    const QRect g = w.windowRect(Canvas581_);
+    const int R = g.left() + g.width();
+    auto left = [&w](QWidget* c) { return w.windowRect(c).left(); };
+    auto width = [&w](QWidget* c) { return w.windowRect(c).width(); };
+    auto setLeft = [&w](QWidget* c, int x) {
+        QRect r = w.windowRect(c);
+        r.moveLeft(x);
+        w.setWindowRect(c, r);
+    };
+    auto setWidth = [&w](QWidget* c, int wide) {
+        QRect r = w.windowRect(c);
+        r.setWidth(std::max(0, wide));
+        w.setWindowRect(c, r);
+    };
+    setLeft(Canvas19_, g.left() - width(Canvas19_));
+    setLeft(Canvas18_, left(Canvas19_) - width(Canvas18_));
+    setLeft(Canvas17_, left(Canvas18_) - width(Canvas17_));
+    setWidth(Canvas58_, left(Canvas17_) - left(Canvas58_));
+    setWidth(ListBox3_, R);
+    setLeft(Canvas12_, R);
+    setLeft(Canvas59_, left(Canvas12_) + width(Canvas12_));
+    setWidth(Canvas59_, left(Canvas24_) - (left(Canvas12_) + width(Canvas12_)));
+    setLeft(ListBox5_, R);
+    setWidth(ListBox5_, W - R);
+    setLeft(Rectangle4_, R);
+    setWidth(Rectangle4_, W - R);
+    setLeft(TableTypePopup_, R);
+    setLeft(structuresplitter1_, left(TableTypePopup_) + width(TableTypePopup_));
+    setWidth(structuresplitter1_, left(DupFieldButton_) - (left(TableTypePopup_) + width(TableTypePopup_)));
+    setLeft(ListBox4_, R);
+    setWidth(ListBox4_, W - R);
+    setLeft(Rectangle3_, R);
+    setWidth(Rectangle3_, W - R);
 }
 
 void attachStructurePage(TableBrowser& window) {

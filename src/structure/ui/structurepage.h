@@ -1,14 +1,24 @@
 #pragma once
 // The structure page of a main window: the current database's tables, the chosen table's fields
 // with their in-place edit cell and default-value popup, its indexes, the header bars over them
-// and the footers' commands and engine popup. The structure commands are not built yet: the page
-// lists the tables (tablelist.h paints that list), offers the server's engines in the engine
-// popup, and otherwise shows its controls as they were made.
+// and the footers' commands and engine popup. Choosing a table loads its structure (showtable);
+// a field row edited in place is written back with ALTER TABLE when the selection leaves it; new
+// and duplicated fields wait as the list's last row until they are added; a dragged row moves
+// its field. Every statement is built by the folder's logic (fielddefinition.h,
+// tablestructure.h) from what the server reported, so nothing the user did not change changes.
+#include "structure/fielddefinition.h"
+#include "structure/tablestructure.h"
+
 #include <QObject>
+#include <QPoint>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
+class QWidget;
 
 namespace varo {
 
@@ -32,6 +42,56 @@ public:
     // What other pages may ask of it: to empty the table list (the current database was dropped).
     void emptyTableList();
 
+    // ---- The table shown ----------------------------------------------------------------------
+    // The chosen table: column 1 of the table list's selected row (empty when none or a caption
+    // row is selected).
+    QString selectedTable() const;
+    // Loads the field list, the index list, their captions and the engine shown for table (the
+    // bare name). An empty name shows the connection's last error instead. Leaves no field row
+    // selected and no edit position; a new field that was waiting is gone with the old rows.
+    void showtable(const QString& table);
+    // showtable for the selected table, keeping the field list's scroll position.
+    void reloadKeepingPlace();
+    // The table the lists show now, and what was read of it (its fields as the server defines
+    // them, its indexes and engine); empty before the first load.
+    const QString& shownTable() const { return shownTable_; }
+    const TableStructure& structure() const { return structure_; }
+    // While the lists are being refilled nothing is written back.
+    bool tableisbeingloaded() const { return tableisbeingloaded_; }
+    // The field names the field list shows, in order.
+    QStringList fieldNames() const;
+
+    // ---- Field commands -----------------------------------------------------------------------
+    // A new or duplicated field waits as the field list's last row.
+    bool structaddingrow() const { return structaddingrow_; }
+    // Sends the waiting last row with ALTER TABLE ... ADD (with a primary key on it when asked)
+    // and reloads. A refused statement shows the server's text and leaves the row waiting as typed.
+    void addcolumntotable(bool addprimarykey);
+    // The field list's change of selection: commits the row being left.
+    void ListBox4_Change();
+    void AddfieldButton_Action();
+    void DupFieldButton_Action();
+    void DeleteFieldButton_Action();
+    // A row dropped at gap `position` (0 above the first row, ListCount() below the last); true
+    // when the page dealt with the drop.
+    bool ListBox4_DragReorderRows(int position);
+    void Canvas12_action();
+    // Marks the content page's grid: the table's structure changed, so its next load reads the
+    // fields again.
+    void markContentStale();
+
+    // ---- The dialogs field editing opens (their folder's own code sets these) -----------------
+    // The ENUM value list editor for the Length cell at (row, column) of the field list; it
+    // writes its result into that cell and sets the list's recordwasedited.
+    std::function<void(int row, int column)> openEnumEditor;
+    // The create-index dialog over the field named field (Extra set to auto_increment); true
+    // only when it created the key on that existing field.
+    std::function<bool(const QString& field)> openCreateIndex;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     Listbox* ListBox3() const { return ListBox3_; }          // the tables
     popuplistbox* ListBox4() const { return ListBox4_; }     // the fields
     Listbox* ListBox5() const { return ListBox5_; }          // the indexes
@@ -68,12 +128,50 @@ private:
     void listTables(const QStringList& tables);
     // The engines the server supports, its default shown unless the one shown is among them.
     void fillEnginePopup();
+    void bindFieldList();
+    void bindIndexList();
+    void bindSplitters();
+    // The field list's in-place editing.
+    void ListBox4_CellClick(int row, int column);
+    void ListBox4_DoubleClick();
+    void ListBox4_popupchanged(int row, int column, const QString& value);
+    void ListBox4_MovedToEditableCell(int row, int column);
+    bool ListBox4_MouseDown(int x, int y);
+    void useeditcell(int row, int column);
+    void hidetherpeditcell();
+    void rpeditcell1_LostFocus();
+    void PopupMenu9_Change();
+    void structuresplitter1_MovedSplitter();
+    void Canvas581_MovedSplitter();
+    // What a row is measured against: the field as loaded (null for a row the table lacks).
+    const TableField* loadedField(int row) const;
+    // The definition of row for kind, or nullopt after the refusal (told, and the Length cell
+    // opened for editing).
+    std::optional<QString> definitionOrRefuse(int row, DefinitionKind kind, bool addprimarykey = false);
+    void setScrollPosition(int row);
+    bool execute(const QByteArray& sql, bool tellFailure);
 
     TableBrowser& w_;
     // The state the structure commands keep: a new field row waits to be added to the table, and
     // the table list's name as it was when its in-place editing began.
     bool structaddingrow_ = false;
+    bool tableisbeingloaded_ = false;
     QString talbleslistboxoldtablename_;
+    QString shownTable_;
+    TableStructure structure_;
+    // The source of a duplicated row: its field as loaded, so the copy keeps what the list does
+    // not show.
+    std::optional<TableField> duplicateSource_;
+    // Why the page's last statement failed; empty after one that succeeded.
+    QString lastError_;
+    bool hidingEditor_ = false;
+    // A row whose commit was refused, kept selected while the press that left it is handled.
+    int holdRow_ = -1;
+    // A press on a field row that may become a drag, and the line that shows where it drops.
+    int dragRow_ = -1;
+    QPoint dragFrom_;
+    bool dragging_ = false;
+    QWidget* dropLine_ = nullptr;
 
     popuplistbox* ListBox4_ = nullptr;
     Listbox* ListBox5_ = nullptr;

@@ -1,0 +1,59 @@
+#pragma once
+// The column definition that a field-list row becomes in ALTER TABLE ... CHANGE, ADD and MODIFY,
+// and the statements around it.
+//
+// A row of a field the table has is measured against that field as it was loaded: the clauses
+// of the cells the user changed are built from the cells by the type rules, every other clause
+// stays as the server wrote it. A row with nothing to measure against (a new field) is built
+// from its cells alone.
+#include "structure/tablestructure.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace varo {
+
+enum class DefinitionKind { Change, Add, Move };
+
+// A string literal of the connection's own quoting.
+using StringQuoter = std::function<QString(const QString&)>;
+
+struct FieldDefinition {
+    // A varchar without a length is refused: nothing may be sent.
+    bool refused = false;
+    QString text;
+    // The rules emptied the row's Length or Default cell.
+    bool emptiedLength = false;
+    bool emptiedDefault = false;
+};
+
+inline constexpr const char* kVarcharLengthMessage = "You need to specify a length of characters for this type of field";
+
+// The number a cell text starts with, 0 when it starts with none.
+int leadingNumber(const QString& text);
+// A Type cell that names a date or a time.
+bool isDateOrTimeType(const QString& type);
+// A default typed into the Default cell that the server reads as an expression, not a text.
+bool isDefaultKeyword(const QString& text);
+
+// The definition of row (fieldcolumn::Count cells). base is the field as loaded when the row
+// is one of the table's, or the source of a duplicated row; null for a new field.
+FieldDefinition fielddefinition(const QStringList& row, const TableField* base, DefinitionKind kind,
+                                const StringQuoter& quote, bool addprimarykey = false);
+
+// The statements, every name quoted as an identifier.
+QString changeFieldStatement(const QString& table, const QString& oldName, const QString& newName, const QString& definition);
+QString addFieldStatement(const QString& table, const QString& name, const QString& definition);
+// Moves name to the top (after empty) or after the field named after.
+QString moveFieldStatement(const QString& table, const QString& name, const QString& definition, const QString& after);
+QString dropFieldStatement(const QString& table, const QString& name);
+
+// The name of a new field: "newfield", else the first of "newfield1", "newfield2" ... that no
+// name in existing has, in any letter case.
+QString newFieldName(const QStringList& existing);
+// The name of a field's copy: "id" gives "idCopy", "idCopy" "idCopy1", "idcopy7" "idCopy8".
+QString duplicateFieldName(const QString& name);
+
+} // namespace varo

@@ -1,0 +1,598 @@
+// The structure page on the sandbox: a table's fields, indexes and engine loaded into the lists;
+// a field changed, added, duplicated, deleted and moved by editing the field list as a user
+// does; every command checked by SHOW CREATE TABLE and the table's rows on the server, with a
+// hostile table name and hostile field names; the index list and the splitters.
+#include "app/prefsmodule.h"
+#include "app/ui/module1.h"
+#include "controls/ui/footerbarcanvas.h"
+#include "controls/ui/popuplistbox.h"
+#include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "structure/ui/structurepage.h"
+#include "support/answers.h"
+#include "support/connectedwindow.h"
+#include "support/sandboxcheck.h"
+#include "support/windowtest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace varo;
+using varo::test::Window;
+
+namespace {
+
+const QString kTable = QStringLiteral("we`ird - ta_ble");
+QString qi(const QString& name) { return QString::fromUtf8(quoteIdentifier(name)); }
+
+StructurePage& pageOf(const TableBrowser& w) { return *StructurePage::of(w); }
+
+QStringList rowOf(const popuplistbox* list, int r) {
+    QStringList out;
+    for (int c = 0; c < 10; ++c) out << list->Cell(r, c);
+    return out;
+}
+
+int rowNamed(const popuplistbox* list, const QString& name) {
+    for (int r = 0; r < list->ListCount(); ++r)
+        if (list->Cell(r, 0) == name) return r;
+    return -1;
+}
+
+QPoint cellCentre(popuplistbox* list, int row, int column, int fromLeft = -1) {
+    const QRect r = list->visualRect(list->model()->index(row, column));
+    return fromLeft < 0 ? r.center() : QPoint(r.left() + fromLeft, r.center().y());
+}
+
+void clickCell(popuplistbox* list, int row, int column, int fromLeft = 8) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, row, column, fromLeft));
+}
+
+// Types text over the cell as a user does: a click, a double click, the text, and a click on
+// another row, which leaves the row and so sends it.
+void typeIntoCell(TableBrowser& w, int row, int column, const QString& text) {
+    popuplistbox* list = pageOf(w).ListBox4();
+    clickCell(list, row, column);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, row, column, 8));
+    rpeditcell* editor = pageOf(w).rpeditcell1();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->parentrow, row);
+    QCOMPARE(editor->parentcolumn, column);
+    editor->selectAll();
+    if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
+    else QTest::keyClicks(editor, text);
+}
+
+} // namespace
+
+class StructurePageTest : public QObject, test::SandboxWindowTest {
+    Q_OBJECT
+
+    QString createTable(const QString& table = kTable) const {
+        const Outcome o = other->run("SHOW CREATE TABLE " + qi(table));
+        if (!o.ok || !o.records || o.records->RecordCount() < 1) return "<none: " + o.errorText + ">";
+        o.records->MoveFirst();
+        return o.records->IdxField(2).StringValue();
+    }
+    // The rows as a sum of their values, whatever the order of the columns.
+    QString rowsSum(const QString& columns) const {
+        return stored("SELECT CONCAT(COUNT(*), '/', SUM(CRC32(CONCAT_WS('|', " + columns + ")))) FROM " + qi(kTable));
+    }
+    QString checksum(const QString& table = kTable) const {
+        const Outcome o = other->run("CHECKSUM TABLE " + qi(table));
+        if (!o.ok || !o.records || o.records->RecordCount() < 1) return "<none>";
+        o.records->MoveFirst();
+        return o.records->IdxField(2).StringValue();
+    }
+    // The lines of CREATE TABLE that differ, before | after.
+    static QStringList changedLines(const QString& before, const QString& after) {
+        const QStringList b = before.split('\n');
+        const QStringList a = after.split('\n');
+        QStringList out;
+        for (const QString& line : b)
+            if (!a.contains(line)) out << "- " + line.trimmed();
+        for (const QString& line : a)
+            if (!b.contains(line)) out << "+ " + line.trimmed();
+        return out;
+    }
+    Window openWindow() {
+        Window w = test::connectedWindow(scratch->name());
+        attachStructurePage(*w);
+        w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
+        w->showPage(2);
+        test::showActive(*w);
+        w->opentheconnection();
+        return w;
+    }
+    void showTable(TableBrowser& w, const QString& table = kTable) {
+        Listbox* tables = pageOf(w).ListBox3();
+        for (int r = 2; r < tables->ListCount(); ++r)
+            if (tables->Cell(r, 1) == table) tables->setListIndex(r);
+        QCOMPARE(pageOf(w).selectedTable(), table);
+        pageOf(w).showtable(table);
+        QCOMPARE(pageOf(w).shownTable(), table);
+    }
+
+    // A table with what a change must keep: a foreign key, an index, an auto-increment key, a
+    // comment, a utf8mb4 collation, ON UPDATE, a generated column, expression defaults and an
+    // ENUM whose values hold a comma, a quote and a parenthesis.
+    void makeRichTable() {
+        scratch->exec("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB");
+        scratch->exec("INSERT INTO parent VALUES (1), (2)");
+        scratch->exec("CREATE TABLE " + qi(kTable) +
+                      " (`i``d` INT NOT NULL AUTO_INCREMENT,"
+                      " `na\"me` VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'it''s' "
+                      "COMMENT 'the name, it''s',"
+                      " `pa rent` INT NULL,"
+                      " ts TIMESTAMP NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),"
+                      " d DATE DEFAULT curdate(),"
+                      " e ENUM('a,b','it''s','x)y') NOT NULL DEFAULT 'x)y',"
+                      " g INT GENERATED ALWAYS AS (`i``d` + 1) VIRTUAL,"
+                      " price DECIMAL(8,3) UNSIGNED DEFAULT NULL,"
+                      " PRIMARY KEY (`i``d`), KEY byname (`na\"me`(10)),"
+                      " CONSTRAINT `fk``p` FOREIGN KEY (`pa rent`) REFERENCES parent (id))"
+                      " ENGINE=InnoDB DEFAULT CHARSET=latin1 COMMENT='t'");
+        scratch->exec("INSERT INTO " + qi(kTable) + " (`na\"me`, `pa rent`, e, price) VALUES ('a', 1, 'a,b', 1.5), "
+                      "('b', 2, 'it''s', NULL), ('c', NULL, 'x)y', 2.25)");
+    }
+
+private slots:
+    void initTestCase() {
+        REQUIRE_SANDBOX();
+        startSandbox();
+        Prefsmodule.loadrecsimmediately = false;
+    }
+
+    void init() {
+        shown.clear();
+        Module1::modalresponse = false;
+        // The tables of the test before, children and parents alike.
+        QVERIFY(other->run(QByteArrayView("SET FOREIGN_KEY_CHECKS=0")).ok);
+        const Outcome tables = other->run(QByteArrayView("SHOW TABLES"));
+        if (tables.ok && tables.records)
+            for (tables.records->MoveFirst(); !tables.records->isEOF(); tables.records->MoveNext())
+                QVERIFY(other->run("DROP TABLE " + qi(tables.records->IdxField(1).StringValue())).ok);
+        QVERIFY(other->run(QByteArrayView("SET FOREIGN_KEY_CHECKS=1")).ok);
+    }
+
+    // ---- Loading ---------------------------------------------------------------------------
+
+    void loadingFillsTheRowsIndexesAndEngine() {
+        makeRichTable();
+        // A table whose name the status pattern would also match, with another engine.
+        scratch->exec("CREATE TABLE " + qi("we`ird - taXble") + " (x INT) ENGINE=Aria");
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        QCOMPARE(list->ListCount(), 8);
+        QCOMPARE(page.StaticText14()->text(), QString("FIELDS (8)"));
+        QCOMPARE(rowOf(list, 0), (QStringList{"i`d", "int", "11", "", "", "", "NO", "PRI", "NULL", "auto_increment"}));
+        QCOMPARE(rowOf(list, 1), (QStringList{"na\"me", "varchar", "20", "", "", "", "NO", "MUL", "it's", "None"}));
+        // The value list stays whole, its comma, quote and parenthesis included.
+        QCOMPARE(list->Cell(5, 2), QString("'a,b','it''s','x)y'"));
+        QCOMPARE(rowOf(list, 7), (QStringList{"price", "decimal", "8,3", "1", "", "", "YES", "", "NULL", "None"}));
+        QCOMPARE(list->CellTag(0, 3), QString());
+        QCOMPARE(list->CellTag(0, 5), QString("inactive"));
+        QCOMPARE(list->CellTag(1, 3), QString("inactive"));
+        QCOMPARE(list->editrow, -1);
+        QCOMPARE(list->ListIndex(), -1);
+        QVERIFY(!page.tableisbeingloaded());
+
+        Listbox* indexes = page.ListBox5();
+        QCOMPARE(page.StaticText15()->text(), QString("INDEXES (%1)").arg(indexes->ListCount()));
+        QStringList names;
+        for (int r = 0; r < indexes->ListCount(); ++r) names << indexes->Cell(r, 1) + "/" + indexes->Cell(r, 3) + "/" + indexes->Cell(r, 6);
+        QVERIFY2(names.contains("PRIMARY/i`d/All"), qPrintable(names.join(',')));
+        QVERIFY2(names.contains("byname/na\"me/10"), qPrintable(names.join(',')));
+        QCOMPARE(indexes->Cell(0, 0), QString("unique"));
+        // The engine of this table, not of the one the pattern would also have matched.
+        QCOMPARE(page.TableTypePopup()->text, QString("InnoDB"));
+        showTable(*w, "we`ird - taXble");
+        QCOMPARE(page.TableTypePopup()->text, QString("Aria"));
+        showTable(*w);
+        QCOMPARE(page.TableTypePopup()->text, QString("InnoDB"));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+    }
+
+    void aMissingTableLeavesTheListsEmpty() {
+        Window w = openWindow();
+        pageOf(*w).showtable("gone");
+        QCOMPARE(pageOf(*w).ListBox4()->ListCount(), 0);
+        QCOMPARE(pageOf(*w).StaticText14()->text(), QString("FIELDS (0)"));
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    // ---- Changing a field ------------------------------------------------------------------
+
+    void aChangeKeepsEverythingElse_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");  // the changed lines of SHOW CREATE TABLE
+        QTest::newRow("length of a collated, commented varchar")
+            << "na\"me" << 2 << "40"
+            << QStringList{"- `na\"me` varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'it''s' COMMENT 'the name, it''s',",
+                           "+ `na\"me` varchar(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'it''s' COMMENT 'the name, it''s',"};
+        QTest::newRow("a hostile rename of the foreign key's column")
+            << "pa rent" << 0 << "pa`r'e\\nt"
+            << QStringList{"- `pa rent` int(11) DEFAULT NULL,", "+ `pa``r'e\\nt` int(11) DEFAULT NULL,",
+                           "- KEY `fk``p` (`pa rent`),", "+ KEY `fk``p` (`pa``r'e\\nt`),",
+                           "- CONSTRAINT `fk``p` FOREIGN KEY (`pa rent`) REFERENCES `parent` (`id`)",
+                           "+ CONSTRAINT `fk``p` FOREIGN KEY (`pa``r'e\\nt`) REFERENCES `parent` (`id`)"};
+        QTest::newRow("a case-only rename") << "i`d" << 0 << "I`D"
+            << QStringList{"- `i``d` int(11) NOT NULL AUTO_INCREMENT,", "+ `I``D` int(11) NOT NULL AUTO_INCREMENT,",
+                           "- `g` int(11) GENERATED ALWAYS AS (`i``d` + 1) VIRTUAL,",
+                           "+ `g` int(11) GENERATED ALWAYS AS (`I``D` + 1) VIRTUAL,",
+                           "- PRIMARY KEY (`i``d`),", "+ PRIMARY KEY (`I``D`),"};
+        QTest::newRow("a literal default that reads like a keyword fragment")
+            << "na\"me" << 8 << "ON"
+            << QStringList{"- `na\"me` varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'it''s' COMMENT 'the name, it''s',",
+                           "+ `na\"me` varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'ON' COMMENT 'the name, it''s',"};
+        // Sent bare: as a string it would be no date at all.
+        QTest::newRow("an expression default typed") << "d" << 8 << "current_date" << QStringList{};
+        QTest::newRow("a NULL default typed over one") << "price" << 8 << "null" << QStringList{};
+        QTest::newRow("a rename of the ON UPDATE timestamp") << "ts" << 0 << "ts2"
+            << QStringList{"- `ts` timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),",
+                           "+ `ts2` timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),"};
+        QTest::newRow("the ENUM's default") << "e" << 8 << "a,b"
+            << QStringList{"- `e` enum('a,b','it''s','x)y') NOT NULL DEFAULT 'x)y',",
+                           "+ `e` enum('a,b','it''s','x)y') NOT NULL DEFAULT 'a,b',"};
+        QTest::newRow("the date's expression default renamed") << "d" << 0 << "day"
+            << QStringList{"- `d` date DEFAULT curdate(),", "+ `day` date DEFAULT curdate(),"};
+        QTest::newRow("the generated column renamed") << "g" << 0 << "g2"
+            << QStringList{"- `g` int(11) GENERATED ALWAYS AS (`i``d` + 1) VIRTUAL,",
+                           "+ `g2` int(11) GENERATED ALWAYS AS (`i``d` + 1) VIRTUAL,"};
+    }
+    void aChangeKeepsEverythingElse() {
+        QFETCH(QString, field);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        makeRichTable();
+        const QString before = createTable();
+        const QString sum = checksum();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        const int row = rowNamed(list, field);
+        QVERIFY(row >= 0);
+        typeIntoCell(*w, row, column, typed);
+        clickCell(list, row == 0 ? 1 : 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        const QString after = createTable();
+        QStringList changed = changedLines(before, after);
+        changed.sort();
+        expected.sort();
+        QCOMPARE(changed, expected);
+        // No row changed, and the list shows what the server now has.
+        QCOMPARE(checksum(), sum);
+        QVERIFY(!list->recordwasedited);
+    }
+
+    void aChangeOfTypeKeepsTheKeysAndRows() {
+        makeRichTable();
+        const QString before = createTable();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        // int -> bigint on the auto-increment primary key: the popup's value as the list writes it.
+        list->setCell(0, 1, "bigint");
+        emit list->popupchanged(0, 1, "bigint");
+        QVERIFY(list->recordwasedited);
+        list->editrow = 0;
+        clickCell(list, 2, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(changedLines(before, createTable()),
+                 (QStringList{"- `i``d` int(11) NOT NULL AUTO_INCREMENT,", "+ `i``d` bigint(11) NOT NULL AUTO_INCREMENT,"}));
+        QCOMPARE(stored("SELECT COUNT(*) FROM " + qi(kTable)), QString("3"));
+    }
+
+    void aRefusedChangeShowsTheServersTextAndKeepsTheEdit() {
+        makeRichTable();
+        const QString before = createTable();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        typeIntoCell(*w, 2, 8, "not a number");
+        clickCell(list, 0, 0);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().contains("Invalid default value", Qt::CaseInsensitive), qPrintable(shown.all()));
+        QCOMPARE(createTable(), before);
+        QCOMPARE(list->Cell(2, 8), QString("not a number"));
+    }
+
+    void aVarcharWithoutLengthIsRefusedAndStaysPending() {
+        makeRichTable();
+        const QString before = createTable();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        typeIntoCell(*w, 1, 2, "");
+        clickCell(list, 0, 0);
+        QCOMPARE(shown.messages, QStringList{"You need to specify a length of characters for this type of field"});
+        QCOMPARE(createTable(), before);
+        QVERIFY(list->recordwasedited);
+        QCOMPARE(list->editrow, 1);
+        QCOMPARE(list->ListIndex(), 1);
+        QVERIFY(pageOf(*w).rpeditcell1()->isVisible());
+        QCOMPARE(pageOf(*w).rpeditcell1()->parentcolumn, 2);
+        // Once the press has been handled, leaving the row tries it again; a length lets it through.
+        QTest::qWait(1);
+        QTest::keyClicks(pageOf(*w).rpeditcell1(), "33");
+        clickCell(list, 0, 0);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(createTable().contains("`na\"me` varchar(33) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL"),
+                 qPrintable(createTable()));
+    }
+
+    void leavingAnUneditedRowSendsNothing() {
+        makeRichTable();
+        const QString before = createTable();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        clickCell(list, 1, 0);
+        clickCell(list, 2, 0);
+        clickCell(list, 2, 1, 2);  // the same row again
+        QCOMPARE(createTable(), before);
+        QCOMPARE(list->editrow, 2);
+    }
+
+    // ---- Adding, duplicating, deleting ---------------------------------------------------
+
+    void anAddedFieldIsSentWhenItsRowIsLeft() {
+        scratch->exec("CREATE TABLE " + qi(kTable) + " (id INT PRIMARY KEY, newfield INT, NEWFIELD1 INT)");
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        page.AddfieldButton()->push();
+        QVERIFY(page.structaddingrow());
+        QCOMPARE(list->ListCount(), 4);
+        QCOMPARE(rowOf(list, 3), (QStringList{"newfield2", "int", "11", "", "", "", "NO", "", "0", "None"}));
+        rpeditcell* editor = page.rpeditcell1();
+        QVERIFY(editor->isVisible() && editor->hasFocus());
+        QCOMPARE(editor->selectedText(), QString("newfield2"));
+        QTest::keyClicks(editor, "n`e'w");
+        clickCell(list, 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY(!page.structaddingrow());
+        QVERIFY2(createTable().contains("`n``e'w` int(11) NOT NULL DEFAULT 0"), qPrintable(createTable()));
+        QCOMPARE(list->ListCount(), 4);
+    }
+
+    void aRefusedAddShowsTheServersText() {
+        scratch->exec("CREATE TABLE " + qi(kTable) + " (id INT PRIMARY KEY)");
+        const QString before = createTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        page.AddfieldButton()->push();
+        QTest::keyClicks(page.rpeditcell1(), "ID");  // the name the table has, in other letters
+        clickCell(page.ListBox4(), 0, 0);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().contains("Duplicate column", Qt::CaseInsensitive), qPrintable(shown.all()));
+        QCOMPARE(createTable(), before);
+        QVERIFY(!page.structaddingrow());
+        QCOMPARE(page.ListBox4()->ListCount(), 1);
+    }
+
+    void aDuplicateKeepsWhatTheListDoesNotShow() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        clickCell(list, 1, 0);
+        page.DupFieldButton()->push();
+        QCOMPARE(list->Cell(8, 0), QString("na\"meCopy"));
+        QCOMPARE(rowOf(list, 8).mid(1), rowOf(list, 1).mid(1));
+        QVERIFY(page.structaddingrow());
+        clickCell(list, 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY2(createTable().contains("`na\"meCopy` varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL "
+                                        "DEFAULT 'it''s' COMMENT 'the name, it''s'"),
+                 qPrintable(createTable()));
+    }
+
+    void deletingDropsTheFieldByItsServerName() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        // The name typed over the cell is not sent: the field is the one the server has.
+        const int row = rowNamed(list, "price");
+        typeIntoCell(*w, row, 0, "d");
+        QCOMPARE(list->Cell(row, 0), QString("price"));  // still in the editor
+        test::Question asked;
+        test::answerNextQuestion(false, &asked);
+        page.DeleteFieldButton()->push();
+        QCOMPARE(asked.text, QString("Permanently remove the field: price?"));
+        QVERIFY(createTable().contains("`price`"));
+        test::answerNextQuestion(true, &asked);
+        page.DeleteFieldButton()->push();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY(!createTable().contains("`price`"));
+        QVERIFY(createTable().contains("`d` date"));
+        QCOMPARE(rowNamed(list, "price"), -1);
+    }
+
+    void aRefusedDropIsTold() {
+        scratch->exec("CREATE TABLE " + qi(kTable) + " (only_one INT)");
+        Window w = openWindow();
+        showTable(*w);
+        clickCell(pageOf(*w).ListBox4(), 0, 0);
+        test::answerNextQuestion(true);
+        pageOf(*w).DeleteFieldButton()->push();
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(createTable().contains("`only_one`"));
+    }
+
+    // ---- Moving ------------------------------------------------------------------------------
+
+    void aMoveKeepsRowsKeysAndAutoIncrement() {
+        scratch->exec("CREATE TABLE " + qi(kTable) +
+                      " (`i``d` INT NOT NULL AUTO_INCREMENT PRIMARY KEY, a INT NOT NULL, `b'x` VARCHAR(30) "
+                      "COLLATE latin1_bin DEFAULT 'q' COMMENT 'c', c DATETIME(3) NULL, UNIQUE KEY ub (`b'x`, a)) ENGINE=InnoDB "
+                      "DEFAULT CHARSET=latin1");
+        scratch->exec("INSERT INTO " + qi(kTable) +
+                      " (a, `b'x`, c) SELECT seq, CONCAT('v', seq), NOW(3) FROM seq_1_to_100000");
+        const QString before = createTable();
+        const QString columns = "`i``d`, a, `b'x`, c";
+        const QString sum = rowsSum(columns);
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        // b'x to the top, by dragging its row above the first.
+        clickCell(list, 2, 0);
+        QVERIFY(page.ListBox4_DragReorderRows(0));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(list->Cell(0, 0), QString("b'x"));
+        QString after = createTable();
+        QVERIFY2(after.indexOf("`b'x`") < after.indexOf("`i``d`"), qPrintable(after));
+        QCOMPARE(rowsSum(columns), sum);
+        QCOMPARE(stored("SELECT COUNT(*) FROM " + qi(kTable)), QString("100000"));
+        // The auto-increment key to the end, with a mouse drag onto the gap below the last row.
+        const int from = rowNamed(list, "i`d");
+        clickCell(list, from, 0);
+        const QPoint start = cellCentre(list, from, 0, 8);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, cellCentre(list, 3, 0, 8) + QPoint(0, 8), list->viewport()->mapToGlobal(cellCentre(list, 3, 0, 8) + QPoint(0, 8)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, cellCentre(list, 3, 0, 8) + QPoint(0, 8));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(list->Cell(3, 0), QString("i`d"));
+        after = createTable();
+        QStringList sortedBefore = before.split('\n'), sortedAfter = after.split('\n');
+        for (QString& l : sortedBefore) l = l.trimmed().remove(QRegularExpression(",$"));
+        for (QString& l : sortedAfter) l = l.trimmed().remove(QRegularExpression(",$"));
+        sortedBefore.sort();
+        sortedAfter.sort();
+        // Only the order of the columns changed.
+        QCOMPARE(sortedAfter, sortedBefore);
+        QCOMPARE(rowsSum(columns), sum);
+        // The key still numbers new rows.
+        scratch->exec("INSERT INTO " + qi(kTable) + " (a) VALUES (7)");
+        QVERIFY(stored("SELECT `i``d` FROM " + qi(kTable) + " WHERE a = 7 AND c IS NULL").toInt() > 100000);
+    }
+
+    void aMoveOntoItsOwnPlaceSendsNothing() {
+        scratch->exec("CREATE TABLE " + qi(kTable) + " (a INT, b INT, c INT)");
+        const QString before = createTable();
+        Window w = openWindow();
+        showTable(*w);
+        clickCell(pageOf(*w).ListBox4(), 1, 0);
+        QVERIFY(pageOf(*w).ListBox4_DragReorderRows(1));
+        QVERIFY(pageOf(*w).ListBox4_DragReorderRows(2));
+        QCOMPARE(createTable(), before);
+        QVERIFY(pageOf(*w).ListBox4_DragReorderRows(3));
+        QVERIFY(createTable().indexOf("`b`") > createTable().indexOf("`c`"));
+    }
+
+    // ---- Editing in the list -------------------------------------------------------------
+
+    void theOverlayEditorsPlacesAndTheDefaultChooser() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        rpeditcell* editor = page.rpeditcell1();
+        // A single click positions; a double click edits.
+        clickCell(list, 1, 0);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(list->editrow, 1);
+        QCOMPARE(list->oldfieldname, QString("na\"me"));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, 1, 0, 8));
+        QVERIFY(editor->isVisible());
+        const QRect cell = list->visualRect(list->model()->index(1, 0));
+        QCOMPARE(editor->geometry().topLeft(), list->viewport()->mapTo(editor->parentWidget(), cell.topLeft()) + QPoint(2, 2));
+        QCOMPARE(editor->selectedText(), QString("na\"me"));
+        QVERIFY(!page.PopupMenu9()->isVisible());
+        // The Default cell of a timestamp offers the chooser, whose choice fills the editor.
+        const int ts = rowNamed(list, "ts");
+        clickCell(list, ts, 8);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, ts, 8, 8));
+        QVERIFY(page.PopupMenu9()->isVisible());
+        page.PopupMenu9()->setCurrentIndex(3);
+        QCOMPARE(editor->text(), QString("CURRENT_TIMESTAMP"));
+        QCOMPARE(editor->cursorPosition(), 17);
+        // Double clicks on a popup or check cell open nothing.
+        clickCell(list, 0, 6);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, 0, 6, 8));
+        QVERIFY(!editor->isVisible());
+    }
+
+    void choosingATimeTypeMakesTheFieldNullable() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        list->setCell(1, 1, "datetime");
+        emit list->popupchanged(1, 1, "datetime");
+        QCOMPARE(list->Cell(1, 6), QString("YES"));
+        QCOMPARE(list->Cell(1, 8), QString("NULL"));
+        QVERIFY(list->recordwasedited);
+    }
+
+    void tabFromTheFieldCellWritesTheNameAndMovesOn() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        typeIntoCell(*w, 2, 0, "parent2");
+        QTest::keyClick(pageOf(*w).rpeditcell1(), Qt::Key_Tab);
+        QCOMPARE(list->Cell(2, 0), QString("parent2"));
+        QVERIFY(list->recordwasedited);
+        QCOMPARE(list->editcol, 1);
+    }
+
+    // ---- The index list and the splitters ------------------------------------------------
+
+    void theRefreshButtonAsksForATable() {
+        Window w = openWindow();
+        pageOf(*w).Canvas12()->push();
+        QCOMPARE(shown.messages, QStringList{"Please select a table."});
+    }
+
+    void theSplittersLayThePageOut() {
+        Window w = openWindow();
+        StructurePage& page = pageOf(*w);
+        const int H = w->contentArea()->height();
+        const int W = w->contentArea()->width();
+        QRect bar = w->windowRect(page.structuresplitter1());
+        bar.moveTop(H - 200);
+        w->setWindowRect(page.structuresplitter1(), bar);
+        page.structuresplitter1()->movedthesplitter(5);
+        QCOMPARE(w->windowRect(page.ListBox4()).height(), H - 200 - 41 + 1);
+        QCOMPARE(w->windowRect(page.AddfieldButton()).top(), H - 200);
+        QCOMPARE(w->windowRect(page.ListBox5()).top(), H - 200 + 24 + 35);
+        QCOMPARE(w->windowRect(page.ListBox5()).height(), H - 44 - (H - 200 + 24 + 35));
+        QVERIFY(page.ListBox5()->isVisible());
+        bar.moveTop(H - 149);
+        w->setWindowRect(page.structuresplitter1(), bar);
+        page.structuresplitter1()->movedthesplitter(5);
+        QVERIFY(!page.ListBox5()->isVisible());
+        QVERIFY(!page.Rectangle4()->isVisible());
+
+        QRect grip = w->windowRect(page.Canvas581());
+        grip.moveLeft(262);
+        w->setWindowRect(page.Canvas581(), grip);
+        page.Canvas581()->movedthesplitter(100);
+        QCOMPARE(w->windowRect(page.ListBox3()).width(), 277);
+        QCOMPARE(w->windowRect(page.Canvas58()).width(), 134);
+        QCOMPARE(w->windowRect(page.ListBox4()).left(), 277);
+        QCOMPARE(w->windowRect(page.ListBox4()).width(), W - 277);
+        QCOMPARE(w->windowRect(page.Canvas19()).left(), 262 - 32);
+    }
+};
+
+QTEST_MAIN(StructurePageTest)
+#include "qtest_structurepage.moc"
