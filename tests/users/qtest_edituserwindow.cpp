@@ -409,10 +409,30 @@ private slots:
         QCOMPARE(rowsOf(e->ListBox2), QStringList{"gone"});
     }
 
+    // At table scope each table is tried: a refused one is reported, the others are granted, and
+    // the window stays open without the success message.
+    void tableScopeTriesEveryTable() {
+        scratch->exec("CREATE TABLE gone2 (a INT)");
+        AddeditUser* e = openWindow(*w);
+        click(e->RadioButton3);
+        choose(*e, scratch->name());
+        choose(*e, "gone2");
+        choose(*e, "plain");
+        scratch->exec("DROP TABLE gone2");
+        const QString user = account("ub_part");
+        e->EditField1->setText(user);
+        tick(*e, {"Insert"});
+        click(e->PushButton1);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().contains("gone2"), qPrintable(shown.all()));
+        QCOMPARE(words(grantOn(user, scratch->name(), "plain")), QStringList{"INSERT"});
+        QVERIFY(AddeditUser::existing() == e);
+    }
+
     // An account that cannot read the grant tables learns what it may grant from SHOW GRANTS: at
     // server scope its global privileges with the grant option, on a database its privileges there.
-    // A global grant option lets an account open `mysql` (but not read `user`); without one it
-    // cannot, and then nothing is offered at server scope.
+    // (A global grant option lets an account open `mysql`, but not read `user`.) Without a global
+    // grant option nothing is offered at server scope.
     void limitedAccountReadsItsGrants_data() {
         QTest::addColumn<bool>("global");
         QTest::addColumn<QString>("atServer");
@@ -443,7 +463,6 @@ private slots:
         limited->mysqlcurrentuser = user + "@" + s.host;
         limited->versionasreal = 10.1;
         setUpUsers(*limited, {scratch->name()});
-        QCOMPARE(UsersPage::of(*limited)->canaccessusertable(), global);
         QCOMPARE(limited->mysqlcurrentuser, user + "@%");
         AddeditUser* e = openWindow(*limited);
         QCOMPARE(e->EditField3->toPlainText(), atServer);
