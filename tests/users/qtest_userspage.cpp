@@ -14,8 +14,10 @@
 #include "support/sandboxcheck.h"
 #include "support/windowtest.h"
 #include "users/accounts.h"
+#include "users/ui/edituserwindow.h"
 #include "users/ui/userspage.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
@@ -141,7 +143,10 @@ private slots:
     }
 
     void accountsListedWithoutRoles() {
+        // MariaDB keeps PUBLIC as a role once something is granted to it; only this test's database.
+        scratch->exec("GRANT SELECT ON " + scratchq() + ".* TO PUBLIC");
         Window w = openWindow();
+        scratch->exec("REVOKE SELECT ON " + scratchq() + ".* FROM PUBLIC");
         UsersPage& p = pageOf(*w);
         const Listbox* list = p.ListBox6();
         QCOMPARE(list->Cell(0, 0), QStringLiteral("USERS"));
@@ -156,6 +161,7 @@ private slots:
         QCOMPARE(p.accountUser(g), global);
         QCOMPARE(rowOf(list, role + "@"), -1);
         QCOMPARE(rowOf(list, role), -1);
+        QCOMPARE(rowOf(list, "PUBLIC@"), -1);
         // Every account of the connected user's name is bold, and no other.
         const QString me = test::SandboxSettings::fromEnvironment().user;
         for (int i = 2; i < list->ListCount(); ++i) QCOMPARE(list->CellBold(i, 0), p.accountUser(i) == me);
@@ -305,6 +311,66 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY2(shown.messages.at(0).contains("DROP USER", Qt::CaseInsensitive), qPrintable(shown.all()));
         QCOMPARE(rowOf(p.ListBox6(), gone + "@%"), -1);
+    }
+
+    // Rights on one table of `mysql` open a connection there but do not make the users table
+    // readable: the page goes by SHOW GRANTS.
+    void accountThatOpensMysqlButCannotReadUsers() {
+        const QString partial = "usersA_p" + tag;
+        makeAccount(partial, "%", "p2");
+        scratch->exec("GRANT SELECT ON `mysql`.`db` TO " + lit(partial));
+        scratch->exec("GRANT SELECT ON " + weirdq() + ".* TO " + lit(partial));
+        scratch->exec("GRANT INSERT ON " + scratchq() + ".* TO " + lit(partial));
+        Window w = openWindow(partial, "p2");
+        UsersPage& p = pageOf(*w);
+        QVERIFY(!p.canaccessusertable());
+        QVERIFY(p.StaticText12()->isVisible());
+        QCOMPARE(p.ListBox6()->ListCount(), 3);
+        QCOMPARE(p.ListBox6()->Cell(2, 0), partial + "@%");
+        clickAccount(*w, partial + "@%");
+        QStringList marked = boldRows(p.ListBox7());
+        marked.sort();
+        QStringList expected{scratch->name(), weird, "mysql"};  // a table of mysql marks it
+        expected.sort();
+        QCOMPARE(marked, expected);
+        clickDatabase(*w, weird);
+        QCOMPARE(checkedRows(p.ListBox9()), QList<int>{1});
+        clickDatabase(*w, scratch->name());
+        QCOMPARE(checkedRows(p.ListBox9()), QList<int>{2});
+    }
+
+    void addCommandAndItsRefusals() {
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        bool opened = false;
+        test::whenShown([&opened] {
+            AddeditUser* editor = AddeditUser::existing();
+            if (!editor || !editor->isVisible()) return false;
+            opened = QApplication::activeModalWidget() == editor;
+            editor->close();
+            return true;
+        });
+        p.Canvas63()->push();
+        QVERIFY(opened);
+        QCOMPARE(shown.messages, QStringList{});
+
+        // A database named "database" in any case counts as none for the password.
+        clickAccount(*w, hostile + "@%");
+        const QString database = w->mysqldb->DatabaseName;
+        w->mysqldb->DatabaseName = "DataBase";
+        p.Canvas61()->push();
+        w->mysqldb->DatabaseName = database;
+        QCOMPARE(shown.messages, QStringList{"Please connect to a database first.  If none exists, please create one..."});
+
+        // Without a connection no command asks anything or opens anything.
+        shown.clear();
+        w->mysqldb.reset();
+        p.Canvas63()->push();
+        p.Canvas61()->push();
+        p.Canvas62()->push();
+        const QString noConnection = "Please connect to any of your databases first, before performing this function.";
+        QCOMPARE(shown.messages, QStringList({noConnection, noConnection, noConnection}));
+        QVERIFY(!AddeditUser::existing() || !AddeditUser::existing()->isVisible());
     }
 
     void removeOneAccount() {

@@ -226,9 +226,12 @@ void UsersPage::showusers() {
     const QString ownUser = current.contains(u'@') ? current.left(current.lastIndexOf(u'@')) : current;
     // The users table is read over a second connection to the window's own server.
     ServerPtr users = w_.secondconnection(QStringLiteral("mysql"));
-    if (users->isConnected()) {
+    // Any privilege on one table of `mysql` opens a connection there; only a readable users
+    // table makes the grant tables the page's source, else it goes by SHOW GRANTS.
+    Outcome o;
+    if (users->isConnected()) o = users->run(QByteArrayView("SELECT * FROM `user`"));
+    if (o.ok) {
         canaccessusertable_ = true;
-        Outcome o = users->run(QByteArrayView("SELECT * FROM `user`"));
         if (!o.records || o.records->RecordCount() == 0) return;
         ListBox6_->DeleteAllRows();
         ListBox6_->AddRow({QStringLiteral("USERS")});
@@ -244,6 +247,8 @@ void UsersPage::showusers() {
         }
         return;
     }
+    // A users table read before and not now: the list stays as it was.
+    if (canaccessusertable_) return;
     // Without the users table the page can only show the window's own account.
     QString sql;
     if (w_.versionasreal >= 4.12) sql = QStringLiteral("SHOW GRANTS");
