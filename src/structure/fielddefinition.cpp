@@ -103,12 +103,12 @@ std::optional<QString> typePiece(const QStringList& row, DefinitionKind kind, Fi
     } else if (leadingNumber(l) != 0) {
         // A time's length is its fractional seconds, which the server keeps.
         length = QLatin1Char('(') + l + QLatin1Char(')');
-    } else if (kind == DefinitionKind::Add && !isTimeClass(t) && !l.isEmpty()) {
-        out.emptiedLength = true;
     }
+    // The rules that leave no length empty the Length cell too.
+    bool emptiesCell = kind == DefinitionKind::Add && !isTimeClass(t) && !isValueList(t);
     if (isTextClass(t)) {
         length.clear();
-        out.emptiedLength = out.emptiedLength || !l.isEmpty();
+        emptiesCell = true;
     } else if (isNumeric(t)) {
         if (isFloating(t)) length.clear();
         else if (isFixedPoint(t)) {
@@ -117,8 +117,9 @@ std::optional<QString> typePiece(const QStringList& row, DefinitionKind kind, Fi
         }
     } else if (eq(t, QLatin1StringView("date"))) {
         length.clear();
-        out.emptiedLength = out.emptiedLength || !l.isEmpty();
+        emptiesCell = true;
     }
+    out.emptiedLength = emptiesCell && length.isEmpty() && !l.isEmpty();
     QString attributes;
     const bool u = checked(row.value(Unsigned));
     const bool z = checked(row.value(Zerofill));

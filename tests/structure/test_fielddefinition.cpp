@@ -1,0 +1,216 @@
+// The field list's rows from SHOW COLUMNS, column definitions split from SHOW CREATE TABLE, and
+// the definitions built from a row, without a server (the statements themselves are sent to the
+// sandbox by the structure page's window test).
+#include "structure/fielddefinition.h"
+#include "structure/tablestructure.h"
+
+#include <gtest/gtest.h>
+
+using namespace varo;
+
+namespace {
+
+// A string literal as a connection without NO_BACKSLASH_ESCAPES writes it.
+QString quoted(const QString& text) {
+    QString out = text;
+    out.replace("\\", "\\\\").replace("'", "\\'");
+    return "'" + out + "'";
+}
+
+QStringList row(const QString& name, const QString& type, const QString& length, const QString& u, const QString& z,
+                const QString& b, const QString& null, const QString& def, const QString& extra) {
+    return {name, type, length, u, z, b, null, QString(), def, extra};
+}
+
+} // namespace
+
+TEST(FieldRow, TypeTextsBecomeCellsAndActiveCheckCells) {
+    struct Case {
+        const char* type;
+        QStringList cells;  // Type, Length, Unsigned, Zerofill, Binary
+        QStringList tags;
+    };
+    const QString in = "inactive";
+    const Case cases[] = {
+        {"int(11)", {"int", "11", "", "", ""}, {"", "", in}},
+        {"int(10) unsigned zerofill", {"int", "10", "1", "1", ""}, {"", "", in}},
+        {"decimal(10,2) unsigned", {"decimal", "10,2", "1", "", ""}, {"", "", in}},
+        {"double unsigned", {"double ", "", "1", "", ""}, {"", "", in}},
+        {"double unsigned zerofill", {"double  ", "", "1", "1", ""}, {"", "", in}},
+        {"varchar(20) binary", {"varchar", "20", "", "", ""}, {in, in, in}},
+        {"text", {"text", "", "", "", ""}, {in, in, ""}},
+        {"tinytext binary", {"tinytext ", "", "", "", "1"}, {in, in, ""}},
+        {"enum('a','b')", {"enum", "'a','b'", "", "", ""}, {in, in, in}},
+        // A value holding a parenthesis, a comma or a quote keeps the list whole.
+        {"enum('x)y','a,b','it''s')", {"enum", "'x)y','a,b','it''s'", "", "", ""}, {in, in, in}},
+        {"set('(',')')", {"set", "'(',')'", "", "", ""}, {in, in, in}},
+        {"datetime", {"datetime", "", "", "", ""}, {in, in, in}},
+    };
+    for (const Case& c : cases) {
+        const TableField f = fieldRow("f", c.type, "YES", "", std::nullopt, "");
+        EXPECT_EQ(f.cells.mid(1, 5), c.cells) << c.type;
+        EXPECT_EQ(f.checkTags, c.tags) << c.type;
+    }
+}
+
+TEST(FieldRow, NullDefaultAndExtra) {
+    EXPECT_EQ(fieldRow("a", "int(11)", "YES", "", std::nullopt, "").cells.mid(6), (QStringList{"YES", "", "NULL", "None"}));
+    EXPECT_EQ(fieldRow("a", "int(11)", "NO", "PRI", std::nullopt, "auto_increment").cells.mid(6),
+              (QStringList{"NO", "PRI", "NULL", "auto_increment"}));
+    EXPECT_EQ(fieldRow("a", "int(11)", "NO", "", std::nullopt, "").cells.mid(6), (QStringList{"NO", "", "", "None"}));
+    EXPECT_EQ(fieldRow("a", "int(11)", "", "", QString("5"), "").cells.mid(6), (QStringList{"NO", "", "5", "None"}));
+}
+
+TEST(IndexRow, CellsFromTheServersColumns) {
+    const QList<std::optional<QString>> values{"t", "0", "PRIMARY", "1", "id", "A", "3", std::nullopt, std::nullopt, "", "BTREE", "c", ""};
+    EXPECT_EQ(indexRow(values), (QStringList{"unique", "PRIMARY", "1", "id", "A", "3", "All", "No", "c"}));
+    const QList<std::optional<QString>> part{"t", "1", "k", "2", "n", "A", "", "10", QString(QChar(0)), "YES", "BTREE", "", ""};
+    EXPECT_EQ(indexRow(part), (QStringList{"", "k", "2", "n", "A", "", "10", "No", ""}));
+}
+
+TEST(CreateTable, ColumnsSplitIntoTheirClauses) {
+    const QString create =
+        "CREATE TABLE `we``ird (t)` (\n"
+        "  `i``d` int(11) NOT NULL AUTO_INCREMENT,\n"
+        "  `n,m` varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'a, (b)' COMMENT 'it''s, x)',\n"
+        "  `ts` timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),\n"
+        "  `e` enum('a,b','x)y') DEFAULT NULL,\n"
+        "  `g` int(11) GENERATED ALWAYS AS (`i``d` + 1) VIRTUAL,\n"
+        "  PRIMARY KEY (`i``d`),\n"
+        "  CONSTRAINT `c` FOREIGN KEY (`e`) REFERENCES `p` (`x`)\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=latin1";
+    const auto columns = columnsOfCreateTable(create);
+    ASSERT_EQ(columns.size(), 5);
+    using K = DefinitionClause::Kind;
+    EXPECT_EQ(columns[0].first, QString("i`d"));
+    EXPECT_EQ(columns[0].second, (ColumnClauses{{K::Type, "int(11)"}, {K::Null, "NOT NULL"}, {K::AutoIncrement, "AUTO_INCREMENT"}}));
+    EXPECT_EQ(columns[1].first, QString("n,m"));
+    EXPECT_EQ(columns[1].second,
+              (ColumnClauses{{K::Type, "varchar(20)"}, {K::Charset, "CHARACTER SET utf8mb4"}, {K::Collate, "COLLATE utf8mb4_bin"},
+                             {K::Null, "NOT NULL"}, {K::Default, "DEFAULT 'a, (b)'"}, {K::Other, "COMMENT 'it''s, x)'"}}));
+    EXPECT_EQ(columns[2].second, (ColumnClauses{{K::Type, "timestamp"}, {K::Null, "NOT NULL"},
+                                                {K::Default, "DEFAULT current_timestamp()"},
+                                                {K::OnUpdate, "ON UPDATE current_timestamp()"}}));
+    EXPECT_EQ(columns[3].second, (ColumnClauses{{K::Type, "enum('a,b','x)y')"}, {K::Default, "DEFAULT NULL"}}));
+    EXPECT_EQ(columns[4].second, (ColumnClauses{{K::Type, "int(11)"}, {K::Generated, "GENERATED ALWAYS AS (`i``d` + 1) VIRTUAL"}}));
+    for (const auto& [name, clauses] : columns) EXPECT_FALSE(joinClauses(clauses).isEmpty());
+}
+
+TEST(StatusPattern, MatchesTheNameAlone) {
+    EXPECT_EQ(likePatternFor("a_b%c\\d"), QString("a\\_b\\%c\\\\d"));
+    EXPECT_EQ(showColumnsStatement("we`ird"), QByteArray("Show columns from `we``ird`"));
+}
+
+// A row with nothing to measure against: a new field.
+TEST(FieldDefinition, NewFieldsFollowTheTypeRules) {
+    struct Case {
+        QStringList row;
+        const char* definition;
+        bool emptiedLength = false;
+        bool emptiedDefault = false;
+    };
+    const Case cases[] = {
+        {row("n", "int", "11", "", "", "", "NO", "0", "None"), "int(11) NOT NULL DEFAULT '0'"},
+        {row("n", "int", "11", "", "", "", "NO", "", "None"), "int(11) NOT NULL DEFAULT 0"},
+        {row("n", "int", "11", "1", "1", "1", "YES", "NULL", "None"), "int(11) UNSIGNED ZEROFILL NULL DEFAULT NULL"},
+        {row("n", "varchar", "30", "", "", "1", "NO", "it's", "None"), "varchar(30) BINARY NOT NULL DEFAULT 'it\\'s'"},
+        {row("n", "decimal", "8", "", "", "", "NO", "1.5", "None"), "decimal(10,2) NOT NULL DEFAULT '1.5'"},
+        {row("n", "decimal", "8,3", "", "", "", "NO", "", "None"), "decimal(8,3) NOT NULL DEFAULT 0"},
+        {row("n", "decimal", "(8,3)", "", "", "", "NO", "", "None"), "decimal(8,3) NOT NULL DEFAULT 0"},
+        {row("n", "double", "7,2", "1", "", "", "NO", "", "None"), "double UNSIGNED NOT NULL DEFAULT 0", true},
+        {row("n", "text", "100", "", "", "", "NO", "x", "None"), "text NOT NULL DEFAULT ''", true, true},
+        {row("n", "enum", "'a,b','x)y'", "", "", "", "NO", "a,b", "None"), "enum('a,b','x)y') NOT NULL DEFAULT 'a,b'"},
+        {row("n", "set", "'a','b'", "", "", "", "YES", "a", "None"), "set('a','b') NULL DEFAULT 'a'"},
+        {row("n", "date", "10", "", "", "", "NO", "2020-01-01", "None"), "date NOT NULL", true, true},
+        {row("n", "datetime", "6", "", "", "", "YES", "NULL", "None"), "datetime(6) NULL"},
+        {row("n", "timestamp", "", "", "", "", "NO", "current_timestamp", "None"), "timestamp NOT NULL DEFAULT current_timestamp"},
+        {row("n", "timestamp", "", "", "", "", "NO", "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP", "None"),
+         "timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP"},
+        {row("n", "timestamp", "", "", "", "", "NO", "ON UPDATE CURRENT_TIMESTAMP", "None"),
+         "timestamp NOT NULL ON UPDATE CURRENT_TIMESTAMP"},
+        // A fragment of a keyword is a text.
+        {row("n", "varchar", "5", "", "", "", "NO", "ON", "None"), "varchar(5) NOT NULL DEFAULT 'ON'"},
+        {row("n", "varchar", "5", "", "", "", "NO", "NOW", "None"), "varchar(5) NOT NULL DEFAULT 'NOW'"},
+        {row("n", "int", "11", "", "", "", "NO", "", "auto_increment"), "int(11) AUTO_INCREMENT"},
+        {row("n", "char", "abc", "", "", "", "NO", "", "None"), "char NOT NULL DEFAULT ''", true},
+    };
+    for (const Case& c : cases) {
+        const FieldDefinition d = fielddefinition(c.row, nullptr, DefinitionKind::Add, quoted);
+        EXPECT_FALSE(d.refused) << c.definition;
+        EXPECT_EQ(d.text, QString(c.definition)) << c.row.join('|').toStdString();
+        EXPECT_EQ(d.emptiedLength, c.emptiedLength) << c.definition;
+        EXPECT_EQ(d.emptiedDefault, c.emptiedDefault) << c.definition;
+    }
+    EXPECT_EQ(fielddefinition(row("n", "int", "11", "", "", "", "NO", "", "auto_increment"), nullptr, DefinitionKind::Add,
+                              quoted, true)
+                  .text,
+              QString("int(11) AUTO_INCREMENT PRIMARY KEY"));
+    for (const QString& length : {QString(), QString("x"), QString("0")})
+        EXPECT_TRUE(fielddefinition(row("n", "varchar", length, "", "", "", "NO", "", "None"), nullptr, DefinitionKind::Add, quoted)
+                        .refused);
+}
+
+// A row of a field the table has: only the clauses of the changed cells are rebuilt.
+TEST(FieldDefinition, ChangesKeepTheClausesOfUnchangedCells) {
+    TableField f = fieldRow("n", "varchar(20)", "NO", "", QString("x"), "");
+    f.clauses = splitColumnDefinition(
+        "varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'x' COMMENT 'c, (d)'");
+    auto changed = [&f](int column, const QString& text) {
+        QStringList r = f.cells;
+        r[column] = text;
+        return fielddefinition(r, &f, DefinitionKind::Change, quoted).text;
+    };
+    EXPECT_EQ(fielddefinition(f.cells, &f, DefinitionKind::Change, quoted).text, joinClauses(f.clauses));
+    EXPECT_EQ(changed(fieldcolumn::Field, "m"), joinClauses(f.clauses));
+    EXPECT_EQ(changed(fieldcolumn::Length, "40"),
+              QString("varchar(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'x' COMMENT 'c, (d)'"));
+    EXPECT_EQ(changed(fieldcolumn::Type, "int"), QString("int(20) NOT NULL DEFAULT 'x' COMMENT 'c, (d)'"));
+    EXPECT_EQ(changed(fieldcolumn::Null, "YES"),
+              QString("varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL DEFAULT 'x' COMMENT 'c, (d)'"));
+    EXPECT_EQ(changed(fieldcolumn::Default, ""),
+              QString("varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT '' COMMENT 'c, (d)'"));
+    EXPECT_EQ(changed(fieldcolumn::Default, "it's"),
+              QString("varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT 'it\\'s' COMMENT 'c, (d)'"));
+
+    TableField t = fieldRow("ts", "timestamp", "NO", "", QString("current_timestamp()"), "on update current_timestamp()");
+    t.clauses = splitColumnDefinition("timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp()");
+    QStringList r = t.cells;
+    r[fieldcolumn::Extra] = "None";
+    EXPECT_EQ(fielddefinition(r, &t, DefinitionKind::Move, quoted).text, QString("timestamp NOT NULL DEFAULT current_timestamp()"));
+    r = t.cells;
+    r[fieldcolumn::Default] = "2020-01-01 00:00:00";
+    EXPECT_EQ(fielddefinition(r, &t, DefinitionKind::Change, quoted).text,
+              QString("timestamp NOT NULL DEFAULT '2020-01-01 00:00:00' ON UPDATE current_timestamp()"));
+
+    TableField id = fieldRow("id", "int(11)", "NO", "PRI", std::nullopt, "");
+    id.clauses = splitColumnDefinition("int(11) NOT NULL DEFAULT 3");
+    r = id.cells;
+    r[fieldcolumn::Extra] = "auto_increment";
+    EXPECT_EQ(fielddefinition(r, &id, DefinitionKind::Change, quoted).text, QString("int(11) NOT NULL AUTO_INCREMENT"));
+}
+
+TEST(FieldStatements, NamesAreQuotedAsIdentifiers) {
+    EXPECT_EQ(changeFieldStatement("t`1", "a`b", "A`B", "int"), QString("ALTER TABLE `t``1` CHANGE `a``b` `A``B` int"));
+    EXPECT_EQ(addFieldStatement("t", "n'm", "int"), QString("ALTER TABLE `t` ADD `n'm` int"));
+    EXPECT_EQ(moveFieldStatement("t", "a", "int", ""), QString("ALTER TABLE `t` MODIFY `a` int FIRST"));
+    EXPECT_EQ(moveFieldStatement("t", "a", "int", "b`"), QString("ALTER TABLE `t` MODIFY `a` int AFTER `b```"));
+    EXPECT_EQ(dropFieldStatement("t", "x y"), QString("ALTER TABLE `t` DROP `x y`"));
+}
+
+TEST(FieldNames, NewAndCopiedNames) {
+    EXPECT_EQ(newFieldName({}), QString("newfield"));
+    EXPECT_EQ(newFieldName({"NEWFIELD", "newfield1"}), QString("newfield2"));
+    EXPECT_EQ(newFieldName({"newfield1"}), QString("newfield"));
+    EXPECT_EQ(duplicateFieldName("id"), QString("idCopy"));
+    EXPECT_EQ(duplicateFieldName("idCopy"), QString("idCopy1"));
+    EXPECT_EQ(duplicateFieldName("idCopy1"), QString("idCopy2"));
+    EXPECT_EQ(duplicateFieldName("idcopy7"), QString("idCopy8"));
+    EXPECT_EQ(duplicateFieldName("Copyist"), QString("Copy1"));
+}
+
+TEST(DefaultKeywords, WholeKeywordsOnly) {
+    for (const char* k : {"CURRENT_TIMESTAMP", "current_timestamp()", "now()", "CURRENT_TIMESTAMP(6)", "curdate()", "LOCALTIME"})
+        EXPECT_TRUE(isDefaultKeyword(k)) << k;
+    for (const char* k : {"ON", "N", "NOW", "CURRENT", "current_timestamp(); DROP TABLE t", "1", ""})
+        EXPECT_FALSE(isDefaultKeyword(k)) << k;
+}
