@@ -121,6 +121,7 @@ private slots:
         scratch->exec("CREATE TABLE t (c INT, d INT)");
         scratch->exec("CREATE DATABASE " + weirdq());
         scratch->exec("CREATE TABLE " + weirdq() + ".`t``1` (c INT)");
+        scratch->exec("CREATE DATABASE " + QString::fromUtf8(quoteIdentifier(scratch->name() + "_empty")));
         makeAccount(hostile, "%", "p1");
         scratch->exec("GRANT SELECT, INSERT ON " + weirdq() + ".* TO " + lit(hostile));
         makeAccount(global, "%", "g1");
@@ -129,13 +130,14 @@ private slots:
         scratch->exec("GRANT SELECT, INSERT ON " + weirdq() + ".* TO " + lit(limited) + " WITH GRANT OPTION");
         scratch->exec("GRANT SELECT (c), UPDATE (d) ON " + scratchq() + ".t TO " + lit(limited));
         scratch->exec("CREATE ROLE " + QString::fromUtf8(quoteIdentifier(role)));
-        accounts << QString::fromUtf8(quoteIdentifier(role));
         scratch->exec("GRANT " + QString::fromUtf8(quoteIdentifier(role)) + " TO " + lit(limited));
     }
     void cleanupTestCase() {
         if (!other) return;
         for (const QString& a : accounts) (void)other->run("DROP USER IF EXISTS " + a);  // tidying; gone already is fine
+        (void)other->run("DROP ROLE IF EXISTS " + QString::fromUtf8(quoteIdentifier(role)));  // tidying
         (void)other->run("DROP DATABASE IF EXISTS " + weirdq());  // tidying
+        (void)other->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(scratch->name() + "_empty")));  // tidying
     }
     void init() {
         shown.clear();
@@ -194,6 +196,11 @@ private slots:
         QCOMPARE(p.ListBox8()->Cell(0, 0), QStringLiteral("t`1"));
         QCOMPARE(checkedRows(p.ListBox9()), (QList<int>{1, 2}));
         for (int i = 12; i < 24; ++i) QCOMPARE(p.ListBox9()->CellTag(i, 0), QStringLiteral("inactive"));
+        QVERIFY(w->grab().save(QDir::temp().filePath("usersA-userspage-db.png")));
+        // A database without tables lists none, not the last database's.
+        clickDatabase(*w, scratch->name() + "_empty");
+        QCOMPARE(p.ListBox8()->ListCount(), 0);
+        clickDatabase(*w, weird);
 
         // An account with privileges on the whole server: all databases, greyed, its server rows.
         clickAccount(*w, global + "@%");

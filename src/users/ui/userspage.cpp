@@ -358,7 +358,8 @@ void UsersPage::showALLdatabases() {
 void UsersPage::showtablesfromdb(const QString& database) {
     if (ListBox7_->ListIndex() < 0) return;
     const Outcome o = checked(w_.mysqldb)->run(QByteArrayView("SHOW TABLES FROM " + quoteIdentifier(database)));
-    if (!o.ok || !o.records || o.records->RecordCount() == 0) return;
+    if (!o.ok || !o.records) return;
+    // A database without tables shows none rather than the last database's.
     ListBox8_->DeleteAllRows();
     for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext()) ListBox8_->AddRow({o.records->IdxField(1).StringValue()});
 }
