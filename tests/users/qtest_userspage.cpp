@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QUuid>
 
@@ -180,6 +181,36 @@ private slots:
         }
         QVERIFY(p.ListBox9()->parentwindow == w.get());
         QVERIFY(w->grab().save(QDir::temp().filePath("usersA-userspage.png")));
+    }
+
+    // An inactive window greys its unselected accounts; the selected one stays white on its
+    // gradient. The databases are grey while the list is disabled, white when selected.
+    void paintingFollowsTheWindowAndTheLists() {
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        const int row = rowOf(p.ListBox6(), hostile + "@%");
+        clickAccount(*w, hostile + "@%");
+        QImage canvas(50, 20, QImage::Format_ARGB32);
+        QPainter g(&canvas);
+        auto pen = [&g](const std::function<bool(QPainter&, int, int, int, int)>& paint, int r) {
+            const bool drawn = paint(g, r, 0, 0, 0);
+            return std::make_pair(g.pen().color(), drawn);
+        };
+        w->iaminactive = true;
+        QCOMPARE(pen(p.ListBox6()->CellTextPaint, row), std::make_pair(QColor(Qt::white), false));
+        QCOMPARE(pen(p.ListBox6()->CellTextPaint, row == 2 ? 3 : 2), std::make_pair(QColor(132, 132, 132), false));
+        QCOMPARE(pen(p.ListBox6()->CellTextPaint, 0).second, true);  // the heading band draws itself
+        w->iaminactive = false;
+        QCOMPARE(pen(p.ListBox6()->CellTextPaint, row == 2 ? 3 : 2).first, QColor(Qt::black));
+        QVERIFY(p.ListBox6()->CellBackgroundPaint(g, row, 0));
+        QVERIFY(!p.ListBox6()->CellBackgroundPaint(g, row == 2 ? 3 : 2, 0));
+        QCOMPARE(pen(p.ListBox7()->CellTextPaint, 0).first, QColor(Qt::black));
+        clickAccount(*w, global + "@%");
+        QCOMPARE(pen(p.ListBox7()->CellTextPaint, 0).first, QColor(182, 182, 182));
+        p.ListBox7()->setListIndex(0);
+        QCOMPARE(pen(p.ListBox7()->CellTextPaint, 0).first, QColor(Qt::white));
+        QVERIFY(p.ListBox7()->CellBackgroundPaint(g, 1, 0));
+        QVERIFY(!p.ListBox8()->CellBackgroundPaint(g, 0, 0));
     }
 
     void databasesTablesAndPrivilegesOfAnAccount() {
