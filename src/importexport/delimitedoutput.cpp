@@ -194,6 +194,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     progress.total = count.records->rows().cell(0, 0).toByteArray().toLongLong();
     progress.done = 0;
     progress.phase = ExportProgress::Grabbing;
+    if (progress.pump) progress.pump();
 
     // The file is made when the first row arrives: a table without rows gives none.
     std::unique_ptr<DelimitedFile> file;
@@ -216,6 +217,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
                 file = std::make_unique<DelimitedFile>(path, outputType, options);
                 if (!file->open()) return false;
                 progress.phase = ExportProgress::Writing;
+                if (progress.pump) progress.pump();
                 if (options.includefieldnames) file->writeNames(names);
             }
             for (int c = 0; c < columns; ++c)
@@ -228,6 +230,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
         },
         true);
     progress.phase = ExportProgress::Done;
+    if (progress.pump) progress.pump();
     if (!file) {
         if (!data.ok) result.error = data.errorText;
         return result;

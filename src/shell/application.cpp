@@ -15,6 +15,8 @@
 #include "help/ui/aboutwindow.h"
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "importexport/ui/delimitedexport.h"
+#include "importexport/ui/importwizard.h"
 #include "platform/errors.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/openlink.h"
@@ -62,6 +64,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachQueryRunner(window); });
     addWindowAttacher([](TableBrowser& window) { attachRelationships(window); });
     addWindowAttacher([](TableBrowser& window) { attachHelp(window); });
+    addWindowAttacher([](TableBrowser& window) { attachDelimitedExport(window); });
+    addWindowAttacher([](TableBrowser& window) { attachImportWizard(window); });
 }
 
 App::~App() = default;

@@ -1,0 +1,187 @@
+// The delimited exports and the import wizard as the user drives them: the save dialog, the
+// options dialog and the runner sheet, byte by byte in the file; the wizard's lists, its
+// confirmation and summary, row by row on the server.
+#include "app/ui/module1.h"
+#include "content/ui/contentpage.h"
+#include "content/ui/gridediting.h"
+#include "customquery/ui/querypage.h"
+#include "importexport/ui/delimitedexport.h"
+#include "importexport/ui/importwizard.h"
+#include "importexport/ui/runnersheet.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "support/answers.h"
+#include "support/connectedwindow.h"
+#include "support/gridwindow.h"
+#include "support/sandbox.h"
+#include "controls/ui/singlepopupmodal.h"
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace varo;
+using varo::test::ScratchDatabase;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+}
+
+// Answers the options dialog with its two boxes set so.
+void answerOptions(bool escape, bool names) {
+    test::whenShown([=] {
+        auto* d = qobject_cast<queryexport*>(QApplication::activeModalWidget());
+        if (!d) return false;
+        d->CheckBox1()->setChecked(escape);
+        d->CheckBox2()->setChecked(names);
+        d->PushButton1_Action();
+        return true;
+    });
+}
+
+// Presses the first button of the next approval dialog and keeps its text.
+void answerApproval(QString* text) {
+    test::whenShown([=] {
+        auto* d = qobject_cast<GeneralApprovalModal*>(QApplication::activeModalWidget());
+        if (!d) return false;
+        *text = d->StaticText1()->text();
+        d->PushButton1_Action();
+        return true;
+    });
+}
+
+} // namespace
+
+class DelimitedTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theThreeExportsWriteTheirFiles();
+    void theWizardImportsTheMappedFieldsAndListsTheBadRecord();
+};
+
+void DelimitedTest::theThreeExportsWriteTheirFiles() {
+    ScratchDatabase scratch;
+    scratch.exec("CREATE TABLE t (id INT PRIMARY KEY, txt VARCHAR(40), n INT NULL)");
+    scratch.exec("INSERT INTO t VALUES (1, 'a,b \"q\"', NULL), (2, 'tab\there\r\nnext', 5), (3, '\xC3\xA9t\xC3\xA9', 0)");
+    test::Window w = test::connectedWindow(scratch.name());
+    attachGridEditing(*w);
+    attachContentPage(*w);
+    QueryPage::make(*w);
+    attachDelimitedExport(*w);
+    w->show();
+    {
+        const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+        ContentPage::in(*w).PopupMenu1()->addItems({"t"});
+    }
+    QTemporaryDir dir;
+    QString proposed;
+    ImportExportModule::in(*w).files.save = [&](QWidget*, const QString&, const QString& name) {
+        proposed = name;
+        return dir.filePath(name);
+    };
+
+    // The whole table, through the table chooser's answer.
+    answerOptions(false, true);
+    exporttable(*w, "t", "csv");
+    QCOMPARE(proposed, QStringLiteral("t.csv"));
+    QCOMPARE(fileBytes(dir.filePath("t.csv")),
+             QByteArray("\"id\",\"txt\",\"n\"\n\"1\",\"a b \"q\"\",\"\"\n\"2\",\"tab\there next\",\"5\"\n\"3\",\"\xC3\xA9t\xC3\xA9\",\"0\"\n"));
+
+    // The content grid's rows, as loaded.
+    test::choose(*w, "t");
+    ContentPage::in(*w).PushButton3_Action();
+    QVERIFY(test::waitLoaded(*w));
+    QTRY_COMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 3);
+    answerOptions(true, false);
+    exporttablecontentresult(*w, "excel");
+    QCOMPARE(proposed, QStringLiteral("t.xls"));
+    QCOMPARE(fileBytes(dir.filePath("t.xls")),
+             QByteArray("1\ta,b \\\"q\\\"\t\n2\ttab\\there\\r\\nnext\t5\n3\t\xC3\xA9t\xC3\xA9\t0\n"));
+
+    // The custom query's result list, a totals row included.
+    ResultListbox* list = QueryPage::in(*w).ListBox2();
+    list->setColumnCount(2);
+    list->AddRow({"o'k", "50%"});
+    list->AddRow({"Total", "*"});
+    list->setHeading({"name", "say \"x\""});
+    answerOptions(true, true);
+    exportspecialqueryresult(*w, "tab");
+    QCOMPARE(proposed, QStringLiteral("specialquery.tab"));
+    QCOMPARE(fileBytes(dir.filePath("specialquery.tab")), QByteArray("name\tsay \"x\"\no\\'k\t50\\%\nTotal\t*\n"));
+    QCOMPARE(w->currentPage(), 0);
+
+    // A file that cannot be written says so and leaves nothing.
+    ImportExportModule::in(*w).files.save = [&](QWidget*, const QString&, const QString&) {
+        return QStringLiteral("/nonexistent-folder/t.csv");
+    };
+    QString message;
+    varo::setPresenter({[&](const QString& m, QWidget*) { message = m; }, [] {}});
+    answerOptions(true, true);
+    exporttable(*w, "t", "csv");
+    QVERIFY2(message.contains("could not be created"), qPrintable(message));
+}
+
+void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
+    QStringList messages;
+    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    ScratchDatabase scratch;
+    scratch.exec("CREATE TABLE People (id INT PRIMARY KEY, name VARCHAR(30), city VARCHAR(30))");
+    test::Window w = test::connectedWindow(scratch.name());
+    attachImportWizard(*w);
+    {
+        const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+        ContentPage::in(*w).PopupMenu1()->addItems({"People"});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("people.dat");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("id,name,city\r\n1,\"Smith, Jo\",Oslo\r\n\r\n2,\"say \"\"hi\"\"\",Rome\r\n1,dup,x\r\n3,last,Bern");
+    }
+    ImportExportModule::in(*w).files.open = [&](QWidget*, const QString&) { return path; };
+    test::whenShown([] {
+        auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
+        if (!d) return false;
+        d->PushButton1_Action();
+        return true;
+    });
+    importcsv(*w);
+    ImportWizard* wizard = ImportWizard::existing();
+    QVERIFY(wizard);
+    QCOMPARE(wizard->windowTitle(), QStringLiteral("Import People"));
+    // An unknown extension reads the file as comma-separated.
+    QCOMPARE(wizard->PopupMenu1->currentText(), QStringLiteral("comma"));
+    ImportMappingLists lists = wizard->lists();
+    QCOMPARE(lists.fileFields, (QStringList{"id", "name", "city", ""}));
+    QCOMPARE(lists.columns, (QStringList{"id", "name", "city", ""}));
+    wizard->PushButton4_Action();
+    QCOMPARE(wizard->lists().markers, (QStringList{"->", "->", "->"}));
+    wizard->CheckBox1->setChecked(false);
+
+    QString confirmation, summary;
+    answerApproval(&confirmation);
+    QTimer::singleShot(300, [&] { answerApproval(&summary); });
+    wizard->PushButton3_Action();
+    QVERIFY2(confirmation.startsWith("I am reading this file as having 3 fields per record."), qPrintable(confirmation));
+    QCOMPARE(summary, QStringLiteral("There were 1 errors during import."));
+    QTRY_VERIFY(!ImportWizard::existing());
+    const Outcome o = w->mysqldb->run(QByteArrayView("SELECT CONCAT_WS('|', id, name, city) FROM People ORDER BY id"));
+    QVERIFY(o.ok && o.records);
+    QStringList rows;
+    for (qsizetype r = 0; r < o.records->RecordCount(); ++r) rows << QString::fromUtf8(o.records->rows().cell(r, 0).toByteArray());
+    QCOMPARE(rows, (QStringList{"1|Smith, Jo|Oslo", "2|say \"hi\"|Rome", "3|last|Bern"}));
+}
+
+QTEST_MAIN(DelimitedTest)
+#include "qtest_delimited.moc"
