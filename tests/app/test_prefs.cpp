@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/secretstore.h"
 #include "support/sandbox.h"
+#include "support/refusingstore.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,6 @@ using namespace varo;
 namespace CF = varo::ConnectionFavorite;
 
 namespace {
-
-// A store that refuses everything, as a locked or missing keyring does.
-class RefusingStore : public SecretStore {
-public:
-    bool write(const QString&, const QString&) override { return false; }
-    std::optional<QString> read(const QString&) override { return std::nullopt; }
-    bool remove(const QString&) override { return false; }
-    QString errorText() const override { return QStringLiteral("No keychain service available"); }
-};
 
 class PrefsTest : public ::testing::Test {
 protected:
@@ -485,7 +477,7 @@ TEST_F(PrefsTest, RefusingStoreLeavesPasswordsEmptyAndNeverInTheFile) {
     Preferences p = fresh();
     p.connections << "a|h|u|pw|3306|d|sh|su|sshpw|22";
     p.savepreferences(path());  // fills the memory store of the fixture
-    auto memory = SecretStore::replace(std::make_unique<RefusingStore>());
+    auto memory = SecretStore::replace(std::make_unique<test::RefusingStore>());
 
     p.savepreferences(path());
     Preferences q = fresh();  // one that has never reached the store
@@ -497,7 +489,7 @@ TEST_F(PrefsTest, RefusingStoreLeavesPasswordsEmptyAndNeverInTheFile) {
 }
 
 TEST_F(PrefsTest, RefusingStoreIsToldOnceAndThePasswordsLastThisRun) {
-    auto memory = SecretStore::replace(std::make_unique<RefusingStore>());
+    auto memory = SecretStore::replace(std::make_unique<test::RefusingStore>());
     Preferences p = fresh();
     p.connections << "nopw|h|u||3306|d";
     p.savepreferences(path());

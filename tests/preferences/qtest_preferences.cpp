@@ -9,9 +9,11 @@
 #include "controls/ui/slidercanvas.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "platform/secretstore.h"
+#include "platform/ui/messagebox.h"
 #include "preferences/preferencesrules.h"
 #include "preferences/ui/preferenceswindow.h"
 #include "support/captionfit.h"
+#include "support/refusingstore.h"
 #include "support/sandbox.h"
 #include "support/shown.h"
 
@@ -124,7 +126,7 @@ class PreferencesTest : public QObject {
     void startWith(const QStringList& favorites) {
         Prefsmodule.connections = QStringList{QString()} + favorites;
         QVERIFY(Prefsmodule.savepreferences());
-        Prefsmodule = restarted();
+        Prefsmodule.connections = restarted().connections;
         QCOMPARE(Prefsmodule.connections, QStringList{QString()} + favorites);
     }
     // No password of favorites is in the file, and none is shown in the list.
@@ -154,6 +156,7 @@ private slots:
         SecretStore::replace(makeMemorySecretStore());
         QCoreApplication::setApplicationVersion("2.1.0");
         Prefsmodule = Preferences();
+        Prefsmodule.showMessage = [](const QString& m) { MsgBox(m); };  // as the application sets it
         Prefsmodule.loadpreferences108();
         shown.clear();
     }
@@ -247,6 +250,7 @@ private slots:
 
         // Opened again from those settings, the window shows them.
         Prefsmodule = restarted();
+        Prefsmodule.showMessage = [](const QString& m) { MsgBox(m); };
         w = open();
         QCOMPARE(w->PopupMenu1->currentText(), QString("Win Korean"));
         QCOMPARE(w->PopupMenu5->currentText(), QString("5"));
@@ -300,6 +304,22 @@ private slots:
         QCOMPARE(r.querylimit, 700);
         QCOMPARE(r.numberofqueriestostore, 30);
         QCOMPARE(r.dumpinsertqty, 40);
+    }
+
+    // Closed before the editing ends: the typing stored "12" on its way to "12abc".
+    void aNumberLeftHalfTypedIsRefusedWhenTheWindowCloses() {
+        Prefsmodule.querylimit = 700;
+        QVERIFY(Prefsmodule.savepreferences());
+        PreferencesWindow* w = open();
+        w->TabPanel1->setCurrentIndex(1);
+        w->limitqueryeditfield->setFocus();
+        w->limitqueryeditfield->selectAll();
+        QTest::keyClicks(w->limitqueryeditfield, "12abc");
+        QCOMPARE(Prefsmodule.querylimit, 12);
+        close(w);
+        QCOMPARE(shown.messages.size(), 1);
+        QCOMPARE(restarted().querylimit, 700);
+        QCOMPARE(Prefsmodule.querylimit, 700);
     }
 
     void insertQuantitiesOutsideTheSliderMoveNoKnob() {
@@ -429,6 +449,29 @@ private slots:
         QCOMPARE(r.connections.value(2), QString("new.example|new.example|un|pwNew|3310|dn|jump|sn|sshNew|2200"));
         QVERIFY(!prefsText().contains("pwRenamed"));
         QVERIFY(!prefsText().contains("sshNew"));
+    }
+
+    // A locked or missing keyring: told once, the passwords kept for this run and never in the file.
+    void aRefusingStoreKeepsThePasswordsForThisRunOnly() {
+        startWith({"one|h|u|p1|3306|d|gate|su|sp1|22"});
+        SecretStore::replace(std::make_unique<test::RefusingStore>());
+        PreferencesWindow* w = open();
+        clickRow(w, 0);
+        type(w->EditField3, "typedNow");
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        clickRow(w, 0);
+        pressArea(w->Canvas4);  // duplicated, which saves
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().startsWith("Your passwords could not be kept in the desktop's secret store"),
+                 qPrintable(shown.all()));
+        QCOMPARE(Prefsmodule.connections.value(2), QString("oneCopy|h|u|typedNow|3306|d|gate|su|sp1|22"));
+        clickRow(w, 1);
+        QCOMPARE(w->EditField3->text(), QString("typedNow"));
+        close(w);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(!prefsText().contains("typedNow"));
+        QVERIFY(!prefsText().contains("sp1"));
+        QCOMPARE(restarted().connections.value(2), QString("oneCopy|h|u||3306|d|gate|su||22"));
     }
 
     void sshFieldsNotShownByThisVersionSurviveASave() {

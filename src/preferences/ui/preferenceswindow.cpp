@@ -446,6 +446,9 @@ int PreferencesWindow::selectedRow() const {
 }
 
 void PreferencesWindow::closeEvent(QCloseEvent* event) {
+    // A number still being typed that is no number of its setting is refused as Return would
+    // refuse it, so what its typing stored on the way is not saved.
+    for (QLineEdit* field : {limitqueryeditfield, customqueryqtyfield, insertqtyfield}) numberFinished(field);
     closing_ = true;
     Prefsmodule.savepreferences();
     QWidget::closeEvent(event);
@@ -538,7 +541,6 @@ void PreferencesWindow::ListBox1_DoubleClick() {
     connectionswindow* sheet = favoriteSheet(QStringLiteral("Update"));
     if (!sheet) return;
     sheet->StaticText2->setText(QStringLiteral("Name:"));
-    sheet->PopupMenu1_Open();
     sheet->EditField6->show();
     sheet->PopupMenu1->hide();
     const QString& favorite = Prefsmodule.connections.at(row + 1);
@@ -597,6 +599,9 @@ void PreferencesWindow::numberTextChange(QLineEdit* field) {
 void PreferencesWindow::numberFinished(QLineEdit* field) {
     if (closing_) return;
     const NumberField n = numberField(*this, field);
+    // A field left as it was loaded is no entry, also where it shows a stored value outside the
+    // range (a dump quantity of 0 from a start without preferences).
+    if (field->text() == QString::number(kept_.value(field, *n.value))) return;
     if (const auto v = settingNumber(field->text(), *n.setting)) {
         kept_[field] = *v;
         return;
