@@ -96,11 +96,11 @@ void setClause(ColumnClauses& clauses, Kind kind, const QString& text, std::init
 std::optional<QString> typePiece(const QStringList& row, DefinitionKind kind, FieldDefinition& out) {
     const QString t = row.value(Type).trimmed();
     const QString l = row.value(Length);
-    if (eq(t, QLatin1StringView("varchar")) && leadingNumber(l) == 0) return std::nullopt;
+    if (eq(t, QLatin1StringView("varchar")) && cellLeadingNumber(l) == 0) return std::nullopt;
     QString length;
     if (isValueList(t)) {
         length = QLatin1Char('(') + l + QLatin1Char(')');
-    } else if (leadingNumber(l) != 0) {
+    } else if (cellLeadingNumber(l) != 0) {
         // A time's length is its fractional seconds, which the server keeps.
         length = QLatin1Char('(') + l + QLatin1Char(')');
     }
@@ -136,7 +136,7 @@ QString nullPiece(const QStringList& row) {
 
 } // namespace
 
-int leadingNumber(const QString& text) {
+int cellLeadingNumber(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128) ++i;
     return i == 0 ? 0 : text.left(std::min<qsizetype>(i, 9)).toInt();
@@ -269,7 +269,7 @@ QString newFieldName(const QStringList& existing) {
 QString duplicateFieldName(const QString& name) {
     const qsizetype at = name.indexOf(QLatin1StringView("Copy"), 0, Qt::CaseInsensitive);
     if (at < 0) return name + QStringLiteral("Copy");
-    return name.left(at) + QStringLiteral("Copy") + QString::number(leadingNumber(name.mid(at + 4)) + 1);
+    return name.left(at) + QStringLiteral("Copy") + QString::number(cellLeadingNumber(name.mid(at + 4)) + 1);
 }
 
 } // namespace varo

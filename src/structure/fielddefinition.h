@@ -32,7 +32,7 @@ struct FieldDefinition {
 inline constexpr const char* kVarcharLengthMessage = "You need to specify a length of characters for this type of field";
 
 // The number a cell text starts with, 0 when it starts with none.
-int leadingNumber(const QString& text);
+int cellLeadingNumber(const QString& text);
 // A Type cell that names a date or a time.
 bool isDateOrTimeType(const QString& type);
 // A default typed into the Default cell that the server reads as an expression, not a text.
