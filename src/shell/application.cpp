@@ -13,6 +13,7 @@
 #include "customquery/querysecrets.h"
 #include "customquery/ui/sqleditor.h"
 #include "help/ui/aboutwindow.h"
+#include "importexport/ui/dumpcommands.h"
 #include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "importexport/ui/delimitedexport.h"
@@ -64,6 +65,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     addWindowAttacher([](TableBrowser& window) { attachQueryRunner(window); });
     addWindowAttacher([](TableBrowser& window) { attachRelationships(window); });
     addWindowAttacher([](TableBrowser& window) { attachHelp(window); });
+    addWindowAttacher([](TableBrowser& window) { attachDump(window); });
     addWindowAttacher([](TableBrowser& window) { attachDelimitedExport(window); });
     addWindowAttacher([](TableBrowser& window) { attachImportWizard(window); });
 }

@@ -1,0 +1,268 @@
+#include "importexport/dumpimport.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace varo {
+
+namespace {
+
+bool isblank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Whether "--" followed by c starts a comment: a blank or a control character must follow.
+bool endsdashes(char c) { return quint8(c) <= 32; }
+
+} // namespace
+
+void StatementCutter::feed(QByteArrayView bytes, const Sink& sink) {
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype span = 0;  // bytes from span up to the current one belong to the statement
+    const auto keepupto = [&](qsizetype end) {
+        if (end > span) statement_.append(p + span, end - span);
+        span = end;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        switch (state_) {
+        case State::Single:
+        case State::Double:
+            if (escaped_) escaped_ = false;
+            else if (c == '\\') escaped_ = true;
+            else if (c == (state_ == State::Single ? '\'' : '"')) state_ = State::Normal;
+            continue;
+        case State::Name:
+            if (c == '`') state_ = State::Normal;
+            continue;
+        case State::LineComment:
+            if (c == '\n') {
+                state_ = State::Normal;
+                if (!keepcomment_) span = i + 1;
+            }
+            continue;
+        case State::BlockComment:
+            if (star_ && c == '/') {
+                state_ = State::Normal;
+                star_ = false;
+                if (!keepcomment_) span = i + 1;
+            } else {
+                star_ = c == '*';
+            }
+            continue;
+        case State::Normal:
+            break;
+        }
+        if (!content_ && isblank(c)) {
+            span = i + 1;
+            continue;
+        }
+        if (c == '#' || (c == '-' && i + 2 < n && p[i + 1] == '-' && endsdashes(p[i + 2]))) {
+            keepcomment_ = content_;
+            state_ = State::LineComment;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && p[i + 1] == '*') {
+            const bool executable = i + 2 < n && (p[i + 2] == '!' || (p[i + 2] == 'M' && i + 3 < n && p[i + 3] == '!'));
+            keepcomment_ = content_ || executable;
+            if (executable) content_ = true;
+            state_ = State::BlockComment;
+            star_ = false;
+            ++i;
+            continue;
+        }
+        if (c == ';') {
+            keepupto(i);
+            span = i + 1;
+            handover(sink);
+            continue;
+        }
+        content_ = true;
+        if (c == '\'') state_ = State::Single;
+        else if (c == '"') state_ = State::Double;
+        else if (c == '`') state_ = State::Name;
+    }
+    const bool droppedcomment = (state_ == State::LineComment || state_ == State::BlockComment) && !keepcomment_;
+    if (droppedcomment || !content_) span = n;
+    keepupto(n);
+}
+
+void StatementCutter::finish(const Sink& sink) {
+    if (content_) handover(sink);
+    statement_.clear();
+    state_ = State::Normal;
+    escaped_ = star_ = keepcomment_ = content_ = false;
+}
+
+void StatementCutter::handover(const Sink& sink) {
+    qsizetype end = statement_.size();
+    while (end > 0 && isblank(statement_.at(end - 1))) --end;
+    statement_.truncate(end);
+    if (content_ && !statement_.isEmpty()) sink(statement_);
+    statement_.resize(0);
+    content_ = false;
+}
+
+QString dumperrorentry(qint64 number, QByteArrayView statement, const QString& message) {
+    return QStringLiteral("Command # ") + QString::number(number) + QStringLiteral(": '") +
+           QString::fromUtf8(statement.first(std::min<qsizetype>(48, statement.size()))) + QStringLiteral("...'  Detail: ") + message;
+}
+
+QByteArray dumpforoldserver(QByteArray statement, double versionasreal) {
+    if (versionasreal >= 4.1) return statement;
+    qsizetype start = 0;
+    while (start < statement.size() && isblank(statement.at(start))) ++start;
+    if (!statement.mid(start, 12).toUpper().startsWith("CREATE TABLE")) return statement;
+    // Where the text is SQL rather than a string or a quoted name.
+    std::vector<bool> code(size_t(statement.size()), false);
+    char quote = 0;
+    bool escaped = false;
+    for (qsizetype i = 0; i < statement.size(); ++i) {
+        const char c = statement.at(i);
+        if (quote) {
+            if (escaped) escaped = false;
+            else if (c == '\\' && quote != '`') escaped = true;
+            else if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`') quote = c;
+        else code[size_t(i)] = true;
+    }
+    for (const char* phrase : {"default current_timestamp", "on update current_timestamp"}) {
+        const QByteArray lower = statement.toLower();
+        const qsizetype length = qsizetype(qstrlen(phrase));
+        for (qsizetype at = lower.indexOf(phrase); at >= 0; at = lower.indexOf(phrase, at + 1)) {
+            if (!code[size_t(at)]) continue;
+            statement.remove(at, length);
+            code.erase(code.begin() + at, code.begin() + at + length);
+            break;
+        }
+    }
+    return statement;
+}
+
+QByteArray dumpcharacterset(QByteArrayView head) {
+    static constexpr QByteArrayView key("# Character Set: ");
+    for (const QByteArrayView line : QByteArray(head.toByteArray()).split('\n')) {
+        const QByteArrayView l = line.trimmed();
+        if (l.startsWith(key)) {
+            const QByteArray name = l.sliced(key.size()).trimmed().toByteArray();
+            for (char c : name)
+                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return {};
+            return name;
+        }
+        if (!l.isEmpty() && !l.startsWith('#')) break;
+    }
+    return {};
+}
+
+namespace {
+
+// The session's settings that the import changes, and how to put them back.
+struct SessionSettings {
+    QByteArray characterset;
+    QByteArray sqlmode;
+    QByteArray foreignkeys;
+    QByteArray timezone;
+    bool read = false;
+};
+
+QByteArray cell(const Outcome& o, int column) {
+    if (!o.ok || !o.records || o.records->RecordCount() == 0 || o.records->rows().isNull(0, column)) return {};
+    return o.records->rows().cell(0, column).toByteArray();
+}
+
+SessionSettings readsession(MySQLCommunityServer& db) {
+    SessionSettings s;
+    const Outcome o = db.run(QByteArrayView("SELECT @@SESSION.sql_mode, @@SESSION.foreign_key_checks, @@SESSION.time_zone"));
+    s.read = o.ok && o.records && o.records->RecordCount() == 1;
+    s.sqlmode = cell(o, 0);
+    s.foreignkeys = cell(o, 1);
+    s.timezone = cell(o, 2);
+    s.characterset = db.sessionCharacterSet();
+    return s;
+}
+
+// The session as the dump wants it. The outcome of each setting is left unread: a server that
+// refuses one runs the statements as they come, and their failures are listed.
+void setsession(MySQLCommunityServer& db, const SessionSettings& before, const QByteArray& characterset, bool utc) {
+    if (!characterset.isEmpty()) (void)db.setCharacterSet(characterset);
+    QStringList modes;
+    for (const QString& m : QString::fromUtf8(before.sqlmode).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (m != QLatin1String("NO_BACKSLASH_ESCAPES") && m != QLatin1String("ANSI_QUOTES") && m != QLatin1String("ANSI"))
+            modes << m;
+    if (!modes.contains(QLatin1String("NO_AUTO_VALUE_ON_ZERO"))) modes << QStringLiteral("NO_AUTO_VALUE_ON_ZERO");
+    QByteArray set = "SET SESSION sql_mode = " + db.quoteString(modes.join(QLatin1Char(','))) + ", SESSION foreign_key_checks = 0";
+    if (utc) set += ", SESSION time_zone = '+00:00'";
+    (void)db.run(QByteArrayView(set));
+}
+
+void restoresession(MySQLCommunityServer& db, const SessionSettings& before) {
+    if (!before.characterset.isEmpty() && before.characterset != db.sessionCharacterSet())
+        (void)db.setCharacterSet(before.characterset);
+    if (!before.read) return;
+    (void)db.run(QByteArrayView("SET SESSION sql_mode = " + db.quoteString(QByteArrayView(before.sqlmode)) +
+                                ", SESSION foreign_key_checks = " + (before.foreignkeys.isEmpty() ? QByteArray("1") : before.foreignkeys) +
+                                ", SESSION time_zone = " + db.quoteString(QByteArrayView(before.timezone))));
+}
+
+bool serverwentaway(const Outcome& o) {
+    return o.errorCode == 2006 || o.errorCode == 2013 || o.errorText.contains(QLatin1String("server has gone away"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, double versionasreal, JobProgress& progress) {
+    ImportResult result;
+    progress.setStatus(QStringLiteral("Reading file..."));
+    progress.setBarVisible(true);
+    progress.setMaximum(0);
+    progress.setValue(0);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return result;
+    result.opened = true;
+    const QByteArray characterset = dumpcharacterset(file.peek(4096));
+
+    if ((!db.isConnected() || !db.ping()) && !db.Connect()) {
+        result.connectfailure = db.ErrorMessage();
+        return result;
+    }
+    const SessionSettings before = readsession(db);
+    setsession(db, before, characterset, !characterset.isEmpty());
+
+    progress.setStatus(QStringLiteral("Importing file..."));
+    progress.setMaximum(file.size());
+
+    QStringList errors;
+    const StatementCutter::Sink run = [&](QByteArray& statement) {
+        if (result.cancelled || progress.cancelRequested()) {
+            result.cancelled = true;
+            return;
+        }
+        const QByteArray sent = dumpforoldserver(std::move(statement), versionasreal);
+        ++result.statements;
+        const Outcome o = db.run(QByteArrayView(sent));
+        if (o.ok) return;
+        ++result.errors;
+        errors << dumperrorentry(result.statements, sent, o.errorText);
+        if (serverwentaway(o) && db.Connect()) setsession(db, before, characterset, !characterset.isEmpty());
+    };
+    StatementCutter cutter;
+    while (!file.atEnd() && !result.cancelled) {
+        if (progress.cancelRequested()) {
+            result.cancelled = true;
+            break;
+        }
+        const QByteArray line = file.readLine();
+        if (line.isEmpty() && file.error() != QFileDevice::NoError) break;
+        cutter.feed(line, run);
+        progress.addValue(line.size());
+    }
+    if (!result.cancelled) cutter.finish(run);
+    restoresession(db, before);
+    result.errorlist = errors.join(QLatin1Char('\n'));
+    progress.setValue(0);
+    return result;
+}
+
+} // namespace varo

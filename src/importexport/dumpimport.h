@@ -1,0 +1,67 @@
+#pragma once
+// The reader of the program's own dump: it reads the file a line at a time, cuts the text into
+// statements by SQL's own rules and runs each statement as it is complete, so a file of any size
+// needs no more memory than its longest statement.
+#include "importexport/runnerjob.h"
+#include "platform/mysqlserver.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace varo {
+
+// Cuts SQL text into statements: a statement ends at a ";" outside a string ('...' or "...",
+// with backslash escapes and doubled quotes), a quoted name (`...`) and a comment (# and "-- " to
+// the line's end, /* ... */). Comments and blanks between statements are dropped; an executable
+// comment (/*! ... */) is a statement's text. A statement is handed over without its ";".
+class StatementCutter {
+public:
+    using Sink = std::function<void(QByteArray& statement)>;
+    // Takes the next bytes of the text; hands every statement they complete to sink.
+    void feed(QByteArrayView bytes, const Sink& sink);
+    // The end of the text: hands over the last statement when it holds anything.
+    void finish(const Sink& sink);
+
+private:
+    enum class State { Normal, Single, Double, Name, LineComment, BlockComment };
+    void handover(const Sink& sink);
+    QByteArray statement_;
+    State state_ = State::Normal;
+    bool escaped_ = false;      // the previous byte was a backslash inside a string
+    bool star_ = false;         // the previous byte was "*" inside a block comment
+    bool keepcomment_ = false;  // the comment being read belongs to the statement's text
+    bool content_ = false;      // the statement holds something besides blanks and comments
+    QByteArray pending_;        // "-" or "/" whose meaning the next byte decides
+};
+
+// The failed statement's entry in the import's error list.
+QString dumperrorentry(qint64 number, QByteArrayView statement, const QString& message);
+
+// For servers before 4.1, which know neither clause: a CREATE TABLE statement without its first
+// "default CURRENT_TIMESTAMP" and its first "on update CURRENT_TIMESTAMP" (outside strings and
+// quoted names). Any other statement, and any statement for a newer server, stays as it is.
+QByteArray dumpforoldserver(QByteArray statement, double versionasreal);
+
+// The character set a dump says it is written in ("# Character Set: utf8mb4" before its first
+// statement), or empty.
+QByteArray dumpcharacterset(QByteArrayView head);
+
+struct ImportResult {
+    bool opened = false;        // the file could be read
+    QString connectfailure;     // the connection's text when it could not be used
+    qint64 statements = 0;      // statements run, failed ones included
+    qint32 errors = 0;
+    QString errorlist;          // one entry a failed statement, one a line
+    bool cancelled = false;
+};
+
+// Imports file through db (the window's connection), on a thread other than the main one.
+// For the import the session reads the file's character set, takes backslash escapes, keeps a 0
+// given to an AUTO_INCREMENT column, checks no foreign keys and, for a file of this program,
+// reads times in UTC; all of it is put back afterwards. Tests the cancel request at each line
+// and before each statement; what ran stays.
+ImportResult importvarodump(MySQLCommunityServer& db, const QString& file, double versionasreal, JobProgress& progress);
+
+} // namespace varo

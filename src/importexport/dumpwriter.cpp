@@ -1,0 +1,256 @@
+#include "importexport/dumpwriter.h"
+
+#include "platform/errors.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace varo {
+
+namespace {
+
+QByteArray tablelabel(const char* verb, const QString& table, qsizetype i, qsizetype n) {
+    return QByteArray(verb) + ' ' + table.toUtf8() + "  (Table " + QByteArray::number(i) + " of " +
+           QByteArray::number(n) + ")";
+}
+
+// The file being written: everything goes through write(), which remembers the first failure.
+class DumpFile {
+public:
+    explicit DumpFile(const QString& path) : file_(path) {}
+    bool open() { return file_.open(QIODevice::WriteOnly); }
+    QString reason() const { return file_.errorString(); }
+    void write(QByteArrayView bytes) {
+        if (failed_) return;
+        if (file_.write(bytes.data(), bytes.size()) != bytes.size()) failed_ = true;
+    }
+    bool failed() const { return failed_; }
+    void discard() { file_.cancelWriting(); }
+    // Gives the file its name; false when the last bytes could not be written.
+    bool commit() {
+        if (failed_) {
+            file_.cancelWriting();
+            return false;
+        }
+        return file_.commit();
+    }
+
+private:
+    QSaveFile file_;
+    bool failed_ = false;
+};
+
+// Collects a table's rows into INSERT statements: by the insert quantity, and never more bytes
+// to a statement than the cap (a single row larger than the cap still goes alone).
+class InsertBatcher {
+public:
+    InsertBatcher(DumpFile& out, QByteArray quotedtable, QByteArray columns, qint32 q, qint64 cap)
+        : out_(out), table_(std::move(quotedtable)), columns_(std::move(columns)), q_(q), cap_(cap) {
+        head_ = "INSERT INTO " + table_ + ' ' + columns_ + " VALUES ";
+        rowsper_ = q_ < 0 ? qint64(-qint64(q_)) : qint64(q_);
+    }
+    // tuple: one row's values in parentheses.
+    void add(const QByteArray& tuple) {
+        if (q_ == 1) {
+            // The two-line form, one row a statement.
+            out_.write(QByteArray("INSERT INTO ") + table_ + kDumpEol + columns_ + "  VALUES " + tuple + ';' + kDumpEol);
+            return;
+        }
+        const bool full = rows_ > 0 && ((rowsper_ > 0 && rows_ >= rowsper_) ||
+                                        qint64(statement_.size()) + 1 + tuple.size() + 2 > cap_);
+        if (full) close();
+        if (rows_ == 0) statement_ = head_;
+        else statement_ += ',';
+        statement_ += tuple;
+        ++rows_;
+    }
+    void close() {
+        if (rows_ == 0) return;
+        statement_ += ';';
+        statement_ += kDumpEol;
+        out_.write(statement_);
+        statement_.resize(0);
+        rows_ = 0;
+    }
+
+private:
+    DumpFile& out_;
+    QByteArray table_;
+    QByteArray columns_;
+    QByteArray head_;
+    qint32 q_;
+    qint64 rowsper_ = 0;
+    qint64 cap_;
+    QByteArray statement_;
+    qint64 rows_ = 0;
+};
+
+qint64 firstnumber(const Outcome& o) {
+    if (!o.ok || !o.records || o.records->RecordCount() == 0 || o.records->rows().isNull(0, 0)) return -1;
+    return o.records->rows().cell(0, 0).toByteArray().toLongLong();
+}
+
+} // namespace
+
+Outcome preparedumpsession(MySQLCommunityServer& db) {
+    if (!db.setCharacterSet(kDumpCharacterSet)) {
+        Outcome o;
+        o.errorText = QStringLiteral("The server does not know the character set utf8mb4.");
+        return o;
+    }
+    // No ANSI_QUOTES (SHOW CREATE TABLE quotes with backquotes), no NO_BACKSLASH_ESCAPES (the
+    // values' escapes are backslashes), nothing that leaves options out of SHOW CREATE TABLE.
+    return db.run(QByteArrayView("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO', SESSION time_zone = '+00:00'"));
+}
+
+QByteArray dumpheader(const DumpSettings& s) {
+    const QLocale locale = QLocale::system();
+    QByteArray h;
+    h += "# zunkvashlund VaroMySQLDump";
+    h += kDumpEol;
+    h += "# Host: " + s.host.toUtf8() + kDumpEol;
+    h += "# Generation Time: " + locale.toString(s.start.date(), QLocale::ShortFormat).toUtf8() + ' ' +
+         locale.toString(s.start.time(), QLocale::LongFormat).toUtf8() + kDumpEol;
+    h += "# Database: " + s.database.toUtf8() + kDumpEol;
+    h += "# Character Set: " + QByteArray(kDumpCharacterSet) + kDumpEol;
+    h += "# " + QByteArray(50, '-') + kDumpEol;
+    return h;
+}
+
+QByteArray dumpstructurecomment(QByteArrayView quotedtable) {
+    return QByteArray("#\n# Table structure for table ") + quotedtable.toByteArray() + "\n#\n\n";
+}
+
+QByteArray dumpdatacomment(QByteArrayView quotedtable) {
+    return QByteArray("#\n# Dumping data for table ") + quotedtable.toByteArray() + "\n#\n\n\n";
+}
+
+QByteArray dumpcreatetext(QByteArrayView showcreate) {
+    QByteArray text = showcreate.toByteArray();
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    return text;
+}
+
+QString dumpsummary(qint32 tables, qint64 records) {
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return QStringLiteral("Total Tables: ") + QString::number(tables) + QLatin1Char(kDumpEol) +
+           QStringLiteral("Total Records: ") + locale.toString(qlonglong(records));
+}
+
+DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobProgress& progress) {
+    DumpResult result;
+    const ExportClass& o = s.options;
+    const qsizetype n = o.tablenames.size() - 1;
+    result.tables = qint32(n);
+
+    DumpFile out(s.file);
+    if (s.file.isEmpty() || !out.open()) {
+        result.failure = QStringLiteral("Could not create a dump file.  Make sure the Data Dump folder exists inside "
+                                        "the solution folder.");
+        if (!s.file.isEmpty()) result.failure += QLatin1Char('\n') + out.reason();
+        progress.setValue(0);
+        progress.setBarVisible(false);
+        return result;
+    }
+
+    qint64 cap = s.statementcap > 0 ? s.statementcap : kDumpStatementBytes;
+    if (s.statementcap <= 0) {
+        // What the server accepts, less room for the packet's own bytes.
+        const qint64 packet = firstnumber(db.run(QByteArrayView("SELECT @@max_allowed_packet")));
+        if (packet > 0) cap = std::min(cap, std::max<qint64>(packet - 1024, 512));
+    }
+
+    out.write(dumpheader(s));
+    progress.setBarVisible(true);
+    progress.setValue(0);
+    progress.setMaximum(0);
+
+    for (qsizetype i = 1; i <= n && !out.failed(); ++i) {
+        const QString& t = o.tablenames.at(i);
+        const QByteArray quoted = quoteIdentifier(t);
+        progress.setValue(0);
+        progress.setMaximum(0);
+        progress.setStatus(QString::fromUtf8(tablelabel("Reading", t, i, n)));
+
+        if (o.includecontents) {
+            const qint64 count = firstnumber(db.run(QByteArrayView(QByteArray("SELECT COUNT(*) FROM ") + quoted)));
+            if (count >= 0) {
+                progress.setMaximum(count);
+                progress.setStatus(QString::fromUtf8(tablelabel("Dumping", t, i, n)));
+            }
+        }
+
+        out.write(dumpstructurecomment(quoted));
+        if (o.adddrop) out.write(QByteArray("DROP TABLE IF EXISTS ") + quoted + ';' + kDumpEol);
+        if (o.addcreatetable) {
+            const Outcome create = db.run(QByteArrayView(QByteArray("SHOW CREATE TABLE ") + quoted));
+            if (!create.ok || !create.records || create.records->RecordCount() == 0 || create.records->FieldCount() < 2)
+                throw NilObjectException("the table's CREATE TABLE could not be read");
+            out.write(dumpcreatetext(create.records->rows().cell(0, 1)) + ';' + kDumpEol + kDumpEol);
+        }
+
+        if (progress.cancelRequested()) {
+            result.cancelled = true;
+            break;
+        }
+        if (!o.includecontents) continue;
+
+        out.write(dumpdatacomment(quoted));
+        QByteArray columns;
+        std::optional<InsertBatcher> batcher;
+        QByteArray tuple;
+        int fieldcount = 0;
+        const Outcome rows = db.runEachRow(
+            QByteArray("SELECT * FROM ") + quoted,
+            [&](const std::vector<FieldInfo>& fields) {
+                fieldcount = int(fields.size());
+                columns = "(";
+                for (const FieldInfo& f : fields) columns += quoteIdentifier(QByteArrayView(f.name)) + ',';
+                columns.chop(1);
+                columns += ')';
+            },
+            [&](const char* const* values, const unsigned long* lengths) {
+                if (!batcher) {
+                    out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " DISABLE KEYS */;" + kDumpEol);
+                    batcher.emplace(out, quoted, columns, s.insertqty, cap);
+                }
+                tuple.resize(0);
+                tuple += '(';
+                for (int c = 0; c < fieldcount; ++c) {
+                    if (c) tuple += ',';
+                    if (!values[c]) tuple += "NULL";
+                    else tuple += db.quoteString(QByteArrayView(values[c], qsizetype(lengths[c])));
+                }
+                tuple += ')';
+                batcher->add(tuple);
+                ++result.records;
+                progress.addValue();
+                return !out.failed();
+            });
+        if (batcher) {
+            batcher->close();
+            out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " ENABLE KEYS */;" + kDumpEol);
+        }
+        if (!rows.ok && !out.failed()) {
+            // A table whose rows could not be read whole is no part of a dump that reads back the same.
+            result.failure = QStringLiteral("Could not read the rows of the table %1: %2").arg(t, rows.errorText);
+            out.discard();
+            return result;
+        }
+        progress.setValue(progress.maximum());
+    }
+
+    if (out.failed() || !out.commit()) {
+        result.failure = QStringLiteral("Could not write the dump file (%1). No file was saved.").arg(out.reason());
+        return result;
+    }
+    progress.setValue(0);
+    progress.setBarVisible(false);
+    return result;
+}
+
+} // namespace varo

@@ -1,0 +1,67 @@
+#pragma once
+// The writer of the program's own SQL dump (".vdf"): five header comment lines and a line naming
+// the character set the file is written in, then for each chosen table a comment block, an
+// optional DROP TABLE, the table's CREATE TABLE as the server gives it, and its rows as INSERT
+// statements. The rows are read one at a time as the server sends them and written as they come,
+// so a table of any size needs no more memory than one statement. The file is written under a
+// temporary name and takes its own name only once it is whole (or the user stopped the run), so
+// a failed write never leaves a file that looks complete.
+#include "importexport/runnerjob.h"
+#include "platform/mysqlserver.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace varo {
+
+// The line end of every line the dump holds.
+inline constexpr char kDumpEol = '\n';
+// The character set the dump is written in; its line "# Character Set: utf8mb4" tells the reader.
+inline constexpr char kDumpCharacterSet[] = "utf8mb4";
+// The most bytes one INSERT statement holds (fewer when the server accepts fewer): statements
+// of this size read back fast and keep the writer's and the reader's memory small.
+inline constexpr qint64 kDumpStatementBytes = 1 << 20;
+
+struct DumpSettings {
+    ExportClass options;
+    // Rows per INSERT statement: 1 one row in the two-line form, 0 one statement per table
+    // (both within the byte cap), otherwise |q| rows a statement.
+    qint32 insertqty = 0;
+    QString host;       // for the header
+    QString database;   // for the header
+    QString file;       // the file to write
+    QDateTime start = QDateTime::currentDateTime();
+    // The byte cap of one INSERT; 0: kDumpStatementBytes, or less when the server's
+    // max_allowed_packet is smaller.
+    qint64 statementcap = 0;
+};
+
+struct DumpResult {
+    // What went wrong, for the user; empty after a whole run or a cancelled one.
+    QString failure;
+    bool cancelled = false;
+    qint64 records = 0;   // the rows written
+    qint32 tables = 0;    // the tables of the list
+};
+
+// Prepares db's session for writing a dump: its results in the dump's character set, names
+// quoted with backquotes in SHOW CREATE TABLE, backslash escapes in values, times in UTC. db is
+// a connection of the writer's own.
+Outcome preparedumpsession(MySQLCommunityServer& db);
+
+// Writes the dump of settings.options.tablenames through db (prepared with preparedumpsession).
+// Tests the cancel request once per table, after its structure block. A CREATE TABLE that cannot
+// be read throws NilObjectException (the file is then not kept).
+DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& settings, JobProgress& progress);
+
+// The texts the writer puts in the file, one per rule.
+QByteArray dumpheader(const DumpSettings& settings);
+QByteArray dumpstructurecomment(QByteArrayView quotedtable);
+QByteArray dumpdatacomment(QByteArrayView quotedtable);
+// The table's CREATE TABLE text as the server gave it, its line ends made the dump's.
+QByteArray dumpcreatetext(QByteArrayView showcreate);
+// "Total Tables: n" and "Total Records: r" (digits grouped by three).
+QString dumpsummary(qint32 tables, qint64 records);
+
+} // namespace varo

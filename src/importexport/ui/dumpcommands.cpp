@@ -1,0 +1,212 @@
+#include "importexport/ui/dumpcommands.h"
+
+#include "app/datemodule.h"
+#include "app/prefsmodule.h"
+#include "app/ui/module1.h"
+#include "cellviewer/ui/tableviewereditor1.h"
+#include "controls/ui/generalapprovalmodal.h"
+#include "importexport/dumpimport.h"
+#include "importexport/dumpwriter.h"
+#include "importexport/ui/dumpoptionssheet.h"
+#include "importexport/ui/runnersheet.h"
+#include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/messagebox.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace varo {
+
+namespace {
+
+// The tables the window's lists show, kept per window.
+class DumpTables : public QObject {
+public:
+    explicit DumpTables(TableBrowser& window) : QObject(&window) { setObjectName(QStringLiteral("DumpTables")); }
+    QStringList tables;
+};
+
+DumpTables* tablesof(TableBrowser& window) {
+    return window.findChild<DumpTables*>(QStringLiteral("DumpTables"), Qt::FindDirectChildrenOnly);
+}
+
+// The dump is written on a connection of its own to the window's server and database: its rows
+// stream for as long as a table lasts, which must not hold up the window's own statements, and
+// its session is set for the file without touching the window's.
+class DumpJob : public ImportExportJob {
+public:
+    DumpJob(ServerPtr db, DumpSettings settings, std::shared_ptr<DumpResult> result)
+        : db_(std::move(db)), settings_(std::move(settings)), result_(std::move(result)) {}
+    void run(JobProgress& progress) override {
+        if (!db_->Connect()) {
+            result_->failure = QStringLiteral("Could not connect to the server for the dump: ") + db_->ErrorMessage();
+            return;
+        }
+        const Outcome prepared = preparedumpsession(*db_);
+        if (!prepared.ok) {
+            result_->failure = QStringLiteral("Could not prepare the dump: ") + prepared.errorText;
+            return;
+        }
+        *result_ = writevarodump(*db_, settings_, progress);
+        db_->Close();
+    }
+
+private:
+    ServerPtr db_;
+    DumpSettings settings_;
+    std::shared_ptr<DumpResult> result_;
+};
+
+class ImportJob : public ImportExportJob {
+public:
+    ImportJob(ServerPtr db, QString file, double version, std::shared_ptr<ImportResult> result)
+        : db_(std::move(db)), file_(std::move(file)), version_(version), result_(std::move(result)) {}
+    void run(JobProgress& progress) override { *result_ = importvarodump(*db_, file_, version_, progress); }
+
+private:
+    ServerPtr db_;
+    QString file_;
+    double version_;
+    std::shared_ptr<ImportResult> result_;
+};
+
+ServerPtr copyof(const MySQLCommunityServer& db) {
+    ServerPtr c = MySQLCommunityServer::create();
+    c->Host = db.Host;
+    c->Port = db.Port;
+    c->UserName = db.UserName;
+    c->Password = db.Password;
+    c->DatabaseName = db.DatabaseName;
+    c->socketPath = db.socketPath;
+    c->connectTimeoutSeconds = db.connectTimeoutSeconds;
+    return c;
+}
+
+RunnerCommand makedump(TableBrowser& window) {
+    const ImportExportHandOff& h = ImportExportModule::in(window).handoff;
+    RunnerCommand c;
+    c.errortag = QStringLiteral("Varomysqldump");
+    DumpSettings s;
+    if (h.currentexport) s.options = *h.currentexport;
+    s.insertqty = Prefsmodule.dumpinsertqty;
+    s.host = window.dbhost;
+    s.database = window.mysqldb ? window.mysqldb->DatabaseName : QString();
+    s.file = h.ImpExFile;
+    auto result = std::make_shared<DumpResult>();
+    const bool summary = s.options.showsummary;
+    const qint32 tables = qint32(s.options.tablenames.size() - 1);
+    if (window.mysqldb) c.job = std::make_unique<DumpJob>(copyof(*window.mysqldb), std::move(s), result);
+    else result->failure = QStringLiteral("Could not create a dump file.");
+    c.finished = [result, summary, tables](ImportExportSheet&) {
+        if (!result->failure.isEmpty()) MsgBox(result->failure);
+        if (summary) MsgBox(dumpsummary(tables, result->records));
+    };
+    return c;
+}
+
+RunnerCommand makeimport(TableBrowser& window) {
+    const ImportExportHandOff& h = ImportExportModule::in(window).handoff;
+    RunnerCommand c;
+    auto result = std::make_shared<ImportResult>();
+    if (window.mysqldb) c.job = std::make_unique<ImportJob>(window.mysqldb, h.ImpExFile, window.versionasreal, result);
+    QPointer<TableBrowser> w(&window);
+    c.finished = [result, w](ImportExportSheet&) {
+        if (!w) return;
+        if (!result->connectfailure.isEmpty()) {
+            MsgBox(result->connectfailure);
+            return;
+        }
+        if (result->opened) w->propagatetablenames();
+        if (result->errors == 0) return;
+        Module1::pwindow = w.data();
+        GeneralApprovalModal* ask = GeneralApprovalModal::instance();
+        ask->StaticText1()->setText(QStringLiteral("There were errors during import."));
+        ask->PushButton1()->setText(QStringLiteral("View Errors"));
+        ask->parentwindow = w.data();
+        Module1::placedialog(ask, w.data());
+        ask->exec();
+        if (!Module1::modalresponse || !w) return;
+        Module1::modalresponse = false;
+        if (tableviewereditor1* viewer = tableviewereditor1::open(*w, 0)) viewer->puttext(result->errorlist);
+    };
+    return c;
+}
+
+} // namespace
+
+QStringList dumptablesof(TableBrowser& window) {
+    DumpTables* t = tablesof(window);
+    return t ? t->tables : QStringList();
+}
+
+QString dumpfilename(const QString& database, const QDateTime& moment) {
+    return database + DateModule::datetoworddate(moment.date()) + moment.time().toString(QStringLiteral("HHmm")) +
+           QStringLiteral(".vdf");
+}
+
+void attachDump(TableBrowser& window) {
+    auto* tables = new DumpTables(window);
+    window.tablesListedHooks.push_back([tables](const QStringList& names) { tables->tables = names; });
+    TableBrowser* w = &window;
+    window.menuHandlers().add(QStringLiteral("ExportVaroMysqlDump"), [w] { _ExportVaroMysqlDump_Action(*w); });
+    window.menuHandlers().add(QStringLiteral("ImportVaroMysqlDump"), [w] { _ImportVaroMysqlDump_Action(*w); });
+    ImportExportModule& module = ImportExportModule::in(window);
+    module.addCommand(QStringLiteral("exportvarodump"), [w](ImportExportSheet&) { return makedump(*w); });
+    module.addCommand(QStringLiteral("importvarodump"), [w](ImportExportSheet&) { return makeimport(*w); });
+}
+
+void _ExportVaroMysqlDump_Action(TableBrowser& window) {
+    if (!window.mysqldb || window.mysqldb->DatabaseName.isEmpty()) return;
+    Module1::pwindow = &window;
+    ExportVaroDump* sheet = ExportVaroDump::instance();
+    Module1::placedialog(sheet, &window);
+    sheet->exec();
+    if (!Module1::modalresponse) return;
+    Module1::modalresponse = false;
+    const std::shared_ptr<ExportClass>& record = ImportExportModule::in(window).handoff.currentexport;
+    if (record && record->tablenames.size() > 1) exportvarodumpnew(window);
+}
+
+void exportvarodumpnew(TableBrowser& window) {
+    guarded(QStringLiteral("Varomysqldump"), [&] {
+        ImportExportModule& module = ImportExportModule::in(window);
+        const QString name = dumpfilename(window.mysqldb ? window.mysqldb->DatabaseName : QString(), QDateTime::currentDateTime());
+        const QString file = module.files.save ? module.files.save(&window, QStringLiteral("Varofile"), name) : QString();
+        if (file.isEmpty()) {
+            MsgBox(QStringLiteral("Could not create a dump file."));
+            return;
+        }
+        module.handoff.ImpExCommand = QStringLiteral("exportvarodump");
+        module.handoff.ImpExFile = file;
+        window.runningadump = true;
+        ImportExportSheet::run(window);
+        window.runningadump = false;
+    });
+}
+
+void _ImportVaroMysqlDump_Action(TableBrowser& window) {
+    MySQLCommunityServer* db = window.mysqldb.get();
+    if (!db || ((!db->isConnected() || !db->ping()) && !db->Connect())) {
+        Beep();
+        MsgBox(QStringLiteral("You must be connected to a database to import a file."));
+        return;
+    }
+    ImportExportModule& module = ImportExportModule::in(window);
+    const QString file = module.files.open ? module.files.open(&window, QStringLiteral("Varofile")) : QString();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+    importvarodumpnew(window, file);
+}
+
+void importvarodumpnew(TableBrowser& window, const QString& file) {
+    Module1::pwindow = &window;
+    ImportExportModule& module = ImportExportModule::in(window);
+    module.handoff.ImpExCommand = QStringLiteral("ImportVarodump");
+    module.handoff.ImpExFile = file;
+    window.runningadump = true;
+    ImportExportSheet::run(window);
+    window.runningadump = false;
+}
+
+} // namespace varo

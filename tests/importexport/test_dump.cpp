@@ -1,0 +1,368 @@
+// The program's own dump on the sandbox: cutting SQL into statements by its quoting; a table of
+// every column kind with hostile values and a hostile name dumped and imported into a second
+// database, compared by HEX whatever the importing session's character set; each option on and
+// off; the insert quantity and the byte cap, with a low max_allowed_packet; a failed import
+// listing its statements; write errors leaving no file that looks complete; the cancel request.
+#include "importexport/dumpimport.h"
+#include "importexport/dumpwriter.h"
+#include "platform/errors.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace varo;
+using varo::test::ScratchDatabase;
+
+namespace {
+
+std::vector<QByteArray> cut(const QList<QByteArray>& lines) {
+    std::vector<QByteArray> out;
+    StatementCutter c;
+    const auto sink = [&](QByteArray& s) { out.push_back(s); };
+    for (const QByteArray& l : lines) c.feed(l, sink);
+    c.finish(sink);
+    return out;
+}
+
+QByteArray readall(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// A connection ready to write a dump.
+ServerPtr dumpsession(const ScratchDatabase& db) {
+    ServerPtr s = db.connect();
+    const Outcome o = preparedumpsession(*s);
+    if (!o.ok) throw std::runtime_error(o.errorText.toStdString());
+    return s;
+}
+
+DumpResult dump(MySQLCommunityServer& db, const QString& file, const QStringList& tables, bool drop, bool create,
+                bool contents, qint32 q = 10, qint64 cap = 0) {
+    DumpSettings s;
+    s.options.tablenames << tables;
+    s.options.adddrop = drop;
+    s.options.addcreatetable = create;
+    s.options.includecontents = contents;
+    s.insertqty = q;
+    s.host = QStringLiteral("127.0.0.1");
+    s.database = QStringLiteral("shop");
+    s.file = file;
+    s.statementcap = cap;
+    JobProgress p;
+    return writevarodump(db, s, p);
+}
+
+// Every row of table as the HEX of each column, in id order.
+QStringList hexrows(MySQLCommunityServer& db, const QString& table, const QStringList& columns) {
+    QString sql = QStringLiteral("SELECT ");
+    for (const QString& c : columns) sql += QStringLiteral("IFNULL(HEX(%1),'<null>'),").arg(QString::fromUtf8(quoteIdentifier(c)));
+    sql.chop(1);
+    sql += QStringLiteral(" FROM %1 ORDER BY 1").arg(QString::fromUtf8(quoteIdentifier(table)));
+    const Outcome o = db.run(sql);
+    if (!o.ok) return {QStringLiteral("failed: ") + o.errorText};
+    QStringList rows;
+    for (qsizetype r = 0; r < o.records->RecordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < o.records->FieldCount(); ++c) cells << QString::fromUtf8(o.records->rows().cell(r, c));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QByteArray createtext(MySQLCommunityServer& db, const QString& table) {
+    const Outcome o = db.run(QByteArrayView("SHOW CREATE TABLE " + quoteIdentifier(table)));
+    return o.ok ? o.records->rows().cell(0, 1).toByteArray() : QByteArray("failed");
+}
+
+ImportResult import(MySQLCommunityServer& db, const QString& file, double version = 10.11) {
+    JobProgress p;
+    return importvarodump(db, file, version, p);
+}
+
+const QString kHostile = QStringLiteral("t`a'b\"c\\d;e -- f");
+
+} // namespace
+
+TEST(StatementCutter, EndsAStatementOnlyAtASemicolonOutsideQuotesAndComments) {
+    struct Case {
+        QList<QByteArray> lines;
+        std::vector<QByteArray> statements;
+    };
+    const std::vector<Case> cases = {
+        {{"INSERT INTO t VALUES ('a;b');\n", "INSERT INTO t VALUES (\"c;\\\";d\");\n"},
+         {"INSERT INTO t VALUES ('a;b')", "INSERT INTO t VALUES (\"c;\\\";d\")"}},
+        {{"INSERT INTO `we;ird``;` VALUES ('it''s; fine', 'back\\\\');\n"},
+         {"INSERT INTO `we;ird``;` VALUES ('it''s; fine', 'back\\\\')"}},
+        // A value over several lines, with an empty line, a "#" line and a ";" at a line's end.
+        {{"INSERT INTO t VALUES ('one;\n", "\n", "# not a comment\n", "two');\n"},
+         {"INSERT INTO t VALUES ('one;\n\n# not a comment\ntwo')"}},
+        // Comments between statements go; inside one they stay; "--" needs a blank after it.
+        {{"# header; with a semicolon\n", "-- another; one\n", "/* block; comment */\n", "SELECT 1--1;\n"},
+         {"SELECT 1--1"}},
+        {{"SELECT 1 /* in; it */ + 2 -- tail;\n", ";\n"}, {"SELECT 1 /* in; it */ + 2 -- tail;"}},
+        // An executable comment is a statement.
+        {{"/*!40000 ALTER TABLE `t` DISABLE KEYS */;\n"}, {"/*!40000 ALTER TABLE `t` DISABLE KEYS */"}},
+        // Empty statements and blanks give nothing; the last statement needs no ";".
+        {{";;\n", "  \n", "SET @a = 1; SET @b = ';'\n"}, {"SET @a = 1", "SET @b = ';'"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cut(c.lines), c.statements) << c.lines.join().constData();
+}
+
+TEST(DumpImport, ErrorEntryAndOldServerEdit) {
+    EXPECT_EQ(dumperrorentry(1, "0123456789", QStringLiteral("bad")), QStringLiteral("Command # 1: '0123456789...'  Detail: bad"));
+    EXPECT_EQ(dumperrorentry(7, QByteArray(60, 'x'), QStringLiteral("m")),
+              QStringLiteral("Command # 7: '") + QString(48, QLatin1Char('x')) + QStringLiteral("...'  Detail: m"));
+    const QByteArray create = "CREATE TABLE t (s timestamp NOT NULL default CURRENT_TIMESTAMP on update CURRENT_TIMESTAMP, "
+                              "c varchar(40) DEFAULT 'default CURRENT_TIMESTAMP')";
+    EXPECT_EQ(dumpforoldserver(create, 4.027),
+              QByteArray("CREATE TABLE t (s timestamp NOT NULL  , c varchar(40) DEFAULT 'default CURRENT_TIMESTAMP')"));
+    EXPECT_EQ(dumpforoldserver(create, 4.1), create);
+    const QByteArray insert = "INSERT INTO t VALUES ('CREATE TABLE default CURRENT_TIMESTAMP')";
+    EXPECT_EQ(dumpforoldserver(insert, 4.027), insert);
+    EXPECT_EQ(dumpcharacterset("# zunkvashlund VaroMySQLDump\n# Host: h\n# Character Set: utf8mb4\n# ---\n"), QByteArray("utf8mb4"));
+    EXPECT_EQ(dumpcharacterset("# Host: h\nDROP TABLE x;\n# Character Set: latin1\n"), QByteArray());
+}
+
+TEST(DumpRoundTrip, EveryColumnKindAndValueComesBackByteForByte) {
+    ScratchDatabase from, to;
+    const QString t = QString::fromUtf8(quoteIdentifier(kHostile));
+    from.exec(QStringLiteral(
+        "CREATE TABLE %1 (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, `we``ird col` VARCHAR(200) CHARACTER SET utf8mb4, "
+        "l1 VARCHAR(200) CHARACTER SET latin1, cp TEXT CHARACTER SET cp1251, sj VARCHAR(50) CHARACTER SET sjis, "
+        "vb VARBINARY(300), bl LONGBLOB, bt BIT(12), en ENUM('a','b;c','d''e'), st SET('x','y'), "
+        "dc DECIMAL(20,6), fl FLOAT, db DOUBLE, bi BIGINT UNSIGNED, ye YEAR, da DATE, ti TIME(3), dt DATETIME(6), "
+        "ts TIMESTAMP NULL DEFAULT NULL, js JSON, ch CHAR(5) CHARACTER SET ascii) "
+        "DEFAULT CHARSET=latin1 COMMENT='default charset; ''quoted'' comment'").arg(t));
+    // Every byte value in the binary columns; text with quotes, backslashes, CR, LF, TAB, NUL, a
+    // line that begins with "#", a ";" before a line end, 4-byte UTF-8; NULL and the empty string.
+    from.exec(QStringLiteral("INSERT INTO %1 (id, `we``ird col`, l1, cp, sj, vb, bl, bt, en, st, dc, fl, db, bi, ye, da, ti, dt, ts, js, ch) "
+                             "VALUES (0, CONCAT('q''\"\\\\ ', CHAR(13), CHAR(10), '# x;', CHAR(10), CHAR(9), CHAR(0), ' ', "
+                             "_utf8mb4 X'F09F9880E282AC'), _latin1 X'E9FF80A0', _cp1251 X'CFF0E8E2E5F2', _sjis X'82A082A2', "
+                             "X'%2', X'%2', b'101010101010', 'b;c', 'x,y', -12345678901234.123456, 0.1, "
+                             "0.30000000000000004, 18446744073709551615, 2155, '1000-01-01', '-838:59:59.999', "
+                             "'9999-12-31 23:59:59.999999', '2038-01-19 03:14:07', '{\"a\": \"b;\\\\n\"}', 'ab')")
+                  .arg(t, QString::fromLatin1(QByteArray([] {
+                           QByteArray all;
+                           for (int i = 0; i < 256; ++i) all += char(i);
+                           return all;
+                       }()).toHex())));
+    from.exec(QStringLiteral("INSERT INTO %1 (id, `we``ird col`, l1, vb, bl) VALUES (5, '', '', '', ''), (6, NULL, NULL, NULL, NULL)").arg(t));
+    const QStringList columns = {QStringLiteral("id"), QStringLiteral("we`ird col"), QStringLiteral("l1"), QStringLiteral("cp"),
+                                 QStringLiteral("sj"), QStringLiteral("vb"), QStringLiteral("bl"), QStringLiteral("bt"),
+                                 QStringLiteral("en"), QStringLiteral("st"), QStringLiteral("dc"), QStringLiteral("fl"),
+                                 QStringLiteral("db"), QStringLiteral("bi"), QStringLiteral("ye"), QStringLiteral("da"),
+                                 QStringLiteral("ti"), QStringLiteral("dt"), QStringLiteral("ts"), QStringLiteral("js"),
+                                 QStringLiteral("ch")};
+    ServerPtr src = dumpsession(from);
+    const QStringList before = hexrows(*src, kHostile, columns);
+    ASSERT_EQ(before.size(), 3) << before.join('\n').toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shop.vdf"));
+    const DumpResult r = dump(*src, file, {kHostile}, true, true, true);
+    ASSERT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+    EXPECT_EQ(r.records, 3);
+    const QByteArray text = readall(file);
+    EXPECT_TRUE(text.contains("# Table structure for table `t``a'b\"c\\d;e -- f`\n")) << text.constData();
+    EXPECT_TRUE(text.contains("DROP TABLE IF EXISTS `t``a'b\"c\\d;e -- f`;\n"));
+    // The CREATE text stands as the server wrote it, its table options included.
+    EXPECT_TRUE(text.contains(createtext(*src, kHostile) + ";\n\n"));
+
+    // The importing session speaks latin1 by default: the file's own character set is used.
+    ServerPtr dst = to.connect();
+    ASSERT_TRUE(dst->setCharacterSet("latin1"));
+    const ImportResult in = import(*dst, file);
+    EXPECT_EQ(in.errors, 0) << in.errorlist.toStdString();
+    EXPECT_EQ(dst->sessionCharacterSet(), QByteArray("latin1"));  // the session is put back
+    ServerPtr check = to.connect();
+    EXPECT_EQ(hexrows(*check, kHostile, columns), before);
+    EXPECT_EQ(createtext(*check, kHostile), createtext(*src, kHostile));
+}
+
+TEST(DumpRoundTrip, OptionsShapeTheFileAndWhatTheImportMakes) {
+    ScratchDatabase from;
+    from.exec(QStringLiteral("CREATE TABLE a (id INT PRIMARY KEY, v VARCHAR(10))"));
+    from.exec(QStringLiteral("CREATE TABLE b (id INT PRIMARY KEY)"));
+    from.exec(QStringLiteral("INSERT INTO a VALUES (1,'x'),(2,'y'),(3,NULL)"));
+    ServerPtr src = dumpsession(from);
+    QTemporaryDir dir;
+    struct Case {
+        bool drop, create, contents;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, true}, Case{true, true, false}, Case{false, false, true},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.drop << c.create << c.contents);
+        const QString file = dir.filePath(QStringLiteral("o.vdf"));
+        ASSERT_TRUE(dump(*src, file, {QStringLiteral("a"), QStringLiteral("b")}, c.drop, c.create, c.contents).failure.isEmpty());
+        const QByteArray text = readall(file);
+        EXPECT_EQ(text.count("DROP TABLE IF EXISTS"), c.drop ? 2 : 0);
+        EXPECT_EQ(text.count("CREATE TABLE"), c.create ? 2 : 0);
+        EXPECT_EQ(text.count("# Dumping data for table"), c.contents ? 2 : 0);
+        // b has no rows: no KEYS lines, no INSERT for it.
+        EXPECT_EQ(text.count("DISABLE KEYS"), c.contents ? 1 : 0);
+        EXPECT_EQ(text.count("INSERT INTO `a` (`id`,`v`) VALUES ('1','x'),('2','y'),('3',NULL);\n"), c.contents ? 1 : 0);
+        EXPECT_TRUE(text.startsWith("# zunkvashlund VaroMySQLDump\n# Host: 127.0.0.1\n# Generation Time: "));
+        EXPECT_TRUE(text.contains("\n# Database: shop\n# Character Set: utf8mb4\n# " + QByteArray(50, '-') +
+                                  "\n#\n# Table structure for table `a`\n#\n\n"));
+
+        ScratchDatabase to;
+        if (!c.create) to.exec(QStringLiteral("CREATE TABLE a (id INT PRIMARY KEY, v VARCHAR(10))"));
+        if (!c.create) to.exec(QStringLiteral("CREATE TABLE b (id INT PRIMARY KEY)"));
+        ServerPtr dst = to.connect();
+        const ImportResult in = import(*dst, file);
+        EXPECT_EQ(in.errors, 0) << in.errorlist.toStdString();
+        EXPECT_EQ(hexrows(*dst, QStringLiteral("a"), {QStringLiteral("id"), QStringLiteral("v")}).size(), c.contents ? 3 : 0);
+        EXPECT_EQ(hexrows(*dst, QStringLiteral("b"), {QStringLiteral("id")}).size(), 0);
+    }
+}
+
+TEST(DumpRoundTrip, InsertQuantityAndByteCapKeepTheRowsInOrder) {
+    ScratchDatabase from;
+    from.exec(QStringLiteral("CREATE TABLE r (id INT PRIMARY KEY, v VARCHAR(100))"));
+    from.exec(QStringLiteral("INSERT INTO r SELECT seq, REPEAT(CHAR(65 + seq % 26), 40) FROM seq_1_to_25"));
+    ServerPtr src = dumpsession(from);
+    const QStringList before = hexrows(*src, QStringLiteral("r"), {QStringLiteral("id"), QStringLiteral("v")});
+    QTemporaryDir dir;
+    struct Case {
+        qint32 q;
+        qint64 cap;
+        int statements;
+    };
+    // 25 rows of about 50 bytes; a cap of 400 bytes holds 7 of them after the statement's head.
+    for (const Case c : {Case{10, 0, 3}, Case{25, 0, 1}, Case{0, 0, 1}, Case{-4, 0, 7}, Case{0, 400, 4}, Case{5, 400, 5}}) {
+        SCOPED_TRACE(testing::Message() << "q " << c.q << " cap " << c.cap);
+        const QString file = dir.filePath(QStringLiteral("q.vdf"));
+        ASSERT_TRUE(dump(*src, file, {QStringLiteral("r")}, true, true, true, c.q, c.cap).failure.isEmpty());
+        const QByteArray text = readall(file);
+        EXPECT_EQ(text.count("INSERT INTO `r` (`id`,`v`) VALUES ("), c.statements);
+        if (c.cap) {
+            for (const QByteArray& line : text.split('\n')) {
+                if (line.startsWith("INSERT")) {
+                    EXPECT_LE(line.size() + 1, c.cap);
+                }
+            }
+        }
+        ScratchDatabase to;
+        ServerPtr dst = to.connect();
+        EXPECT_EQ(import(*dst, file).errors, 0);
+        EXPECT_EQ(hexrows(*dst, QStringLiteral("r"), {QStringLiteral("id"), QStringLiteral("v")}), before);
+    }
+    // One row a statement in the two-line form.
+    const QString file = dir.filePath(QStringLiteral("one.vdf"));
+    ASSERT_TRUE(dump(*src, file, {QStringLiteral("r")}, false, false, true, 1).failure.isEmpty());
+    const QByteArray text = readall(file);
+    EXPECT_EQ(text.count("INSERT INTO `r`\n(`id`,`v`)  VALUES ('"), 25);
+    EXPECT_TRUE(text.contains("INSERT INTO `r`\n(`id`,`v`)  VALUES ('1','BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB');\n"));
+}
+
+TEST(DumpRoundTrip, ADumpLargerThanALowMaxAllowedPacketImportsWhole) {
+    ScratchDatabase from, to;
+    from.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(200))"));
+    from.exec(QStringLiteral("INSERT INTO big SELECT seq, RPAD(MD5(seq), 200, 'x') FROM seq_1_to_3000"));
+    // The setting is the server's alone; sessions take it when they connect, so it is low only
+    // for the two made here and put back at once.
+    ServerPtr admin = from.connect();
+    const QByteArray was = admin->run(QByteArrayView("SELECT @@GLOBAL.max_allowed_packet")).records->rows().cell(0, 0).toByteArray();
+    ASSERT_TRUE(admin->run(QByteArrayView("SET GLOBAL max_allowed_packet = 16384")).ok);
+    ServerPtr src, dst;
+    try {
+        src = dumpsession(from);
+        dst = to.connect();
+    } catch (...) {
+    }
+    ASSERT_TRUE(admin->run(QByteArrayView("SET GLOBAL max_allowed_packet = " + was)).ok);
+    ASSERT_TRUE(src && dst);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("big.vdf"));
+    ASSERT_TRUE(dump(*src, file, {QStringLiteral("big")}, true, true, true, 0).failure.isEmpty());
+    EXPECT_GT(QFileInfo(file).size(), 3000 * 200);
+    const ImportResult in = import(*dst, file);
+    EXPECT_EQ(in.errors, 0) << in.errorlist.left(500).toStdString();
+    EXPECT_EQ(hexrows(*dst, QStringLiteral("big"), {QStringLiteral("id"), QStringLiteral("v")}),
+              hexrows(*src, QStringLiteral("big"), {QStringLiteral("id"), QStringLiteral("v")}));
+}
+
+TEST(DumpImport, AFailedImportListsItsFailedStatementsWithTheServersText) {
+    ScratchDatabase to;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bad.vdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# a dump\nCREATE TABLE k (id INT PRIMARY KEY);\nINSERT INTO k VALUES (1);\nINSERT INTO k VALUES (1);\n"
+            "INSERT INTO missing VALUES ('x;y');\nINSERT INTO k VALUES (2);\n");
+    f.close();
+    ServerPtr dst = to.connect();
+    const ImportResult in = import(*dst, file);
+    EXPECT_EQ(in.statements, 5);
+    EXPECT_EQ(in.errors, 2);
+    const QStringList entries = in.errorlist.split('\n');
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral("Command # 3: 'INSERT INTO k VALUES (1)...'  Detail: Duplicate entry '1'")))
+        << entries[0].toStdString();
+    EXPECT_TRUE(entries[1].startsWith(QStringLiteral("Command # 4: 'INSERT INTO missing VALUES ('x;y')...'  Detail: Table ")))
+        << entries[1].toStdString();
+    EXPECT_TRUE(entries[1].contains(QStringLiteral("doesn't exist")));
+    EXPECT_EQ(hexrows(*dst, QStringLiteral("k"), {QStringLiteral("id")}), QStringList({"1", "2"}));
+}
+
+TEST(DumpWriter, AWriteErrorStopsTheDumpAndLeavesNoFileThatLooksComplete) {
+    ScratchDatabase from;
+    from.exec(QStringLiteral("CREATE TABLE w (id INT PRIMARY KEY, v VARCHAR(200))"));
+    from.exec(QStringLiteral("INSERT INTO w SELECT seq, RPAD('v', 200, 'x') FROM seq_1_to_2000"));
+    ServerPtr src = dumpsession(from);
+    QTemporaryDir dir;
+
+    const DumpResult nofolder = dump(*src, dir.filePath(QStringLiteral("no/such/folder/x.vdf")), {QStringLiteral("w")}, true, true, true);
+    EXPECT_TRUE(nofolder.failure.startsWith(QStringLiteral("Could not create a dump file."))) << nofolder.failure.toStdString();
+
+    // A disk that fills up after 64 KB: the earlier file of that name stays as it was.
+    const QString file = dir.filePath(QStringLiteral("full.vdf"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the earlier dump\n");
+    old.close();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit low = was;
+    low.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &low);
+    const DumpResult full = dump(*src, file, {QStringLiteral("w")}, true, true, true);
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_TRUE(full.failure.startsWith(QStringLiteral("Could not write the dump file"))) << full.failure.toStdString();
+    EXPECT_EQ(readall(file), QByteArray("the earlier dump\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("full.vdf")}));
+
+    // A table gone since the list was made: the CREATE TABLE cannot be read.
+    EXPECT_THROW(dump(*src, dir.filePath(QStringLiteral("gone.vdf")), {QStringLiteral("gone")}, true, true, true), NilObjectException);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("gone.vdf"))));
+}
+
+TEST(DumpWriter, CancelEndsTheFileAfterTheTablesStructure) {
+    ScratchDatabase from;
+    from.exec(QStringLiteral("CREATE TABLE c1 (id INT PRIMARY KEY)"));
+    from.exec(QStringLiteral("CREATE TABLE c2 (id INT PRIMARY KEY)"));
+    from.exec(QStringLiteral("INSERT INTO c1 VALUES (1)"));
+    ServerPtr src = dumpsession(from);
+    QTemporaryDir dir;
+    DumpSettings s;
+    s.options.tablenames << QStringLiteral("c1") << QStringLiteral("c2");
+    s.options.adddrop = s.options.addcreatetable = s.options.includecontents = true;
+    s.file = dir.filePath(QStringLiteral("c.vdf"));
+    JobProgress p;
+    p.requestCancel();
+    const DumpResult r = writevarodump(*src, s, p);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.tables, 2);
+    const QByteArray text = readall(s.file);
+    EXPECT_TRUE(text.endsWith(createtext(*src, QStringLiteral("c1")) + ";\n\n"));
+    EXPECT_FALSE(text.contains("c2"));
+    EXPECT_EQ(dumpsummary(2, 1234567), QStringLiteral("Total Tables: 2\nTotal Records: ") + QLocale::system().toString(1234567));
+}
