@@ -1,5 +1,7 @@
 #include "structure/tablecommands.h"
 
+#include "structure/tablestructure.h"
+
 namespace varo {
 
 QByteArray renameTableStatement(const QString& from, const QString& to) {
@@ -164,7 +166,7 @@ QString dropTablesQuestion(const QStringList& names) {
 }
 
 std::optional<QString> createTableText(MySQLCommunityServer& db, const QString& table, Outcome* failure) {
-    Outcome o = db.run(QByteArrayView("SHOW CREATE TABLE " + quoteIdentifier(table)));
+    Outcome o = db.run(QByteArrayView(showCreateStatement(table)));
     if (!o.ok || !o.records || o.records->RecordCount() == 0 || o.records->FieldCount() < 2) {
         if (failure) *failure = o;
         return std::nullopt;

@@ -32,6 +32,20 @@ protected:
     }
     // The first cell of what sql gives on the other session (storedValue).
     QString stored(const QString& sql) const { return storedValue(*other, sql); }
+    // A table's state on the server as the other session reads it: its CREATE TABLE text
+    // ("<none: why>" when it cannot be read) and the CHECKSUM TABLE sum of its rows ("<none>").
+    QString createTableText(const QString& table) const {
+        const Outcome o = other->run("SHOW CREATE TABLE " + QString::fromUtf8(quoteIdentifier(table)));
+        if (!o.ok || !o.records || o.records->RecordCount() < 1) return "<none: " + o.errorText + ">";
+        o.records->MoveFirst();
+        return o.records->IdxField(2).StringValue();
+    }
+    QString tableChecksum(const QString& table) const {
+        const Outcome o = other->run("CHECKSUM TABLE " + QString::fromUtf8(quoteIdentifier(table)));
+        if (!o.ok || !o.records || o.records->RecordCount() < 1) return QStringLiteral("<none>");
+        o.records->MoveFirst();
+        return o.records->IdxField(2).StringValue();
+    }
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<ScratchDatabase> scratch;

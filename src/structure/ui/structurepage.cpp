@@ -833,6 +833,7 @@ void attachStructurePage(TableBrowser& window) {
         page->ListBox4_->editcol = -1;
     });
     window.connectedHooks.push_back([page] { page->fillEnginePopup(); });
+    page->bindTableCommands();
 }
 
 } // namespace varo

@@ -19,6 +19,7 @@
 class QComboBox;
 class QLabel;
 class QWidget;
+class QLineEdit;
 
 namespace varo {
 
@@ -41,6 +42,27 @@ public:
 
     // What other pages may ask of it: to empty the table list (the current database was dropped).
     void emptyTableList();
+
+    // ---- The table list, the engine, the CREATE statement, indexes and whole tables -----------
+    // (tablelistcommands.cpp, indexcommands.cpp, tablefooter.cpp)
+    // The number of selected rows of the table list, the caption rows included.
+    qint32 counttables() const;
+    // The table list's selection: one table loads it, several empty the field and index lists.
+    void ListBox3_Change();
+    // Opens the name editor over the current table row; leaving it renames the table.
+    void ListBox3_DoubleClick();
+    // The name editor closed; with commit, a name that differs is sent with RENAME TABLE.
+    void ListBox3_CellLostFocus(bool commit);
+    QLineEdit* tablenameeditor() const { return tablenameeditor_; }
+    void Canvas16_action();  // refresh the tables
+    void TableTypePopup_ReceivedPopupSelection(const QString& engine);
+    void Canvas35_MouseUp();  // show the CREATE statement
+    void Canvas49_MouseUp();  // show the reserved words
+    void Canvas25_action();   // add an index
+    void Canvas24_action();   // drop the selected index
+    void Canvas17_action();   // duplicate a table
+    void Canvas18_action();   // drop tables
+    void Canvas19_action();   // create a table
 
     // ---- The table shown ----------------------------------------------------------------------
     // The chosen table: column 1 of the table list's selected row (empty when none or a caption
@@ -128,6 +150,11 @@ private:
     void listTables(const QStringList& tables);
     // The engines the server supports, its default shown unless the one shown is among them.
     void fillEnginePopup();
+    // The handlers of the table list, the engine popup, the header buttons and the footers'
+    // table and index commands.
+    void bindTableCommands();
+    // Makes table the table list's only selected row, which loads it; false when it is not listed.
+    bool selectTableRow(const QString& table);
     void bindFieldList();
     void bindIndexList();
     void bindSplitters();
@@ -173,6 +200,7 @@ private:
     bool dragging_ = false;
     QWidget* dropLine_ = nullptr;
 
+    QLineEdit* tablenameeditor_ = nullptr;
     popuplistbox* ListBox4_ = nullptr;
     Listbox* ListBox5_ = nullptr;
     rpeditcell* rpeditcell1_ = nullptr;
