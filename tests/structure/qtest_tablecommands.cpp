@@ -373,6 +373,53 @@ private slots:
         QCOMPARE(checksum(), sum);
     }
 
+    // The add-index button adds a key and nothing else, even while a new field waits; the dialog
+    // that the waiting field's auto_increment opens adds that field with its primary key.
+    void aWaitingFieldIsAddedOnlyByItsOwnDialog() {
+        const QString table = QStringLiteral("no`key - ta_ble");
+        scratch->exec("CREATE TABLE " + qi(table) + " (a INT, b INT) ENGINE=InnoDB");
+        scratch->exec("INSERT INTO " + qi(table) + " VALUES (1, 2), (3, 4)");
+        Window w = openWindow();
+        choose(*w, table);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        page.AddfieldButton_Action();
+        QVERIFY(page.structaddingrow());
+        const QString waiting = list->Cell(list->ListCount() - 1, 0);
+
+        test::whenShown([&] {
+            auto* d = createindexmodal::existing();
+            if (!d || !d->isVisible()) return false;
+            d->PopupMenu1()->setCurrentIndex(2);  // INDEX
+            d->ComboBox1()->setEditText("b");
+            d->PushButton1_Action();
+            return true;
+        });
+        page.Canvas25_action();
+        QCOMPARE(shown.all(), QString());
+        const QString keyed = createText(table);
+        QVERIFY2(keyed.contains("KEY `b` (`b`)"), qPrintable(keyed));
+        QVERIFY2(!keyed.contains(qi(waiting)), qPrintable(keyed));
+
+        page.AddfieldButton_Action();
+        const int last = list->ListCount() - 1;
+        const QString name = list->Cell(last, 0);
+        list->setCell(last, 9, "auto_increment");
+        test::whenShown([&] {
+            auto* d = createindexmodal::existing();
+            if (!d || !d->isVisible()) return false;
+            d->PushButton1_Action();
+            return true;
+        });
+        QVERIFY(page.openCreateIndex);
+        page.openCreateIndex(name);
+        QCOMPARE(shown.all(), QString());
+        const QString added = createText(table);
+        QVERIFY2(added.contains("PRIMARY KEY (" + qi(name) + ")"), qPrintable(added));
+        QVERIFY2(added.contains(qi(name) + " int(11) NOT NULL AUTO_INCREMENT"), qPrintable(added));
+        QCOMPARE(stored("SELECT COUNT(*) FROM " + qi(table)), QString("2"));
+    }
+
     void enumEditorKeepsValuesWhole() {
         Window w = openWindow();
         choose(*w, kTable);
