@@ -252,8 +252,9 @@ void StructurePage::showtable(const QString& table) {
         return;
     }
     tableisbeingloaded_ = true;
-    // The rows go, so a field that waited to be added goes with them.
+    // The rows go, so a field that waited to be added, and any edit not sent, go with them.
     structaddingrow_ = false;
+    list->recordwasedited = false;
     duplicateSource_.reset();
     structure_ = w_.mysqldb ? loadTableStructure(*w_.mysqldb, table) : TableStructure();
     shownTable_ = table;
@@ -276,6 +277,8 @@ void StructurePage::showtable(const QString& table) {
     indexes->DeleteAllRows();
     if (structure_.indexesRead) {
         for (const QStringList& cells : structure_.indexRows) indexes->AddRow(cells);
+        // The list keeps its columns' alignment in its rows' cells.
+        if (indexes->Open) indexes->Open();
         indexes->scrollToTop();
         StaticText15_->setText(QStringLiteral("INDEXES (%1)").arg(indexes->ListCount()));
     }
