@@ -43,11 +43,12 @@ void makeHostileTable(const test::ScratchDatabase& db) {
             " `we``ird - ta_ble` VARCHAR(20) COLLATE utf8mb4_unicode_ci COMMENT 'we`ird - ta_ble',"
             " pid INT,"
             " twice INT AS (id * 2) VIRTUAL,"
+            " secret INT INVISIBLE,"
             " PRIMARY KEY (id),"
             " UNIQUE KEY `we``ird - ta_ble` (`we``ird - ta_ble`),"
             " CONSTRAINT `we``ird - ta_ble_fk` FOREIGN KEY (pid) REFERENCES parent (id) ON DELETE CASCADE"
             ") ENGINE=InnoDB COMMENT='CREATE TABLE `we``ird - ta_ble`'");
-    db.exec("INSERT INTO `we``ird - ta_ble` (`we``ird - ta_ble`, pid) VALUES ('one', 1), ('two', 2), ('three', NULL)");
+    db.exec("INSERT INTO `we``ird - ta_ble` (`we``ird - ta_ble`, pid, secret) VALUES ('one', 1, 7), ('two', 2, 8), ('three', NULL, 9)");
 }
 
 } // namespace
@@ -124,6 +125,7 @@ TEST(TableCommands, DuplicateWithRowsKeepsColumnsKeysAndRows) {
     const Outcome o = duplicateTable(*s, kHostile, copy, true);
     ASSERT_TRUE(o.ok) << o.errorText.toStdString();
     EXPECT_EQ(checksum(*s, copy), checksum(*s, kHostile));
+    EXPECT_EQ(one(*s, "SELECT SUM(secret) FROM `we``ird - ta_bleCopy`"), QString("24"));
     // The same definition but for the head and the foreign key's name, which the server chose.
     QString source = createText(*s, kHostile);
     QString copied = createText(*s, copy);
