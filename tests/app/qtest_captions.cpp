@@ -30,6 +30,8 @@
 #include "help/ui/helpwindow.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "structure/ui/createindexmodal.h"
+#include "structure/ui/enumeditor.h"
 #include "platform/ui/interfacelook.h"
 #include "records/ui/setglobalvaluewindow.h"
 #include "relationships/ui/createrelationship.h"
@@ -233,6 +235,20 @@ private slots:
         EditFavorites* editor = EditFavorites::open(window());
         expectFits(editor, "favourites editor");
         editor->close();
+        settle();
+    }
+    void theStructureDialogs() {
+        Module1::pwindow = main.data();
+        createindexmodal* index = createindexmodal::instance();
+        index->PopupMenu1()->setCurrentIndex(3);  // the longest kind, FULL TEXT
+        expectFits(index, "create index dialog");
+        index->close();
+        settle();
+        Module1::pwindow = main.data();
+        EnumEditor* values = EnumEditor::instance();
+        values->EditField1->setPlainText("'small','medium','large'");
+        expectFits(values, "enum editor");
+        values->close();
         settle();
     }
     // The dialogs, with texts of the length their openers give them.
