@@ -193,71 +193,23 @@ public:
     explicit ListboxDelegate(Listbox* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int row = index.row();
-        const int column = index.column();
-        painter->save();
-        painter->setClipRect(option.rect);
-        bool noBackground = false;
-        if (list_->CellBackgroundPaint) {
-            painter->save();
-            painter->translate(option.rect.topLeft());
-            noBackground = list_->CellBackgroundPaint(*painter, row, column);
-            painter->restore();
-        }
-        QStyleOptionViewItem o = option;
-        initStyleOption(&o, index);
-        const QString text = o.text;
-        const Qt::Alignment alignment = o.displayAlignment;
-        const QFont font = o.font;
-        o.text.clear();
-        if (!noBackground) {
-            const QWidget* w = o.widget;
-            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
-        }
-        // The text handler sets the pen (and may draw the text itself); the list draws the text in
-        // that pen unless it answers true.
-        painter->translate(option.rect.topLeft());
-        painter->setFont(font);
-        painter->setPen(list_->Selected(row) ? list_->palette().color(QPalette::HighlightedText) : QColor(Qt::black));
-        const bool noText = list_->CellTextPaint && list_->CellTextPaint(*painter, row, column, 3, 0);
-        if (!noText) {
-            const QRect box(3, 0, option.rect.width() - 6, option.rect.height());
-            const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width());
-            painter->drawText(box, (int(alignment) & ~int(Qt::AlignTop | Qt::AlignBottom)) | Qt::AlignVCenter, shown);
-        }
-        painter->restore();
+        // The item's text, alignment and font go to the list's painting, its background and
+        // selection to the backdrop.
+        QStyleOptionViewItem backdrop = option;
+        initStyleOption(&backdrop, index);
+        const QString text = backdrop.text;
+        backdrop.text.clear();
+        list_->paintCell(painter, backdrop, index.row(), index.column(), text, backdrop.displayAlignment, backdrop.font,
+                         list_->Selected(index.row()));
     }
 
 private:
     Listbox* list_;
 };
 
-Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
+Listbox::Listbox(QWidget* parent) : ListboxBase(parent) {
     setItemDelegate(new ListboxDelegate(this));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setWordWrap(false);
-    setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
-    horizontalHeader()->setFixedHeight(16);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->hide();
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
-        if (Change) Change();
-    });
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int oldRow, int oldColumn) {
-        if (oldRow >= 0 && CellLostFocus) CellLostFocus(oldRow, oldColumn);
-        if (row >= 0 && CellGotFocus) CellGotFocus(row, column);
-    });
+    setUpList();
 }
 
 void Listbox::setColumnCount(int count) {
@@ -291,22 +243,6 @@ void Listbox::DeleteAllRows() {
     clearContents();
     setRowCount(0);
 }
-
-void Listbox::setInitialValue(const QString& value) {
-    QString text = value;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(u'\n', u'\r');
-    const QStringList rows = text.split(u'\r');
-    if (HasHeading()) {
-        setHeading(rows.value(0).split(u'\t'));
-        return;
-    }
-    DeleteAllRows();
-    for (const QString& r : rows) AddRow(r.split(u'\t'));
-}
-
-void Listbox::setHasHeading(bool on) { horizontalHeader()->setVisible(on); }
-
-bool Listbox::HasHeading() const { return !horizontalHeader()->isHidden(); }
 
 void Listbox::setHeading(const QStringList& headings) {
     for (int c = 0; c < columnCount(); ++c) {
@@ -377,81 +313,13 @@ void Listbox::setColumnAlignment(int column, Qt::Alignment alignment) {
     for (int r = 0; r < rowCount(); ++r) itemAt(r, column)->setTextAlignment(alignment | Qt::AlignVCenter);
 }
 
-void Listbox::setColumnWidths(const QString& widthList) {
-    columnWidths_ = widthList;
-    applyColumnWidths();
-}
-
-void Listbox::applyColumnWidths() {
-    const QList<int> widths = popuplist::columnWidths(columnWidths_, columnCount(), viewport()->width());
-    for (int i = 0; i < widths.size(); ++i) setColumnWidth(i, widths.at(i));
-}
-
-void Listbox::setDefaultRowHeight(int height) {
-    defaultRowHeight_ = std::max(height, 1);
-    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
-}
-
 void Listbox::setTextSize(int pixels) {
-    QFont f = font();
-    f.setPixelSize(pixels);
-    setFont(f);
+    ListboxBase::setTextSize(pixels);
+    const QFont f = font();
     // The headings are a pixel smaller than the rows, as a list's headings are on the desktop the
     // layouts were drawn for, so that they fit their columns. A heading row whose sections were
     // made before the font was set keeps the font it had then, so it is given its font itself.
     horizontalHeader()->setFont(listHeadingFont(f));
-}
-
-int Listbox::ListIndex() const {
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-    return ranges.isEmpty() ? -1 : ranges.first().topRow();
-}
-
-void Listbox::setListIndex(int row) {
-    if (row < 0) {
-        clearSelection();
-        return;
-    }
-    selectRow(row);
-}
-
-bool Listbox::Selected(int row) const {
-    const QModelIndex i = model()->index(row, 0);
-    return i.isValid() && selectionModel()->isRowSelected(row, {});
-}
-
-int Listbox::ScrollPosition() const { return rowAt(0) < 0 ? 0 : rowAt(0); }
-
-void Listbox::Event_Open() {
-    if (opened_) return;
-    opened_ = true;
-    if (Open) Open();
-}
-
-void Listbox::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
-    applyColumnWidths();
-}
-
-void Listbox::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    if (index.isValid() && CellClick) {
-        const QRect cell = visualRect(index);
-        if (CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top())) return;
-    }
-    QTableWidget::mousePressEvent(event);
-}
-
-void Listbox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTableWidget::mouseDoubleClickEvent(event);
-    if (DoubleClick) DoubleClick();
-}
-
-void Listbox::showEvent(QShowEvent* event) {
-    QTableWidget::showEvent(event);
-    applyColumnWidths();
-    Event_Open();
 }
 
 } // namespace varo

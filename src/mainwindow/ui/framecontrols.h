@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include "mainwindow/ui/listboxbase.h"
 #include "platform/errors.h"
 
 #include <functional>
@@ -149,9 +150,9 @@ private:
 
 // The multi-column list box. Rows and cells as the rest of the program knows them (a row of cells,
 // more cells than columns kept unshown, cell tags, bold cells, a heading row, a width list), on a
-// QTableWidget. Cell painting goes to CellBackgroundPaint and CellTextPaint first, with the painter's
-// origin at the cell's corner; an answer of true leaves that part undrawn by the list itself.
-class Listbox : public QTableWidget {
+// QTableWidget. Its look, width list, selection, cell events and painting are ListboxBase's; its
+// heading row is drawn a pixel smaller than its rows.
+class Listbox : public ListboxBase<Listbox, QTableWidget> {
     Q_OBJECT
 public:
     explicit Listbox(QWidget* parent = nullptr);
@@ -163,11 +164,6 @@ public:
     void InsertRow(int row, const QStringList& cells);
     void RemoveRow(int row);
     void DeleteAllRows();
-    // Rows separated by carriage returns or line feeds, cells by tabs: the heading when the list
-    // has one, else its rows.
-    void setInitialValue(const QString& value);
-    void setHasHeading(bool on);
-    bool HasHeading() const;
     void setHeading(const QStringList& headings);
     QStringList Heading() const;
 
@@ -181,41 +177,11 @@ public:
     void setCellBold(int row, int column, bool bold);
     void setColumnAlignment(int column, Qt::Alignment alignment);
 
-    // A width list: "24,*", ".6*,*"; none shares the width equally. It follows the list's width.
-    void setColumnWidths(const QString& widthList);
-    QString ColumnWidths() const { return columnWidths_; }
-    void setDefaultRowHeight(int height);
-    int DefaultRowHeight() const { return defaultRowHeight_; }
+    // The rows' text size; the heading row's follows it.
     void setTextSize(int pixels);
 
-    int ListIndex() const;
-    void setListIndex(int row);
-    bool Selected(int row) const;
-    int ScrollPosition() const;
-
-    std::function<bool(QPainter& g, int row, int column)> CellBackgroundPaint;
-    std::function<bool(QPainter& g, int row, int column, int x, int y)> CellTextPaint;
-    std::function<bool(int row, int column, int x, int y)> CellClick;
-    std::function<void(int row, int column)> CellGotFocus;
-    std::function<void(int row, int column)> CellLostFocus;
-    std::function<void()> Change;
-    std::function<void()> DoubleClick;
-    std::function<void()> Open;
-    void Event_Open();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
-    friend class ListboxDelegate;
     QTableWidgetItem* itemAt(int row, int column);
-    void applyColumnWidths();
-    QString columnWidths_;
-    int defaultRowHeight_ = 20;
-    bool opened_ = false;
 };
 
 // A control array: like controls under one name told apart by their index from 0. Element 0 is

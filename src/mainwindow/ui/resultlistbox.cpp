@@ -1,13 +1,8 @@
 #include "mainwindow/ui/resultlistbox.h"
 
-#include "controls/popuplistlogic.h"
 #include "platform/errors.h"
 #include "platform/mysqlserver.h"
 
-#include <QApplication>
-#include <QHeaderView>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -59,38 +54,12 @@ public:
     explicit ResultListDelegate(ResultListbox* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int row = index.row();
-        const int column = index.column();
-        painter->save();
-        painter->setClipRect(option.rect);
-        bool noBackground = false;
-        if (list_->CellBackgroundPaint) {
-            painter->save();
-            painter->translate(option.rect.topLeft());
-            noBackground = list_->CellBackgroundPaint(*painter, row, column);
-            painter->restore();
-        }
-        if (!noBackground) {
-            // The selection's highlight only: the text comes below, through the handler.
-            QStyleOptionViewItem o = option;
-            o.text.clear();
-            o.features &= ~QStyleOptionViewItem::HasDisplay;
-            const QWidget* w = o.widget;
-            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
-        }
-        // The text handler sets the pen (and may draw the text itself); the list draws the text in
-        // that pen unless it answers true.
-        painter->translate(option.rect.topLeft());
-        painter->setFont(list_->font());
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(selected ? list_->palette().color(QPalette::HighlightedText) : QColor(Qt::black));
-        const bool noText = list_->CellTextPaint && list_->CellTextPaint(*painter, row, column, 3, 0);
-        if (!noText) {
-            const QRect box(3, 0, option.rect.width() - 6, option.rect.height());
-            const QString shown = painter->fontMetrics().elidedText(list_->Cell(row, column), Qt::ElideRight, box.width());
-            painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
-        }
-        painter->restore();
+        // The selection's highlight only: the text comes through the list's painting.
+        QStyleOptionViewItem backdrop = option;
+        backdrop.text.clear();
+        backdrop.features &= ~QStyleOptionViewItem::HasDisplay;
+        list_->paintCell(painter, backdrop, index.row(), index.column(), list_->Cell(index.row(), index.column()), Qt::AlignLeft,
+                         list_->font(), option.state & QStyle::State_Selected);
     }
 
 private:
@@ -101,37 +70,10 @@ private:
 
 // ---- List ----------------------------------------------------------------------------------------
 
-ResultListbox::ResultListbox(QWidget* parent) : QTableView(parent), model_(new ResultListModel(this)) {
+ResultListbox::ResultListbox(QWidget* parent) : ListboxBase(parent), model_(new ResultListModel(this)) {
     setModel(model_);
     setItemDelegate(new ResultListDelegate(this));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setWordWrap(false);
-    setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
-    horizontalHeader()->setFixedHeight(16);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->hide();
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    connectSelection();
-}
-
-void ResultListbox::connectSelection() {
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (Change) Change();
-    });
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& was) {
-        if (was.isValid() && CellLostFocus) CellLostFocus(was.row(), was.column());
-        if (now.isValid() && CellGotFocus) CellGotFocus(now.row(), now.column());
-    });
+    setUpList();
 }
 
 void ResultListbox::setColumnCount(int count) {
@@ -175,22 +117,6 @@ void ResultListbox::DeleteAllRows() {
     applyColumnWidths();
 }
 
-void ResultListbox::setInitialValue(const QString& value) {
-    QString text = value;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(u'\n', u'\r');
-    const QStringList rows = text.split(u'\r');
-    if (HasHeading()) {
-        setHeading(rows.value(0).split(u'\t'));
-        return;
-    }
-    DeleteAllRows();
-    for (const QString& r : rows) AddRow(r.split(u'\t'));
-}
-
-void ResultListbox::setHasHeading(bool on) { horizontalHeader()->setVisible(on); }
-
-bool ResultListbox::HasHeading() const { return !horizontalHeader()->isHidden(); }
-
 void ResultListbox::setHeading(const QStringList& headings) {
     for (int c = 0; c < model_->columns_; ++c) model_->headings_[c] = headings.value(c);
     if (model_->columns_ > 0) emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columns_ - 1);
@@ -214,79 +140,6 @@ void ResultListbox::setCell(int row, int column, const QString& text) {
         const QModelIndex i = model_->index(row, column);
         emit model_->dataChanged(i, i, {Qt::DisplayRole});
     }
-}
-
-void ResultListbox::setColumnWidths(const QString& widthList) {
-    columnWidths_ = widthList;
-    applyColumnWidths();
-}
-
-void ResultListbox::applyColumnWidths() {
-    const QList<int> widths = popuplist::columnWidths(columnWidths_, ColumnCount(), viewport()->width());
-    for (int i = 0; i < widths.size(); ++i) setColumnWidth(i, widths.at(i));
-}
-
-void ResultListbox::setDefaultRowHeight(int height) {
-    defaultRowHeight_ = std::max(height, 1);
-    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
-}
-
-void ResultListbox::setTextSize(int pixels) {
-    QFont f = font();
-    f.setPixelSize(pixels);
-    setFont(f);
-}
-
-int ResultListbox::ListIndex() const {
-    const QItemSelection s = selectionModel()->selection();
-    return s.isEmpty() ? -1 : s.first().top();
-}
-
-void ResultListbox::setListIndex(int row) {
-    if (row < 0) {
-        clearSelection();
-        return;
-    }
-    selectRow(row);
-}
-
-bool ResultListbox::Selected(int row) const {
-    if (row < 0 || row >= ListCount() || ColumnCount() == 0) return false;
-    return selectionModel()->isRowSelected(row, {});
-}
-
-int ResultListbox::ScrollPosition() const { return rowAt(0) < 0 ? 0 : rowAt(0); }
-
-void ResultListbox::Event_Open() {
-    if (opened_) return;
-    opened_ = true;
-    if (Open) Open();
-}
-
-void ResultListbox::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    applyColumnWidths();
-}
-
-void ResultListbox::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    if (index.isValid() && CellClick) {
-        const QRect cell = visualRect(index);
-        if (CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top())) return;
-    }
-    QTableView::mousePressEvent(event);
-}
-
-void ResultListbox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTableView::mouseDoubleClickEvent(event);
-    if (DoubleClick) DoubleClick();
-}
-
-void ResultListbox::showEvent(QShowEvent* event) {
-    QTableView::showEvent(event);
-    applyColumnWidths();
-    Event_Open();
 }
 
 } // namespace varo

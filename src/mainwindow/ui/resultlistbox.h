@@ -3,11 +3,10 @@
 // rows are a result's own store, shared and never copied. A cell's text is derived from the
 // server's bytes when the list draws or reads it, so a million rows cost the store and four
 // bytes a row, not an object a cell. Rows added by the program (the sum row) and cells it sets
-// (a total) lie over the store, as typed cells do in the content grid.
-//
-// Cell painting goes to CellBackgroundPaint and CellTextPaint first, with the painter's origin
-// at the cell's corner; an answer of true leaves that part undrawn by the list itself.
+// (a total) lie over the store, as typed cells do in the content grid. Its look, width list,
+// selection, cell events and painting are the Listbox's (ListboxBase).
 #include "controls/cellmatrix.h"
+#include "mainwindow/ui/listboxbase.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -15,8 +14,6 @@
 
 #include <functional>
 #include <memory>
-
-class QPainter;
 
 namespace varo {
 
@@ -48,7 +45,7 @@ private:
     ShownText shown_;
 };
 
-class ResultListbox : public QTableView {
+class ResultListbox : public ListboxBase<ResultListbox, QTableView> {
     Q_OBJECT
 public:
     explicit ResultListbox(QWidget* parent = nullptr);
@@ -58,11 +55,6 @@ public:
     int ListCount() const { return model_->cells_.rowcount(); }
     void AddRow(const QStringList& cells);
     void DeleteAllRows();
-    // Rows separated by carriage returns or line feeds, cells by tabs: the heading when the list
-    // has one, else its rows.
-    void setInitialValue(const QString& value);
-    void setHasHeading(bool on);
-    bool HasHeading() const;
     void setHeading(const QStringList& headings);
     QStringList Heading() const { return model_->headings_; }
 
@@ -79,44 +71,9 @@ public:
     // Writes out of range throw OutOfBoundsException; a cell past the column count is kept.
     void setCell(int row, int column, const QString& text);
 
-    // A width list: "24,*", ".6*,*"; none shares the width equally. It follows the list's width.
-    void setColumnWidths(const QString& widthList);
-    QString ColumnWidths() const { return columnWidths_; }
-    void setDefaultRowHeight(int height);
-    int DefaultRowHeight() const { return defaultRowHeight_; }
-    void setTextSize(int pixels);
-
-    // The first selected row, -1 for none.
-    int ListIndex() const;
-    void setListIndex(int row);
-    bool Selected(int row) const;
-    int ScrollPosition() const;
-
-    std::function<bool(QPainter& g, int row, int column)> CellBackgroundPaint;
-    std::function<bool(QPainter& g, int row, int column, int x, int y)> CellTextPaint;
-    std::function<bool(int row, int column, int x, int y)> CellClick;
-    std::function<void(int row, int column)> CellGotFocus;
-    std::function<void(int row, int column)> CellLostFocus;
-    std::function<void()> Change;
-    std::function<void()> DoubleClick;
-    std::function<void()> Open;
-    void Event_Open();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void applyColumnWidths();
-    void connectSelection();
-
     ResultListModel* model_;
-    QString columnWidths_;
-    int defaultRowHeight_ = 20;
     quint64 generation_ = 0;
-    bool opened_ = false;
 };
 
 } // namespace varo
