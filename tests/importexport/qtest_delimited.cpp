@@ -13,6 +13,7 @@
 #include "support/connectedwindow.h"
 #include "support/gridwindow.h"
 #include "support/sandbox.h"
+#include "cellviewer/ui/tableviewereditor1.h"
 #include "controls/ui/singlepopupmodal.h"
 #include "platform/ui/messagebox.h"
 
@@ -67,6 +68,7 @@ class DelimitedTest : public QObject {
 private slots:
     void theThreeExportsWriteTheirFiles();
     void theWizardImportsTheMappedFieldsAndListsTheBadRecord();
+    void theWizardsSeparatorMarkersAndErrorList();
 };
 
 void DelimitedTest::theThreeExportsWriteTheirFiles() {
@@ -181,6 +183,101 @@ void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
     QStringList rows;
     for (qsizetype r = 0; r < o.records->RecordCount(); ++r) rows << QString::fromUtf8(o.records->rows().cell(r, 0).toByteArray());
     QCOMPARE(rows, (QStringList{"1|Smith, Jo|Oslo", "2|say \"hi\"|Rome", "3|last|Bern"}));
+}
+
+// The separator follows the file's extension (an unknown one: comma until the user chooses), a
+// press on a marker cycles it and a drag paints it, "No map" aborts, and the error list opens in
+// the cell value window over the main window.
+void DelimitedTest::theWizardsSeparatorMarkersAndErrorList() {
+    QStringList messages;
+    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    ScratchDatabase scratch;
+    scratch.exec("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(3), c TEXT)");
+    test::Window w = test::connectedWindow(scratch.name());
+    attachImportWizard(*w);
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    ImportWizard* wizard = ImportWizard::instance();
+    wizard->parentwindow = w.get();
+    wizard->importtable = "t";
+    QCOMPARE(wizard->fieldseparator, QStringLiteral("\",\""));
+    struct Case {
+        const char* file;
+        const char* shown;
+        const char* separator;
+    } cases[] = {{"x.CSV", "comma", ","}, {"x.txt", "tab", "\t"}, {"x.mer", "comma", ","}, {"x.tsv", "tab", "\t"}};
+    for (const Case& c : cases) {
+        const QString path = write(c.file, "a;b,c\tz\n");
+        wizard->openFile = [&](QWidget*, const QString&) { return path; };
+        wizard->PushButton1_Action();
+        QCOMPARE(wizard->PopupMenu1->currentText(), QString::fromLatin1(c.shown));
+        QCOMPARE(wizard->fieldseparator, QString::fromLatin1(c.separator));
+    }
+    // The user's semicolon stays for a file of another name, and the lists are cut at it.
+    wizard->PopupMenu1->setCurrentIndex(2);
+    const QString semi = write("x.dat", "1;abcd;x\n2;ok;y\n\n3;\"q;rs\";z");
+    wizard->openFile = [&](QWidget*, const QString&) { return semi; };
+    wizard->PushButton1_Action();
+    wizard->importfile = semi;
+    QCOMPARE(wizard->fieldseparator, QStringLiteral(";"));
+    // "Change file" builds the columns twice, the second time counting the file list's filler row.
+    QCOMPARE(wizard->lists().fileFields, (QStringList{"1", "abcd", "x", "", ""}));
+    QCOMPARE(wizard->lists().columns, (QStringList{"a", "b", "c", "", ""}));
+
+    // Presses and drags on the markers.
+    wizard->ListBox2_MouseDown(0);
+    QCOMPARE(wizard->ListBox2->item(0)->text(), QStringLiteral("->"));
+    wizard->ListBox2_MouseDown(0);
+    QCOMPARE(wizard->ListBox2->item(0)->text(), QStringLiteral("*"));
+    wizard->PushButton5_Action();
+    wizard->ListBox2_MouseDown(1);
+    QCOMPARE(wizard->ListBox2->item(1)->text(), QStringLiteral("*"));
+    wizard->ListBox2_MouseDown(1);
+    wizard->ListBox2_MouseDown(0);
+    QCOMPARE(wizard->changemapto, QStringLiteral("*"));
+    wizard->PushButton5_Action();
+    QCOMPARE(wizard->lists().markers, (QStringList{"\u2022", "\u2022", "\u2022", "\u2022"}));
+
+    // No row marked: the import stops before asking anything.
+    wizard->performimport();
+    QCOMPARE(messages.value(0), QStringLiteral("No map was created.  Import is aborted."));
+
+    // Painting: a press on "*" and a drag over the next rows marks them all.
+    for (int i = 0; i < wizard->ListBox2->count(); ++i) wizard->ListBox2->item(i)->setText("*");
+    wizard->ListBox2_MouseDown(0);
+    const QRect row2 = wizard->ListBox2->visualItemRect(wizard->ListBox2->item(2));
+    wizard->ListBox2_MouseDrag(row2.center().y());
+    const QRect row1 = wizard->ListBox2->visualItemRect(wizard->ListBox2->item(1));
+    wizard->ListBox2_MouseDrag(row1.center().y());
+    QCOMPARE(wizard->lists().markers, (QStringList{"->", "->", "->", "*"}));
+
+    // Two records too long for b: the summary offers the list, which opens over the main window.
+    QString confirmation, summary;
+    answerApproval(&confirmation);
+    QTimer::singleShot(300, [&] { answerApproval(&summary); });
+    const QString confirmed = QStringLiteral("I am reading this file as having 3 fields per record.");
+    (void)w->mysqldb->run(QByteArrayView("SET SESSION sql_mode = 'STRICT_ALL_TABLES'"));
+    wizard->PushButton3_Action();
+    QVERIFY2(confirmation.startsWith(confirmed), qPrintable(confirmation));
+    QCOMPARE(summary, QStringLiteral("There were 2 errors during import."));
+    tableviewereditor1* viewer = tableviewereditor1::existing();
+    QVERIFY(viewer);
+    const QStringList lines = viewer->EditField1->text().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith("Record # 1 Error: "), qPrintable(lines[0]));
+    // The blank line is no record.
+    QVERIFY2(lines[1].startsWith("Record # 3 Error: "), qPrintable(lines[1]));
+    QTRY_VERIFY(!ImportWizard::existing());
+    viewer->close();
+    const Outcome o = w->mysqldb->run(QByteArrayView("SELECT CONCAT_WS('|', a, b, c) FROM t ORDER BY a"));
+    QVERIFY(o.ok && o.records);
+    QCOMPARE(o.records->RecordCount(), 1);
+    QCOMPARE(o.records->rows().cell(0, 0).toByteArray(), QByteArray("2|ok|y"));
 }
 
 QTEST_MAIN(DelimitedTest)

@@ -11,6 +11,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -448,6 +449,15 @@ void ImportWizard::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ImportWizard::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        if (counts_) counts_->cancel = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void ImportWizard::resizeEvent(QResizeEvent* event) {

@@ -102,6 +102,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // While an import runs the close box asks it to stop instead; "Import" closes the window after it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     ImportWizard();
