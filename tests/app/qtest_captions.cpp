@@ -26,8 +26,6 @@
 #include "customquery/ui/favoriteseditor.h"
 #include "customquery/ui/queryrunner.h"
 #include "help/ui/aboutwindow.h"
-#include "importexport/ui/delimitedexport.h"
-#include "importexport/ui/importwizard.h"
 #include "help/ui/feedbackwindows.h"
 #include "help/ui/helpwindow.h"
 #include "customquery/ui/querypage.h"
@@ -42,6 +40,7 @@
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
 #include "support/shown.h"
+#include "users/ui/edituserwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 
 #include <cmath>
@@ -233,6 +233,19 @@ private slots:
         editor->close();
         settle();
     }
+    void theUserWindow() {
+        Module1::pwindow = main.data();
+        Module1::dialoguetext = QStringLiteral("Add");
+        AddeditUser* editor = AddeditUser::instance();
+        // With its picker showing, at the deepest step's captions.
+        editor->RadioButton4->click();
+        editor->StaticText5->setText(QStringLiteral("Columns"));
+        editor->StaticText8->setText(QStringLiteral("Selected Columns"));
+        editor->Canvas5->show();
+        expectFits(editor, "add edit user window");
+        editor->close();
+        settle();
+    }
     void theFavouritesEditor() {
         EditFavorites* editor = EditFavorites::open(window());
         expectFits(editor, "favourites editor");
@@ -283,32 +296,6 @@ private slots:
         progress->tablelabel->setText("people");
         expectFits(progress, "progress window");
         progress->close();
-        settle();
-    }
-
-    // The delimited export's options and the import wizard, its counter strip shown as in a run.
-    void theDelimitedWindows() {
-        Module1::pwindow = main.data();
-        queryexport* options = queryexport::instance();
-        options->StaticText1()->setText("people export parameters:");
-        expectFits(options, "export options dialog");
-        options->close();
-        settle();
-        ImportWizard* wizard = ImportWizard::instance();
-        wizard->parentwindow = main.data();
-        wizard->importtable = "people";
-        wizard->EditField1->setText("people.csv");
-        ImportMappingLists lists;
-        loadFileFields(lists, {"id", "name", "city", "score"});
-        deriveColumns(lists, {"id", "name", "city", "score"});
-        wizard->ListBox1->addItems(lists.fileFields);
-        wizard->ListBox2->addItems(lists.markers);
-        wizard->ListBox3->addItems(lists.columns);
-        wizard->Rectangle1->show();
-        wizard->SuccessCounterText->setText("1000000");
-        wizard->FailureCounterText->setText("1000000");
-        expectFits(wizard, "import wizard");
-        wizard->close();
         settle();
     }
 
