@@ -26,6 +26,8 @@
 #include "customquery/ui/favoriteseditor.h"
 #include "customquery/ui/queryrunner.h"
 #include "help/ui/aboutwindow.h"
+#include "importexport/ui/delimitedexport.h"
+#include "importexport/ui/importwizard.h"
 #include "help/ui/feedbackwindows.h"
 #include "help/ui/helpwindow.h"
 #include "customquery/ui/querypage.h"
@@ -296,6 +298,32 @@ private slots:
         progress->tablelabel->setText("people");
         expectFits(progress, "progress window");
         progress->close();
+        settle();
+    }
+
+    // The delimited export's options and the import wizard, its counter strip shown as in a run.
+    void theDelimitedWindows() {
+        Module1::pwindow = main.data();
+        queryexport* options = queryexport::instance();
+        options->StaticText1()->setText("people export parameters:");
+        expectFits(options, "export options dialog");
+        options->close();
+        settle();
+        ImportWizard* wizard = ImportWizard::instance();
+        wizard->parentwindow = main.data();
+        wizard->importtable = "people";
+        wizard->EditField1->setText("people.csv");
+        ImportMappingLists lists;
+        loadFileFields(lists, {"id", "name", "city", "score"});
+        deriveColumns(lists, {"id", "name", "city", "score"});
+        wizard->ListBox1->addItems(lists.fileFields);
+        wizard->ListBox2->addItems(lists.markers);
+        wizard->ListBox3->addItems(lists.columns);
+        wizard->Rectangle1->show();
+        wizard->SuccessCounterText->setText("1000000");
+        wizard->FailureCounterText->setText("1000000");
+        expectFits(wizard, "import wizard");
+        wizard->close();
         settle();
     }
 
