@@ -302,7 +302,26 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY2(shown.messages.first().contains("Invalid default value", Qt::CaseInsensitive), qPrintable(shown.all()));
         QCOMPARE(createTable(), before);
+        // The edit stays in its row, selected and pending, until it is mended.
         QCOMPARE(list->Cell(2, 8), QString("not a number"));
+        QCOMPARE(list->ListIndex(), 2);
+        QVERIFY(list->recordwasedited);
+        QTest::qWait(1);
+        typeIntoCell(*w, 2, 8, "2");
+        clickCell(list, 0, 0);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(createTable().contains("`pa rent` int(11) DEFAULT 2,"), qPrintable(createTable()));
+    }
+
+    void anEditIsSentBeforeAnotherTableIsShown() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        typeIntoCell(*w, 7, 0, "cost");
+        showTable(*w, "parent");
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY2(createTable().contains("`cost` decimal(8,3) unsigned DEFAULT NULL"), qPrintable(createTable()));
+        QCOMPARE(pageOf(*w).ListBox4()->ListCount(), 1);
     }
 
     void aVarcharWithoutLengthIsRefusedAndStaysPending() {
@@ -377,8 +396,20 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY2(shown.messages.first().contains("Duplicate column", Qt::CaseInsensitive), qPrintable(shown.all()));
         QCOMPARE(createTable(), before);
+        // The new field waits as typed for the user to mend; the add button adds no second one.
+        QVERIFY(page.structaddingrow());
+        QCOMPARE(page.ListBox4()->ListCount(), 2);
+        QCOMPARE(page.ListBox4()->Cell(1, 0), QString("ID"));
+        QTest::qWait(1);
+        page.AddfieldButton()->push();
+        QCOMPARE(shown.messages.size(), 2);
+        QCOMPARE(page.ListBox4()->ListCount(), 2);
+        QTest::qWait(1);
+        typeIntoCell(*w, 1, 0, "id2");
+        clickCell(page.ListBox4(), 0, 0);
+        QCOMPARE(shown.messages.size(), 2);
         QVERIFY(!page.structaddingrow());
-        QCOMPARE(page.ListBox4()->ListCount(), 1);
+        QVERIFY2(createTable().contains("`id2` int(11) NOT NULL DEFAULT 0"), qPrintable(createTable()));
     }
 
     void aDuplicateKeepsWhatTheListDoesNotShow() {

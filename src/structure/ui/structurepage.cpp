@@ -251,6 +251,13 @@ void StructurePage::showtable(const QString& table) {
         list->editcol = -1;
         return;
     }
+    // An edit of a field waiting in the rows reaches the server before they go. A new field
+    // that waits is added only by leaving its row or by its own create-index dialog, never by
+    // a reload that another command (creating an index) ends with: it goes with the rows.
+    if (rpeditcell1_->isVisible()) hidetherpeditcell();
+    if (!tableisbeingloaded_ && holdRow_ < 0 && !structaddingrow_ && list->recordwasedited && list->editrow >= 0)
+        (void)commitPending();  // a refusal has been told; the rows go all the same
+    holdRow_ = -1;
     tableisbeingloaded_ = true;
     // The rows go, so a field that waited to be added, and any edit not sent, go with them.
     structaddingrow_ = false;
@@ -341,12 +348,7 @@ std::optional<QString> StructurePage::definitionOrRefuse(int row, DefinitionKind
     const FieldDefinition d = fielddefinition(cells, base, kind, quote, addprimarykey);
     if (d.refused) {
         MsgBox(QString::fromLatin1(kVarcharLengthMessage), &w_);
-        // The refused row stays selected with its Length cell open, whatever the press that left
-        // it goes on to select, until that press has been handled.
-        holdRow_ = row;
-        QTimer::singleShot(0, this, [this] { holdRow_ = -1; });
-        list->setListIndex(row);
-        list->editrow = row;
+        holdRow(row);
         useeditcell(row, fieldcolumn::Length);
         return std::nullopt;
     }
@@ -357,6 +359,43 @@ std::optional<QString> StructurePage::definitionOrRefuse(int row, DefinitionKind
 
 // ---- Field commands -------------------------------------------------------------------------
 
+void StructurePage::holdRow(int row) {
+    popuplistbox* list = ListBox4_;
+    holdRow_ = row;
+    QTimer::singleShot(0, this, [this] { holdRow_ = -1; });
+    list->setListIndex(row);
+    list->editrow = row;
+}
+
+bool StructurePage::commitPending() {
+    popuplistbox* list = ListBox4_;
+    if (structaddingrow_) {
+        addcolumntotable(false);
+        markContentStale();
+        return !structaddingrow_;
+    }
+    if (!list->recordwasedited) return true;
+    const int row = list->editrow;
+    const TableField* field = loadedField(row);
+    if (!field) {
+        list->recordwasedited = false;
+        return true;
+    }
+    const std::optional<QString> definition = definitionOrRefuse(row, DefinitionKind::Change);
+    if (!definition) return false;
+    const QString sql = changeFieldStatement(shownTable_, field->name, list->Cell(row, fieldcolumn::Field), *definition);
+    if (!execute(sql.toUtf8(), true)) {
+        // The edit stays in its row, pending, for the user to mend; the table is as it was.
+        holdRow(row);
+        return false;
+    }
+    playDing(Prefsmodule.dontding);
+    markContentStale();
+    list->recordwasedited = false;
+    reloadKeepingPlace();
+    return true;
+}
+
 void StructurePage::ListBox4_Change() {
     popuplistbox* list = ListBox4_;
     if (holdRow_ >= 0) {
@@ -366,29 +405,7 @@ void StructurePage::ListBox4_Change() {
     }
     hidetherpeditcell();
     const int selected = list->ListIndex();
-    if (list->editrow != -1 && list->editrow != selected && !tableisbeingloaded_) {
-        if (structaddingrow_) {
-            addcolumntotable(false);
-            markContentStale();
-        } else if (list->recordwasedited) {
-            const int row = list->editrow;
-            const TableField* field = loadedField(row);
-            if (field) {
-                const std::optional<QString> definition = definitionOrRefuse(row, DefinitionKind::Change);
-                if (!definition) return;
-                const QString sql =
-                    changeFieldStatement(shownTable_, field->name, list->Cell(row, fieldcolumn::Field), *definition);
-                // A refused change is told and its texts stay in the list for the user to mend.
-                if (execute(sql.toUtf8(), true)) {
-                    playDing(Prefsmodule.dontding);
-                    markContentStale();
-                    list->recordwasedited = false;
-                    reloadKeepingPlace();
-                }
-            }
-            list->recordwasedited = false;
-        }
-    }
+    if (list->editrow != -1 && list->editrow != selected && !tableisbeingloaded_ && !commitPending()) return;
     list->editrow = list->ListIndex();
     markContentStale();
 }
@@ -400,8 +417,12 @@ void StructurePage::addcolumntotable(bool addprimarykey) {
     const std::optional<QString> definition = definitionOrRefuse(row, DefinitionKind::Add, addprimarykey);
     if (!definition) return;
     const QString sql = addFieldStatement(shownTable_, list->Cell(row, fieldcolumn::Field), *definition);
-    if (!execute(sql.toUtf8(), true)) list->RemoveRow(row);
-    else playDing(Prefsmodule.dontding);
+    if (!execute(sql.toUtf8(), true)) {
+        // The new field keeps waiting as typed, for the user to mend or delete.
+        holdRow(row);
+        return;
+    }
+    playDing(Prefsmodule.dontding);
     structaddingrow_ = false;
     duplicateSource_.reset();
     list->recordwasedited = false;
@@ -416,6 +437,8 @@ void StructurePage::AddfieldButton_Action() {
         if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
         addcolumntotable(false);
         markContentStale();
+        // A waiting field the server refused stays the one new row.
+        if (structaddingrow_) return;
     }
     const QString name = newFieldName(fieldNames());
     list->AddRow({name, QStringLiteral("int"), QStringLiteral("11"), QString(), QString(), QString(), QStringLiteral("NO"),
@@ -474,6 +497,8 @@ void StructurePage::DeleteFieldButton_Action() {
         return;
     }
     if (!execute(dropFieldStatement(shownTable_, name).toUtf8(), true)) return;
+    // What was typed over the dropped field's cells has nowhere to go.
+    list->recordwasedited = false;
     playDing(Prefsmodule.dontding);
     reloadKeepingPlace();
 }

@@ -176,6 +176,10 @@ private:
     // opened for editing).
     std::optional<QString> definitionOrRefuse(int row, DefinitionKind kind, bool addprimarykey = false);
     void setScrollPosition(int row);
+    // Sends the waiting new field or the edited row; false when it was refused and stays.
+    bool commitPending();
+    // Keeps row selected and pending while the press that tried to leave it is handled.
+    void holdRow(int row);
     bool execute(const QByteArray& sql, bool tellFailure);
 
     TableBrowser& w_;
