@@ -35,6 +35,7 @@
 #include "structure/ui/createindexmodal.h"
 #include "structure/ui/enumeditor.h"
 #include "platform/ui/interfacelook.h"
+#include "preferences/ui/preferenceswindow.h"
 #include "records/ui/setglobalvaluewindow.h"
 #include "relationships/ui/createrelationship.h"
 #include "servertools/ui/gremlinremoval.h"
@@ -50,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QTest>
 
@@ -327,6 +329,15 @@ private slots:
         settle();
     }
 
+    void thePreferencesWindow() {
+        PreferencesWindow* prefs = PreferencesWindow::instance();
+        for (int page = 0; page < prefs->TabPanel1->count(); ++page) {
+            prefs->TabPanel1->setCurrentIndex(page);
+            expectFits(prefs, "preferences " + prefs->TabPanel1->tabText(page));
+        }
+        prefs->close();
+        settle();
+    }
     void theApplicationsWindows() {
         AboutVaroMySQL* about = AboutVaroMySQL::instance();
         expectFits(about, "about window");
@@ -374,6 +385,8 @@ private slots:
              false, true},
             {"sort window", [&] { return static_cast<QWidget*>(SortRecords::open(w)); }, Qt::Dialog, true, true, true,
              true, true},
+            {"preferences window", [] { return static_cast<QWidget*>(PreferencesWindow::instance()); }, Qt::Window, true,
+             true, true, true, false},
         };
         for (const Frame& f : frames) {
             QPointer<QWidget> shown = f.open();

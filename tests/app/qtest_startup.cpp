@@ -9,14 +9,17 @@
 #include "platform/errors.h"
 #include "platform/secretstore.h"
 #include "platform/ui/messagebox.h"
+#include "preferences/ui/preferenceswindow.h"
 #include "support/sandbox.h"
 #include "support/shown.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStackedWidget>
@@ -291,6 +294,19 @@ private slots:
         QCOMPARE(menu->isTicked("FileDontDing"), before);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains(before ? "Ding: No" : "Ding: Yes"));
+    }
+
+    void thePreferencesItemBringsUpTheOneWindow() {
+        QAction* item = TableBrowserMenu::instance()->item("FilePreferences");
+        QVERIFY(item);
+        item->trigger();
+        QPointer<PreferencesWindow> prefs = PreferencesWindow::existing();
+        QVERIFY(prefs);
+        QTRY_VERIFY(prefs->isVisible());
+        item->trigger();
+        QCOMPARE(PreferencesWindow::existing(), prefs.data());
+        prefs->close();
+        QTRY_VERIFY(!prefs);
     }
 
     void displayConnectionLogTicksInEveryWindow() {

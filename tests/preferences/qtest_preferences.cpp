@@ -506,7 +506,9 @@ private slots:
     }
 
     void everyPageFitsItsTexts() {
+        startWith({"Office server|h|u|p|3306|d", "Home|h|u|p|3306|d", "A favourite with a long name|h|u|p|3306|d"});
         PreferencesWindow* w = open();
+        clickRow(w, 1);
         for (int page = 0; page < w->TabPanel1->count(); ++page) {
             w->TabPanel1->setCurrentIndex(page);
             settle();
