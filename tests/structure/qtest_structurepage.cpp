@@ -514,6 +514,30 @@ private slots:
         QVERIFY(stored("SELECT `i``d` FROM " + qi(kTable) + " WHERE a = 7 AND c IS NULL").toInt() > 100000);
     }
 
+    void aMoveKeepsGeneratedOnUpdateAndForeignKeyColumns() {
+        makeRichTable();
+        const QString before = createTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        for (const auto& [field, gap] : {std::pair<QString, int>{"g", 0}, {"ts", 8}, {"pa rent", 1}}) {
+            clickCell(list, rowNamed(list, field), 0);
+            QVERIFY(page.ListBox4_DragReorderRows(gap));
+            QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        }
+        QCOMPARE(list->Cell(0, 0), QString("g"));
+        QCOMPARE(list->Cell(1, 0), QString("pa rent"));
+        QCOMPARE(list->Cell(7, 0), QString("ts"));
+        auto sorted = [](const QString& create) {
+            QStringList lines = create.split('\n');
+            for (QString& l : lines) l = l.trimmed().remove(QRegularExpression(",$"));
+            lines.sort();
+            return lines;
+        };
+        QCOMPARE(sorted(createTable()), sorted(before));
+    }
+
     void aMoveOntoItsOwnPlaceSendsNothing() {
         scratch->exec("CREATE TABLE " + qi(kTable) + " (a INT, b INT, c INT)");
         const QString before = createTable();
@@ -583,6 +607,25 @@ private slots:
         QCOMPARE(list->Cell(2, 0), QString("parent2"));
         QVERIFY(list->recordwasedited);
         QCOMPARE(list->editcol, 1);
+    }
+
+    void tabPassesOverTheKeyAndEndsAfterTheExtra() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        rpeditcell* editor = pageOf(*w).rpeditcell1();
+        clickCell(list, 2, 6);
+        QCOMPARE(list->editcol, 6);
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->parentcolumn, 8);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(list->editcol, 9);
+        QTest::keyClick(list, Qt::Key_Tab);
+        QCOMPARE(list->editrow, -1);
+        QCOMPARE(list->ListIndex(), -1);
+        QVERIFY(!list->recordwasedited);
     }
 
     // ---- The index list and the splitters ------------------------------------------------
