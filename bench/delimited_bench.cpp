@@ -6,10 +6,10 @@
 // Each figure is the median of a few runs; prints one verdict line per figure.
 #include "importexport/delimitedimport.h"
 #include "importexport/delimitedoutput.h"
+#include "benchsupport.h"
 #include "support/sandbox.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -23,43 +23,13 @@ using namespace varo;
 
 namespace {
 
+using bench::fail;
+using bench::median;
+using bench::statusBytes;
+using bench::verdict;
+
 const QString kTable = QStringLiteral("wide_1m");
 constexpr int kRows = 1000000;
-
-[[noreturn]] void fail(const QString& why) {
-    std::fprintf(stderr, "delimited_bench: %s\n", qPrintable(why));
-    std::exit(2);
-}
-
-ServerPtr connect(const QString& database) {
-    try {
-        return test::connectSandbox(database);
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-}
-
-void must(MySQLCommunityServer& db, const QString& sql) {
-    const Outcome o = db.run(sql);
-    if (!o.ok) fail(o.errorText + "\n  in " + sql);
-}
-
-qint64 statusBytes(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void verdict(const char* name, double value, const char* unit, double bound) {
-    std::printf("%s: %.3f %s (bound: %.1f %s) %s\n", name, value, unit, bound, unit, value <= bound ? "ok" : "over");
-}
 
 // The mariadb client with sql, its output to a file; seconds for the whole process.
 double client(const QString& database, const QStringList& extra, const QString& sql, const QString& out) {
@@ -81,39 +51,13 @@ double client(const QString& database, const QStringList& extra, const QString& 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString database =
-        QStringLiteral("varo_dbench_%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
-    {
-        ServerPtr admin = connect({});
-        must(*admin, "CREATE DATABASE " + QString::fromUtf8(quoteIdentifier(database)));
-    }
-    struct Drop {
-        QString name;
-        ~Drop() {
-            ServerPtr admin = connect({});
-            // Tidying only: the name carries the process and the time.
-            (void)admin->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(name)));
-        }
-    } drop{database};
-    ServerPtr db = connect(database);
+    bench::tool() = "delimited_bench";
+    bench::BenchDatabase scratch;
+    const QString& database = scratch.name();
+    ServerPtr db = bench::connect(database);
     const QString t = QString::fromUtf8(quoteIdentifier(kTable));
     std::fprintf(stderr, "delimited_bench: making %s.%s (%d rows)\n", qPrintable(database), qPrintable(kTable), kRows);
-    // The content benchmark's table (bench/window_bench.cpp), made the same way.
-    must(*db, "CREATE TABLE " + t + " ("
-              "id INT NOT NULL PRIMARY KEY, n INT NOT NULL, big BIGINT NOT NULL, amount DECIMAL(14,4) NOT NULL, "
-              "ratio DOUBLE NOT NULL, code VARCHAR(12) NOT NULL, day DATE NOT NULL, stamp DATETIME NOT NULL, "
-              "body TEXT NOT NULL, note TEXT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
-    for (int from = 1; from <= kRows; from += 100000) {
-        const int to = std::min(kRows, from + 99999);
-        must(*db, QStringLiteral(
-            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, seq * 9007199254741 + 12345, "
-            "(CRC32(seq) % 100000000) / 10000, seq / 3.0, CONCAT('c', HEX(seq * 2654435761 % 4294967296)), "
-            "DATE('2000-01-01') + INTERVAL (seq % 9000) DAY, "
-            "TIMESTAMP('2000-01-01 00:00:00') + INTERVAL (seq * 37) SECOND, "
-            "RPAD(CONCAT(MD5(seq), ' ', seq, ' ', SHA1(seq)), 100, '.'), "
-            "IF(seq % 10 < 3, NULL, RPAD(CONCAT('Note ', SHA1(seq), ' ', seq), 100, '-')) FROM seq_%2_to_%3")
-            .arg(t).arg(from).arg(to));
-    }
+    bench::makeContentTable(*db, kTable, kRows);
     QTemporaryDir dir;
 
     // ---- Export ----
@@ -145,7 +89,7 @@ int main(int argc, char** argv) {
         const DelimitedExportResult r = exportTableDelimited(*db, kTable, csv, u"csv", {false, false}, progress);
         if (!r.written) fail("the import file could not be made: " + r.error);
     }
-    must(*db, "CREATE TABLE target LIKE " + t);
+    bench::must(*db, "CREATE TABLE target LIKE " + t);
     ImportMapping mapping;
     const QList<QByteArray> columns{"id", "n", "big", "amount", "ratio", "code", "day", "stamp", "body", "note"};
     for (int i = 0; i < columns.size(); ++i) {
@@ -154,11 +98,11 @@ int main(int argc, char** argv) {
     }
     std::vector<double> importRatio;
     for (int run = 0; run < 2; ++run) {
-        must(*db, "TRUNCATE TABLE target");
+        bench::must(*db, "TRUNCATE TABLE target");
         const double peer = client(database, {"--local-infile=1"},
                                    "LOAD DATA LOCAL INFILE '" + csv + "' INTO TABLE target FIELDS TERMINATED BY ',' "
                                    "ENCLOSED BY '\"' LINES TERMINATED BY '\\n'", {});
-        must(*db, "TRUNCATE TABLE target");
+        bench::must(*db, "TRUNCATE TABLE target");
         ImportRunSettings s;
         s.path = csv;
         s.table = QStringLiteral("target");

@@ -47,6 +47,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/mysqlserver.h"
 #include "platform/ui/messagebox.h"
+#include "benchsupport.h"
 #include "support/sandbox.h"
 
 #include <QApplication>
@@ -79,10 +80,13 @@ constexpr int kRuns = 5;
 
 using varo::test::SandboxSettings;
 
-[[noreturn]] void fail(const QString& why) {
-    std::fprintf(stderr, "window_bench: %s\n", qPrintable(why));
-    std::exit(2);
-}
+using bench::BenchDatabase;
+using bench::connect;
+using bench::fail;
+using bench::median;
+using bench::must;
+using bench::statusBytes;
+using bench::verdict;
 
 SandboxSettings settings() {
     try {
@@ -92,38 +96,6 @@ SandboxSettings settings() {
     }
 }
 
-ServerPtr connect(const QString& database) {
-    try {
-        return varo::test::connectSandbox(database);
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-}
-
-void must(MySQLCommunityServer& db, const QString& sql) {
-    const Outcome o = db.run(sql);
-    if (!o.ok) fail(o.errorText + "\n  in " + sql);
-}
-
-// The bench's own database, under a name no one else uses, dropped when the bench ends.
-class BenchDatabase {
-public:
-    BenchDatabase()
-        : name_(QStringLiteral("varo_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch())) {
-        ServerPtr admin = connect({});
-        must(*admin, "CREATE DATABASE " + QString::fromUtf8(quoteIdentifier(name_)));
-    }
-    ~BenchDatabase() {
-        ServerPtr admin = connect({});
-        // Tidying only: the name carries the process and the time, so no later run meets it.
-        (void)admin->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(name_)));
-    }
-    const QString& name() const { return name_; }
-
-private:
-    QString name_;
-};
-
 // Integers (one with ten rows to every value), big integers, decimals, doubles, a short text, a
 // date, a datetime, a 100-character text and a 100-character text that is NULL in 30% of the
 // rows; made on the server, a tenth of the rows a statement. The sorted columns (n, amount, code,
@@ -131,30 +103,7 @@ private:
 void makeTable(const QString& database) {
     std::fprintf(stderr, "window_bench: making %s.%s (%d rows)\n", qPrintable(database), qPrintable(kTable), kRows);
     ServerPtr db = connect(database);
-    const QString t = QString::fromUtf8(quoteIdentifier(kTable));
-    must(*db, "CREATE TABLE " + t + " ("
-              "id INT NOT NULL PRIMARY KEY, n INT NOT NULL, big BIGINT NOT NULL, amount DECIMAL(14,4) NOT NULL, "
-              "ratio DOUBLE NOT NULL, code VARCHAR(12) NOT NULL, day DATE NOT NULL, stamp DATETIME NOT NULL, "
-              "body TEXT NOT NULL, note TEXT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
-    for (int from = 1; from <= kRows; from += 100000) {
-        const int to = std::min(kRows, from + 99999);
-        must(*db, QStringLiteral(
-            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, seq * 9007199254741 + 12345, "
-            "(CRC32(seq) % 100000000) / 10000, seq / 3.0, CONCAT('c', HEX(seq * 2654435761 % 4294967296)), "
-            "DATE('2000-01-01') + INTERVAL (seq % 9000) DAY, "
-            "TIMESTAMP('2000-01-01 00:00:00') + INTERVAL (seq * 37) SECOND, "
-            "RPAD(CONCAT(MD5(seq), ' ', seq, ' ', SHA1(seq)), 100, '.'), "
-            "IF(seq % 10 < 3, NULL, RPAD(CONCAT('Note ', SHA1(seq), ' ', seq), 100, '-')) FROM seq_%2_to_%3")
-            .arg(t).arg(from).arg(to));
-    }
-}
-
-qint64 statusBytes(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
+    bench::makeContentTable(*db, kTable, kRows);
 }
 
 double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
@@ -331,17 +280,6 @@ int runFloor(const QString& database) {
     return 0;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void verdict(const char* name, double value, const char* unit, double bound) {
-    std::printf("%s: %.3f %s (bound: %.1f %s) %s\n", name, value, unit, bound, unit, value <= bound ? "ok" : "over");
-    std::fflush(stdout);
-}
-
 // One child run of this program; its output line split at blanks.
 QList<QByteArray> child(const QString& mode, const QString& database, int fieldsExpected) {
     QProcess one;
@@ -499,6 +437,7 @@ void benchSorts(const QString& database) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::tool() = "window_bench";
     const QStringList args = [&] {
         QStringList a;
         for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
