@@ -28,6 +28,7 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 namespace varo {
@@ -294,6 +295,10 @@ void ImportWizard::loaddatafilefields() {
 }
 
 void ImportWizard::derivecustfields() {
+    guarded(QStringLiteral("importcustomers"), [this] { buildcustfields(); }, this);
+}
+
+void ImportWizard::buildcustfields() {
     ListBox2->clear();
     ListBox3->clear();
     if (!parentwindow || !parentwindow->mysqldb) return;
@@ -537,8 +542,13 @@ void ImportWizard::performimport() {
         showCounts();
         if (done) loop.quit();
     });
+    std::exception_ptr failure;
     std::thread worker([&] {
-        ok = runDelimitedImport(server, settings, counts, runError);
+        try {
+            ok = runDelimitedImport(server, settings, counts, runError);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         done = true;
     });
     poll.start();
@@ -552,6 +562,11 @@ void ImportWizard::performimport() {
                                                       ListBox1, ListBox2, ListBox3})
         w->setEnabled(true);
 
+    if (failure) {
+        // A run-time error stopped the run: it is shown with the run's tag, and no summary follows.
+        guarded(QStringLiteral("importrecords"), [&] { std::rethrow_exception(failure); }, this);
+        return;
+    }
     if (!ok) MsgBox(runError, this);
     if (errcount > 0) {
         Module1::pwindow = parentwindow.data();

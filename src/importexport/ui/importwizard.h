@@ -108,6 +108,7 @@ protected:
 private:
     ImportWizard();
     void CreateControls();
+    void buildcustfields();
     void showLists(const ImportMappingLists& lists);
     void showCounts();
 
