@@ -628,6 +628,25 @@ private slots:
         QVERIFY(!list->recordwasedited);
     }
 
+    void aPressBelowTheRowsEndsTheCellsEditing() {
+        scratch->exec("CREATE TABLE " + qi(kTable) + " (a INT, b INT)");
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        // A click on another cell of the row keeps the row's name on the server while it is edited.
+        typeIntoCell(*w, 0, 0, "y");
+        clickCell(list, 0, 1, 2);
+        QCOMPARE(list->Cell(0, 0), QString("y"));
+        QVERIFY(list->recordwasedited);
+        QCOMPARE(list->oldfieldname, QString("a"));
+        // A press below the rows writes the editor's text back and leaves the row, which sends it.
+        typeIntoCell(*w, 0, 0, "z");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY2(createTable().contains("`z` int(11)"), qPrintable(createTable()));
+        QCOMPARE(list->Cell(0, 0), QString("z"));
+    }
+
     // ---- The index list and the splitters ------------------------------------------------
 
     void theRefreshButtonAsksForATable() {
