@@ -13,6 +13,7 @@
 #include "support/connectedwindow.h"
 #include "support/gridwindow.h"
 #include "support/sandbox.h"
+#include "controls/ui/listboxcanvas.h"
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "controls/ui/singlepopupmodal.h"
 #include "platform/ui/messagebox.h"
@@ -109,6 +110,17 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
     QCOMPARE(proposed, QStringLiteral("t.xls"));
     QCOMPARE(fileBytes(dir.filePath("t.xls")),
              QByteArray("1\ta,b \\\"q\\\"\t\n2\ttab\\there\\r\\nnext\t5\n3\t\xC3\xA9t\xC3\xA9\t0\n"));
+
+    // After a sort and a column move the file follows the grid's order on screen.
+    listboxcanvasClass* grid = ContentPage::in(*w).Contentlistbox();
+    grid->sortRecordsetDesc(0, true);
+    QVERIFY(grid->reorderthecellarray(2, 0));
+    answerOptions(false, true);
+    exporttablecontentresult(*w, "csv");
+    QCOMPARE(proposed, QStringLiteral("t.csv"));
+    QCOMPARE(fileBytes(dir.filePath("t.csv")),
+             QByteArray("\"n\",\"id\",\"txt\"\n\"0\",\"3\",\"\xC3\xA9t\xC3\xA9\"\n\"5\",\"2\",\"tab\there next\"\n"
+                        "\"\",\"1\",\"a b \"q\"\"\n"));
 
     // The custom query's result list, a totals row included.
     ResultListbox* list = QueryPage::in(*w).ListBox2();
