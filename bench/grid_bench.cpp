@@ -92,12 +92,12 @@ void fill(listboxcanvasData& grid, std::shared_ptr<const RowStore> rows) {
 // Milliseconds for `paints` full passes at random scroll positions.
 double paintTime(listboxcanvasClass& grid, int paints, std::mt19937& random) {
     QImage surface(grid.size(), QImage::Format_ARGB32_Premultiplied);
-    const int visible = (grid.height() - 16) / grid.defaultrowheight;
+    const int visible = (grid.height() - 16) / grid.data().defaultrowheight;
     std::uniform_int_distribution<int> position(0, std::max(0, grid.listcount() - visible));
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < paints; ++i) {
-        grid.scrollposition = position(random);
+        grid.change()->scrollposition = position(random);
         QPainter p(&surface);
         grid.candraw(p);
     }
@@ -109,10 +109,10 @@ void benchPainting(std::mt19937& random) {
     for (listboxcanvasClass* g : {&small, &large}) {
         g->setcontentpagelayout();
         g->parentwindow = g;  // no inactive flag: an active window
-        setUpColumns(*g);
+        setUpColumns(*g->change());
     }
-    fill(small, makeRows(1000, random));
-    fill(large, makeRows(1000000, random));
+    fill(*small.change(), makeRows(1000, random));
+    fill(*large.change(), makeRows(1000000, random));
     paintTime(small, 20, random);  // warm the fonts and caches
     paintTime(large, 20, random);
     std::vector<double> ratios;

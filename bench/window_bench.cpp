@@ -197,7 +197,7 @@ int runContent(const QString& database) {
     const double took = seconds(clock);
     if (!watch.painted()) fail(QStringLiteral("the grid never showed the rows (%1)").arg(grid->listcount()));
     const qint64 peak = statusBytes("VmHWM:");
-    const qint64 fieldBytes = grid->matrix().store() ? grid->matrix().store()->contentBytes() : 0;
+    const qint64 fieldBytes = grid->data().matrix().store() ? grid->data().matrix().store()->contentBytes() : 0;
     std::printf("%.6f %lld %lld %d\n", took, (long long)(peak - before), (long long)fieldBytes, grid->listcount());
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What a field schema load and a content load do to the content grid's data, so the window only
-// calls these and repaints.
+// calls these with the grid's state.
 #include "content/contentloader.h"
 #include "content/fieldschema.h"
 #include "controls/listboxcanvasdata.h"

@@ -2,13 +2,11 @@
 // The data grid's state and the operations on it that need no window: the properties the
 // content page reads and writes, the cell matrix, the row operations, the row sort, the column
 // move, and the geometry the painting and the edit cell work from. listboxcanvasClass
-// (controls/ui/listboxcanvas.h) is the widget built on it.
+// (controls/ui/listboxcanvas.h) is the widget that holds one and paints it.
 //
-// The grid is a store with a painter: the window's handlers and the content commands read and
-// write its properties directly, and the grid checks none of these writes. Its row operations
-// neither repaint nor adjust the selection; whoever changes the rows repaints and sets the
-// selection afterwards. Lists keep their empty first element where the program's lists do
-// (selectedrows, dirtycols).
+// The state checks none of the writes made to it. Its row operations neither repaint nor adjust
+// the selection; whoever changes the rows sets the selection afterwards. Lists keep their empty
+// first element where the program's lists do (selectedrows, dirtycols).
 //
 // Cells keep the server's value: a content load hands its rows over with setrows (no copy), and
 // each cell then knows whether it holds the server's bytes, NULL included, or a text that was
@@ -178,7 +176,7 @@ public:
     EditCellPlace editcellplace(int row, int column) const;
 
 protected:
-    // Asks the control to paint again; the widget repaints.
+    // Asks whoever paints the state to paint it again (a sort, a column move).
     virtual void refresh() {}
 
 private:

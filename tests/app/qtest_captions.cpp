@@ -223,8 +223,8 @@ private slots:
     }
     void theCellViewer() {
         window().showPage(0);
-        ContentPage::in(window()).Contentlistbox()->editrow = 0;
-        ContentPage::in(window()).Contentlistbox()->editcolumn = 1;
+        ContentPage::in(window()).Contentlistbox()->seteditrow(0);
+        ContentPage::in(window()).Contentlistbox()->seteditcolumn(1);
         tableviewereditor1* viewer = tableviewereditor1::open(window(), 1);
         expectFits(viewer, "cell viewer");
         viewer->close();

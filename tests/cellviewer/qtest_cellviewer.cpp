@@ -124,13 +124,13 @@ private slots:
         QTest::keyClicks(v->EditField1, " Geschichte");
         QTest::keyClick(v->EditField1, Qt::Key_Return);
         QTest::keyClicks(v->EditField1, "zwei");
-        QVERIFY(!g->recordwasedited);  // nothing reaches the grid before OK
+        QVERIFY(!g->data().recordwasedited);  // nothing reaches the grid before OK
         QTest::mouseClick(v->PushButton1, Qt::LeftButton);
         settle();
         QVERIFY(!tableviewereditor1::existing());
         QCOMPARE(g->cell(0, body), QString::fromUtf8("Längere Geschichte\nzwei"));
-        QVERIFY(g->recordwasedited);
-        QCOMPARE(g->dirtycols.items(), (std::vector<qint32>{0, body}));
+        QVERIFY(g->data().recordwasedited);
+        QCOMPARE(g->change()->dirtycols.items(), (std::vector<qint32>{0, body}));
         QCOMPARE(stored("SELECT body FROM notes WHERE id = 1"), QString("A long story"));
 
         // The same cell again, OK without a change: the column stays listed once.
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(v->EditField1->text(), QString::fromUtf8("Längere Geschichte\nzwei"));
         v->PushButton1_Action();
         settle();
-        QCOMPARE(g->dirtycols.items(), (std::vector<qint32>{0, body}));
+        QCOMPARE(g->change()->dirtycols.items(), (std::vector<qint32>{0, body}));
 
         QVERIFY(ContentGridEditing::of(*w)->commitpendingrow());
         QCOMPARE(stored("SELECT body FROM notes WHERE id = 1"), QString::fromUtf8("Längere Geschichte\nzwei"));
@@ -160,8 +160,8 @@ private slots:
         settle();
         QVERIFY(!tableviewereditor1::existing());
         QCOMPARE(g->cell(2, body), QString("third"));
-        QVERIFY(!g->recordwasedited);
-        QCOMPARE(g->dirtycols.items(), std::vector<qint32>{0});
+        QVERIFY(!g->data().recordwasedited);
+        QCOMPARE(g->change()->dirtycols.items(), std::vector<qint32>{0});
     }
 
     void valuesLeftAloneKeepTheServersBytes() {
@@ -193,8 +193,8 @@ private slots:
         v->PushButton5_Action();
         v->PushButton1_Action();
         settle();
-        QVERIFY(g->recordwasedited);
-        QCOMPARE(g->dirtycols.size(), 4);
+        QVERIFY(g->data().recordwasedited);
+        QCOMPARE(g->data().dirtycols.size(), 4);
 
         QVERIFY(ContentGridEditing::of(*w)->commitpendingrow());
         QCOMPARE(rowHex(2), before);
@@ -222,8 +222,8 @@ private slots:
         // order: row 0 is now another record.
         scratch->exec("INSERT INTO notes VALUES (0, 'zero', NULL, NULL)");
         load(*w, "notes");
-        g->editrow = 0;
-        g->editcolumn = body;
+        g->seteditrow(0);
+        g->seteditcolumn(body);
         QCOMPARE(g->cell(0, body), QString("zero"));
         typeOver(v, "meant for record 1");
         v->PushButton1_Action();
@@ -232,8 +232,8 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("was not put into the grid"));
         QCOMPARE(g->cell(0, body), QString("zero"));
-        QVERIFY(!g->recordwasedited);
-        QCOMPARE(g->dirtycols.items(), std::vector<qint32>{0});
+        QVERIFY(!g->data().recordwasedited);
+        QCOMPARE(g->change()->dirtycols.items(), std::vector<qint32>{0});
         v->PushButton2_Action();
         settle();
         QCOMPARE(stored("SELECT body FROM notes WHERE id = 1"), QString("A long story"));
@@ -244,9 +244,9 @@ private slots:
         // The query page hands over the text of its result cell; a content cell being edited
         // meanwhile takes nothing from it.
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
-        g->editrow = 0;
-        g->editcolumn = col(*w, "body");
-        const QString before = g->cell(0, g->editcolumn);
+        g->seteditrow(0);
+        g->seteditcolumn(col(*w, "body"));
+        const QString before = g->cell(0, g->editcolumn());
         tableviewereditor1* v = tableviewereditor1::openReadOnly(*w, "a query value");
         QCOMPARE(v->editlistbox, 2);
         QCOMPARE(v->EditField1->text(), QString("a query value"));
@@ -271,15 +271,15 @@ private slots:
 
         v->PushButton1_Action();
         settle();
-        QVERIFY(!g->recordwasedited);
+        QVERIFY(!g->data().recordwasedited);
         QCOMPARE(g->cell(0, col(*w, "body")), before);
     }
 
     void openersTextAndItsHeight() {
         Window w = openWindow("notes");
         // The grid has a cell being edited; a text's opener opens in mode 0 all the same.
-        ContentPage::in(*w).Contentlistbox()->editrow = 0;
-        ContentPage::in(*w).Contentlistbox()->editcolumn = col(*w, "body");
+        ContentPage::in(*w).Contentlistbox()->seteditrow(0);
+        ContentPage::in(*w).Contentlistbox()->seteditcolumn(col(*w, "body"));
         tableviewereditor1* v = tableviewereditor1::open(*w, 0);
         QCOMPARE(v->editlistbox, 0);
         QCOMPARE(v->EditField1->text(), QString());
@@ -312,7 +312,7 @@ private slots:
 
         v->PushButton1_Action();
         settle();
-        QVERIFY(!ContentPage::in(*w).Contentlistbox()->recordwasedited);
+        QVERIFY(!ContentPage::in(*w).Contentlistbox()->data().recordwasedited);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(0, col(*w, "body")), QString("A long story"));
     }
 

@@ -88,11 +88,11 @@ void makeTables(const ScratchDatabase& db, const QStringList& names) {
 
 // Leaves content on the content page, as a user looking at a table would have it.
 void fillContentPage(TableBrowser& w) {
-    ContentPage::in(w).Contentlistbox()->columncount = 3;
+    ContentPage::in(w).Contentlistbox()->change()->columncount = 3;
     ContentPage::in(w).Contentlistbox()->redimcell(4, 2);
-    ContentPage::in(w).Contentlistbox()->lastwhere = QStringLiteral("WHERE id > 2");
-    ContentPage::in(w).Contentlistbox()->limitingfields = true;
-    ContentPage::in(w).Contentlistbox()->focusrow = 2;
+    ContentPage::in(w).Contentlistbox()->change()->lastwhere = QStringLiteral("WHERE id > 2");
+    ContentPage::in(w).Contentlistbox()->change()->limitingfields = true;
+    ContentPage::in(w).Contentlistbox()->change()->focusrow = 2;
     ContentPage::in(w).Canvas521()->pressed = true;
     ContentPage::in(w).PopupMenu2().first()->addItems({"id", "name"});
     ContentPage::in(w).PopupMenu2().first()->setCurrentIndex(1);
@@ -181,8 +181,8 @@ private slots:
         QVERIFY(!relationships->StaticText25()->isHidden());
         QVERIFY(ContentPage::in(*w).StaticText24()->isHidden());
         QCOMPARE(ContentPage::in(*w).PushButton5()->text(), QStringLiteral("Last 1000"));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, -1);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editcolumn, -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow(), -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editcolumn(), -1);
         QCOMPARE(StructurePage::of(*w)->ListBox4()->editrow, -1);
         QCOMPARE(StructurePage::of(*w)->ListBox4()->editcol, -1);
         QCOMPARE(w->lasttabnumber, 2);
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (2)"));
         // Choosing "Table Name" again drops what the content page showed.
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->lastwhere, QString());
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().lastwhere, QString());
         QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
         QCOMPARE(ContentPage::in(*w).PopupMenu2().first()->currentIndex(), -1);
 
@@ -389,11 +389,11 @@ private slots:
         QCOMPARE(w->ToolItem2->toolTip(), second.name());
         // The content page is reset; the grid keeps its columns.
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->columncount, 3);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->lastwhere, QString());
-        QVERIFY(!ContentPage::in(*w).Contentlistbox()->limitingfields);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->focusrow, -1);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().columncount, 3);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().lastwhere, QString());
+        QVERIFY(!ContentPage::in(*w).Contentlistbox()->data().limitingfields);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().focusrow, -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow(), -1);
         QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
         QCOMPARE(ContentPage::in(*w).PopupMenu2().first()->currentIndex(), -1);
         QCOMPARE(ContentPage::in(*w).PopupMenu3().first()->currentIndex(), 0);

@@ -10,6 +10,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
@@ -47,7 +48,7 @@ QList<bool> boxes(const ColumnSelector& c) {
 // Which grid columns are drawn, as the painting pass decides.
 QList<bool> drawn(const listboxcanvasClass& g) {
     QList<bool> out;
-    for (int c = 0; c < g.columncount; ++c) out << g.shown(c);
+    for (int c = 0; c < g.data().columncount; ++c) out << g.data().shown(c);
     return out;
 }
 QStringList cells(const listboxcanvasClass& g, int column) {
@@ -130,16 +131,16 @@ private slots:
         Window w = openWindow("people", false);
         listboxcanvasClass& g = *ContentPage::in(*w).Contentlistbox();
         QCOMPARE(g.listcount(), 0);
-        QCOMPARE(g.columncount, 4);
+        QCOMPARE(g.data().columncount, 4);
         ContentPage::in(*w).Canvas521()->push();
         QCOMPARE(shown.beeps, 1);
         QVERIFY(!w->findChild<ColumnSelector*>());
         // "Show all columns" still draws every column again.
-        g.myfieldschema->forColumn(2)->hide = true;
-        g.limitingfields = true;
+        g.change()->myfieldschema->forColumn(2)->hide = true;
+        g.change()->limitingfields = true;
         ContentPage::in(*w).Canvas522()->push();
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
-        QVERIFY(!g.limitingfields);
+        QVERIFY(!g.data().limitingfields);
     }
 
     void okayHidesTheUncheckedColumns() {
@@ -162,7 +163,7 @@ private slots:
         QTest::mouseClick(c->PushButton1, Qt::LeftButton);
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
-        QVERIFY(g.limitingfields);
+        QVERIFY(g.data().limitingfields);
         QVERIFY(ContentPage::in(*w).Canvas521()->pressed);
         QCOMPARE(g.listcount(), 3);  // nothing was loaded again
         QCOMPARE(shown.beeps, 0);
@@ -184,7 +185,7 @@ private slots:
 
         ContentPage::in(*w).Canvas522()->push();
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
-        QVERIFY(!g.limitingfields);
+        QVERIFY(!g.data().limitingfields);
         QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
         c = openChooser(*w);
         QVERIFY(c);
@@ -194,7 +195,7 @@ private slots:
         c->PushButton1_Action();
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
-        QVERIFY(g.limitingfields);
+        QVERIFY(g.data().limitingfields);
     }
 
     void keyRowsRefuseClicks() {
@@ -240,7 +241,7 @@ private slots:
     void aDraggedRowMovesTheGridColumn() {
         Window w = openWindow("people");
         listboxcanvasClass& g = *ContentPage::in(*w).Contentlistbox();
-        g.lastsortcolumn = 1;  // a sort marker on "name"
+        g.change()->lastsortcolumn = 1;  // a sort marker on "name"
         ColumnSelector* c = openChooser(*w);
         QVERIFY(c);
         c->setchecked(1, false);
@@ -250,33 +251,33 @@ private slots:
         c->ListBox1->droprow(2, 0);
         QCOMPARE(names(*c), QStringList({"city", "id", "name", "score"}));
         QCOMPARE(boxes(*c), QList<bool>({true, true, false, true}));  // the boxes went with their rows
-        QCOMPARE(g.heading.at(0), QString("city"));
-        QCOMPARE(g.myfieldschema->forColumn(0)->name, QString("city"));
+        QCOMPARE(g.data().heading.at(0), QString("city"));
+        QCOMPARE(g.data().myfieldschema->forColumn(0)->name, QString("city"));
         QCOMPARE(cells(g, 0), QStringList({"Oslo", "Rome", "Lima"}));
         QCOMPARE(cells(g, 1), QStringList({"1", "2", "3"}));
         QVERIFY(ContentPage::in(*w).contentlistboxwasreordered());
-        QCOMPARE(g.lastsortcolumn, -1);
+        QCOMPARE(g.data().lastsortcolumn, -1);
         // The key is read from where its column now stands.
-        QCOMPARE(ContentPage::in(*w).contentprimcolumn(), g.keycolumnlist(ContentPage::in(*w).contentprimkeyname()));
+        QCOMPARE(ContentPage::in(*w).contentprimcolumn(), g.data().keycolumnlist(ContentPage::in(*w).contentprimkeyname()));
         QCOMPARE(ContentPage::in(*w).contentprimcolumn(), QString("1"));
 
         // Cancel keeps the order and drops the box.
         c->PushButton2_Action();
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
-        QCOMPARE(g.heading.at(0), QString("city"));
+        QCOMPARE(g.data().heading.at(0), QString("city"));
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
-        QVERIFY(!g.limitingfields);
+        QVERIFY(!g.data().limitingfields);
         QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
 
         // A drop where the row was moves nothing and keeps the marker.
-        g.lastsortcolumn = 2;
+        g.change()->lastsortcolumn = 2;
         ContentPage::in(*w).setcontentlistboxwasreordered(false);
         c = openChooser(*w);
         QVERIFY(c);
         c->clickedrow = 1;
         c->ListBox1->droprow(1, 1);
         QCOMPARE(names(*c), QStringList({"city", "id", "name", "score"}));
-        QCOMPARE(g.lastsortcolumn, 2);
+        QCOMPARE(g.data().lastsortcolumn, 2);
         QVERIFY(!ContentPage::in(*w).contentlistboxwasreordered());
         c->PushButton2_Action();
 
@@ -289,13 +290,13 @@ private slots:
         c->setchecked(2, false);     // score hidden
         c->PushButton1_Action();
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
-        QCOMPARE(g.heading.at(3), QString("city"));
+        QCOMPARE(g.data().heading.at(3), QString("city"));
         QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 10000));
         QStringList headings;
-        for (int col = 0; col < g.columncount; ++col) headings << g.heading.at(col);
+        for (int col = 0; col < g.data().columncount; ++col) headings << g.data().heading.at(col);
         QCOMPARE(headings, QStringList({"id", "name", "city", "score"}));
-        QCOMPARE(g.myfieldschema->forColumn(2)->name, QString("city"));
+        QCOMPARE(g.data().myfieldschema->forColumn(2)->name, QString("city"));
         QCOMPARE(cells(g, 2), QStringList({"Oslo", "Rome", "Lima"}));
         QCOMPARE(cells(g, 0), QStringList({"1", "2", "3"}));
         QCOMPARE(ContentPage::in(*w).contentprimcolumn(), QString("0"));
@@ -317,9 +318,9 @@ private slots:
             return QColor(image.pixel(cell.right() - 2, cell.center().y()));
         };
         QImage image = list->viewport()->grab().toImage();
-        QCOMPARE(background(image, 0), w->mygreenbarcolor);
+        QCOMPARE(background(image, 0), QColor::fromRgb(kGreenBarFill));
         QCOMPARE(background(image, 1), list->palette().color(QPalette::Base));
-        QCOMPARE(background(image, 2), w->mygreenbarcolor);
+        QCOMPARE(background(image, 2), QColor::fromRgb(kGreenBarFill));
         QVERIFY2(darkest(image, nameCell(0)) >= 100, "the first row's serial is grey");
         QVERIFY2(darkest(image, nameCell(1)) < 80, "other names keep the list's colour");
 

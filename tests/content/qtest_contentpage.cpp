@@ -159,7 +159,7 @@ private slots:
         Prefsmodule.loadrecsimmediately = false;
         choose(*w, "pets");
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.at(0), QString("tag"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().heading.at(0), QString("tag"));
         QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
     }
 
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(waitLoaded(*w));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         QCOMPARE(column(*w, 0), ids);
-        QVERIFY(!ContentPage::in(*w).Contentlistbox()->lastwhere.isEmpty());
+        QVERIFY(!ContentPage::in(*w).Contentlistbox()->data().lastwhere.isEmpty());
         // The people table is still all there.
         QCOMPARE(w->mysqldb->SQLSelect("SELECT COUNT(*) FROM people").records->IdxField(1).StringValue(), QString("5"));
     }
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 0), QString("15"));
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 1), QString());
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->cell(5, 2), QString("13.64"));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listindex, 5);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listindex(), 5);
         const qint64 after = w->mysqldb->SQLSelect("SHOW SESSION STATUS LIKE 'Questions'").records->IdxField(2).StringValue().toLongLong();
         QCOMPARE(after, before + 1);
         // Average after Total averages the five rows, not the totals with them; a Total after
@@ -484,7 +484,7 @@ private slots:
         QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
         QTest::qWait(2000);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.at(0), QString("tag"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().heading.at(0), QString("tag"));
         QVERIFY(loadButtonsEnabled(*w));
     }
 
@@ -527,8 +527,8 @@ private slots:
         QCOMPARE(w->mysqldb->DatabaseName, other.name());
         QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("Rows"));
         QCOMPARE(ContentPage::in(*w).qstringstatic()->text(), QString("..."));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->columncount, 0);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.size(), 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().columncount, 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().heading.size(), 0);
         QCOMPARE(ContentPage::in(*w).PopupMenu2()(0)->findText("score"), -1);
         QVERIFY(loadButtonsEnabled(*w));
         QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
@@ -540,7 +540,7 @@ private slots:
         choose(*w, "elsewhere");
         QVERIFY(waitLoaded(*w));
         QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("0 Rows returned"));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->heading.at(0), QString("id"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().heading.at(0), QString("id"));
     }
 
     // A session the server has ended: choosing a table says so once, and the old row count goes.
@@ -702,7 +702,7 @@ private slots:
         ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("name"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(value));
         QCOMPARE(value->selectedText(), QString("old"));
-        QCOMPARE(w->isfocus.data(), static_cast<QWidget*>(value));
+        QCOMPARE(w->isfocus(), static_cast<QWidget*>(value));
         // "is empty" disables it and keeps the text; "=" gives it back, selected.
         ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("is empty"));
         QVERIFY(!value->isEnabled());
@@ -726,7 +726,7 @@ private slots:
         QTest::mouseRelease(ContentPage::in(*w).EditField3(), Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ContentPage::in(*w).EditField3()));
         QCOMPARE(ContentPage::in(*w).EditField3()->selectedText(), QString("1000"));
-        QVERIFY(!w->isfocus);
+        QVERIFY(!w->isfocus());
         // The frame's clearing of the search rows (a database switch) moves the controls back up.
         const QRect gridAt = w->windowRect(ContentPage::in(*w).Contentlistbox());
         ContentPage::of(*w)->addsearchrow();
@@ -843,19 +843,19 @@ private slots:
         choose(*w, "notes");
         QVERIFY(waitLoaded(*w));
         listboxcanvasClass& g = *ContentPage::in(*w).Contentlistbox();
-        QCOMPARE(g.columncount, 3);
+        QCOMPARE(g.data().columncount, 3);
         const QFontMetrics fm(g.gridfont());
         // The title's widest cell is wider than its heading: cell + 15. The id's heading is the
         // widest: heading + 21. The TEXT column keeps the width the load gave it.
-        QCOMPARE(g.column.at(1)->widthactual, fm.horizontalAdvance("a fairly long title for measuring") + 15);
-        QCOMPARE(g.column.at(0)->widthactual, std::max(fm.horizontalAdvance("id"), fm.horizontalAdvance("2")) ==
+        QCOMPARE(g.data().column.at(1)->widthactual, fm.horizontalAdvance("a fairly long title for measuring") + 15);
+        QCOMPARE(g.data().column.at(0)->widthactual, std::max(fm.horizontalAdvance("id"), fm.horizontalAdvance("2")) ==
                                                       fm.horizontalAdvance("id")
                                                   ? fm.horizontalAdvance("id") + 21
                                                   : fm.horizontalAdvance("2") + 15);
-        const int bodyWidth = g.column.at(2)->widthactual;
+        const int bodyWidth = g.data().column.at(2)->widthactual;
         ContentPage::in(*w).Canvas52()->push();
         QVERIFY(waitLoaded(*w));
-        QCOMPARE(g.column.at(2)->widthactual, bodyWidth);
+        QCOMPARE(g.data().column.at(2)->widthactual, bodyWidth);
         QVERIFY(bodyWidth != fm.horizontalAdvance("body") + 21);
         QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
     }

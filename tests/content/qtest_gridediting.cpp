@@ -99,7 +99,7 @@ private slots:
         const QString before = rowHex(1);
         typeInto(*w, 0, col(*w, "name"), "Anna");
         QCOMPARE(g->cell(0, col(*w, "name")), QString("Anna"));
-        QVERIFY(g->recordwasedited);
+        QVERIFY(g->data().recordwasedited);
         QCOMPARE(ContentPage::in(*w).pkeys(), QStringList{"1"});
 
         // Tab goes to the next column of the row and writes nothing.
@@ -118,17 +118,17 @@ private slots:
         QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentrow, 1);
         QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentcolumn, col(*w, "score"));
         QCOMPARE(ContentPage::in(*w).pkeys(), QStringList{"2"});
-        QVERIFY(g->selected(1) && !g->selected(0));
-        QCOMPARE(ContentGridEditing::of(*w)->reversionrow().texts(*g).at(1), QString("Bob"));
+        QVERIFY(g->data().selected(1) && !g->data().selected(0));
+        QCOMPARE(ContentGridEditing::of(*w)->reversionrow().texts(g->data()).at(1), QString("Bob"));
 
         // Enter writes this row and ends the editing.
         QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "2.5");
         key(*w, Qt::Key_Enter);
         QCOMPARE(stored("SELECT score FROM people WHERE id = 2"), QString("2.50000"));
         QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
-        QCOMPARE(g->editrow, -1);
-        QVERIFY(!g->recordwasedited);
-        QCOMPARE(g->dirtycols.size(), 1);
+        QCOMPARE(g->editrow(), -1);
+        QVERIFY(!g->data().recordwasedited);
+        QCOMPARE(g->data().dirtycols.size(), 1);
         QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Bob"));
     }
 
@@ -143,7 +143,7 @@ private slots:
         click(*w, cellAt(*w, 2, 0));
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(rowHex(1), before);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, 2);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow(), 2);
 
         // A one-line field cannot show a line break: over such a value it takes no typing.
         QVERIFY(other->run(QByteArrayView("UPDATE people SET name = 'two\nlines' WHERE id = 4")));
@@ -161,16 +161,16 @@ private slots:
         // A press on another row writes the left row back before anything else.
         click(*w, cellAt(*w, 4, 0));
         QCOMPARE(stored("SELECT note FROM people WHERE id = 3"), QString("new note"));
-        QCOMPARE(g->editrow, 4);
-        QVERIFY(g->selected(4));
-        QCOMPARE(selectedrowlist(*g), std::vector<int>{4});
-        QVERIFY(!g->recordwasedited);
+        QCOMPARE(g->editrow(), 4);
+        QVERIFY(g->data().selected(4));
+        QCOMPARE(selectedrowlist(g->data()), std::vector<int>{4});
+        QVERIFY(!g->data().recordwasedited);
         // The cell now holds what the server stored, as its bytes.
         QCOMPARE(g->cellvalue(2, col(*w, "note")).kind, CellMatrix::Kind::Server);
         // A press below the rows leaves the row without writing anything more.
         QVERIFY(other->run(QByteArrayView("UPDATE people SET note = 'changed elsewhere' WHERE id = 3")));
         click(*w, QPoint(50, 16 + 6 * 18 + 20));
-        QCOMPARE(g->editrow, -1);
+        QCOMPARE(g->editrow(), -1);
         QCOMPARE(stored("SELECT note FROM people WHERE id = 3"), QString("changed elsewhere"));
     }
 
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("could not be found"));
         // The row is still the entered one, its edit pending, the text there.
-        QCOMPARE(g->editrow, 0);
-        QVERIFY(g->recordwasedited);
+        QCOMPARE(g->editrow(), 0);
+        QVERIFY(g->data().recordwasedited);
         QCOMPARE(g->cell(0, col(*w, "name")), QString("Typed"));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Bob"));
 
@@ -194,7 +194,7 @@ private slots:
         click(*w, cellAt(*w, 1, 0));
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.messages.join('\n')));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
-        QCOMPARE(g->editrow, 1);
+        QCOMPARE(g->editrow(), 1);
 
         // A value the server refuses: its own message, and Enter leaves the cell open on it.
         shown.messages.clear();
@@ -203,8 +203,8 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("Incorrect integer value"));
         QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
-        QCOMPARE(g->editrow, 1);
-        QVERIFY(g->recordwasedited);
+        QCOMPARE(g->editrow(), 1);
+        QVERIFY(g->data().recordwasedited);
         QCOMPARE(stored("SELECT big FROM people WHERE id = 2"), QString("1"));
     }
 
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.messages.at(0).contains("could not be found"));
         QVERIFY(w->isVisible());
-        QVERIFY(g->recordwasedited);
+        QVERIFY(g->data().recordwasedited);
         QCOMPARE(g->cell(0, col(*w, "name")), QString("Typed"));
 
         shown.messages.clear();
@@ -248,15 +248,15 @@ private slots:
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         click(*w, cellAt(*w, 1, 0));
         click(*w, cellAt(*w, 3, 0), Qt::ShiftModifier);
-        QCOMPARE(selectedrowlist(*g), (std::vector<int>{1, 2, 3}));
+        QCOMPARE(selectedrowlist(g->data()), (std::vector<int>{1, 2, 3}));
         click(*w, cellAt(*w, 2, 0), Qt::ControlModifier);
-        QCOMPARE(selectedrowlist(*g), (std::vector<int>{1, 3}));
+        QCOMPARE(selectedrowlist(g->data()), (std::vector<int>{1, 3}));
 
         // Cancel deletes nothing.
         answerNextQuestion(false);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("5"));
-        QCOMPARE(selectedrowlist(*g), (std::vector<int>{1, 3}));
+        QCOMPARE(selectedrowlist(g->data()), (std::vector<int>{1, 3}));
 
         // One of the two has gone meanwhile: the other is deleted, the gone one stays and is said.
         QVERIFY(other->run(QByteArrayView("DELETE FROM people WHERE id = 4")));
@@ -268,9 +268,9 @@ private slots:
         QCOMPARE(g->listcount(), 4);
         QCOMPARE(g->cell(1, 0), QString("3"));
         QCOMPARE(g->cell(2, 0), QString("4"));  // the row the server did not have stays
-        QVERIFY(selectedrowlist(*g).empty());
+        QVERIFY(selectedrowlist(g->data()).empty());
         // The entered row (id 2) was deleted: no row is entered any more.
-        QCOMPARE(g->editrow, -1);
+        QCOMPARE(g->editrow(), -1);
     }
 
     void pendingEditIsWrittenBeforeTheQuestion() {
@@ -279,7 +279,7 @@ private slots:
         click(*w, cellAt(*w, 0, 0));
         typeInto(*w, 0, col(*w, "name"), "First");
         ContentPage::in(*w).Contentlistbox()->setFocus();  // the edit cell closes; the edit is pending
-        QVERIFY(ContentPage::in(*w).Contentlistbox()->recordwasedited);
+        QVERIFY(ContentPage::in(*w).Contentlistbox()->data().recordwasedited);
         answerNextQuestion(false);
         QTest::keyClick(ContentPage::in(*w).Contentlistbox(), Qt::Key_Backspace);
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("First"));
@@ -292,14 +292,14 @@ private slots:
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         // What the add-record command does: a row of defaults, entered, marked new and edited.
         const int row = g->listcount();
-        g->redimcell(row, g->columncount);
-        g->lastindex = row - 1;
-        g->addrow(g->myfieldschema->idxfield[1].defaultvalue);
-        for (int c = 1; c < g->columncount; ++c) g->setcell(row, c, g->myfieldschema->idxfield[size_t(c) + 1].defaultvalue);
-        clearselection(*g);
-        g->editrow = row;
+        g->redimcell(row, g->data().columncount);
+        g->setlastindex(row - 1);
+        g->addrow(g->data().myfieldschema->idxfield[1].defaultvalue);
+        for (int c = 1; c < g->data().columncount; ++c) g->setcell(row, c, g->data().myfieldschema->idxfield[size_t(c) + 1].defaultvalue);
+        clearselection(*g->change());
+        g->seteditrow(row);
         ContentPage::in(*w).setaddingarecord(true);
-        g->recordwasedited = true;
+        g->change()->recordwasedited = true;
         g->editcell(row, 0);
         key(*w, Qt::Key_Tab);
         QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "bolt");
@@ -337,7 +337,7 @@ private slots:
         const int right = cellCentre.x() + g->columnrecord(c).widthactual / 2;
         // A press left of the marker only enters the row.
         click(*w, QPoint(right - 20, cellCentre.y()));
-        QCOMPARE(g->editrow, 1);
+        QCOMPARE(g->editrow(), 1);
         QCOMPARE(stored("SELECT size FROM items WHERE id = 2"), QString("small"));
         // The marker opens the values, a quote and a ")" in them as they are; the choice is written.
         pickFromNextMenu(1);
@@ -352,7 +352,7 @@ private slots:
         pickFromNextMenu(-1);
         click(*w, QPoint(right - 5, cellCentre.y()));
         QCOMPARE(stored("SELECT size FROM items WHERE id = 2"), QString("x)y"));
-        QVERIFY(!g->recordwasedited);
+        QVERIFY(!g->data().recordwasedited);
     }
 
     void headingSortKeepsTheEnteredRowAndItsCopy() {
@@ -365,18 +365,18 @@ private slots:
         const QPoint heading(cellAt(*w, 0, name).x(), 8);
         click(*w, heading);
         QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Zed"));
-        QCOMPARE(g->lastsortcolumn, name);
+        QCOMPARE(g->data().lastsortcolumn, name);
         // Ann, Cy, Dee, Eve, Zed: Bob's row is now the last, and still the entered one.
         QCOMPARE(g->cell(4, 0), QString("2"));
-        QCOMPARE(g->editrow, 4);
-        QVERIFY(g->selected(4) && !g->selected(1));
+        QCOMPARE(g->editrow(), 4);
+        QVERIFY(g->data().selected(4) && !g->data().selected(1));
         // Reverting the cell puts Bob's old name back into Bob's row, not into row 1 (Cy now).
         QVERIFY(editing->revertcell(name));
         QCOMPARE(g->cell(4, name), QString("Bob"));
         QCOMPARE(g->cell(1, name), QString("Cy"));
         // A second click sorts the other way.
         click(*w, heading);
-        QCOMPARE(g->lastsortdirection, QString("D"));
+        QCOMPARE(g->data().lastsortdirection, QString("D"));
         QCOMPARE(g->cell(0, 0), QString("5"));
         // The name the table had was written over by the edit; the reverted one went back to it.
         QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Bob"));
@@ -389,14 +389,14 @@ private slots:
         const QPoint heading(cellAt(*w, 0, name).x(), 8);
         pickFromNextMenu(-1);
         QTest::mouseClick(g, Qt::RightButton, {}, heading);
-        QVERIFY(!g->myfieldschema->forColumn(name)->hide);
+        QVERIFY(!g->data().myfieldschema->forColumn(name)->hide);
         pickFromNextMenu(0);
         QTest::mouseClick(g, Qt::RightButton, {}, heading);
-        QVERIFY(g->myfieldschema->forColumn(name)->hide);
+        QVERIFY(g->data().myfieldschema->forColumn(name)->hide);
         // The place is the next column's now; the hidden column still serves the write-back.
         QTest::qWait(600);
         click(*w, heading);
-        QCOMPARE(g->lastsortcolumn, col(*w, "score"));
+        QCOMPARE(g->data().lastsortcolumn, col(*w, "score"));
         QVERIFY(shown.messages.isEmpty());
     }
 
@@ -408,7 +408,7 @@ private slots:
         QTest::mouseMove(g, QPoint(w0 + 30, 8));
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(w0 + 30, 8));
         QCOMPARE(g->columnrecord(0).widthactual, w0 + 30);
-        QCOMPARE(g->lastsortcolumn, -1);  // a resize does not sort
+        QCOMPARE(g->data().lastsortcolumn, -1);  // a resize does not sort
         QTest::mousePress(g, Qt::LeftButton, {}, QPoint(w0 + 30, 8));
         QTest::mouseMove(g, QPoint(5, 8));
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(5, 8));
@@ -424,10 +424,10 @@ private slots:
         QTest::qWait(500);  // a heading must be held a moment before it moves
         QTest::mouseMove(g, QPoint(from.x() - 40, 8));
         QTest::mouseMove(g, QPoint(10, 8));
-        QVERIFY(g->reorderingacol);
+        QVERIFY(g->data().reorderingacol);
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(10, 8));
-        QCOMPARE(g->heading(0), QString("name"));
-        QCOMPARE(g->heading(1), QString("id"));
+        QCOMPARE(g->data().heading(0), QString("name"));
+        QCOMPARE(g->data().heading(1), QString("id"));
         QCOMPARE(ContentPage::in(*w).contentprimcolumn(), QString("1"));
         QVERIFY(ContentPage::in(*w).contentlistboxwasreordered());
         // The edit follows its cells: leaving the row writes the name, found by the id.
@@ -447,42 +447,41 @@ private slots:
         QVERIFY(ContentPage::in(*w).ScrollBar1()->maximum() > 150);
         // The scroll bars steer the grid.
         ContentPage::in(*w).ScrollBar1()->setValue(10);
-        QCOMPARE(g->scrollposition, 10);
+        QCOMPARE(g->data().scrollposition, 10);
         ContentPage::in(*w).ScrollBar2()->setValue(1);
-        QCOMPARE(g->scrollpositionX, 1);
+        QCOMPARE(g->data().scrollpositionX, 1);
         ContentPage::in(*w).ScrollBar2()->setValue(0);
         ContentPage::in(*w).ScrollBar1()->setValue(0);
 
         const QPoint start = cellAt(*w, 1, 0);
         QTest::mousePress(g, Qt::LeftButton, {}, start);
         QTest::mouseMove(g, start + QPoint(3, 60));
-        QVERIFY2(!g->justdragged, "less than 6 pixels sideways is no block");
+        QVERIFY2(!g->data().justdragged, "less than 6 pixels sideways is no block");
         QTest::mouseMove(g, cellAt(*w, 4, 1));
-        QVERIFY(g->justdragged);
-        QCOMPARE(g->editrow, 1);
-        QCOMPARE(g->draggedtorow, 4);
-        QCOMPARE(g->draggedtocolumn, 1);
+        QVERIFY(g->data().justdragged);
+        QCOMPARE(g->editrow(), 1);
+        QCOMPARE(g->data().draggedtorow, 4);
+        QCOMPARE(g->data().draggedtocolumn, 1);
         // Far below the grid the rows scroll, and the block stays on rows of the grid.
         QTest::mouseMove(g, QPoint(start.x() + 150, g->height() + 200));
         QVERIFY(ContentPage::in(*w).ScrollBar1()->value() > 0);
-        QCOMPARE(g->scrollposition, ContentPage::in(*w).ScrollBar1()->value());
+        QCOMPARE(g->data().scrollposition, ContentPage::in(*w).ScrollBar1()->value());
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(start.x() + 150, g->height() + 200));
-        QVERIFY(g->draggedtorow >= 0 && g->draggedtorow < g->listcount());
-        QVERIFY(g->justdragged);
-        QCOMPARE(g->editrow, 1);
-        QVERIFY2(!g->recordwasedited, "a drag writes and edits nothing");
+        QVERIFY(g->data().draggedtorow >= 0 && g->data().draggedtorow < g->listcount());
+        QVERIFY(g->data().justdragged);
+        QCOMPARE(g->editrow(), 1);
+        QVERIFY2(!g->data().recordwasedited, "a drag writes and edits nothing");
     }
 
     void summaryRowIsNeverWrittenOrDeleted() {
         Window w = openWindow("people");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         const int sum = g->listcount();
-        g->redimcell(sum, g->columncount);
-        g->lastindex = sum - 1;
+        g->redimcell(sum, g->data().columncount);
+        g->setlastindex(sum - 1);
         g->addrow("Total");
         g->setcell(sum, 0, "1");
         g->setsummaryrow(sum);
-        g->update();
         // Double click on it opens nothing; selected and deleted, it stays, and so does row 1.
         click(*w, cellAt(*w, sum, 1));
         doubleClick(*w, cellAt(*w, sum, 1));

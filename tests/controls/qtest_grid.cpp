@@ -55,12 +55,14 @@ public:
         ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
         ScrollBar2->setGeometry(0, 534, 836, 16);
         ScrollBar2->setRange(0, 100);
-        connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int v) { grid->scrollposition = v; grid->update(); });
-        connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int v) { grid->scrollpositionX = v; grid->update(); });
+        connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int v) { grid->change()->scrollposition = v; });
+        connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int v) { grid->change()->scrollpositionX = v; });
         grid->Open = [this] {
             grid->parentwindow = this;
             grid->activecell = edit;
-            grid->editrow = grid->editcolumn = grid->focusrow = grid->lastsortcolumn = -1;
+            grid->seteditrow(-1);
+            grid->seteditcolumn(-1);
+            grid->change()->focusrow = grid->change()->lastsortcolumn = -1;
             grid->measuretheelipsis();
         };
     }
@@ -71,30 +73,30 @@ public:
         const Col cols[] = {{"id", 60, "int", true}, {"name", 120, "varchar", false},
                             {"kind", 100, "enum", false}, {"note", 200, "text", false}};
         auto schema = std::make_shared<FieldSchemaClass>();
-        grid->column.redim(-1);
-        grid->heading.redim(-1);
+        grid->change()->column.redim(-1);
+        grid->change()->heading.redim(-1);
         for (const Col& c : cols) {
             auto record = std::make_shared<ColumnClass>();
             record->widthactual = c.width;
             record->type = QString::fromLatin1(c.type);
             record->rjustified = c.right;
-            grid->column.append(record);
-            grid->heading.append(QString::fromLatin1(c.name));
+            grid->change()->column.append(record);
+            grid->change()->heading.append(QString::fromLatin1(c.name));
             mysqlFieldClass f;
             f.name = QString::fromLatin1(c.name);
             f.type = record->type;
             schema->idxfield.push_back(f);
         }
-        grid->myfieldschema = schema;
-        grid->columncount = 4;
+        grid->change()->myfieldschema = schema;
+        grid->change()->columncount = 4;
         auto store = std::make_shared<RowStore>(4);
         for (int r = 0; r < rows; ++r)
             store->appendRow({QByteArray::number(r + 1), "name " + QByteArray::number(r), QByteArray("small"),
                               r == 3 ? std::optional<QByteArray>() : std::optional<QByteArray>("a note")});
         grid->setrows(store);
-        grid->lastindex = grid->listcount() - 1;
-        grid->selected.redim(grid->listcount());
-        grid->selectedrows.redim(0);
+        grid->setlastindex(grid->listcount() - 1);
+        grid->change()->selected.redim(grid->listcount());
+        grid->change()->selectedrows.redim(0);
     }
 };
 
@@ -135,18 +137,18 @@ private slots:
 
     void openPreparesTheGrid() {
         Host host;
-        QCOMPARE(host.grid->elipsiswidth, 15);
-        QCOMPARE(host.grid->defaultrowheight, 18);
-        QCOMPARE(host.grid->textfont, QStringLiteral("system"));
-        QCOMPARE(host.grid->textsize, 11);
-        QCOMPARE(host.grid->greenbarcolor, 0xEDF3FEu);
+        QCOMPARE(host.grid->data().elipsiswidth, 15);
+        QCOMPARE(host.grid->data().defaultrowheight, 18);
+        QCOMPARE(host.grid->data().textfont, QStringLiteral("system"));
+        QCOMPARE(host.grid->data().textsize, 11);
+        QCOMPARE(host.grid->data().greenbarcolor, 0xEDF3FEu);
         QCOMPARE(host.grid->geometry(), QRect(0, 100, 836, 435));
         host.show();
         QCOMPARE(host.grid->parentwindow.data(), &host);
         QCOMPARE(host.grid->activecell.data(), host.edit);
-        QCOMPARE(host.grid->editrow, -1);
-        QCOMPARE(host.grid->lastsortcolumn, -1);
-        QCOMPARE(host.grid->elipsiswidth, int(QFontMetricsF(host.grid->font()).horizontalAdvance(QStringLiteral("..."))));
+        QCOMPARE(host.grid->editrow(), -1);
+        QCOMPARE(host.grid->data().lastsortcolumn, -1);
+        QCOMPARE(host.grid->data().elipsiswidth, int(QFontMetricsF(host.grid->font()).horizontalAdvance(QStringLiteral("..."))));
         QVERIFY(!host.edit->isVisible());
     }
 
@@ -154,7 +156,7 @@ private slots:
         Host host;
         host.show();
         host.load(5);
-        host.grid->selected(2) = true;
+        host.grid->change()->selected(2) = true;
         auto* g = host.grid;
         saveGrab(g, QStringLiteral("grid-rows"));
         const QImage image = g->grab().toImage();
@@ -192,7 +194,7 @@ private slots:
         host.show();
         host.load(30);
         host.ScrollBar1->setValue(1);
-        QCOMPARE(host.grid->scrollposition, 1);
+        QCOMPARE(host.grid->data().scrollposition, 1);
         // Row 1 is now first: white; row 2 below it green.
         QCOMPARE(pixel(host.grid, 3, 20), kWhite);
         QCOMPARE(pixel(host.grid, 3, 40), kGreen);
@@ -205,20 +207,20 @@ private slots:
         host.show();
         host.load(5);
         auto* g = host.grid;
-        g->lastsortcolumn = 1;
-        g->lastsortdirection = QStringLiteral("a");
+        g->change()->lastsortcolumn = 1;
+        g->change()->lastsortdirection = QStringLiteral("a");
         saveGrab(g, QStringLiteral("grid-sorted"));
         // Up: corners (171, 12), (174, 6), (177, 12) on the name column's right edge 180.
         QCOMPARE(pixel(g, 174, 10), QRgb(0x323232));
         QVERIFY(pixel(g, 174, 13) != 0x323232);
-        g->lastsortdirection = QStringLiteral("D");
+        g->change()->lastsortdirection = QStringLiteral("D");
         QCOMPARE(pixel(g, 174, 9), QRgb(0x323232));
         QVERIFY(pixel(g, 174, 6) != 0x323232);
 
         const QRect nameText(64, 38, 60, 14);  // row 1, unselected
         QVERIFY(darkPixels(g->grab().toImage(), nameText, 40) > 0);
         host.iaminactive = true;
-        g->selected(1) = true;
+        g->change()->selected(1) = true;
         QCOMPARE(pixel(g, 174, 9), QRgb(0x848484));
         const QImage inactive = g->grab().toImage();
         saveGrab(g, QStringLiteral("grid-inactive"));
@@ -238,10 +240,10 @@ private slots:
         auto* g = host.grid;
         const QRect place(180 + 100 - 9, 0, marker->width(), 18);
         const QImage withMarker = g->grab().toImage().copy(place.translated(0, 17));
-        g->columnrecord(2).type = QStringLiteral("SET");
+        g->change()->columnrecord(2).type = QStringLiteral("SET");
         const QImage without = g->grab().toImage().copy(place.translated(0, 17));
         QVERIFY(withMarker != without);
-        g->columnrecord(2).type = QStringLiteral("ENUM");
+        g->change()->columnrecord(2).type = QStringLiteral("ENUM");
         QCOMPARE(g->grab().toImage().copy(place.translated(0, 17)), withMarker);
     }
 
@@ -250,11 +252,11 @@ private slots:
         host.show();
         host.load(5);
         auto* g = host.grid;
-        g->justdragged = true;
-        g->editrow = 1;
-        g->editcolumn = 1;
-        g->draggedtorow = 2;
-        g->draggedtocolumn = 1;
+        g->change()->justdragged = true;
+        g->seteditrow(1);
+        g->seteditcolumn(1);
+        g->change()->draggedtorow = 2;
+        g->change()->draggedtocolumn = 1;
         saveGrab(g, QStringLiteral("grid-block"));
         QCOMPARE(pixel(g, 100, 40), QRgb(0xFDE3C0));  // row 1 of the block
         QCOMPARE(pixel(g, 100, 35), QRgb(0xD8B97F));  // its top line
@@ -262,11 +264,11 @@ private slots:
         QCOMPARE(pixel(g, 100, 20), kGreen);           // row 0 outside the block
 
         // Dragging "name" towards "kind": kind closes up to x 60, the overlay follows the pointer.
-        g->justdragged = false;
-        g->reorderingacol = true;
-        g->reordercolumn = 1;
-        g->reordercollandloc = 2;
-        g->reordercoldelta = 300;
+        g->change()->justdragged = false;
+        g->change()->reorderingacol = true;
+        g->change()->reordercolumn = 1;
+        g->change()->reordercollandloc = 2;
+        g->change()->reordercoldelta = 300;
         saveGrab(g, QStringLiteral("grid-moving"));
         QCOMPARE(pixel(g, 160, 8), kGrey);   // kind's divider, shifted left by name's width
         QCOMPARE(pixel(g, 480, 8), kGrey);   // note stays in place
@@ -276,7 +278,7 @@ private slots:
         const QRgb band = pixel(g, 365, 20);
         QVERIFY(band != kWhite);
         QVERIFY(qBlue(band) > qRed(band));
-        g->reorderingacol = false;
+        g->change()->reorderingacol = false;
         QVERIFY(pixel(g, 360, 200) != kGrey);
     }
 
@@ -308,14 +310,14 @@ private slots:
         QRect cell;
         if (where.startsWith("grid")) {
             auto* g = host.grid;
-            g->selected(1) = true;
+            g->change()->selected(1) = true;
             host.iaminactive = where == "grid inactive";
             if (where.startsWith("grid block")) {
-                g->justdragged = true;
-                g->editrow = 1;
-                g->editcolumn = 1;
-                g->draggedtorow = 2;
-                g->draggedtocolumn = 1;
+                g->change()->justdragged = true;
+                g->seteditrow(1);
+                g->seteditcolumn(1);
+                g->change()->draggedtorow = 2;
+                g->change()->draggedtocolumn = 1;
             }
             const int row = where == "grid block" ? 2 : 1;
             g->setcell(row, 1, block);
@@ -368,15 +370,15 @@ private slots:
         host.show();
         host.load(3);
         auto* g = host.grid;
-        auto schema = g->myfieldschema;
-        g->myfieldschema.reset();
+        auto schema = g->data().myfieldschema;
+        g->change()->myfieldschema.reset();
         for (int i = 0; i < 3; ++i) g->grab();
         QCoreApplication::processEvents();
         QCOMPARE(log.messages, QStringList{QStringLiteral("paintcontentlistbox Nil Object")});
-        g->myfieldschema = schema;
+        g->change()->myfieldschema = schema;
         g->grab();
-        g->reorderingacol = true;
-        g->reordercolumn = 9;
+        g->change()->reorderingacol = true;
+        g->change()->reordercolumn = 9;
         g->grab();
         g->grab();
         QCoreApplication::processEvents();
@@ -394,8 +396,8 @@ private slots:
         g->CellGotFocus = [&](listboxcanvasClass* sender, int r, int c) {
             QCOMPARE(sender, g);
             events << QStringLiteral("got %1,%2").arg(r).arg(c);
-            g->editrow = r;
-            g->editcolumn = c;
+            g->seteditrow(r);
+            g->seteditcolumn(c);
         };
         g->CellTextChange = [&](listboxcanvasClass*, int r, int c) { events << QStringLiteral("text %1,%2 %3").arg(r).arg(c).arg(g->cell(r, c)); };
         g->CellLostFocus = [&](listboxcanvasClass*, int r, int c) { events << QStringLiteral("lost %1,%2").arg(r).arg(c); };
@@ -411,8 +413,8 @@ private slots:
         QCOMPARE(host.edit->selectedText(), QStringLiteral("name 1"));
         QVERIFY(host.edit->hasFocus());
         QCOMPARE(events, QList<QString>{QStringLiteral("got 1,1")});
-        QVERIFY(!g->recordwasedited);  // filling the field is no edit
-        QCOMPARE(g->dirtycols.size(), 1);
+        QVERIFY(!g->data().recordwasedited);  // filling the field is no edit
+        QCOMPARE(g->data().dirtycols.size(), 1);
         saveGrab(&host, QStringLiteral("grid-editing"));
 
         events.clear();
@@ -428,7 +430,7 @@ private slots:
         g->editcell(1, 2);
         QCOMPARE(host.edit->geometry(), QRect(180, 37, 100, 15));
         QCOMPARE(events, (QList<QString>{QStringLiteral("key 1,1 9"), QStringLiteral("got 1,2")}));
-        QCOMPARE(g->editcolumn, 2);
+        QCOMPARE(g->editcolumn(), 2);
 
         // Leaving: parked at home, lost focus raised, nothing written when nothing changed.
         events.clear();
@@ -436,7 +438,7 @@ private slots:
         QVERIFY(!host.edit->isVisible());
         QCOMPARE(host.edit->pos(), g->mapFrom(&host, QPoint(46, 143)));
         QCOMPARE(events, QList<QString>{QStringLiteral("lost 1,2")});
-        QVERIFY(!g->recordwasedited);
+        QVERIFY(!g->data().recordwasedited);
         QCOMPARE(host.edit->parentrow, 1);
         QCOMPARE(host.edit->parentcolumn, 2);
 
@@ -445,15 +447,15 @@ private slots:
         g->setcell(2, 1, QStringLiteral("changed elsewhere"));
         g->setFocus();
         QCOMPARE(g->cell(2, 1), QStringLiteral("name 2"));
-        QVERIFY(g->recordwasedited);
+        QVERIFY(g->data().recordwasedited);
 
         // A NULL cell opened and left without typing stays NULL.
-        g->recordwasedited = false;
+        g->change()->recordwasedited = false;
         g->editcell(3, 3);
         QCOMPARE(host.edit->text(), QString());
         g->setFocus();
         QVERIFY(g->cellisnull(3, 3));
-        QVERIFY(!g->recordwasedited);
+        QVERIFY(!g->data().recordwasedited);
 
         // Without a key handler every key reaches the text.
         g->CellKeyDown = nullptr;
@@ -492,7 +494,7 @@ private slots:
         QVERIFY(!host.grid->Event_MouseWheel(10, 10, deltaX, deltaY));
         QCOMPARE(host.ScrollBar1->value(), vertical);
         QCOMPARE(host.ScrollBar2->value(), horizontal);
-        QCOMPARE(host.grid->scrollposition, vertical);
+        QCOMPARE(host.grid->data().scrollposition, vertical);
     }
 
     void wheelEventsTurnIntoSteps() {

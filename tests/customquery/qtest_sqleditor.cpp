@@ -164,7 +164,7 @@ private slots:
         const QStringList before = QueryPage::in(*w).customqueryundos();
         const bool back = QueryPage::in(*w).Canvas681()->isEnabled(), forward = QueryPage::in(*w).Canvas671()->isEnabled();
 
-        w->isfocus = e;  // as the frame sets it while the editor holds the focus
+        w->trackFocus(nullptr, e);  // as the editor taking the focus does
         w->_EditCut_Action();
         QCOMPARE(QApplication::clipboard()->text(), QString("select 12"));
         QCOMPARE(e->toPlainText(), QString());

@@ -23,6 +23,7 @@
 #include "structure/serverengines.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
@@ -352,9 +353,9 @@ private slots:
         QCOMPARE(w->dblist, QStringList{QString()});
         QCOMPARE(ContentPage::in(*w).newtableloadedheading(), QStringList{QString()});
         QCOMPARE(w->SSH_Localport, 3307);
-        QCOMPARE(w->mygreenbarcolor, QColor(0xED, 0xF3, 0xFE));
+        QCOMPARE(QColor::fromRgb(kGreenBarFill), QColor(0xED, 0xF3, 0xFE));
         const RelationshipsPage* relationships = RelationshipsPage::of(*w);
-        QCOMPARE(relationships->ListBox1()->greenbarcolor, w->mygreenbarcolor);
+        QCOMPARE(relationships->ListBox1()->greenbarcolor, QColor::fromRgb(kGreenBarFill));
         QVERIFY(w->windowopen);
 
         // Content page.
@@ -366,9 +367,9 @@ private slots:
         QCOMPARE(ContentPage::in(*w).PushButton5()->text(), QString("Last 1000"));
         QCOMPARE(ContentPage::in(*w).qstringstatic()->text(), QString("..."));
         QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("Rows"));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->columncount, 0);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().columncount, 0);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow, -1);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow(), -1);
         QVERIFY(ContentPage::in(*w).Canvas531()->isOpened());
         QCOMPARE(ContentPage::in(*w).Canvas531()->popuplist.size(), 20);
         QCOMPARE(ContentPage::in(*w).Canvas531()->shownEntry().value_or(QString()), QString("UTF8"));
@@ -560,10 +561,10 @@ private slots:
         w->showPage(1);
         QueryPage::in(*w).EditField2()->setFocus();
         QTRY_VERIFY(QueryPage::in(*w).EditField2()->hasFocus());
-        QCOMPARE(w->isfocus.data(), static_cast<QWidget*>(QueryPage::in(*w).EditField2()));
+        QCOMPARE(w->isfocus(), static_cast<QWidget*>(QueryPage::in(*w).EditField2()));
         w->showPage(0);
         QVERIFY(!QueryPage::in(*w).EditField2()->hasFocus());
-        QVERIFY(!w->isfocus);
+        QVERIFY(!w->isfocus());
         QCOMPARE(w->lasttabnumber, 0);
     }
 
@@ -723,14 +724,14 @@ private slots:
         w->menuHandlers().add("EditRevertCurrentCell", [] {});
         w->menuHandlers().add("FileSaveContentQuerytoclipboard", [] {});
         w->showPage(0);
-        ContentPage::in(*w).Contentlistbox()->editrow = -1;
+        ContentPage::in(*w).Contentlistbox()->seteditrow(-1);
         menu->updateMenus();
         QVERIFY(!w->EditRevertCurrentRow()->isEnabled());
         QVERIFY(!w->EditRevertCurrentCell()->isEnabled());
         QVERIFY(w->FileSaveContentQuerytoclipboard()->isEnabled());
         // Not served: stays disabled even though the label has text.
         QVERIFY(!w->FilePlaceContentQueryIntoSpecialQuery()->isEnabled());
-        ContentPage::in(*w).Contentlistbox()->editrow = 2;
+        ContentPage::in(*w).Contentlistbox()->seteditrow(2);
         menu->updateMenus();
         QVERIFY(w->EditRevertCurrentRow()->isEnabled());
         QVERIFY(!w->EditRevertCurrentCell()->isEnabled());
@@ -739,7 +740,7 @@ private slots:
         QVERIFY(w->EditRevertCurrentCell()->isEnabled());
         // On another page both are enabled.
         ContentPage::in(*w).listbox1editcell()->hide();
-        ContentPage::in(*w).Contentlistbox()->editrow = -1;
+        ContentPage::in(*w).Contentlistbox()->seteditrow(-1);
         w->showPage(2);
         menu->updateMenus();
         QVERIFY(w->EditRevertCurrentRow()->isEnabled());
@@ -756,7 +757,7 @@ private slots:
         w->showPage(1);
         QueryPage::in(*w).EditField2()->setPlainText("SELECT name FROM t");
         QueryPage::in(*w).EditField2()->setFocus();
-        QTRY_VERIFY(w->isfocus);
+        QTRY_VERIFY(w->isfocus());
         QTextCursor c = QueryPage::in(*w).EditField2()->textCursor();
         c.setPosition(7);
         c.setPosition(11, QTextCursor::KeepAnchor);
@@ -777,7 +778,7 @@ private slots:
         clipboard->setText("kept");
         ContentPage::in(*w).EditField1()(0)->setText("abc def");
         ContentPage::in(*w).EditField1()(0)->setFocus();
-        QTRY_COMPARE(w->isfocus.data(), static_cast<QWidget*>(ContentPage::in(*w).EditField1()(0)));
+        QTRY_COMPARE(w->isfocus(), static_cast<QWidget*>(ContentPage::in(*w).EditField1()(0)));
         ContentPage::in(*w).EditField1()(0)->setSelection(0, 3);
         menu->choose("EditClear");
         QCOMPARE(ContentPage::in(*w).EditField1()(0)->text(), QString());
@@ -786,7 +787,7 @@ private slots:
         // A row-range field is not the window's: Cut leaves it and the clipboard alone.
         ContentPage::in(*w).EditField3()->setFocus();
         QTRY_VERIFY(ContentPage::in(*w).EditField3()->hasFocus());
-        QVERIFY(!w->isfocus);
+        QVERIFY(!w->isfocus());
         ContentPage::in(*w).EditField3()->selectAll();
         menu->choose("EditCut");
         QCOMPARE(ContentPage::in(*w).EditField3()->text(), QString("1000"));
@@ -1019,19 +1020,19 @@ private slots:
         Window w = openedWindow();
         QList<int> written;
         w->writeBackRow = [&](qint32 row) { written << row; return true; };
-        ContentPage::in(*w).Contentlistbox()->editrow = 4;
-        ContentPage::in(*w).Contentlistbox()->recordwasedited = false;
+        ContentPage::in(*w).Contentlistbox()->seteditrow(4);
+        ContentPage::in(*w).Contentlistbox()->change()->recordwasedited = false;
         w->Event_Close();
         QVERIFY(written.isEmpty());
         Window other = openedWindow();
         // As the real write-back does, a row that reached the server is no longer pending.
         other->writeBackRow = [&](qint32 row) {
             written << row;
-            ContentPage::in(*other).Contentlistbox()->recordwasedited = false;
+            ContentPage::in(*other).Contentlistbox()->change()->recordwasedited = false;
             return true;
         };
-        ContentPage::in(*other).Contentlistbox()->editrow = 3;
-        ContentPage::in(*other).Contentlistbox()->recordwasedited = true;
+        ContentPage::in(*other).Contentlistbox()->seteditrow(3);
+        ContentPage::in(*other).Contentlistbox()->change()->recordwasedited = true;
         QVERIFY(other->close());
         other.release();
         QCOMPARE(written, QList<int>{3});

@@ -223,9 +223,9 @@ private slots:
 
         // Nothing while the table's structure has changed, or for a column that is not there.
         const QString before = labels();
-        g->lastwhere = "danger";
+        g->change()->lastwhere = "danger";
         commands->setglobalvalue("label", "no", true, "replace", false);
-        g->lastwhere.clear();
+        g->change()->lastwhere.clear();
         commands->setglobalvalue("nosuch", "no", true, "replace", false);
         QCOMPARE(labels(), before);
         QVERIFY(shown.messages.isEmpty());
@@ -251,7 +251,7 @@ private slots:
         auto* d = window(*w);
         QVERIFY(d->RadioButton1->isChecked());  // nothing selected
         d->PushButton2->click();
-        for (int r : {3, 0, 1}) selectrow(*g, r);
+        for (int r : {3, 0, 1}) selectrow(*g->change(), r);
         // Changed and deleted on the server since the load: the server's text is the present one,
         // and the row gone is passed over.
         QVERIFY(other->run(QByteArrayView("UPDATE pairs SET v = 'server' WHERE a = 1 AND b = 'x'''")));
@@ -276,17 +276,17 @@ private slots:
         QCOMPARE(stored("SELECT v FROM pairs WHERE a = 2"), QString("three"));
         QCOMPARE(g->cell(0, 2), QString("server it's \\ new"));
         QCOMPARE(g->cell(3, 2), QString("four"));
-        QCOMPARE(selectedrowlist(*g), std::vector<int>({0, 1, 3}));  // the selection stays
+        QCOMPARE(selectedrowlist(g->data()), std::vector<int>({0, 1, 3}));  // the selection stays
 
         // No row selected: nothing sent, and the count 0.
         shown.clear();
-        clearselection(*g);
+        clearselection(*g->change());
         RecordCommands::of(*w)->setglobalvalue("v", "x", false, "replace", false);
         QCOMPARE(shown.messages, QStringList{"0 records were updated."});
         // Without a primary key: 0 as well.
         shown.clear();
         choose(*w, "plain");
-        selectrow(*g, 0);
+        selectrow(*g->change(), 0);
         RecordCommands::of(*w)->setglobalvalue("v", "x", false, "replace", false);
         QCOMPARE(shown.messages, QStringList{"0 records were updated."});
         QCOMPARE(stored("SELECT v FROM plain WHERE a = 1"), QString("p"));
@@ -295,7 +295,7 @@ private slots:
     void anEnumValuePickedFromTheList() {
         Window w = openWindow("stock");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
-        selectrow(*g, 4);
+        selectrow(*g->change(), 4);
         auto* d = window(*w);
         d->RadioButton2->click();
         d->PopupMenu2->setCurrentIndex(1);
@@ -344,7 +344,7 @@ private slots:
 
         // Over the selected rows, one by one through the row read from the server.
         scratch->exec("UPDATE lat SET label = X'636166E9' WHERE id = 3");
-        selectrow(*g, 2);
+        selectrow(*g->change(), 2);
         commands->setglobalvalue("label", QString::fromUtf8("\xc3\xa9"), false, "AppendStart", false);
         QCOMPARE(shown.messages, QStringList{"1 records were updated."});
         QCOMPARE(hexes(), QString("FC,FC,E920636166E9"));

@@ -63,7 +63,7 @@ class RecordCommandsTest : public QObject, test::SandboxWindowTest {
     static void pressOutside(TableBrowser& w) { QTest::mousePress(w.page(0), Qt::LeftButton, {}, QPoint(700, 10)); }
     static std::vector<int> selection(const listboxcanvasClass* g) {
         std::vector<int> rows;
-        for (int i = 1; i <= g->selectedrows.ubound(); ++i) rows.push_back(g->selectedrows(i));
+        for (int i = 1; i <= g->data().selectedrows.ubound(); ++i) rows.push_back(g->data().selectedrows(i));
         return rows;
     }
 
@@ -103,8 +103,8 @@ private slots:
         ContentPage::in(*w).PushButton1()->click();
         QVERIFY(waitLoaded(*w));
         QCOMPARE(g->listcount(), 2);
-        QVERIFY(!g->lastwhere.isEmpty());
-        selectrow(*g, 0);
+        QVERIFY(!g->data().lastwhere.isEmpty());
+        selectrow(*g->change(), 0);
 
         ContentPage::in(*w).Canvas5211()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
@@ -114,11 +114,11 @@ private slots:
         QCOMPARE(g->cell(2, col(*w, "note")), QString("NULL"));
         QCOMPARE(g->cell(2, col(*w, "qty")), QString("5"));
         QCOMPARE(selection(g), std::vector<int>{2});
-        QCOMPARE(g->editrow, 2);
-        QCOMPARE(g->listindex, 2);
-        QVERIFY(ContentPage::in(*w).addingarecord() && g->recordwasedited);
-        QVERIFY(g->lastwhere.isEmpty());
-        QCOMPARE(g->dirtycols.size(), 1 + g->columncount);
+        QCOMPARE(g->editrow(), 2);
+        QCOMPARE(g->listindex(), 2);
+        QVERIFY(ContentPage::in(*w).addingarecord() && g->data().recordwasedited);
+        QVERIFY(g->data().lastwhere.isEmpty());
+        QCOMPARE(g->data().dirtycols.size(), 1 + g->data().columncount);
         QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
         QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentrow, 2);
         QCOMPARE(ContentPage::in(*w).listbox1editcell()->parentcolumn, 0);
@@ -131,20 +131,20 @@ private slots:
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT CONCAT_WS('|', id, IFNULL(note, 'null'), qty) FROM people WHERE name = 'Zed''s'"),
                  QString("4|null|5"));
-        QVERIFY(!ContentPage::in(*w).addingarecord() && !g->recordwasedited);
-        QCOMPARE(g->editrow, -1);
+        QVERIFY(!ContentPage::in(*w).addingarecord() && !g->data().recordwasedited);
+        QCOMPARE(g->editrow(), -1);
         QVERIFY(selection(g).empty());
         QCOMPARE(g->cell(2, col(*w, "id")), QString("4"));  // read back from the server
 
         // A mark that the table's structure changed stays for the next load.
-        g->lastwhere = "danger";
+        g->change()->lastwhere = "danger";
         ContentPage::in(*w).Canvas5211()->push();
-        QCOMPARE(g->lastwhere, QString("danger"));
+        QCOMPARE(g->data().lastwhere, QString("danger"));
 
         // No table chosen: said, and nothing changes.
         shown.clear();
         ContentPage::in(*w).setaddingarecord(false);
-        g->recordwasedited = false;
+        g->change()->recordwasedited = false;
         ContentPage::in(*w).PopupMenu1()->setCurrentIndex(0);
         ContentPage::in(*w).Canvas5211()->push();
         QCOMPARE(shown.messages, QStringList{"No table has been selected."});
@@ -174,8 +174,8 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.all().contains("Data too long"));
         QCOMPARE(g->listcount(), rows);
-        QVERIFY(g->recordwasedited);
-        QCOMPARE(g->editrow, 1);
+        QVERIFY(g->data().recordwasedited);
+        QCOMPARE(g->editrow(), 1);
         QVERIFY(!ContentPage::in(*w).addingarecord());
     }
 
@@ -183,9 +183,9 @@ private slots:
         Window w = openWindow("people");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         click(*w, cellAt(*w, 1, 0));
-        selectrow(*g, 2);  // several rows selected: only the current one is copied
-        QCOMPARE(g->listindex, 1);
-        g->lastsortcolumn = 1;
+        selectrow(*g->change(), 2);  // several rows selected: only the current one is copied
+        QCOMPARE(g->listindex(), 1);
+        g->change()->lastsortcolumn = 1;
         ContentPage::in(*w).Canvas5223()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT HEX(name) FROM people WHERE id = 4"), QString("4F27427269656E205C"));
@@ -196,21 +196,21 @@ private slots:
         QVERIFY(g->cellisnull(2, col(*w, "note")));
         QCOMPARE(g->cell(3, col(*w, "name")), QString("Cy"));
         QCOMPARE(selection(g), std::vector<int>{2});
-        QCOMPARE(g->listindex, 2);
-        QCOMPARE(g->lastsortcolumn, -1);
+        QCOMPARE(g->listindex(), 2);
+        QCOMPARE(g->data().lastsortcolumn, -1);
 
         // A pending edit stays pending; the copy carries the typed text.
         typeInto(*w, 0, col(*w, "name"), "Typed");
         ContentPage::in(*w).Canvas5223()->push();
         QCOMPARE(stored("SELECT name FROM people WHERE id = 5"), QString("Typed"));
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Ann"));
-        QVERIFY(g->recordwasedited);
-        QCOMPARE(g->editrow, 0);
+        QVERIFY(g->data().recordwasedited);
+        QCOMPARE(g->editrow(), 0);
         pressOutside(*w);
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Typed"));
 
         // No current row: nothing at all.
-        g->listindex = -1;
+        g->setlistindex(-1);
         ContentPage::in(*w).Canvas5223()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("5"));
         QVERIFY(shown.messages.isEmpty());
@@ -225,7 +225,7 @@ private slots:
         scratch->exec("INSERT INTO sets VALUES (1, X'C698', X'636166E9', X'F09F9880', X'00FF27')");
         Window w = test::contentWindow(scratch->name(), {"sets"}, "sets", attachRecordCommands);
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
-        g->listindex = 0;
+        g->setlistindex(0);
         ContentPage::in(*w).Canvas5223()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT CONCAT_WS('|', HEX(cy), HEX(la), HEX(u8), HEX(bi)) FROM sets WHERE id = 2"),
@@ -239,7 +239,7 @@ private slots:
         // A primary key without auto_increment: the server refuses and says why.
         Window w = openWindow("keyed");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
-        g->listindex = 2;
+        g->setlistindex(2);
         ContentPage::in(*w).Canvas5223()->push();
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.all().contains("Duplicate entry"));
@@ -247,7 +247,7 @@ private slots:
         // No primary key: a second, identical row.
         shown.clear();
         choose(*w, "plain");
-        g->listindex = 1;
+        g->setlistindex(1);
         ContentPage::in(*w).Canvas5223()->push();
         QVERIFY(shown.messages.isEmpty());
         QCOMPARE(stored("SELECT COUNT(*) FROM plain WHERE a = 2 AND b = 'y'"), QString("2"));
@@ -257,14 +257,14 @@ private slots:
     void deletingTheSelectedRowsByTheirKeys() {
         Window w = openWindow("keyed");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
-        for (int r : {5, 2, 9}) selectrow(*g, r);
+        for (int r : {5, 2, 9}) selectrow(*g->change(), r);
         ContentPage::in(*w).Canvas5222()->push();
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT GROUP_CONCAT(id ORDER BY id) FROM keyed"), QString("0,1,3,4,6,7,8"));
         QCOMPARE(g->listcount(), 7);
         QCOMPARE(g->cell(2, 1), QString("d"));
         QVERIFY(selection(g).empty());
-        QCOMPARE(g->selected.size(), 7);
+        QCOMPARE(g->data().selected.size(), 7);
         QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("10 Rows returned"));  // the last load's count
 
         // Nothing selected: nothing is sent.
@@ -273,17 +273,17 @@ private slots:
 
         // A pending edit of a row not selected is written first; the entered row follows its row.
         typeInto(*w, 0, 1, "first");
-        clearselection(*g);
-        selectrow(*g, 1);
+        clearselection(*g->change());
+        selectrow(*g->change(), 1);
         ContentPage::in(*w).Canvas5222()->push();
         QCOMPARE(stored("SELECT v FROM keyed WHERE id = 0"), QString("first"));
         QCOMPARE(stored("SELECT COUNT(*) FROM keyed WHERE id = 1"), QString("0"));
-        QCOMPARE(g->editrow, 0);
+        QCOMPARE(g->editrow(), 0);
 
         // A key of two fields, one holding a quote.
         choose(*w, "pairs");
-        selectrow(*g, 0);
-        selectrow(*g, 2);
+        selectrow(*g->change(), 0);
+        selectrow(*g->change(), 2);
         ContentPage::in(*w).Canvas5222()->push();
         QCOMPARE(stored("SELECT GROUP_CONCAT(v) FROM pairs"), QString("two"));
         QCOMPARE(g->listcount(), 1);
@@ -292,7 +292,7 @@ private slots:
     void deletingRowsTheServerRefusesOrCannotFind() {
         Window w = openWindow("parent");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
-        for (int r : {0, 1, 2}) selectrow(*g, r);
+        for (int r : {0, 1, 2}) selectrow(*g->change(), r);
         ContentPage::in(*w).Canvas5222()->push();
         // The middle row is still referenced: it stays, the other two go, and that is said.
         QCOMPARE(stored("SELECT GROUP_CONCAT(id) FROM parent"), QString("2"));
@@ -307,14 +307,14 @@ private slots:
         shown.clear();
         choose(*w, "keyed");
         QVERIFY(other->run(QByteArrayView("DELETE FROM keyed WHERE id = 4")));
-        selectrow(*g, 4);
+        selectrow(*g->change(), 4);
         ContentPage::in(*w).Canvas5222()->push();
         QVERIFY(shown.messages.isEmpty());
         QCOMPARE(g->listcount(), 9);
 
         // Without a primary key no row can be named: nothing is deleted, and that is said.
         choose(*w, "plain");
-        selectrow(*g, 0);
+        selectrow(*g->change(), 0);
         ContentPage::in(*w).Canvas5222()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM plain"), QString("2"));
         QCOMPARE(g->listcount(), 2);
@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(shown.beeps, 1);
 
         // Okay: every record goes, not only those found, and the same search runs again.
-        selectrow(*g, 1);
+        selectrow(*g->change(), 1);
         answerNextQuestion(true);
         ContentPage::in(*w).Canvas5212()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM keyed"), QString("0"));
@@ -360,8 +360,8 @@ private slots:
 
         // The table's structure changed since the load: the records go, a beep, no reload.
         choose(*w, "people");
-        g->lastwhere = "danger";
-        selectrow(*g, 0);
+        g->change()->lastwhere = "danger";
+        selectrow(*g->change(), 0);
         answerNextQuestion(true);
         ContentPage::in(*w).Canvas5212()->push();
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("0"));
@@ -388,8 +388,8 @@ private slots:
         QCOMPARE(clipboard->text(), QString("kept"));
 
         // Dragged from (2, 2) up to (1, 0): the headings on "Okay".
-        g->justdragged = true;
-        g->editrow = 2, g->editcolumn = 2, g->draggedtorow = 1, g->draggedtocolumn = 0;
+        g->change()->justdragged = true;
+        g->seteditrow(2), g->seteditcolumn(2), g->change()->draggedtorow = 1, g->change()->draggedtocolumn = 0;
         Question seen;
         answerNextQuestion(true, &seen);
         ContentPage::in(*w).Canvas5214()->push();
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(clipboard->text(), QString("id\tname\tnote\n2\tO'Brien \\\t\n3\tCy\tc"));
         QVERIFY(!Module1::modalresponse);
         // One cell, "No": its text alone. Edit > Copy does the same on the content page.
-        g->editrow = 2, g->editcolumn = 1, g->draggedtorow = 2, g->draggedtocolumn = 1;
+        g->seteditrow(2), g->seteditcolumn(1), g->change()->draggedtorow = 2, g->change()->draggedtocolumn = 1;
         answerNextQuestion(false);
         w->runMenuHandler("EditCopy");
         QCOMPARE(clipboard->text(), QString("Cy"));
@@ -411,7 +411,7 @@ private slots:
         QCOMPARE(clipboard->text(), QString("kept"));
         w->showPage(0);
         pressOutside(*w);
-        QVERIFY(g->justdragged);
+        QVERIFY(g->data().justdragged);
         ContentPage::in(*w).Canvas5214()->push();
         QCOMPARE(clipboard->text(), QString("kept"));
     }
@@ -419,17 +419,17 @@ private slots:
     void selectingAllRows() {
         Window w = openWindow("keyed");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
-        selectrow(*g, 7);
-        selectrow(*g, 3);
+        selectrow(*g->change(), 7);
+        selectrow(*g->change(), 3);
         w->runMenuHandler("EditSelectAll");
         QCOMPARE(selection(g), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        for (int r = 0; r < 10; ++r) QVERIFY(g->selected(r));
+        for (int r = 0; r < 10; ++r) QVERIFY(g->data().selected(r));
         // Not while a search field has the focus, nor on another page.
-        clearselection(*g);
-        w->isfocus = ContentPage::in(*w).EditField1()(0);
+        clearselection(*g->change());
+        w->trackFocus(nullptr, ContentPage::in(*w).EditField1()(0));  // as the field taking the focus does
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());
-        w->isfocus = nullptr;
+        w->trackFocus(ContentPage::in(*w).EditField1()(0), nullptr);
         w->showPage(1);
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());
@@ -457,9 +457,9 @@ private slots:
         w->runMenuHandler("EditRevertCurrentRow");
         QCOMPARE(g->cell(0, name), QString("Ann"));
         QVERIFY(g->cellisnull(0, col(*w, "note")));
-        QVERIFY(!g->recordwasedited);
+        QVERIFY(!g->data().recordwasedited);
         QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
-        QCOMPARE(g->editrow, 0);
+        QCOMPARE(g->editrow(), 0);
         // Nothing of the row is sent when it is left.
         QVERIFY(other->run(QByteArrayView("UPDATE people SET note = 'elsewhere' WHERE id = 1")));
         pressOutside(*w);
@@ -485,7 +485,7 @@ private slots:
         w->runMenuHandler("EditRevertCurrentCell");
         QCOMPARE(g->cell(3, 0), QString("9"));
         QCOMPARE(g->cell(2, name), QString("Cyd"));
-        QVERIFY(g->recordwasedited && ContentPage::in(*w).addingarecord());
+        QVERIFY(g->data().recordwasedited && ContentPage::in(*w).addingarecord());
     }
 
     void aPressOutsideTheGridEndsTheEdit() {
@@ -493,22 +493,22 @@ private slots:
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
         RecordCommands* commands = RecordCommands::of(*w);
         typeInto(*w, 1, col(*w, "name"), "Bo");
-        selectrow(*g, 2);
+        selectrow(*g->change(), 2);
         // One pixel past the grid's last column or row still counts as inside.
         const QRect r = w->windowRect(g);
         commands->Event_MouseDown(r.x() + r.width(), r.y() + r.height());
-        QVERIFY(g->recordwasedited);
+        QVERIFY(g->data().recordwasedited);
         QCOMPARE(selection(g), std::vector<int>({1, 2}));
 
         pressOutside(*w);
         QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Bo"));
-        QVERIFY(!g->recordwasedited);
-        QCOMPARE(g->editrow, -1);
-        QCOMPARE(g->editcolumn, -1);
-        QCOMPARE(g->focusrow, -1);
-        QCOMPARE(g->dirtycols.size(), 1);
+        QVERIFY(!g->data().recordwasedited);
+        QCOMPARE(g->editrow(), -1);
+        QCOMPARE(g->editcolumn(), -1);
+        QCOMPARE(g->data().focusrow, -1);
+        QCOMPARE(g->data().dirtycols.size(), 1);
         QVERIFY(selection(g).empty());
-        QVERIFY(!g->selected(1) && !g->selected(2));
+        QVERIFY(!g->data().selected(1) && !g->data().selected(2));
 
         // The edit cell open without a change: it closes, and typing no longer goes anywhere.
         click(*w, cellAt(*w, 0, 1));
@@ -517,15 +517,15 @@ private slots:
         QVERIFY(ContentPage::in(*w).listbox1editcell()->isVisible());
         pressOutside(*w);
         QVERIFY(!ContentPage::in(*w).listbox1editcell()->isVisible());
-        QCOMPARE(g->editrow, -1);
+        QCOMPARE(g->editrow(), -1);
 
         // A write-back the server refuses keeps the row entered with its edit.
         typeInto(*w, 0, col(*w, "name"), "a name far too long for twelve");
         shown.clear();
         pressOutside(*w);
         QCOMPARE(shown.messages.size(), 1);
-        QVERIFY(g->recordwasedited);
-        QCOMPARE(g->editrow, 0);
+        QVERIFY(g->data().recordwasedited);
+        QCOMPARE(g->editrow(), 0);
         QCOMPARE(stored("SELECT name FROM people WHERE id = 1"), QString("Ann"));
     }
 };

@@ -194,12 +194,12 @@ inline void grid(const listboxcanvasClass* g, QList<Drawn>& out) {
     const QFontMetricsF fm(g->gridfont());
     const TextWidth width = [&fm](const QString& t) { return fm.horizontalAdvance(t); };
     int x = 0;
-    for (int c = g->scrollpositionX; c < g->heading.size() && x < g->width(); ++c) {
-        if (!g->shown(c)) continue;
+    for (int c = g->data().scrollpositionX; c < g->data().heading.size() && x < g->width(); ++c) {
+        if (!g->data().shown(c)) continue;
         const int w = g->columnrecord(c).widthactual;
-        const QString text = g->heading(c);
-        if (!text.isEmpty() && headingcut(text, w, g->elipsiswidth, width) != text)
-            out << Drawn{g, text, QRect(x, 0, int(std::ceil(fm.horizontalAdvance(text))) + g->elipsiswidth, 16),
+        const QString text = g->data().heading(c);
+        if (!text.isEmpty() && headingcut(text, w, g->data().elipsiswidth, width) != text)
+            out << Drawn{g, text, QRect(x, 0, int(std::ceil(fm.horizontalAdvance(text))) + g->data().elipsiswidth, 16),
                          QRect(x, 0, w, 16), false};
         x += w;
     }

@@ -25,7 +25,7 @@ inline void loadIntoGrid(TableBrowser& w, const QString& table) {
     const FieldSchemaLoad schema = loadFieldSchema(w.mysqldb, table, 836);
     if (!schema.ok) qFatal("no schema: %s", qPrintable(schema.errorText));
     listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
-    setUpGridColumns(*g, schema);
+    setUpGridColumns(*g->change(), schema);
     ContentPage::in(w).setcontentprimkey(schema.contentprimkeyname, schema.contentprimcolumn);
     // As the content load reads them: the bytes the table stores.
     const Outcome o = w.mysqldb->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {})));
@@ -33,9 +33,8 @@ inline void loadIntoGrid(TableBrowser& w, const QString& table) {
     result.ok = o.ok;
     result.fields = o.records->fields();
     result.rows = o.records->shareRows();
-    fillGrid(*g, result);
+    fillGrid(*g->change(), result);
     ContentGridEditing::of(w)->recalibratescrollbar(g->listcount());
-    g->update();
 }
 
 // A shown, active main window on database with grid editing (and whatever attach adds) attached
@@ -85,15 +84,15 @@ inline Window contentWindow(const QString& database, const QStringList& tables, 
 }
 
 // The grid column of a field.
-inline int col(TableBrowser& w, const QString& name) { return ContentPage::in(w).Contentlistbox()->myfieldschema->columnOf(name); }
+inline int col(TableBrowser& w, const QString& name) { return ContentPage::in(w).Contentlistbox()->data().myfieldschema->columnOf(name); }
 
 // The middle of a cell in the grid's pixels.
 inline QPoint cellAt(TableBrowser& w, int row, int column) {
     listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
     int x = 0;
-    for (int c = g->scrollpositionX; c < column; ++c)
-        if (g->shown(c)) x += g->columnrecord(c).widthactual;
-    return {x + g->columnrecord(column).widthactual / 2, 16 + (row - g->scrollposition) * 18 + 9};
+    for (int c = g->data().scrollpositionX; c < column; ++c)
+        if (g->data().shown(c)) x += g->columnrecord(c).widthactual;
+    return {x + g->columnrecord(column).widthactual / 2, 16 + (row - g->data().scrollposition) * 18 + 9};
 }
 
 } // namespace varo::test

@@ -7,6 +7,7 @@
 #include "controls/ui/popuplistbox.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/interfacelook.h"
 #include "support/answers.h"
 #include "support/connectedwindow.h"
 #include "support/sandboxcheck.h"
@@ -186,7 +187,7 @@ private slots:
             QVERIFY(e->ListBox9->CellBold(row, 1));
             QCOMPARE(e->ListBox9->CellTag(row, 0), QStringLiteral("inactive"));
         }
-        QCOMPARE(e->ListBox9->greenbarcolor, w->mygreenbarcolor);
+        QCOMPARE(e->ListBox9->greenbarcolor, QColor::fromRgb(kGreenBarFill));
         // The text follows the rows' order, not the clicks'.
         tick(*e, {"Super"});
         tick(*e, {"Select", "Super"});

@@ -244,13 +244,13 @@ void tableviewereditor1::Event_Open() {
     switch (editlistbox) {
     case 1: {
         listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
-        target_ = edittarget(grid);
-        const int row = grid.editrow;
-        const int column = grid.editcolumn;
-        filltext(grid.cell(row, column), [&](const QString& shown) { return ViewerValue::cell(grid, row, column, shown); });
+        target_ = edittarget(grid.data());
+        const int row = grid.editrow();
+        const int column = grid.editcolumn();
+        filltext(grid.cell(row, column), [&](const QString& shown) { return ViewerValue::cell(grid.data(), row, column, shown); });
         // Bytes that do not read as text show only a part of the value: typing over them would
         // replace what was never shown. The conversions and Paste still work on them.
-        if (!readsastext(grid, row, column)) {
+        if (!readsastext(grid.data(), row, column)) {
             EditField1->setReadOnly(true);
             StaticText1->show();
         }
@@ -386,15 +386,14 @@ void tableviewereditor1::done(int result) {
 void tableviewereditor1::PushButton1_Action() {
     if (parentwindow && editlistbox == 1) {
         listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
-        if (handback(grid, target_, value_, EditField1->text()) == HandBack::Moved) {
+        if (handback(*grid.change(), target_, value_, EditField1->text()) == HandBack::Moved) {
             // The sheet stays open, so the text can still be copied.
             MsgBox(kMovedMessage, this);
             return;
         }
         listboxcanvaseditcell* field = ContentPage::in(*parentwindow).listbox1editcell();
-        if (field && field->isVisible() && field->parentrow == grid.editrow && field->parentcolumn == grid.editcolumn)
-            field->filltext(grid.cell(grid.editrow, grid.editcolumn));
-        grid.update();
+        if (field && field->isVisible() && field->parentrow == grid.editrow() && field->parentcolumn == grid.editcolumn())
+            field->filltext(grid.cell(grid.editrow(), grid.editcolumn()));
     }
     done(QDialog::Accepted);
 }

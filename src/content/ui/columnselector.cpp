@@ -7,6 +7,7 @@
 #include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -205,7 +206,7 @@ ColumnSelector::ColumnSelector(TableBrowser& window) : QDialog(&window), parentw
     setAutoFillBackground(true);
 
     ListBox1 = new ColumnSelectorList(this);
-    ListBox1->setItemDelegate(new RowPainter(window.mygreenbarcolor, ListBox1));
+    ListBox1->setItemDelegate(new RowPainter(QColor::fromRgb(kGreenBarFill), ListBox1));
     ListBox1->CellClick = [this](int row, int column, int x, int y) { return ListBox1_CellClick(row, column, x, y); };
     ListBox1->DragReorderRows = [this](int position, int parent) { return ListBox1_DragReorderRows(position, parent); };
     Canvas1 = new ClickArea(this, [this] { Canvas1_MouseUp(); });
@@ -227,7 +228,7 @@ ColumnSelector::ColumnSelector(TableBrowser& window) : QDialog(&window), parentw
     // the click that opened it let the button go long before.
     connect(this, &QDialog::finished, this, [this] {
         if (!ContentPage::in(parentwindow_).Canvas521()) return;
-        ContentPage::in(parentwindow_).Canvas521()->pressed = parentlistbox && parentlistbox->limitingfields;
+        ContentPage::in(parentwindow_).Canvas521()->pressed = parentlistbox && parentlistbox->data().limitingfields;
         ContentPage::in(parentwindow_).Canvas521()->update();
     });
     Open();
@@ -277,9 +278,9 @@ void ColumnSelector::keyPressEvent(QKeyEvent* event) {
 
 void ColumnSelector::Open() {
     listboxcanvasClass* grid = ContentPage::in(parentwindow_).Contentlistbox();
-    if (!grid || !grid->myfieldschema) throw NilObjectException("no field schema for the column chooser");
+    if (!grid || !grid->data().myfieldschema) throw NilObjectException("no field schema for the column chooser");
     ListBox1->clear();
-    const std::vector<mysqlFieldClass>& fields = grid->myfieldschema->idxfield;
+    const std::vector<mysqlFieldClass>& fields = grid->data().myfieldschema->idxfield;
     for (size_t i = 1; i < fields.size(); ++i) {
         const mysqlFieldClass& field = fields[i];
         auto* item = new QTreeWidgetItem;
@@ -324,9 +325,8 @@ bool ColumnSelector::ListBox1_DragReorderRows(int newPosition, int parentRow) {
     if (ContentGridEditing* editing = ContentGridEditing::of(parentwindow_)) editing->columnmoved(from, to);
     else {
         ContentPage::in(parentwindow_).setcontentlistboxwasreordered(true);
-        g->lastsortcolumn = -1;
+        g->change()->lastsortcolumn = -1;
     }
-    g->update();
     return false;
 }
 
@@ -341,14 +341,13 @@ void ColumnSelector::Canvas2_MouseUp() {
 void ColumnSelector::PushButton1_Action() {
     listboxcanvasClass* g = parentlistbox;
     if (!g) throw NilObjectException("no grid for the column chooser");
-    if (!g->myfieldschema) throw NilObjectException("no field schema for the column chooser");
-    g->limitingfields = true;
+    if (!g->data().myfieldschema) throw NilObjectException("no field schema for the column chooser");
+    g->change()->limitingfields = true;
     for (int row = ListBox1->rowcount() - 1; row >= 0; --row) {
-        mysqlFieldClass* field = g->myfieldschema->forColumn(row);
+        mysqlFieldClass* field = g->change()->myfieldschema->forColumn(row);
         if (!field) throw OutOfBoundsException("no field for a row of the column chooser");
         field->hide = !checked(row);
     }
-    g->update();
     accept();  // the footer button goes pressed as the chooser closes
 }
 
@@ -375,10 +374,10 @@ ColumnSelector* Canvas521_action(TableBrowser& window) {
 void Canvas522_action(TableBrowser& window) {
     listboxcanvasClass* g = ContentPage::in(window).Contentlistbox();
     if (!g) throw NilObjectException("no content grid");
-    g->limitingfields = false;
-    if (g->columncount > 0 && !g->myfieldschema) throw NilObjectException("no field schema");
-    for (int c = 0; c < g->columncount; ++c) {
-        mysqlFieldClass* field = g->myfieldschema->forColumn(c);
+    g->change()->limitingfields = false;
+    if (g->data().columncount > 0 && !g->data().myfieldschema) throw NilObjectException("no field schema");
+    for (int c = 0; c < g->data().columncount; ++c) {
+        mysqlFieldClass* field = g->change()->myfieldschema->forColumn(c);
         if (!field) throw OutOfBoundsException("no field for a grid column");
         field->hide = false;
     }
@@ -386,7 +385,6 @@ void Canvas522_action(TableBrowser& window) {
         ContentPage::in(window).Canvas521()->pressed = false;
         ContentPage::in(window).Canvas521()->update();
     }
-    g->update();
 }
 
 void bindColumnChooser(TableBrowser& window) {

@@ -146,13 +146,13 @@ void ContentPage::CreateControls() {
     Contentlistbox_ = w_.make<listboxcanvasClass>(content, "Contentlistbox", {0, 100, 836, 435}, AnchorAll);
     Contentlistbox_->setcontentpagelayout();
     w_.setWindowRect(Contentlistbox_, {0, 100, 836, 435});
-    Contentlistbox_->elipsiswidth = 15;
+    Contentlistbox_->change()->elipsiswidth = 15;
     Contentlistbox_->parentwindow = &w_;
     Contentlistbox_->setFocusPolicy(Qt::StrongFocus);
     Contentlistbox_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    Contentlistbox_->editrow = -1;
-    Contentlistbox_->editcolumn = -1;
-    Contentlistbox_->focusrow = -1;
+    Contentlistbox_->seteditrow(-1);
+    Contentlistbox_->seteditcolumn(-1);
+    Contentlistbox_->change()->focusrow = -1;
     listbox1editcell_ = w_.make<listboxcanvaseditcell>(Contentlistbox_, "listbox1editcell", {11, 110, 80, 18}, AnchorLT);
     listbox1editcell_->setcontentpagelayout();
     w_.setWindowRect(listbox1editcell_, {11, 110, 80, 18});
@@ -280,7 +280,7 @@ void ContentPage::windowOpening() {
 }
 
 bool ContentPage::windowClosing() {
-    if (Contentlistbox_->recordwasedited && w_.writeBackRow && !w_.writeBackRow(Contentlistbox_->editrow)) return false;
+    if (Contentlistbox_->data().recordwasedited && w_.writeBackRow && !w_.writeBackRow(Contentlistbox_->editrow())) return false;
     // A content load still running ends on its own; its rows are never delivered to this window.
     contentloader_->forget();
     return true;
@@ -304,7 +304,7 @@ void ContentPage::enableMenuItems() {
     };
     if (w_.currentPage() != 0) return;
     enable(QStringLiteral("EditRevertCurrentCell"), Contentlistbox_->activecell && !Contentlistbox_->activecell->isHidden());
-    enable(QStringLiteral("EditRevertCurrentRow"), Contentlistbox_->editrow != -1);
+    enable(QStringLiteral("EditRevertCurrentRow"), Contentlistbox_->editrow() != -1);
     if (!qstringstatic_->text().isEmpty()) {
         enable(QStringLiteral("FileSaveContentQuerytoclipboard"), true);
         enable(QStringLiteral("FilePlaceContentQueryIntoSpecialQuery"), true);
@@ -341,22 +341,21 @@ QStringList ContentPage::tableNames() const {
 }
 
 void ContentPage::forgetEditPosition() {
-    Contentlistbox_->editrow = -1;
-    Contentlistbox_->editcolumn = -1;
+    Contentlistbox_->seteditrow(-1);
+    Contentlistbox_->seteditcolumn(-1);
 }
 
 void ContentPage::databaseSwitched() {
     listboxcanvasClass& g = *Contentlistbox_;
-    g.lastwhere.clear();
-    g.limitingfields = false;
+    g.change()->lastwhere.clear();
+    g.change()->limitingfields = false;
     Canvas521_->pressed = false;
     Canvas521_->update();
     g.deleteallrows();
     clearallsearchrows();
-    g.editrow = -1;
-    g.editcolumn = -1;
-    g.focusrow = -1;
-    g.update();
+    g.seteditrow(-1);
+    g.seteditcolumn(-1);
+    g.change()->focusrow = -1;
 }
 
 void ContentPage::showAutoLoading(const QString& limit) {
@@ -382,12 +381,11 @@ QString ContentPage::encodingName() const { return Canvas531_->text; }
 
 void ContentPage::resetForTable() {
     listboxcanvasClass& g = *Contentlistbox_;
-    g.lastwhere.clear();
-    g.limitingfields = false;
+    g.change()->lastwhere.clear();
+    g.change()->limitingfields = false;
     Canvas521_->pressed = false;
     Canvas521_->update();
     g.deleteallrows();
-    g.update();
     clearallsearchrows();
 }
 

@@ -35,19 +35,24 @@ bool ContentPage::commitPendingRow() {
     // Ends a cell edit still being typed, so its text is stored before the test below.
     if (QWidget* f = QApplication::focusWidget(); f && f->window() == &w_) f->clearFocus();
     listboxcanvasClass& g = *Contentlistbox_;
-    if (g.recordwasedited) {
+    if (g.data().recordwasedited) {
         if (ContentGridEditing* e = ContentGridEditing::of(w_)) {
             if (!e->commitpendingrow()) return false;
         } else {
-            updaterecord(g.editrow);
-            g.recordwasedited = false;
+            updaterecord(g.editrow());
+            g.change()->recordwasedited = false;
         }
     }
-    g.selected.redim(g.listcount() - 1);
-    for (int r = 0; r < g.listcount(); ++r) g.selected(r) = false;
-    g.selectedrows.redim(0);
-    g.dirtycols.redim(0);
-    g.editrow = g.editcolumn = g.focusrow = -1;
+    {
+        const auto d = g.change();
+        d->selected.redim(g.listcount() - 1);
+        for (int r = 0; r < g.listcount(); ++r) d->selected(r) = false;
+        d->selectedrows.redim(0);
+        d->dirtycols.redim(0);
+        d->focusrow = -1;
+    }
+    g.seteditcolumn(-1);
+    g.seteditrow(-1);
     return true;
 }
 
@@ -57,7 +62,7 @@ bool ContentPage::loadnewtablefieldnames(const QString& table) {
     listboxcanvasClass& g = *Contentlistbox_;
     const FieldSchemaLoad load = loadFieldSchema(w_.mysqldb, table, g.width());
     if (!load.ok) MsgBox(load.errorText, &w_);
-    setUpGridColumns(g, load);
+    setUpGridColumns(*g.change(), load);
     contentprimkeyname_ = load.contentprimkeyname;
     contentprimcolumn_ = load.contentprimcolumn;
     newtableloadedheading_ = load.heading;
@@ -73,7 +78,6 @@ bool ContentPage::loadnewtablefieldnames(const QString& table) {
         for (int i = 0; i < load.heading.size(); ++i)
             fields->addItem(load.heading.at(i), i < load.fieldTypes.size() ? load.fieldTypes.at(i) : QString());
     }
-    g.update();
     return load.ok;
 }
 
@@ -84,7 +88,7 @@ void ContentPage::forgetDatabase() {
     lastSearch_ = {};
     loadingTable_.clear();
     listboxcanvasClass& g = *Contentlistbox_;
-    setUpGridColumns(g, FieldSchemaLoad{});
+    setUpGridColumns(*g.change(), FieldSchemaLoad{});
     contentprimkeyname_.clear();
     contentprimcolumn_.clear();
     newtableloadedheading_.clear();
@@ -103,7 +107,6 @@ void ContentPage::forgetDatabase() {
     resetScrollRange();
     qstringstatic_->setText(QStringLiteral("..."));
     StaticText3_->setText(QStringLiteral("Rows"));
-    g.update();
 }
 
 void ContentPage::PopupMenu1_Change() {
@@ -129,17 +132,16 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
     if (isNoTable(table) || !w_.mysqldb || !contentloader_) return;
     listboxcanvasClass& g = *Contentlistbox_;
     ContentSearch effective = search;
-    if (g.lastwhere == QLatin1String("danger")) {
+    if (g.data().lastwhere == QLatin1String("danger")) {
         // The structure page changed this table: its fields are read again and the old search,
         // built for the old fields, is dropped.
         const bool fieldsRead = loadnewtablefieldnames(table);
-        g.lastwhere.clear();
+        g.change()->lastwhere.clear();
         effective = {};
         if (!fieldsRead) return;
     }
     g.deleteallrows();
     if (contentlistboxwasreordered_) restoreTableColumnOrder();
-    g.update();
     resetScrollRange();
 
     PagingFlags flags{gettingall_, gettinglastk_, limitingrows_};
@@ -157,7 +159,7 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
     if (started.fields.rowCount != fields.rowCount) EditField3_->setText(started.fields.rowCount);
     if (started.fields.start != fields.start) EditField4_->setText(started.fields.start);
     lastSearch_ = effective;
-    g.lastwhere = QString::fromUtf8(effective.where);
+    g.change()->lastwhere = QString::fromUtf8(effective.where);
     qstringstatic_->setText(QString::fromUtf8(started.statement));
 }
 
@@ -168,22 +170,23 @@ void ContentPage::restoreTableColumnOrder() {
     contentlistboxwasreordered_ = false;
     listboxcanvasClass& g = *Contentlistbox_;
     const QStringList& order = newtableloadedheading_;
-    for (int target = 0; target < order.size() && target < g.columncount; ++target) {
+    for (int target = 0; target < order.size() && target < g.data().columncount; ++target) {
         int current = -1;
-        for (int c = target; c < g.columncount && c < g.heading.size(); ++c) {
-            if (g.heading(c).compare(order.at(target), Qt::CaseInsensitive) == 0) {
+        for (int c = target; c < g.data().columncount && c < g.data().heading.size(); ++c) {
+            if (g.data().heading(c).compare(order.at(target), Qt::CaseInsensitive) == 0) {
                 current = c;
                 break;
             }
         }
         if (current > target) g.reorderthecellarray(current, target);
     }
-    g.heading.redim(int(order.size()) - 1);
-    for (int c = 0; c < order.size(); ++c) g.heading(c) = order.at(c);
-    g.columnwidths = newtableloadedcolumns_;
+    const auto d = g.change();
+    d->heading.redim(int(order.size()) - 1);
+    for (int c = 0; c < order.size(); ++c) d->heading(c) = order.at(c);
+    d->columnwidths = newtableloadedcolumns_;
     const QStringList widths = newtableloadedcolumns_.split(QLatin1Char(','));
-    for (int c = 0; c < widths.size() && c < g.columncount; ++c)
-        if (c < g.column.size() && g.column(c)) g.column(c)->widthactual = widths.at(c).trimmed().toInt();
+    for (int c = 0; c < widths.size() && c < d->columncount; ++c)
+        if (c < d->column.size() && d->column(c)) d->column(c)->widthactual = widths.at(c).trimmed().toInt();
     contentprimkeyname_ = newtablecontentprimkeyname_;
     contentprimcolumn_ = newtablecontentprimkeycolumn_;
 }
@@ -202,14 +205,13 @@ void ContentPage::loaded(const ContentResult& result) {
         enableLoadControls(true);
         return;
     }
-    fillGrid(g, result);
+    fillGrid(*g.change(), result);
     StaticText3_->setText(rowCountText(result.rowCount()));
     history_.append(result.query);
     QueryHistoryItems_.append(result.query.text());
     if (result.rowCount() <= kFitRowLimit) fitColumns();
     enableLoadControls(true);
     resetScrollRange();
-    g.update();
 }
 
 void ContentPage::enableLoadControls(bool enabled) {
@@ -222,7 +224,7 @@ void ContentPage::enableLoadControls(bool enabled) {
 void ContentPage::resetScrollRange() {
     listboxcanvasClass& g = *Contentlistbox_;
     if (!ScrollBar1_) return;
-    const int rowHeight = g.defaultrowheight > 0 ? g.defaultrowheight : 18;
+    const int rowHeight = g.data().defaultrowheight > 0 ? g.data().defaultrowheight : 18;
     ScrollBar1_->setValue(0);
     ScrollBar1_->setMaximum(scrollMaximum(g.height(), rowHeight, g.listcount()));
 }
@@ -230,12 +232,12 @@ void ContentPage::resetScrollRange() {
 void ContentPage::fitColumns() {
     listboxcanvasClass& g = *Contentlistbox_;
     const QFontMetrics fm(g.gridfont());
-    for (int c = 0; c < g.columncount; ++c) {
-        const std::shared_ptr<ColumnClass> col = c < g.column.size() ? g.column.at(c) : nullptr;
+    for (int c = 0; c < g.data().columncount; ++c) {
+        const std::shared_ptr<ColumnClass> col = c < g.data().column.size() ? g.data().column.at(c) : nullptr;
         if (!col || !isFittedColumnType(col->type)) continue;
         int widest = 0;
         for (int r = 0; r < g.listcount(); ++r) widest = std::max(widest, fm.horizontalAdvance(g.showncell(r, c)));
-        const QString heading = c < g.heading.size() ? g.heading.at(c) : QString();
+        const QString heading = c < g.data().heading.size() ? g.data().heading.at(c) : QString();
         col->widthactual = fittedColumnWidth(fm.horizontalAdvance(heading), widest);
     }
 }
@@ -257,7 +259,7 @@ void ContentPage::PushButton1_Action() {
     if (!commitPendingRow() || !w_.mysqldb) return;
     ContentSearch search;
     search.rows = searchRows();
-    const WhereText where = buildWhereText(search.rows, *w_.mysqldb, Contentlistbox_->textencoding);
+    const WhereText where = buildWhereText(search.rows, *w_.mysqldb, Contentlistbox_->data().textencoding);
     if (!where) {
         Beep();
         MsgBox(where.error, &w_);
@@ -271,14 +273,14 @@ void ContentPage::PushButton3_Action() {
     if (!commitPendingRow()) return;
     EditField3_->clear();
     EditField4_->clear();
-    Contentlistbox_->lastwhere.clear();
+    Contentlistbox_->change()->lastwhere.clear();
     gettingall_ = true;
     loadrecordset({});
 }
 
 void ContentPage::PushButton5_Action() {
     if (!commitPendingRow()) return;
-    Contentlistbox_->lastwhere.clear();
+    Contentlistbox_->change()->lastwhere.clear();
     gettinglastk_ = true;
     loadrecordset({});
 }
@@ -296,7 +298,7 @@ void ContentPage::Pushbutton6_Action() {
     limitingrows_ = true;
     // The range applies to the whole table; the last search stays for a later refresh, unless
     // the table's structure changed (the load then reads the fields again).
-    const bool danger = Contentlistbox_->lastwhere == QLatin1String("danger");
+    const bool danger = Contentlistbox_->data().lastwhere == QLatin1String("danger");
     const ContentSearch keep = lastSearch_;
     loadrecordset({});
     if (!danger) lastSearch_ = keep;
@@ -311,7 +313,7 @@ void ContentPage::LittleArrows1_Down() {
 }
 
 void ContentPage::Canvas52_action() {
-    if (Contentlistbox_->lastwhere == QLatin1String("danger")) {
+    if (Contentlistbox_->data().lastwhere == QLatin1String("danger")) {
         Beep();
         return;
     }
@@ -327,8 +329,7 @@ void ContentPage::Canvas531_ReceivedPopupSelection(const QString& entry) {
     Canvas531_->listindex = index;
     Canvas531_->update();
     // Only what is shown changes: the store keeps the server's bytes, no statement is sent.
-    Contentlistbox_->textencoding = encoding;
-    Contentlistbox_->update();
+    Contentlistbox_->change()->textencoding = encoding;
 }
 
 void ContentPage::saveQueryToClipboard() { QApplication::clipboard()->setText(qstringstatic_->text()); }
@@ -395,8 +396,8 @@ void attachContentPage(TableBrowser& window) {
     page->attached_ = true;
     TableBrowser* w = &window;
     listboxcanvasClass& g = *page->Contentlistbox_;
-    g.shownvalue = contentShownValue(g);
-    if (!g.textencoding) g.textencoding = encodingByName(page->Canvas531_->text);
+    g.change()->shownvalue = contentShownValue(g.data());
+    if (!g.data().textencoding) g.change()->textencoding = encodingByName(page->Canvas531_->text);
 
     QObject::connect(page->contentloader_, &ContentLoader::loaded, page,
                      [page](const ContentResult& r) { page->loaded(r); });

@@ -29,15 +29,15 @@ void ContentPage::addsummaryrow(SummaryKind kind) {
     const QString label = summaryLabel(kind);
     if (g.cell(n - 1, 0).compare(label, Qt::CaseInsensitive) != 0) {
         const int u = n - 1;
-        g.redimcell(u + 1, std::max(g.columncount - 1, 0));
-        g.lastindex = u;
+        g.redimcell(u + 1, std::max(g.data().columncount - 1, 0));
+        g.setlastindex(u);
         g.addrow(label);
         g.setsummaryrow(u + 1);  // never written, deleted or used as a key
         if (ScrollBar1_) ScrollBar1_->setMaximum(ScrollBar1_->maximum() + 1);
         n = g.listcount();
-        for (int c = 0; c < g.columncount; ++c) {
-            const std::shared_ptr<ColumnClass> col = c < g.column.size() ? g.column.at(c) : nullptr;
-            const QString heading = c < g.heading.size() ? g.heading.at(c) : QString();
+        for (int c = 0; c < g.data().columncount; ++c) {
+            const std::shared_ptr<ColumnClass> col = c < g.data().column.size() ? g.data().column.at(c) : nullptr;
+            const QString heading = c < g.data().heading.size() ? g.data().heading.at(c) : QString();
             if (!col || !takesPartInSummary(col->isnumeric, heading)) continue;
             const double value = summaryValue(
                 kind, n - 1, [&g, c](qsizetype r) { return cellNumber(g, int(r), c); },
@@ -45,16 +45,18 @@ void ContentPage::addsummaryrow(SummaryKind kind) {
             g.setcell(n - 1, c, summaryResultText(value));
         }
     }
-    const int rowHeight = g.defaultrowheight > 0 ? g.defaultrowheight : 18;
+    const int rowHeight = g.data().defaultrowheight > 0 ? g.data().defaultrowheight : 18;
     const double visible = double(g.height() - 16) / rowHeight;
-    if (visible < n) g.scrollposition = int(n - visible + 1);
-    g.selected.redim(n - 1);
-    for (int r = 0; r < n; ++r) g.selected(r) = false;
-    g.selectedrows.redim(0);
-    g.listindex = n - 1;
-    g.selected(n - 1) = true;
+    if (visible < n) g.change()->scrollposition = int(n - visible + 1);
+    {
+        const auto d = g.change();
+        d->selected.redim(n - 1);
+        for (int r = 0; r < n; ++r) d->selected(r) = false;
+        d->selectedrows.redim(0);
+        d->listindex = n - 1;
+        d->selected(n - 1) = true;
+    }
     if (ScrollBar1_) ScrollBar1_->setValue(ScrollBar1_->maximum());
-    g.repaint();
 }
 
 void ContentPage::bindSummaries() {

@@ -35,7 +35,7 @@ void ContentPage::offerDistinctValues(int row) {
     ProgressWheel1_->show();
     ProgressWheel1_->repaint();
     const DistinctValues offer =
-        fetchDistinctValues(*w_.mysqldb, PopupMenu1_->currentText(), field, Contentlistbox_->textencoding);
+        fetchDistinctValues(*w_.mysqldb, PopupMenu1_->currentText(), field, Contentlistbox_->data().textencoding);
     ProgressWheel1_->setVisible(contentloader_ && contentloader_->isLoading());
     if (!offer.offered) return;
     QStringList items;

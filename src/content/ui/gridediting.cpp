@@ -61,8 +61,8 @@ void ContentGridEditing::capturekeys(int row) {
     listboxcanvasClass* g = grid();
     // An entered row with unsaved edits keeps the key it had before them: an edited key cell
     // must still find the row by the value the table holds.
-    if (row == g->editrow && g->recordwasedited && !ContentPage::in(w_).addingarecord()) return;
-    const CapturedKey captured = capturekey(*g, row, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn());
+    if (row == g->editrow() && g->data().recordwasedited && !ContentPage::in(w_).addingarecord()) return;
+    const CapturedKey captured = capturekey(g->data(), row, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn());
     rowkey_ = captured.key;
     if (!captured.ok) rowkey_.values.clear();  // not a key that could find the row
     enteredrow_ = g->rowidentity(row);
@@ -77,7 +77,7 @@ void ContentGridEditing::setpkeytexts(int row) {
 }
 
 void ContentGridEditing::takecopy(int row) {
-    reversion_ = row >= 0 ? takereversion(*grid(), row) : ReversionRow{};
+    reversion_ = row >= 0 ? takereversion(grid()->data(), row) : ReversionRow{};
     writtenfields_.clear();
 }
 
@@ -86,22 +86,21 @@ bool ContentGridEditing::revertcell(int column) {
     if (reversion_.empty() || column < 0 || size_t(column) >= reversion_.cells.size()) return false;
     const int row = g->rowwithidentity(reversion_.row);
     if (row < 0) return false;
-    restorecell(*g, row, column, reversion_.cells[size_t(column)]);
-    const int at = g->dirtycols.indexOf(column, 1);
-    if (column < g->heading.size() && writtenfields_.contains(g->heading(column), Qt::CaseInsensitive)) {
+    restorecell(*g->change(), row, column, reversion_.cells[size_t(column)]);
+    const int at = g->data().dirtycols.indexOf(column, 1);
+    if (column < g->data().heading.size() && writtenfields_.contains(g->data().heading(column), Qt::CaseInsensitive)) {
         // The table has the newer value: the old one has to be written back.
-        if (at < 0) g->dirtycols.append(column);
-        g->recordwasedited = true;
+        if (at < 0) g->change()->dirtycols.append(column);
+        g->change()->recordwasedited = true;
     } else if (at >= 0) {
         // The table still holds the value put back: nothing to write for it.
-        g->dirtycols.remove(at);
+        g->change()->dirtycols.remove(at);
     }
     listboxcanvaseditcell* field = editfield();
     if (field->isVisible() && field->parentrow == row && field->parentcolumn == column) {
         field->filltext(g->cell(row, column));
         field->selectAll();
     }
-    g->update();
     return true;
 }
 
@@ -110,16 +109,15 @@ bool ContentGridEditing::revertrow() {
     if (reversion_.empty()) return false;
     const int row = g->rowwithidentity(reversion_.row);
     if (row < 0) return false;
-    g->dirtycols.redim(0);
-    g->recordwasedited = false;
+    g->change()->dirtycols.redim(0);
+    g->change()->recordwasedited = false;
     for (size_t c = 0; c < reversion_.cells.size() && int(c) <= g->cellcolumnubound(); ++c) {
-        restorecell(*g, row, int(c), reversion_.cells[c]);
-        if (int(c) < g->heading.size() && writtenfields_.contains(g->heading(int(c)), Qt::CaseInsensitive)) {
-            g->dirtycols.append(int(c));
-            g->recordwasedited = true;
+        restorecell(*g->change(), row, int(c), reversion_.cells[c]);
+        if (int(c) < g->data().heading.size() && writtenfields_.contains(g->data().heading(int(c)), Qt::CaseInsensitive)) {
+            g->change()->dirtycols.append(int(c));
+            g->change()->recordwasedited = true;
         }
     }
-    g->update();
     return true;
 }
 
@@ -137,10 +135,10 @@ void ContentGridEditing::Contentlistbox_Open() {
     listboxcanvasClass* g = grid();
     g->parentwindow = &w_;
     g->activecell = editfield();
-    g->editrow = -1;
-    g->editcolumn = -1;
-    g->focusrow = -1;
-    g->lastsortcolumn = -1;
+    g->seteditrow(-1);
+    g->seteditcolumn(-1);
+    g->change()->focusrow = -1;
+    g->change()->lastsortcolumn = -1;
     g->measuretheelipsis();
 }
 
@@ -156,7 +154,7 @@ void ContentGridEditing::guardeditfield(int row, int column) {
     bool faithful = !g->issummaryrow(row);
     const QString text = g->cell(row, column);
     if (faithful && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))) faithful = false;
-    if (faithful) faithful = typingkeepsbytes(*g, row, column);
+    if (faithful) faithful = typingkeepsbytes(g->data(), row, column);
     editfield()->setReadOnly(!faithful);
 }
 
@@ -165,10 +163,10 @@ void ContentGridEditing::Contentlistbox_CellGotFocus(int row, int column) {
         listboxcanvasClass* g = grid();
         listboxcanvaseditcell* field = editfield();
         field->setSelection(0, int(field->text().size()));
-        if (row != g->focusrow) capturekeys(row);
-        g->editrow = row;
-        g->editcolumn = column;
-        g->focusrow = row;
+        if (row != g->data().focusrow) capturekeys(row);
+        g->seteditrow(row);
+        g->seteditcolumn(column);
+        g->change()->focusrow = row;
         enteredrow_ = g->rowidentity(row);
         guardeditfield(row, column);
     }, &w_);
@@ -176,12 +174,12 @@ void ContentGridEditing::Contentlistbox_CellGotFocus(int row, int column) {
 
 void ContentGridEditing::Contentlistbox_CellTextChange(int, int column) {
     listboxcanvasClass* g = grid();
-    g->recordwasedited = true;
-    if (g->dirtycols.indexOf(column, 1) < 0) g->dirtycols.append(column);
+    g->change()->recordwasedited = true;
+    if (g->data().dirtycols.indexOf(column, 1) < 0) g->change()->dirtycols.append(column);
 }
 
 void ContentGridEditing::Contentlistbox_CellLostFocus(int, int) {
-    grid()->focusrow = -1;
+    grid()->change()->focusrow = -1;
     if (ContentPage::in(w_).listbox1editcell()) ContentPage::in(w_).listbox1editcell()->setReadOnly(false);
 }
 
@@ -193,60 +191,58 @@ bool ContentGridEditing::Contentlistbox_CellKeyDown(int row, int column, const Q
         if (k == QChar(9)) {
             consumed = true;
             int next = -1;
-            for (int c = column + 1; c < g->columncount; ++c)
-                if (g->shown(c)) {
+            for (int c = column + 1; c < g->data().columncount; ++c)
+                if (g->data().shown(c)) {
                     next = c;
                     break;
                 }
             if (next >= 0) {
                 g->editcell(row, next);
-                if (g->rightcolumn <= next && g->rightwide && ContentPage::in(w_).ScrollBar2()) {
+                if (g->data().rightcolumn <= next && g->data().rightwide && ContentPage::in(w_).ScrollBar2()) {
                     ContentPage::in(w_).ScrollBar2()->setValue(ContentPage::in(w_).ScrollBar2()->value() + 1);
                     g->editcell(row, next);
                 }
                 return;
             }
             // Tab on the last column leaves the row.
-            g->listindex = -1;
+            g->setlistindex(-1);
             clearfocus();
             if (!commitrow(row)) {
                 g->editcell(row, column);  // the edit stays pending: back into the cell
                 return;
             }
             if (ContentPage::in(w_).ScrollBar2()) ContentPage::in(w_).ScrollBar2()->setValue(0);
-            g->update();
             return;
         }
         if (k == QChar(3)) {
             consumed = true;
-            g->listindex = -1;
+            g->setlistindex(-1);
             clearfocus();
-            if (!commitrow(g->editrow)) {
+            if (!commitrow(g->editrow())) {
                 g->editcell(row, column);
                 return;
             }
-            g->editrow = -1;
-            g->editcolumn = -1;
-            g->focusrow = -1;
+            g->seteditrow(-1);
+            g->seteditcolumn(-1);
+            g->change()->focusrow = -1;
             return;
         }
         if (k == QChar(13)) {
             consumed = true;
             clearfocus();
-            if (!commitrow(g->editrow)) {
+            if (!commitrow(g->editrow())) {
                 g->editcell(row, column);
                 return;
             }
             if (row < g->listcount() - 1 && !g->issummaryrow(row + 1)) {
                 QScrollBar* bar = ContentPage::in(w_).ScrollBar1();
-                if (bar && g->height() - 18 < (g->editrow - g->scrollposition + 1) * g->defaultrowheight + kHeadingBand &&
+                if (bar && g->height() - 18 < (g->editrow() - g->data().scrollposition + 1) * g->data().defaultrowheight + kHeadingBand &&
                     bar->value() < bar->maximum())
                     bar->setValue(bar->value() + 1);
-                clearselection(*g);
-                selectrow(*g, row + 1);
-                g->editrow = row;
-                g->editcolumn = column;
-                g->update();
+                clearselection(*g->change());
+                selectrow(*g->change(), row + 1);
+                g->seteditrow(row);
+                g->seteditcolumn(column);
                 takecopy(row + 1);
                 g->editcell(row + 1, column);
             }
@@ -254,22 +250,22 @@ bool ContentGridEditing::Contentlistbox_CellKeyDown(int row, int column, const Q
         }
         // Any other key counts as an edit of the row; only the columns whose text changed are
         // written.
-        g->recordwasedited = true;
+        g->change()->recordwasedited = true;
     }, &w_);
     return consumed;
 }
 
 bool ContentGridEditing::commitrow(qint32 row) {
     listboxcanvasClass* g = grid();
-    if (g->recordwasedited) {
+    if (g->data().recordwasedited) {
         if (!updaterecord(row)) return false;
-        g->recordwasedited = false;
+        g->change()->recordwasedited = false;
     }
-    g->dirtycols.redim(0);
+    g->change()->dirtycols.redim(0);
     return true;
 }
 
-bool ContentGridEditing::commitpendingrow() { return commitrow(grid()->editrow); }
+bool ContentGridEditing::commitpendingrow() { return commitrow(grid()->editrow()); }
 
 // ---- Keys of the grid itself -----------------------------------------------------------------------
 
@@ -283,22 +279,20 @@ bool ContentGridEditing::Contentlistbox_KeyDown(const QString& key) {
 
 void ContentGridEditing::ScrollBar1_ValueChanged() {
     listboxcanvasClass* g = grid();
-    g->scrollposition = ContentPage::in(w_).ScrollBar1()->value();
-    g->update();
+    g->change()->scrollposition = ContentPage::in(w_).ScrollBar1()->value();
 }
 
 void ContentGridEditing::ScrollBar2_ValueChanged() {
     listboxcanvasClass* g = grid();
-    g->scrollpositionX = ContentPage::in(w_).ScrollBar2()->value();
-    g->update();
+    g->change()->scrollpositionX = ContentPage::in(w_).ScrollBar2()->value();
 }
 
 void ContentGridEditing::recalibratescrollbar(int rowcount) {
     listboxcanvasClass* g = grid();
-    if (!ContentPage::in(w_).ScrollBar1() || g->defaultrowheight <= 0) return;
+    if (!ContentPage::in(w_).ScrollBar1() || g->data().defaultrowheight <= 0) return;
     // The bar keeps its value within its range: a value beyond the new maximum comes back to it,
     // and its change handler moves the grid.
-    ContentPage::in(w_).ScrollBar1()->setMaximum(scrollMaximum(g->height(), g->defaultrowheight, rowcount));
+    ContentPage::in(w_).ScrollBar1()->setMaximum(scrollMaximum(g->height(), g->data().defaultrowheight, rowcount));
 }
 
 // ---- Rows that move --------------------------------------------------------------------------------
@@ -307,10 +301,10 @@ ContentGridEditing::RowPlaces ContentGridEditing::rememberplaces() const {
     listboxcanvasClass* g = grid();
     RowPlaces places;
     const int n = g->listcount();
-    if (g->editrow >= 0 && g->editrow < n) places.edit = g->rowidentity(g->editrow);
-    if (g->listindex >= 0 && g->listindex < n) places.current = g->rowidentity(g->listindex);
-    for (int i = 1; i <= g->selectedrows.ubound(); ++i) {
-        const int r = g->selectedrows(i);
+    if (g->editrow() >= 0 && g->editrow() < n) places.edit = g->rowidentity(g->editrow());
+    if (g->listindex() >= 0 && g->listindex() < n) places.current = g->rowidentity(g->listindex());
+    for (int i = 1; i <= g->data().selectedrows.ubound(); ++i) {
+        const int r = g->data().selectedrows(i);
         if (r >= 0 && r < n) places.selection.push_back(g->rowidentity(r));
     }
     return places;
@@ -319,17 +313,17 @@ ContentGridEditing::RowPlaces ContentGridEditing::rememberplaces() const {
 void ContentGridEditing::restoreplaces(const RowPlaces& places) {
     listboxcanvasClass* g = grid();
     if (places.edit.generation != 0) {
-        g->editrow = g->rowwithidentity(places.edit);
-        if (g->editrow < 0) {
-            g->editcolumn = -1;
+        g->seteditrow(g->rowwithidentity(places.edit));
+        if (g->editrow() < 0) {
+            g->seteditcolumn(-1);
             takecopy(-1);
         }
     }
-    if (places.current.generation != 0) g->listindex = g->rowwithidentity(places.current);
-    clearselection(*g);
+    if (places.current.generation != 0) g->setlistindex(g->rowwithidentity(places.current));
+    clearselection(*g->change());
     for (const CellMatrix::RowIdentity& id : places.selection) {
         const int r = g->rowwithidentity(id);
-        if (r >= 0) selectrow(*g, r);
+        if (r >= 0) selectrow(*g->change(), r);
     }
 }
 

@@ -153,6 +153,12 @@ private:
     QTimer autoscroll_;
     QPoint lastdrag_;
     QPoint lastpress_;  // where a pop-up menu opens
+    // Where the press that a drag continues was: startx and starty follow a column divider or a
+    // moved heading, verystartx stays where the press on a heading was, so a release there is a
+    // click that sorts.
+    qint32 startx = 0;
+    qint32 starty = 0;
+    qint32 verystartx = 0;
     bool resizing_ = false;  // a column divider is being dragged
     qint64 lastpacedstep_ = 0;
     bool dragging_ = false;

@@ -44,7 +44,7 @@ bool ContentGridEditing::Contentlistbox_MouseDown(int x, int y) {
         listboxcanvasClass* g = grid();
         if (y < kHeadingBand) {
             answer = pressonheading(x, y);
-        } else if (y > kHeadingBand && y < (g->listcount() - g->scrollposition) * g->defaultrowheight + kHeadingBand &&
+        } else if (y > kHeadingBand && y < (g->listcount() - g->data().scrollposition) * g->data().defaultrowheight + kHeadingBand &&
                    x < g->width()) {
             answer = pressonrows(x, y);
         } else {
@@ -56,7 +56,7 @@ bool ContentGridEditing::Contentlistbox_MouseDown(int x, int y) {
 
 bool ContentGridEditing::pressonrows(int x, int y) {
     listboxcanvasClass* g = grid();
-    const int r = rowunder(*g, y);
+    const int r = rowunder(g->data(), y);
     const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
     if (keys & Qt::ShiftModifier) {
         if (editfield()->isVisible()) {
@@ -64,10 +64,9 @@ bool ContentGridEditing::pressonrows(int x, int y) {
             return false;
         }
         // Without an entered row of the grid there is no anchor: the pressed row alone.
-        const int anchor = g->editrow >= 0 && g->editrow < g->listcount() ? g->editrow : r;
-        clearselection(*g);
-        selectrange(*g, anchor, r);
-        g->update();
+        const int anchor = g->editrow() >= 0 && g->editrow() < g->listcount() ? g->editrow() : r;
+        clearselection(*g->change());
+        selectrange(*g->change(), anchor, r);
         return false;
     }
     if (keys & (Qt::ControlModifier | Qt::MetaModifier)) {
@@ -75,47 +74,43 @@ bool ContentGridEditing::pressonrows(int x, int y) {
             Beep();
             return false;
         }
-        if (r <= g->selected.ubound() && g->selected(r)) unselectrow(*g, r);
-        else selectrow(*g, r);
-        g->update();
+        if (r <= g->data().selected.ubound() && g->data().selected(r)) unselectrow(*g->change(), r);
+        else selectrow(*g->change(), r);
         return false;
     }
 
-    g->DRAGGINGTOSELECT = true;
-    const bool leaving = r != g->editrow;
+    g->change()->DRAGGINGTOSELECT = true;
+    const bool leaving = r != g->editrow();
     // Leaving the entered row writes it back first; while that fails the row stays entered.
     if (leaving && !commitpendingrow()) {
-        g->update();
         return false;
     }
-    clearselection(*g);
-    w_.verystartx = x;
-    w_.startx = x;
-    w_.starty = y;
-    g->draggedtorow = -1;
-    g->draggedtocolumn = -1;
-    g->justdragged = false;
+    clearselection(*g->change());
+    verystartx = x;
+    startx = x;
+    starty = y;
+    g->change()->draggedtorow = -1;
+    g->change()->draggedtocolumn = -1;
+    g->change()->justdragged = false;
     if (leaving) {
-        g->dirtycols.redim(0);
-        g->editrow = r;
+        g->change()->dirtycols.redim(0);
+        g->seteditrow(r);
         takecopy(r);
     }
-    selectrow(*g, r);
+    selectrow(*g->change(), r);
     capturekeys(r);
     dragging_ = true;
 
-    const ColumnHit hit = columnunder(*g, x);
+    const ColumnHit hit = columnunder(g->data(), x);
     if (hit.column >= 0) {
-        g->editcolumn = hit.column;
+        g->seteditcolumn(hit.column);
         if (isEnumColumn(*g, hit.column)) {
-            g->update();
             if (hit.right - 11 < x && x < hit.right) {
                 lastpress_ = {x, y};
-                enummenu(g->editrow, g->editcolumn);
+                enummenu(g->editrow(), g->editcolumn());
             }
         }
     }
-    g->update();
     return true;
 }
 
@@ -123,30 +118,28 @@ void ContentGridEditing::pressbelowrows() {
     listboxcanvasClass* g = grid();
     clearfocus();
     if (!commitpendingrow()) {
-        g->update();
         return;
     }
-    clearselection(*g);
-    g->dirtycols.redim(0);
-    g->editrow = -1;
-    g->editcolumn = -1;
-    g->draggedtorow = -1;
-    g->draggedtocolumn = -1;
+    clearselection(*g->change());
+    g->change()->dirtycols.redim(0);
+    g->seteditrow(-1);
+    g->seteditcolumn(-1);
+    g->change()->draggedtorow = -1;
+    g->change()->draggedtocolumn = -1;
     takecopy(-1);
-    g->justdragged = false;
-    g->update();
+    g->change()->justdragged = false;
 }
 
 bool ContentGridEditing::pressonheading(int x, int y) {
     listboxcanvasClass* g = grid();
-    g->reordercollandloc = -1;
+    g->change()->reordercollandloc = -1;
     ContentPage::in(w_).setmousedownclicks(qint32(Ticks()));
-    const HeadingHit hit = headingunder(*g, x);
+    const HeadingHit hit = headingunder(g->data(), x);
     if (hit.kind == HeadingHit::Divider) {
-        w_.startx = x;
-        w_.starty = y;
-        g->oncolumndivider = true;
-        g->resizecolumn = hit.column;
+        startx = x;
+        starty = y;
+        g->change()->oncolumndivider = true;
+        g->change()->resizecolumn = hit.column;
         return true;
     }
     if (hit.kind == HeadingHit::Heading) {
@@ -155,12 +148,12 @@ bool ContentGridEditing::pressonheading(int x, int y) {
             hidecolumnmenu(hit.column);
             return false;
         }
-        w_.verystartx = x;
-        w_.startx = x;
-        w_.starty = y;
-        g->editcolumn = hit.column;
-        g->resizecolumn = hit.column;
-        g->oncolumnheader = true;
+        verystartx = x;
+        startx = x;
+        starty = y;
+        g->seteditcolumn(hit.column);
+        g->change()->resizecolumn = hit.column;
+        g->change()->oncolumnheader = true;
         return true;
     }
     return false;
@@ -168,8 +161,8 @@ bool ContentGridEditing::pressonheading(int x, int y) {
 
 void ContentGridEditing::enummenu(int row, int column) {
     listboxcanvasClass* g = grid();
-    if (!g->myfieldschema) throw NilObjectException("no field schema");
-    const mysqlFieldClass* field = g->myfieldschema->forColumn(column);
+    if (!g->data().myfieldschema) throw NilObjectException("no field schema");
+    const mysqlFieldClass* field = g->data().myfieldschema->forColumn(column);
     if (!field) throw OutOfBoundsException("no field for the column");
     std::optional<QStringList> values = enumValues(field->length);
     if (!values && w_.mysqldb) {
@@ -187,13 +180,12 @@ void ContentGridEditing::enummenu(int row, int column) {
     QAction* chosen = menu.exec(g->mapToGlobal(lastpress_));
     if (!chosen) return;
     g->setcell(row, column, chosen->data().toString());
-    if (g->dirtycols.indexOf(column, 1) < 0) g->dirtycols.append(column);
-    g->recordwasedited = true;
-    g->update();
+    if (g->data().dirtycols.indexOf(column, 1) < 0) g->change()->dirtycols.append(column);
+    g->change()->recordwasedited = true;
     // The chosen value is written at once, with any other edit of the row.
     if (updaterecord(row)) {
-        g->recordwasedited = false;
-        g->dirtycols.redim(0);
+        g->change()->recordwasedited = false;
+        g->change()->dirtycols.redim(0);
     }
 }
 
@@ -202,11 +194,10 @@ void ContentGridEditing::hidecolumnmenu(int column) {
     QMenu menu(g);
     QAction* hide = menu.addAction(QStringLiteral("Hide Column"));
     if (menu.exec(g->mapToGlobal(lastpress_)) != hide) return;
-    if (!g->myfieldschema) throw NilObjectException("no field schema");
-    mysqlFieldClass* field = g->myfieldschema->forColumn(column);
+    if (!g->data().myfieldschema) throw NilObjectException("no field schema");
+    mysqlFieldClass* field = g->change()->myfieldschema->forColumn(column);
     if (!field) throw OutOfBoundsException("no field for the column");
     field->hide = true;
-    g->update();
 }
 
 // ---- Drag ------------------------------------------------------------------------------------------
@@ -214,41 +205,40 @@ void ContentGridEditing::hidecolumnmenu(int column) {
 void ContentGridEditing::Contentlistbox_MouseDrag(int x, int y) {
     guarded(QStringLiteral("contentlistboxmousedrag"), [&] {
         listboxcanvasClass* g = grid();
-        if (g->oncolumndivider) {
+        if (g->data().oncolumndivider) {
             resizing_ = true;
-            ColumnClass& record = g->columnrecord(g->resizecolumn);
-            record.widthactual = resizedwidth(record.widthactual, x - w_.startx);
-            g->update();
-            w_.startx = x;
+            const auto d = g->change();
+            ColumnClass& record = d->columnrecord(d->resizecolumn);
+            record.widthactual = resizedwidth(record.widthactual, x - startx);
+            startx = x;
             return;
         }
-        if (g->oncolumnheader) {
+        if (g->data().oncolumnheader) {
             if (Ticks() - ContentPage::in(w_).mousedownclicks() <= 20) return;
-            g->reorderingacol = true;
-            g->reordercolumn = g->resizecolumn;
-            g->reordercoldelta = x - w_.startx;
-            const ColumnHit hit = columnunder(*g, x);
-            if (hit.column >= 0) g->reordercollandloc = hit.column;
+            g->change()->reorderingacol = true;
+            g->change()->reordercolumn = g->data().resizecolumn;
+            g->change()->reordercoldelta = x - startx;
+            const ColumnHit hit = columnunder(g->data(), x);
+            if (hit.column >= 0) g->change()->reordercollandloc = hit.column;
             g->setCursor(Qt::ClosedHandCursor);
-            g->update();
             return;
         }
-        if (g->DRAGGINGTOSELECT) dragselect(x, y);
+        if (g->data().DRAGGINGTOSELECT) dragselect(x, y);
     }, &w_);
 }
 
 void ContentGridEditing::dragselect(int x, int y) {
     listboxcanvasClass* g = grid();
     lastdrag_ = {x, y};
-    if (!(std::abs(x - w_.startx) > 5 && std::abs(y - w_.starty) > 5 && Ticks() - ContentPage::in(w_).mousedownclicks() > 20)) return;
-    g->justdragged = true;
+    if (!(std::abs(x - startx) > 5 && std::abs(y - starty) > 5 && Ticks() - ContentPage::in(w_).mousedownclicks() > 20)) return;
+    g->change()->justdragged = true;
     // The block's far corner stays on the grid's rows, so its readers never meet a row that
     // does not exist.
     const int n = g->listcount();
-    g->draggedtorow = n > 0 ? std::clamp(rowunder(*g, y), 0, n - 1) : -1;
-    const ColumnHit hit = columnunder(*g, x);
-    if (hit.column >= 0) g->draggedtocolumn = hit.column;
-    const AutoscrollStep step = autoscrollstep(y, g->height(), g->defaultrowheight, g->scrollposition, n);
+    g->change()->draggedtorow = n > 0 ? std::clamp(rowunder(g->data(), y), 0, n - 1) : -1;
+    const ColumnHit hit = columnunder(g->data(), x);
+    if (hit.column >= 0) g->change()->draggedtocolumn = hit.column;
+    const AutoscrollStep step = autoscrollstep(y, g->height(), g->data().defaultrowheight, g->data().scrollposition, n);
     if (step.outside) {
         // Near the grid the rows move at most five steps a second.
         const qint64 now = Ticks();
@@ -260,7 +250,6 @@ void ContentGridEditing::dragselect(int x, int y) {
     } else {
         autoscroll_.stop();
     }
-    g->update();
 }
 
 void ContentGridEditing::autoscrolltick() {
@@ -277,9 +266,9 @@ void ContentGridEditing::Contentlistbox_MouseMove(int x, int y) {
         g->unsetCursor();
         return;
     }
-    if (g->column.empty() || g->scrollpositionX < 0) return;
+    if (g->data().column.empty() || g->data().scrollpositionX < 0) return;
     // Over a divider the pointer shows that the column can be resized.
-    if (headingunder(*g, x).kind == HeadingHit::Divider) g->setCursor(Qt::SplitHCursor);
+    if (headingunder(g->data(), x).kind == HeadingHit::Divider) g->setCursor(Qt::SplitHCursor);
     else g->unsetCursor();
 }
 
@@ -290,11 +279,11 @@ void ContentGridEditing::Contentlistbox_MouseUp(int x, int y) {
     dragging_ = false;
     guarded(QStringLiteral("tablebrowsermouseup"), [&] {
         listboxcanvasClass* g = grid();
-        if (w_.starty <= kHeadingBand) {
+        if (starty <= kHeadingBand) {
             // Only a press on a heading sorts; the end of a divider drag never does.
-            if (g->oncolumnheader && std::abs(w_.verystartx - x) < 3) headingclick();
-            else if (g->reorderingacol) endcolumnmove();
-        } else if (isdoubleclick(Ticks(), g->startclick, g->dclickx, g->dclicky, x, y)) {
+            if (g->data().oncolumnheader && std::abs(verystartx - x) < 3) headingclick();
+            else if (g->data().reorderingacol) endcolumnmove();
+        } else if (isdoubleclick(Ticks(), g->data().startclick, g->data().dclickx, g->data().dclicky, x, y)) {
             doubleclick();
         } else if (!singleclick(x, y)) {
             return;
@@ -306,9 +295,9 @@ void ContentGridEditing::Contentlistbox_MouseUp(int x, int y) {
 void ContentGridEditing::commonend() {
     listboxcanvasClass* g = grid();
     resizing_ = false;
-    g->reorderingacol = false;
-    g->oncolumnheader = false;
-    g->oncolumndivider = false;
+    g->change()->reorderingacol = false;
+    g->change()->oncolumnheader = false;
+    g->change()->oncolumndivider = false;
     g->unsetCursor();
 }
 
@@ -317,23 +306,23 @@ void ContentGridEditing::headingclick() {
     // A sort moves the rows; an edit still pending would not know its row any more.
     if (!commitpendingrow()) return;
     showbusy(true);
-    g->reorderingacol = false;
-    const int c = g->resizecolumn;
-    if (!g->myfieldschema) throw NilObjectException("no field schema");
-    const mysqlFieldClass* field = g->myfieldschema->forColumn(c);
+    g->change()->reorderingacol = false;
+    const int c = g->data().resizecolumn;
+    if (!g->data().myfieldschema) throw NilObjectException("no field schema");
+    const mysqlFieldClass* field = g->data().myfieldschema->forColumn(c);
     if (!field) throw OutOfBoundsException("no field for the column");
     const RowPlaces places = rememberplaces();
-    if (c == g->lastsortcolumn) {
-        if (g->lastsortdirection.compare(QLatin1StringView("A"), Qt::CaseInsensitive) == 0) {
-            g->lastsortdirection = QStringLiteral("D");
+    if (c == g->data().lastsortcolumn) {
+        if (g->data().lastsortdirection.compare(QLatin1StringView("A"), Qt::CaseInsensitive) == 0) {
+            g->change()->lastsortdirection = QStringLiteral("D");
             g->sortRecordsetDesc(c, field->isnumeric);
         } else {
-            g->lastsortdirection = QStringLiteral("A");
+            g->change()->lastsortdirection = QStringLiteral("A");
             g->sortRecordsetAsc(c, field->isnumeric);
         }
     } else {
-        g->lastsortcolumn = c;
-        g->lastsortdirection = QStringLiteral("A");
+        g->change()->lastsortcolumn = c;
+        g->change()->lastsortdirection = QStringLiteral("A");
         g->sortRecordsetAsc(c, field->isnumeric);
     }
     // The entered row, the current row and the selection stay with their rows.
@@ -343,10 +332,10 @@ void ContentGridEditing::headingclick() {
 
 void ContentGridEditing::endcolumnmove() {
     listboxcanvasClass* g = grid();
-    g->reorderingacol = false;
-    if (g->reordercollandloc < 0) return;
-    const int from = g->reordercolumn;
-    const int to = g->reordercollandloc;
+    g->change()->reorderingacol = false;
+    if (g->data().reordercollandloc < 0) return;
+    const int from = g->data().reordercolumn;
+    const int to = g->data().reordercollandloc;
     if (!g->reorderthecellarray(from, to)) return;
     if (from == to) return;
     columnmoved(from, to);
@@ -360,31 +349,31 @@ void ContentGridEditing::columnmoved(int from, int to) {
     if (!page.contentprimcolumn().isEmpty()) page.setcontentprimkey(page.contentprimkeyname(), columns.join(QLatin1Char(',')));
     // A pending edit keeps its cells: the grid moves dirtycols with them, and the entered cell
     // and the row's copy follow too.
-    if (g->editcolumn >= 0) g->editcolumn = listboxcanvasData::movedcolumnnumber(g->editcolumn, from, to);
+    if (g->editcolumn() >= 0) g->seteditcolumn(listboxcanvasData::movedcolumnnumber(g->editcolumn(), from, to));
     movereversioncolumn(reversion_, from, to);
     ContentPage::in(w_).setcontentlistboxwasreordered(true);
-    g->lastsortcolumn = -1;
+    g->change()->lastsortcolumn = -1;
 }
 
 void ContentGridEditing::doubleclick() {
     listboxcanvasClass* g = grid();
-    if (g->editrow == -1 || g->editcolumn == -1) return;
+    if (g->editrow() == -1 || g->editcolumn() == -1) return;
     // The summary row is no row of the table.
-    if (g->issummaryrow(g->editrow)) return;
-    const QString text = g->cell(g->editrow, g->editcolumn);
-    const int width = g->columnrecord(g->editcolumn).widthactual;
-    const mysqlFieldClass* field = g->myfieldschema ? g->myfieldschema->forColumn(g->editcolumn) : nullptr;
+    if (g->issummaryrow(g->editrow())) return;
+    const QString text = g->cell(g->editrow(), g->editcolumn());
+    const int width = g->columnrecord(g->editcolumn()).widthactual;
+    const mysqlFieldClass* field = g->data().myfieldschema ? g->data().myfieldschema->forColumn(g->editcolumn()) : nullptr;
     if (editsinplace(text, width, field ? field->type : QString())) {
-        g->editcell(g->editrow, g->editcolumn);
+        g->editcell(g->editrow(), g->editcolumn());
         editfield()->setUseFocusRing(false);
         return;
     }
-    capturekeys(g->editrow);
+    capturekeys(g->editrow());
     Module1::pwindow = &w_;
     if (openCellValueWindow) {
         openCellValueWindow();
     } else if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        g->editcell(g->editrow, g->editcolumn);
+        g->editcell(g->editrow(), g->editcolumn());
         editfield()->setUseFocusRing(false);
     } else {
         Beep();
@@ -393,20 +382,20 @@ void ContentGridEditing::doubleclick() {
 
 bool ContentGridEditing::singleclick(int x, int y) {
     listboxcanvasClass* g = grid();
-    const int r = rowunder(*g, y);
+    const int r = rowunder(g->data(), y);
     if (r > g->listcount() - 1) {
-        g->listindex = -1;
+        g->setlistindex(-1);
         clearfocus();
         return false;
     }
     g->setFocus(Qt::MouseFocusReason);
-    g->startclick = qint32(Ticks());
-    g->dclickx = x;
-    g->dclicky = y;
-    if (!g->justdragged) {
+    g->change()->startclick = qint32(Ticks());
+    g->change()->dclickx = x;
+    g->change()->dclicky = y;
+    if (!g->data().justdragged) {
         clearfocus();
         g->setFocus(Qt::MouseFocusReason);
-        g->listindex = g->editrow;
+        g->setlistindex(g->editrow());
     }
     return true;
 }

@@ -66,9 +66,9 @@ bool ContentGridEditing::updateexisting(qint32 row) {
     if (names.isEmpty()) key = RowKey{};
     else if (key.names != names) key = RowKey{names, {}};  // no key was taken for this table
     QStringList fields;
-    for (int i = 1; i <= g->dirtycols.ubound(); ++i)
-        if (g->dirtycols(i) >= 0 && g->dirtycols(i) < g->heading.size()) fields << g->heading(g->dirtycols(i));
-    const RowWriteOutcome outcome = updatecontentrow(*w_.mysqldb, *g, row, tablename(), key);
+    for (int i = 1; i <= g->data().dirtycols.ubound(); ++i)
+        if (g->data().dirtycols(i) >= 0 && g->data().dirtycols(i) < g->data().heading.size()) fields << g->data().heading(g->data().dirtycols(i));
+    const RowWriteOutcome outcome = updatecontentrow(*w_.mysqldb, *g->change(), row, tablename(), key);
     switch (outcome.status) {
     case RowWriteOutcome::NothingToWrite: return true;
     case RowWriteOutcome::NoPrimaryKey:
@@ -76,9 +76,8 @@ bool ContentGridEditing::updateexisting(qint32 row) {
         MsgBox(outcome.message, &w_);
         return true;
     case RowWriteOutcome::Written:
-        if (row == g->editrow) writtenfields_ << fields;
+        if (row == g->editrow()) writtenfields_ << fields;
         settlekey(row, outcome);
-        g->update();
         playDing(Prefsmodule.dontding);
         return true;
     case RowWriteOutcome::NotFound:
@@ -90,14 +89,14 @@ bool ContentGridEditing::updateexisting(qint32 row) {
 
 bool ContentGridEditing::insertnew(qint32 row) {
     listboxcanvasClass* g = grid();
-    const bool danger = g->lastwhere.compare(QLatin1StringView("danger"), Qt::CaseInsensitive) == 0;
+    const bool danger = g->data().lastwhere.compare(QLatin1StringView("danger"), Qt::CaseInsensitive) == 0;
     if (!danger && ContentPage::in(w_).Canvas52()) {
         ContentPage::in(w_).Canvas52()->pressed = true;
         ContentPage::in(w_).Canvas52()->repaint();
     }
     RowWriteOutcome outcome;
     try {
-        outcome = insertcontentrow(*w_.mysqldb, *g, row, tablename(), ContentPage::in(w_).contentprimkeyname(), !danger);
+        outcome = insertcontentrow(*w_.mysqldb, *g->change(), row, tablename(), ContentPage::in(w_).contentprimkeyname(), !danger);
     } catch (...) {
         if (!danger && ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->pressed = false;
         throw;
@@ -117,18 +116,17 @@ bool ContentGridEditing::insertnew(qint32 row) {
         settlekey(row, outcome);
         if (!danger) playDing(Prefsmodule.dontding);
         if (ContentPage::in(w_).ScrollBar1()) ContentPage::in(w_).ScrollBar1()->setValue(ContentPage::in(w_).ScrollBar1()->maximum());
-        g->update();
     }
     return true;
 }
 
 void ContentGridEditing::settlekey(int row, const RowWriteOutcome& outcome) {
     listboxcanvasClass* g = grid();
-    if (row != g->editrow) return;
+    if (row != g->editrow()) return;
     // From now on the row is found by what the table holds: the values read back, or those
     // written.
     if (outcome.reread) {
-        const CapturedKey captured = capturekey(*g, row, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn());
+        const CapturedKey captured = capturekey(g->data(), row, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn());
         rowkey_ = captured.key;
         if (!captured.ok) rowkey_.values.clear();
     } else {
@@ -162,7 +160,7 @@ void ContentGridEditing::deleteselectedrows() {
         ContentPage& page = ContentPage::in(w_);
         bool adding = page.addingarecord();
         const RowDeletion deletion =
-            deletegridrows(*w_.mysqldb, *g, selectedrowlist(*g), tablename(), page.contentprimkeyname(),
+            deletegridrows(*w_.mysqldb, *g->change(), selectedrowlist(g->data()), tablename(), page.contentprimkeyname(),
                            page.contentprimcolumn(), adding, GoneRow::Kept, [&page] { page.paintBusy(); });
         page.setaddingarecord(adding);
         if (!deletion.message().isEmpty()) MsgBox(deletion.message(), &w_);
@@ -171,9 +169,8 @@ void ContentGridEditing::deleteselectedrows() {
     RowPlaces after = places;
     after.selection.clear();
     restoreplaces(after);
-    if (g->editrow < 0) g->focusrow = -1;
-    clearselection(*g);
-    g->update();
+    if (g->editrow() < 0) g->change()->focusrow = -1;
+    clearselection(*g->change());
     showbusy(false);
 }
 

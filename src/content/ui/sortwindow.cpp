@@ -93,7 +93,7 @@ SortRecords* SortRecords::open(TableBrowser& window) {
 void SortRecords::propagatefieldnames() {
     ListBox1->clear();
     const listboxcanvasClass& g = *ContentPage::in(parentwindow_).Contentlistbox();
-    for (int c = 0; c < g.columncount && c < g.heading.size(); ++c) ListBox1->addItem(g.heading.at(c));
+    for (int c = 0; c < g.data().columncount && c < g.data().heading.size(); ++c) ListBox1->addItem(g.data().heading.at(c));
 }
 
 void SortRecords::showKeys() {

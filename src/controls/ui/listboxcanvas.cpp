@@ -75,22 +75,90 @@ listboxcanvasClass::~listboxcanvasClass() {
 }
 
 void listboxcanvasClass::setcontentpagelayout() {
-    defaultrowheight = 18;
-    textfont = QStringLiteral("system");
-    textsize = 11;
-    greenbarcolor = 0xEDF3FE;
+    data_.defaultrowheight = 18;
+    data_.textfont = QStringLiteral("system");
+    data_.textsize = 11;
+    data_.greenbarcolor = kGreenBarFill;
     setGeometry(0, 100, 836, 435);
 }
 
 QFont listboxcanvasClass::gridfont() const {
     QFont f = font();
-    if (!textfont.isEmpty() && textfont.compare(QLatin1String("system"), Qt::CaseInsensitive) != 0)
-        f.setFamily(textfont);
-    if (textsize > 0) f.setPixelSize(textsize);
+    if (!data_.textfont.isEmpty() && data_.textfont.compare(QLatin1String("system"), Qt::CaseInsensitive) != 0)
+        f.setFamily(data_.textfont);
+    if (data_.textsize > 0) f.setPixelSize(data_.textsize);
     return f;
 }
 
-void listboxcanvasClass::refresh() { update(); }
+void listboxcanvasClass::redimcell(int rowUpperBound, int columnUpperBound) {
+    data_.redimcell(rowUpperBound, columnUpperBound);
+    update();
+}
+
+void listboxcanvasClass::setrows(std::shared_ptr<const RowStore> rows, const std::vector<int>& fieldOfColumn) {
+    data_.setrows(std::move(rows), fieldOfColumn);
+    update();
+}
+
+void listboxcanvasClass::setcell(int row, int column, const QString& text) {
+    data_.setcell(row, column, text);
+    update();
+}
+
+void listboxcanvasClass::setcellvalue(int row, int column, std::optional<QByteArray> bytes) {
+    data_.setcellvalue(row, column, std::move(bytes));
+    update();
+}
+
+void listboxcanvasClass::copycell(int fromRow, int fromColumn, int toRow, int toColumn) {
+    data_.copycell(fromRow, fromColumn, toRow, toColumn);
+    update();
+}
+
+void listboxcanvasClass::setsummaryrow(int row, bool summary) {
+    data_.setsummaryrow(row, summary);
+    update();
+}
+
+void listboxcanvasClass::deleteallrows() {
+    data_.deleteallrows();
+    update();
+}
+
+void listboxcanvasClass::addrow(const QString& text) {
+    data_.addrow(text);
+    update();
+}
+
+void listboxcanvasClass::insertrow(int index, const QString& text) {
+    data_.insertrow(index, text);
+    update();
+}
+
+void listboxcanvasClass::removerow(int index) {
+    data_.removerow(index);
+    update();
+}
+
+void listboxcanvasClass::setlastindex(qint32 row) {
+    data_.lastindex = row;
+    update();
+}
+
+void listboxcanvasClass::setlistindex(qint32 row) {
+    data_.listindex = row;
+    update();
+}
+
+void listboxcanvasClass::seteditrow(qint32 row) {
+    data_.editrow = row;
+    update();
+}
+
+void listboxcanvasClass::seteditcolumn(qint32 column) {
+    data_.editcolumn = column;
+    update();
+}
 
 bool listboxcanvasClass::windowinactive() const {
     if (!parentwindow) throw NilObjectException("no parent window");
@@ -124,7 +192,7 @@ void listboxcanvasClass::candraw(QPainter& g) {
             failure = QStringLiteral("-");  // ends the pass without a message
         }
     };
-    if (reorderingacol) {
+    if (data_.reorderingacol) {
         // While a column is dragged the pass paints into a picture of the grid first, so the
         // dragged column's overlay can let the grid beneath show through.
         QImage buffer(g.device()->width(), g.device()->height(), QImage::Format_ARGB32_Premultiplied);
@@ -160,13 +228,13 @@ void listboxcanvasClass::paintpass(QPainter& g, const QImage* gridImage) {
     if (!strip) throw NilObjectException("no headerbackground");
     g.drawImage(QRect(0, 0, pass.gw, strip->height()), *strip, strip->rect());
 
-    if (!column.empty()) {
-        pass.lefts = columnlayout(width());
-        if (lastindex != -1) {
-            pass.span = visiblerowspan(height());
-            const int last = lastpaintedcolumn(width());
-            if (reorderingacol) {
-                const int w = std::max(1, columnrecord(reordercolumn).widthactual);
+    if (!data_.column.empty()) {
+        pass.lefts = data_.columnlayout(width());
+        if (data_.lastindex != -1) {
+            pass.span = data_.visiblerowspan(height());
+            const int last = data_.lastpaintedcolumn(width());
+            if (data_.reorderingacol) {
+                const int w = std::max(1, columnrecord(data_.reordercolumn).widthactual);
                 pass.moved = QImage(w, std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
                 pass.moved.fill(kWhite);
                 pass.underlay = QImage(pass.moved.size(), QImage::Format_ARGB32_Premultiplied);
@@ -175,12 +243,12 @@ void listboxcanvasClass::paintpass(QPainter& g, const QImage* gridImage) {
                 pass.mp->setFont(pass.font);
                 g.drawImage(QRect(1, 0, pass.gw - 2, strip->height()), *strip, strip->rect());
             }
-            for (int c = scrollpositionX; c <= last; ++c) {
-                if (!shown(c)) continue;
+            for (int c = data_.scrollpositionX; c <= last; ++c) {
+                if (!data_.shown(c)) continue;
                 if (pass.count < 0 || size_t(pass.count) >= pass.lefts.size())
                     throw OutOfBoundsException("column left list");
-                const int colx = columnx(c, pass.lefts[size_t(pass.count)]);
-                if (reorderingacol && c == reordercolumn) paintmovedheading(pass, c);
+                const int colx = data_.columnx(c, pass.lefts[size_t(pass.count)]);
+                if (data_.reorderingacol && c == data_.reordercolumn) paintmovedheading(pass, c);
                 else paintheading(pass, c, colx);
                 paintcells(pass, c, colx);
                 ++pass.count;
@@ -188,13 +256,13 @@ void listboxcanvasClass::paintpass(QPainter& g, const QImage* gridImage) {
             if (pass.mp) {
                 pass.mp->end();
                 int x = 0;
-                for (int c = scrollpositionX; c < columncount; ++c) {
-                    if (!shown(c)) continue;
-                    if (c != reordercolumn) {
+                for (int c = data_.scrollpositionX; c < data_.columncount; ++c) {
+                    if (!data_.shown(c)) continue;
+                    if (c != data_.reordercolumn) {
                         x += columnrecord(c).widthactual;
                         continue;
                     }
-                    const QRect place(x + reordercoldelta, 0, pass.underlay.width(), pass.underlay.height());
+                    const QRect place(x + data_.reordercoldelta, 0, pass.underlay.width(), pass.underlay.height());
                     if (gridImage) {
                         QPainter up(&pass.underlay);
                         up.drawImage(pass.underlay.rect(), *gridImage, place);
@@ -223,11 +291,11 @@ void listboxcanvasClass::paintheading(Pass& pass, int c, int colx) {
     pass.inactive = windowinactive();
     const QColor ink = pass.inactive ? kInactiveInk : kHeadingInk;
     g.setPen(QPen(ink, 1));
-    if (lastsortcolumn == c) {
-        const int m = wholepixels(defaultrowheight / 2.0);
+    if (data_.lastsortcolumn == c) {
+        const int m = wholepixels(data_.defaultrowheight / 2.0);
         // The seven-element point list of the sort marker: elements 1 to 6 hold its corners.
         int points[7] = {0};
-        if (lastsortdirection.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
+        if (data_.lastsortdirection.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
             const int up[6] = {right - 9, m + 3, right - 6, m - 3, right - 3, m + 3};
             std::copy(up, up + 6, points + 1);
         } else {
@@ -241,10 +309,10 @@ void listboxcanvasClass::paintheading(Pass& pass, int c, int colx) {
     }
     g.setFont(pass.font);
     const TextWidth width = measurer(g);
-    const QString text = headingcut(heading(c), w, elipsiswidth, width);
+    const QString text = headingcut(data_.heading(c), w, data_.elipsiswidth, width);
     const double tw = width(text);
     const int x = wholepixels((right - w / 2.0) - tw / 2.0);
-    const int y = wholepixels(defaultrowheight / 2.0 + std::ceil(textsize / 2.0) - 1);
+    const int y = wholepixels(data_.defaultrowheight / 2.0 + std::ceil(data_.textsize / 2.0) - 1);
     if (!text.isEmpty()) g.drawText(QPoint(x, y), text);
 }
 
@@ -256,40 +324,40 @@ void listboxcanvasClass::paintmovedheading(Pass& pass, int c) {
     p.drawImage(QRect(1, 0, w, strip->height()), *strip, strip->rect());
     p.setPen(QPen(kHeadingInk, 1));
     const TextWidth width = measurer(p);
-    const QString text = headingcut(heading(c), w, elipsiswidth, width);
+    const QString text = headingcut(data_.heading(c), w, data_.elipsiswidth, width);
     const double tw = width(text);
     const int x = wholepixels(pass.moved.width() / 2.0 - tw / 2.0);
-    const int y = wholepixels(std::ceil(textsize / 2.0) + 8 - 1);
+    const int y = wholepixels(std::ceil(data_.textsize / 2.0) + 8 - 1);
     if (!text.isEmpty()) p.drawText(QPoint(x, y), text);
 }
 
 void listboxcanvasClass::paintcells(Pass& pass, int c, int colx) {
-    const int rowh = defaultrowheight;
+    const int rowh = data_.defaultrowheight;
     const int rowub = cellrowubound();
     const int colub = cellcolumnubound();
-    const bool moving = reorderingacol && c == reordercolumn;
-    for (int r = scrollposition; r <= scrollposition + pass.span; ++r) {
+    const bool moving = data_.reorderingacol && c == data_.reordercolumn;
+    for (int r = data_.scrollposition; r <= data_.scrollposition + pass.span; ++r) {
         if (r < 0 || r > rowub || c < 0 || c > colub) continue;
-        const int rowtop = rowh * (r - scrollposition) + 17;
-        const bool hasEntry = r <= selected.ubound();
-        const bool sel = hasEntry && selected(r);
+        const int rowtop = rowh * (r - data_.scrollposition) + 17;
+        const bool hasEntry = r <= data_.selected.ubound();
+        const bool sel = hasEntry && data_.selected(r);
         const bool even = r % 2 == 0;
 
         if (moving) {
             QPainter& p = *pass.mp;
             const QRect band(1, rowtop + 1, pass.gw - 1, rowh - 1);
-            if (hasEntry && (sel || even)) p.fillRect(band, sel ? kSelection : rgb(greenbarcolor));
+            if (hasEntry && (sel || even)) p.fillRect(band, sel ? kSelection : rgb(data_.greenbarcolor));
             if (hasEntry) p.setPen(QPen(sel ? kWhite : kBlack, 1));
             // A text far longer than any column is cut long before its thousandth character.
-            const QString text = movedcelltext(showncell(r, c, 1000), columnrecord(c).widthactual, elipsiswidth, measurer(p));
+            const QString text = movedcelltext(showncell(r, c, 1000), columnrecord(c).widthactual, data_.elipsiswidth, measurer(p));
             p.drawText(QPoint(3, rowtop + 13), text);
             continue;
         }
 
         QPainter& g = pass.g;
         const int w = columnrecord(c).widthactual;
-        const bool inBlock = justdragged && Module1::isbetween(r, editrow, draggedtorow) &&
-                             Module1::isbetween(c, editcolumn, draggedtocolumn);
+        const bool inBlock = data_.justdragged && Module1::isbetween(r, data_.editrow, data_.draggedtorow) &&
+                             Module1::isbetween(c, data_.editcolumn, data_.draggedtocolumn);
         if (inBlock) {
             g.fillRect(QRect(colx + 1, rowtop, w, rowh), kBlockFill);
             g.setPen(QPen(kBlockFrame, 1));
@@ -303,7 +371,7 @@ void listboxcanvasClass::paintcells(Pass& pass, int c, int colx) {
         } else if (hasEntry) {
             const QRect fill(colx + 1, rowtop + 1, pass.gw - (colx + 1), rowh - 1);
             if (sel) g.fillRect(fill, kSelection);
-            else if (even) g.fillRect(fill.adjusted(0, 0, 0, 1), rgb(greenbarcolor));
+            else if (even) g.fillRect(fill.adjusted(0, 0, 0, 1), rgb(data_.greenbarcolor));
             else g.fillRect(fill, kWhite);
         }
         // The block's pale fill covers the selection there, so its text keeps the dark ink: white
@@ -315,17 +383,17 @@ void listboxcanvasClass::paintcells(Pass& pass, int c, int colx) {
 void listboxcanvasClass::paintcelltext(Pass& pass, QPainter& g, int r, int c, int colx, int rowtop, bool sel, bool hasEntry) {
     const ColumnClass& record = columnrecord(c);
     const int w = record.widthactual;
-    const int rowh = defaultrowheight;
+    const int rowh = data_.defaultrowheight;
     if (record.type.compare(QLatin1String("enum"), Qt::CaseInsensitive) == 0) {
         const QImage* marker = sel ? minipopupswhite() : minipopups();
         if (!marker) throw NilObjectException("no enum marker");
         g.drawImage(QPoint(colx + w - 9, wholepixels(rowtop + rowh / 2.0 - marker->height() / 2.0)), *marker);
     }
     if (hasEntry) g.setPen(QPen(sel ? kWhite : (pass.inactive ? kInactiveInk : kBlack), 1));
-    const int baseline = wholepixels(rowtop + rowh / 2.0 + textsize / 2.0);
+    const int baseline = wholepixels(rowtop + rowh / 2.0 + data_.textsize / 2.0);
     const TextWidth width = measurer(g);
     if (record.rjustified) {
-        const QString text = righttextcut(showncell(r, c), w, elipsiswidth, width);
+        const QString text = righttextcut(showncell(r, c), w, data_.elipsiswidth, width);
         const int tw = wholepixels(width(text));
         g.drawText(QPoint(colx + w - tw - 3, baseline), text);
     } else {
@@ -394,14 +462,14 @@ void listboxcanvasClass::wheelEvent(QWheelEvent* event) {
 }
 
 void listboxcanvasClass::measuretheelipsis() {
-    elipsiswidth = wholepixels(QFontMetricsF(font(), this).horizontalAdvance(kEllipsis));
+    data_.elipsiswidth = wholepixels(QFontMetricsF(font(), this).horizontalAdvance(kEllipsis));
 }
 
 // ---- Edit cell --------------------------------------------------------------------------------
 
 void listboxcanvasClass::editcell(int row, int column) {
     if (!activecell) throw NilObjectException("no edit cell");
-    const EditCellPlace place = editcellplace(row, column);
+    const listboxcanvasData::EditCellPlace place = data_.editcellplace(row, column);
     listboxcanvaseditcell* field = activecell;
     QPoint at(place.left, place.top);
     if (field->parentWidget() && field->parentWidget() != this)

@@ -1,8 +1,13 @@
 #pragma once
 // The data grid of the content page: a canvas that paints its own headings and cells from the
-// state in listboxcanvasData, places its single edit cell over one cell, raises the edit cell's
-// focus, text and key events as its own, and scrolls with the mouse wheel through its window's
-// scroll bars.
+// state it holds (listboxcanvasData), places its single edit cell over one cell, raises the edit
+// cell's focus, text and key events as its own, and scrolls with the mouse wheel through its
+// window's scroll bars.
+//
+// The grid holds its state; nobody else writes it. data() reads it. The cell matrix, the
+// selection and the edit position have member functions of their own; any other change goes
+// through change(), a handle to the state. Every change made through them repaints the grid, so
+// no caller repaints it by hand.
 //
 // Each paint is one whole pass (candraw): only the columns and rows on screen are touched, so a
 // million rows paint as fast as a thousand. An error inside a pass ends it and is shown once as
@@ -10,7 +15,7 @@
 //
 // The window (parentwindow) gives the grid its inactive look through its property "iaminactive"
 // and holds the grid's scroll bars as children named "ScrollBar1" (rows) and "ScrollBar2"
-// (columns); their value-changed handlers set scrollposition and scrollpositionX and repaint.
+// (columns); their value-changed handlers set scrollposition and scrollpositionX.
 //
 // Events. The four cell events come only from the edit cell, with its row and column. The
 // canvas's own events, except painting and the wheel, go to the owner's handlers unchanged:
@@ -24,6 +29,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QPainter;
 class QScrollBar;
@@ -32,7 +38,7 @@ namespace varo {
 
 class listboxcanvaseditcell;
 
-class listboxcanvasClass : public QWidget, public listboxcanvasData {
+class listboxcanvasClass : public QWidget {
     Q_OBJECT
 public:
     explicit listboxcanvasClass(QWidget* parent = nullptr);
@@ -41,6 +47,70 @@ public:
     // The content page's settings: 18-pixel rows, the system font at 11 pixels, the green bar,
     // and the control's place on the page (0, 100, 836 x 435).
     void setcontentpagelayout();
+
+    // ---- The state -------------------------------------------------------------------------------
+
+    const listboxcanvasData& data() const { return data_; }
+
+    // A handle to the state for a change that has no member function of its own, or for the
+    // logic that changes the grid (`selectrow(*grid->change(), r)`). The grid repaints when the
+    // handle goes: at the end of the statement that made it, or of the scope that keeps it.
+    class Change {
+    public:
+        explicit Change(listboxcanvasClass& grid) : grid_(&grid) {}
+        Change(Change&& other) noexcept : grid_(std::exchange(other.grid_, nullptr)) {}
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+        Change& operator=(Change&&) = delete;
+        ~Change() {
+            if (grid_) grid_->update();
+        }
+        listboxcanvasData* operator->() const { return &grid_->data_; }
+        listboxcanvasData& operator*() const { return grid_->data_; }
+
+    private:
+        listboxcanvasClass* grid_;
+    };
+    Change change() { return Change(*this); }
+
+    // ---- The cell matrix (listboxcanvasData says what each does) ---------------------------------
+
+    int cellrowubound() const { return data_.cellrowubound(); }
+    int cellcolumnubound() const { return data_.cellcolumnubound(); }
+    int listcount() const { return data_.listcount(); }
+    QString cell(int row, int column) const { return data_.cell(row, column); }
+    QString showncell(int row, int column, qsizetype maxChars = 0) const { return data_.showncell(row, column, maxChars); }
+    CellMatrix::Cell cellvalue(int row, int column) const { return data_.cellvalue(row, column); }
+    bool cellisnull(int row, int column) const { return data_.cellisnull(row, column); }
+    CellMatrix::RowIdentity rowidentity(int row) const { return data_.rowidentity(row); }
+    int rowwithidentity(const CellMatrix::RowIdentity& identity) const { return data_.rowwithidentity(identity); }
+    bool issummaryrow(int row) const { return data_.issummaryrow(row); }
+    const ColumnClass& columnrecord(int c) const { return data_.columnrecord(c); }
+
+    void redimcell(int rowUpperBound, int columnUpperBound);
+    void setrows(std::shared_ptr<const RowStore> rows, const std::vector<int>& fieldOfColumn = {});
+    void setcell(int row, int column, const QString& text);
+    void setcellvalue(int row, int column, std::optional<QByteArray> bytes);
+    void copycell(int fromRow, int fromColumn, int toRow, int toColumn);
+    void setsummaryrow(int row, bool summary = true);
+    void deleteallrows();
+    void addrow(const QString& text);
+    void insertrow(int index, const QString& text);
+    void removerow(int index);
+    void sortRecordsetAsc(int column, bool numeric) { data_.sortRecordsetAsc(column, numeric); }
+    void sortRecordsetDesc(int column, bool numeric) { data_.sortRecordsetDesc(column, numeric); }
+    bool reorderthecellarray(int fromcolumn, int tocolumn) { return data_.reorderthecellarray(fromcolumn, tocolumn); }
+
+    // ---- The selection and the edit position -----------------------------------------------------
+
+    qint32 lastindex() const { return data_.lastindex; }
+    void setlastindex(qint32 row);
+    qint32 listindex() const { return data_.listindex; }
+    void setlistindex(qint32 row);
+    qint32 editrow() const { return data_.editrow; }
+    void seteditrow(qint32 row);
+    qint32 editcolumn() const { return data_.editcolumn; }
+    void seteditcolumn(qint32 column);
 
     // Not owned: the window owns the edit cell and itself.
     QPointer<listboxcanvaseditcell> activecell;
@@ -89,7 +159,6 @@ public:
     std::function<void()> Open;
 
 protected:
-    void refresh() override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -113,6 +182,15 @@ private:
     bool windowinactive() const;
     QScrollBar* scrollbar(const char* name) const;
     void reportpainterror(const QString& message);
+
+    // The state, which repaints the grid whenever its own operations ask for it (a sort, a
+    // column move).
+    struct Data : listboxcanvasData {
+        explicit Data(listboxcanvasClass& owner) : owner_(owner) {}
+        void refresh() override { owner_.update(); }
+        listboxcanvasClass& owner_;
+    };
+    Data data_{*this};
 
     bool opened_ = false;
     bool tracking_ = false;

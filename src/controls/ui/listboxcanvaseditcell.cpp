@@ -66,7 +66,7 @@ void listboxcanvaseditcell::Event_LostFocus() {
         // while the field was open.
         if (grid->cell(parentrow, parentcolumn).compare(text(), Qt::CaseInsensitive) != 0) {
             grid->setcell(parentrow, parentcolumn, text());
-            grid->recordwasedited = true;
+            grid->change()->recordwasedited = true;
         }
     }
     park();

@@ -13,6 +13,7 @@
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCloseEvent>
@@ -43,7 +44,6 @@ QPointer<EditFavorites>& openwindow() {
 
 // The popup's fixed rows before the first favourite.
 constexpr int kFixedPopupRows = 4;
-const QColor kGreenBar(0xED, 0xF3, 0xFE);
 
 QFont pixelFont(QFont font, int size) {
     font.setPixelSize(size);
@@ -55,7 +55,8 @@ public:
     explicit FavoritesDelegate(FavoritesList* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.row() % 2 == 0) painter->fillRect(option.rect, list_->greenBar ? list_->greenBar() : kGreenBar);
+        // The even rows' band; the selection is drawn over it.
+        if (index.row() % 2 == 0) painter->fillRect(option.rect, QColor::fromRgb(kGreenBarFill));
         QStyledItemDelegate::paint(painter, option, index);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -159,7 +160,6 @@ void EditFavorites::createControls() {
     ListBox1 = new FavoritesList(content_);
     place(ListBox1, "ListBox1", {20, 19, 250, 313}, L | T | B);
     ListBox1->setFont(pixelFont(ListBox1->font(), 11));
-    ListBox1->greenBar = [this] { return parentwindow ? parentwindow->mygreenbarcolor : kGreenBar; };
     ListBox1->CellClick = [this](int row) { ListBox1_CellClick(row); };
     ListBox1->DoubleClick = [this] { ListBox1_DoubleClick(); };
     connect(ListBox1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {

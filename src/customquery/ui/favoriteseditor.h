@@ -32,8 +32,6 @@ public:
     // A press on a row, before the list selects it.
     std::function<void(int row)> CellClick;
     std::function<void()> DoubleClick;
-    // The even rows' background; the selection is drawn over it.
-    std::function<QColor()> greenBar;
     // Ends the editing of a name in place, keeping the typed text; false when none was open.
     // (Ending it this way raises no closeEditor of the delegate.)
     bool finishEditing();

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/encodings.h"
 #include "platform/mysqlserver.h"
+#include "platform/ui/interfacelook.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -198,7 +199,7 @@ void QueryRunner::bindResultList() {
 bool QueryRunner::ListBox2_CellBackgroundPaint(QPainter& g, int row, int column) {
     const ResultListbox& list = *p_.ListBox2();
     if (row < list.ListCount() && row % 2 == 0)
-        g.fillRect(QRect(1, 0, list.columnWidth(column) - 2, list.rowHeight(row)), w_.mygreenbarcolor);
+        g.fillRect(QRect(1, 0, list.columnWidth(column) - 2, list.rowHeight(row)), QColor::fromRgb(kGreenBarFill));
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "importexport/ui/runnersheet.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/interfacelook.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -118,7 +119,7 @@ ExportVaroDump* ExportVaroDump::existing() { return openSheet.data(); }
 void ExportVaroDump::Event_Open() {
     parentwindow = Module1::pwindowAs();
     if (!parentwindow) return;
-    ListBox1->greenbarcolor = parentwindow->mygreenbarcolor;
+    ListBox1->greenbarcolor = QColor::fromRgb(kGreenBarFill);
     ListBox1->parentwindow = parentwindow.data();
     const QStringList tables = dumptablesof(*parentwindow);
     if (tables.isEmpty()) return;

@@ -229,7 +229,7 @@ bool TableBrowser::eventFilter(QObject* watched, QEvent* event) {
     }
     // The window's Cut acts on the whole text of the focused search value or SQL editor, so the
     // field must not take the shortcut for its own cut of the selection.
-    if (event->type() == QEvent::ShortcutOverride && watched == isfocus.data()) {
+    if (event->type() == QEvent::ShortcutOverride && watched == isfocus_.data()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Cut) && hasMenuHandler(QStringLiteral("EditCut"))) {
             event->ignore();
@@ -487,7 +487,7 @@ void TableBrowser::TabPanel1_Change() {
     // No control keeps the focus across a page change; an edit cell that loses it stores its
     // text into its grid as it always does.
     if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this) focused->clearFocus();
-    isfocus = nullptr;
+    isfocus_ = nullptr;
     lasttabnumber = TabPanel1->currentIndex();
     // The toolbar shows the page, whoever changed it.
     const QList<ToolButton*> buttons{Toolbar11->ContentButton, Toolbar11->CustomQueryButton, Toolbar11->StructureButton,
@@ -597,11 +597,11 @@ void TableBrowser::Event_EnableMenuItems() {
 void TableBrowser::trackFocus(QWidget* old, QWidget* now) {
     auto isCutField = [](QWidget* w) { return focusRole(w) == kCutField; };
     if (isCutField(now)) {
-        isfocus = now;
+        isfocus_ = now;
         return;
     }
     // The SQL editor, a search value field or a row-range field losing the focus empties it.
-    if (old && (isCutField(old) || focusRole(old) == kFocusEnding)) isfocus = nullptr;
+    if (old && (isCutField(old) || focusRole(old) == kFocusEnding)) isfocus_ = nullptr;
 }
 
 void TableBrowser::addCutField(QWidget* field) {
@@ -624,7 +624,7 @@ void emptyText(QWidget* w) {
 } // namespace
 
 void TableBrowser::_EditCut_Action() {
-    QWidget* target = isfocus.data();
+    QWidget* target = isfocus_.data();
     if (!target) return;
     if (focusRole(target) != kCutField) return;
     QApplication::clipboard()->setText(wholeText(target));
@@ -632,7 +632,7 @@ void TableBrowser::_EditCut_Action() {
 }
 
 void TableBrowser::_EditClear_Action() {
-    QWidget* target = isfocus.data();
+    QWidget* target = isfocus_.data();
     if (target && focusRole(target) == kCutField) {
         emptyText(target);
         return;

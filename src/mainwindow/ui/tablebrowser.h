@@ -92,10 +92,6 @@ public:
     void Line1_Open();
 
     // ==== State (every property of the window, in the order of their declaration) ================
-    qint32 startx = 0;
-    qint32 starty = 0;
-    // The SQL editor or a search value field while it has the focus; Edit > Cut and Clear act on it.
-    QPointer<QWidget> isfocus;
     qint32 lasttabnumber = 0;
     QString mysqlcurrentuser;
     ServerPtr mysqldb;
@@ -104,10 +100,7 @@ public:
     QString dbusername;
     QString dbpassword;
     QString dbname;
-    QColor mygreenbarcolor{0xED, 0xF3, 0xFE};
-    bool mygbarcolorisdark = false;
     double versionasreal = 0;
-    qint32 verystartx = 0;
     bool netconnected = false;
     bool runningadump = false;
     bool WINEMBEDDED = false;
@@ -203,6 +196,11 @@ public:
     // and a field whose losing the focus ends that (the page's own fields beside them).
     void addCutField(QWidget* field);
     void addFocusEndingField(QWidget* field);
+    // The cut field that has the focus, null for none: Edit > Cut and Clear act on it, and
+    // Select All leaves the grid alone while it is there.
+    QWidget* isfocus() const { return isfocus_.data(); }
+    // The application's focus change within this window, which keeps isfocus.
+    void trackFocus(QWidget* old, QWidget* now);
 
     // ==== Menus ===================================================================================
     // Registers the window's own menu handlers (the Tab menu, Cut and Clear). The other commands
@@ -292,11 +290,11 @@ private:
     void _CreateControls4();
     void bindFrameEvents();
     void openControls();
-    void trackFocus(QWidget* old, QWidget* now);
     void showPrivilegesTool();
     void redrawAll();
 
     QWidget* content_ = nullptr;
+    QPointer<QWidget> isfocus_;
     QList<Placed> placed_;
     QSize laidOutSize_;
     QPushButton* defaultbutton_ = nullptr;

@@ -26,6 +26,8 @@ QFont listHeadingFont(const QFont& rowFont);
 // the white to read (a contrast of at least 4.5 to 1).
 inline constexpr QRgb kSelectionFill = 0x3874D6;
 inline constexpr QRgb kSelectionText = 0xFFFFFF;
+// The pale band of every other row in the program's lists and the grid.
+inline constexpr QRgb kGreenBarFill = 0xEDF3FE;
 
 // The contrast between two colours, 1 to 21, by their relative luminance (the WCAG formula).
 double contrastRatio(const QColor& a, const QColor& b);

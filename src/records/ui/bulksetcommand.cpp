@@ -53,30 +53,30 @@ void advance(QProgressBar* bar, int by) {
 void RecordCommands::setglobalvalue(const QString& column, const QString& value, bool allrows, const QString& method,
                                     bool newline) {
     listboxcanvasClass* g = grid();
-    if (g->columncount < 1 || g->listcount() < 1) return;
+    if (g->data().columncount < 1 || g->listcount() < 1) return;
     int gridcolumn = -1;
-    for (int c = 0; c < g->columncount && c < g->heading.size(); ++c)
-        if (g->heading(c).compare(column, Qt::CaseInsensitive) == 0) gridcolumn = c;
+    for (int c = 0; c < g->data().columncount && c < g->data().heading.size(); ++c)
+        if (g->data().heading(c).compare(column, Qt::CaseInsensitive) == 0) gridcolumn = c;
     const QString table = tablename();
     if (table.isEmpty() || isNoTable(table)) return;
     const std::optional<BulkMethod> how = bulkMethod(method);
     if (!how || gridcolumn < 0) return;
     if (!w_.mysqldb) throw NilObjectException("no connection");
-    if (allrows && records::isDanger(g->lastwhere)) return;
+    if (allrows && records::isDanger(g->data().lastwhere)) return;
 
     // The value goes to the table as a typed cell does: the text as the grid's text encoding
     // writes it, which the server converts into the column's own character set. The cells take
     // what the column then holds, in that set, as the rows read from the server are.
-    const TextEncoding encoding = g->textencoding ? *g->textencoding : *encodingByName(u"UTF8");
+    const TextEncoding encoding = g->data().textencoding ? *g->data().textencoding : *encodingByName(u"UTF8");
     const ServerText typed = encoding.serverText(value);
     MySQLCommunityServer& db = *w_.mysqldb;
     const QuoteString quote = quoterOf(db);
-    const FieldSchemaClass* schema = g->myfieldschema.get();
+    const FieldSchemaClass* schema = g->data().myfieldschema.get();
     const mysqlFieldClass* record = schema ? schema->forColumn(gridcolumn) : nullptr;
     const QByteArray stored =
         storedbytes(db, CellValue(typed.bytes, typed.charset), record ? record->charset : QByteArray()).value_or(typed.bytes);
     // A new row the table has not got yet is no row to change there.
-    const int newrow = ContentPage::in(w_).addingarecord() ? g->editrow : -1;
+    const int newrow = ContentPage::in(w_).addingarecord() ? g->editrow() : -1;
     QProgressBar* bar = progressbar();
 
     if (allrows) {
@@ -85,7 +85,7 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
         std::vector<int> rows(size_t(g->listcount()));
         std::iota(rows.begin(), rows.end(), 0);
         const std::vector<TargetRow> targets =
-            targetRows(*g, rows, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
+            targetRows(g->data(), rows, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
         if (targets.empty()) {
             if (ContentPage::in(w_).contentprimkeyname().isEmpty()) MsgBox(kNoPrimaryKeyMessage, &w_);
             return;
@@ -95,35 +95,33 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
             const size_t to = std::min(targets.size(), from + size_t(kBulkBatchRows));
             std::vector<RowKey> keys;
             for (size_t i = from; i < to; ++i) keys.push_back(targets[i].key);
-            const QByteArray sql = bulkUpdateStatement(quote, table, g->heading(gridcolumn), *how, typed.bytes, newline,
+            const QByteArray sql = bulkUpdateStatement(quote, table, g->data().heading(gridcolumn), *how, typed.bytes, newline,
                                                        keys, schema, typed.charset);
             const Outcome o = db.run(QByteArrayView(sql));
             if (!o.ok) {
                 // The rows before stay changed (on the server and in the grid); these and the
                 // rest are not.
-                g->update();
                 MsgBox(o.errorText, &w_);
                 return;
             }
             for (size_t i = from; i < to; ++i) {
                 const int r = targets[i].row;
-                const CellValue present = cellbytes(*g, r, gridcolumn);
+                const CellValue present = cellbytes(g->data(), r, gridcolumn);
                 g->setcellvalue(r, gridcolumn, bulkNewValue(*how, stored, present, newline));
             }
             advance(bar, int(to - from));
         }
-        g->update();
         return;
     }
 
     // The selected rows, one by one: the row read from the server, its value changed from what
     // the server holds, and written back through the record set.
-    const std::vector<int> rows = selectedrowlist(*g);
+    const std::vector<int> rows = selectedrowlist(g->data());
     if (bar) bar->setMaximum(int(rows.size()));
     const QByteArray field = column.toUtf8();
     int count = 0;
     for (int r : rows) {
-        const std::vector<TargetRow> target = targetRows(*g, {r}, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
+        const std::vector<TargetRow> target = targetRows(g->data(), {r}, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
         if (!target.empty()) {
             const QByteArray sql = selectRowStatement(quote, table, target.front().key, schema);
             // As stored: the record set writes the value back in the column's own set.
@@ -145,7 +143,6 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
         }
         advance(bar, 1);
     }
-    g->update();
     MsgBox(bulkSetCountMessage(count), &w_);
 }
 

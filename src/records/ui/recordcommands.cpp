@@ -57,10 +57,10 @@ void RecordCommands::clearfocus() {
 
 bool RecordCommands::commitpending() {
     listboxcanvasClass* g = grid();
-    if (!g->recordwasedited) return true;
+    if (!g->data().recordwasedited) return true;
     if (ContentGridEditing* editing = ContentGridEditing::of(w_)) return editing->commitpendingrow();
-    const bool done = ContentPage::in(w_).updaterecord(g->editrow);
-    if (done) g->recordwasedited = false;
+    const bool done = ContentPage::in(w_).updaterecord(g->editrow());
+    if (done) g->change()->recordwasedited = false;
     return done;
 }
 
@@ -70,8 +70,8 @@ bool isDanger(const QString& lastwhere) { return lastwhere.compare(QLatin1String
 
 void fitScrollRange(TableBrowser& w) {
     listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
-    if (!ContentPage::in(w).ScrollBar1() || !g || g->defaultrowheight <= 0) return;
-    ContentPage::in(w).ScrollBar1()->setMaximum(scrollMaximum(g->height(), g->defaultrowheight, g->listcount()));
+    if (!ContentPage::in(w).ScrollBar1() || !g || g->data().defaultrowheight <= 0) return;
+    ContentPage::in(w).ScrollBar1()->setMaximum(scrollMaximum(g->height(), g->data().defaultrowheight, g->listcount()));
 }
 
 RowPlaces rememberPlaces(const listboxcanvasData& g) {
@@ -112,18 +112,18 @@ void RecordCommands::Canvas5211_action() {
         return;
     }
     // Without the table's fields there are no defaults to fill in (the schema load failed).
-    if (!g->myfieldschema || g->columncount < 1) {
+    if (!g->data().myfieldschema || g->data().columncount < 1) {
         Beep();
         return;
     }
     if (ContentPage::in(w_).ScrollBar2()) ContentPage::in(w_).ScrollBar2()->setValue(0);
     // The mark that the table's structure changed stays: the next load must still read the
     // fields again.
-    if (!isDanger(g->lastwhere)) g->lastwhere.clear();
-    if (g->recordwasedited) {
+    if (!isDanger(g->data().lastwhere)) g->change()->lastwhere.clear();
+    if (g->data().recordwasedited) {
         // The row being edited goes to the server first; while it cannot, no new row starts.
         if (!commitpending()) return;
-        g->startclick = qint32(Ticks());
+        g->change()->startclick = qint32(Ticks());
     }
 
     // The new row goes below the loaded rows, above a row of totals or averages.
@@ -133,36 +133,35 @@ void RecordCommands::Canvas5211_action() {
         r = u;
         g->insertrow(r, QString());
     } else {
-        g->lastindex = u;
-        g->redimcell(u + 1, std::max(g->cellcolumnubound(), g->columncount - 1));
+        g->setlastindex(u);
+        g->redimcell(u + 1, std::max(g->cellcolumnubound(), g->data().columncount - 1));
         g->addrow(QString());
     }
-    for (int c = 0; c < g->columncount; ++c) {
-        const mysqlFieldClass* field = g->myfieldschema->forColumn(c);
+    for (int c = 0; c < g->data().columncount; ++c) {
+        const mysqlFieldClass* field = g->data().myfieldschema->forColumn(c);
         g->setcell(r, c, field ? field->defaultvalue : QString());
-        if (g->dirtycols.indexOf(c, 1) < 0) g->dirtycols.append(c);
+        if (g->data().dirtycols.indexOf(c, 1) < 0) g->change()->dirtycols.append(c);
     }
-    g->editrow = r;
-    g->listindex = r;
-    clearselection(*g);
-    selectrow(*g, r);
+    g->seteditrow(r);
+    g->setlistindex(r);
+    clearselection(*g->change());
+    selectrow(*g->change(), r);
     ContentPage::in(w_).setaddingarecord(true);
 
     // The new row is scrolled into view, so the edit cell opens over it.
     fitScrollRange(w_);
-    if (ContentPage::in(w_).ScrollBar1() && g->defaultrowheight > 0) {
-        const int fullRows = (g->height() - kHeadingBand) / g->defaultrowheight;
-        if (r < g->scrollposition || r >= g->scrollposition + fullRows) ContentPage::in(w_).ScrollBar1()->setValue(ContentPage::in(w_).ScrollBar1()->maximum());
+    if (ContentPage::in(w_).ScrollBar1() && g->data().defaultrowheight > 0) {
+        const int fullRows = (g->height() - kHeadingBand) / g->data().defaultrowheight;
+        if (r < g->data().scrollposition || r >= g->data().scrollposition + fullRows) ContentPage::in(w_).ScrollBar1()->setValue(ContentPage::in(w_).ScrollBar1()->maximum());
     }
-    g->update();
     int first = 0;
-    for (int c = 0; c < g->columncount; ++c)
-        if (g->shown(c)) {
+    for (int c = 0; c < g->data().columncount; ++c)
+        if (g->data().shown(c)) {
             first = c;
             break;
         }
     g->editcell(r, first);
-    g->recordwasedited = true;
+    g->change()->recordwasedited = true;
 }
 
 // ---- Duplicating a record ---------------------------------------------------------------------------
@@ -170,16 +169,16 @@ void RecordCommands::Canvas5211_action() {
 void RecordCommands::Canvas5223_action() {
     listboxcanvasClass* g = grid();
     auto current = [g] {
-        const int k = g->listindex;
+        const int k = g->listindex();
         return k >= 0 && k < g->listcount() && !g->issummaryrow(k) ? k : -1;
     };
     if (current() < 0) return;
     if (!w_.mysqldb) throw NilObjectException("no connection");
     if (ContentPage::in(w_).addingarecord()) {
         // A new row is inserted before anything is copied; while it cannot be, nothing is.
-        if (!ContentPage::in(w_).updaterecord(g->editrow)) return;
-        g->recordwasedited = false;
-        g->dirtycols.redim(0);
+        if (!ContentPage::in(w_).updaterecord(g->editrow())) return;
+        g->change()->recordwasedited = false;
+        g->change()->dirtycols.redim(0);
     }
     const int k = current();
     if (k < 0) return;
@@ -188,30 +187,29 @@ void RecordCommands::Canvas5223_action() {
 
     const QString table = tablename();
     MySQLCommunityServer& db = *w_.mysqldb;
-    const DuplicateInsert duplicate = duplicateRowInsert(quoterOf(db), *g, k, table);
+    const DuplicateInsert duplicate = duplicateRowInsert(quoterOf(db), g->data(), k, table);
     const Outcome o = db.run(QByteArrayView(duplicate.insert.sql));
     if (!o.ok) MsgBox(o.errorText, &w_);
     if (o.ok) {
-        const RowPlaces places = rememberPlaces(*g);
+        const RowPlaces places = rememberPlaces(g->data());
         g->insertrow(k + 1, g->cell(k, 0));
-        for (int c = 0; c < g->columncount && c <= g->cellcolumnubound(); ++c) g->copycell(k, c, k + 1, c);
-        restorePlaces(*g, places);
+        for (int c = 0; c < g->data().columncount && c <= g->cellcolumnubound(); ++c) g->copycell(k, c, k + 1, c);
+        restorePlaces(*g->change(), places);
         // The copy shows what the table now holds: the row read back by its key, or at least the
         // number the server gave its auto-increment column.
         const std::optional<RowKey> key =
-            insertedRowKey(keyNames(ContentPage::in(w_).contentprimkeyname()), duplicate.insert, g->myfieldschema.get(), o.insertId);
-        const bool reread = key && rereadcontentrow(db, *g, k + 1, table, *key);
+            insertedRowKey(keyNames(ContentPage::in(w_).contentprimkeyname()), duplicate.insert, g->data().myfieldschema.get(), o.insertId);
+        const bool reread = key && rereadcontentrow(db, *g->change(), k + 1, table, *key);
         if (!reread && o.insertId != 0)
-            for (int c = 0; c < g->columncount && c < g->column.size(); ++c)
+            for (int c = 0; c < g->data().columncount && c < g->data().column.size(); ++c)
                 if (g->columnrecord(c).isautoincrement) g->setcellvalue(k + 1, c, QByteArray::number(o.insertId));
         fitScrollRange(w_);
-        g->listindex = k + 1;
-        clearselection(*g);
-        selectrow(*g, k + 1);
+        g->setlistindex(k + 1);
+        clearselection(*g->change());
+        selectrow(*g->change(), k + 1);
     }
     // The copy stands out of any sorted order.
-    g->lastsortcolumn = -1;
-    g->update();
+    g->change()->lastsortcolumn = -1;
 }
 
 // ---- Deleting the selected records ------------------------------------------------------------------
@@ -219,27 +217,26 @@ void RecordCommands::Canvas5223_action() {
 void RecordCommands::Canvas5222_action() {
     listboxcanvasClass* g = grid();
     clearfocus();
-    if (g->recordwasedited && !commitpending()) return;
-    const std::vector<int> rows = selectedrowlist(*g);
+    if (g->data().recordwasedited && !commitpending()) return;
+    const std::vector<int> rows = selectedrowlist(g->data());
     const bool many = rows.size() >= 2;
     if (!rows.empty()) {
         if (!w_.mysqldb) throw NilObjectException("no connection");
         if (many) showbusy(true);
         const QString table = tablename();
-        const RowPlaces places = rememberPlaces(*g);
+        const RowPlaces places = rememberPlaces(g->data());
         // No record has the key of a row the server no longer finds: it has gone from the table
         // either way, and leaves the grid.
         ContentPage& page = ContentPage::in(w_);
         bool adding = page.addingarecord();
         const RowDeletion deletion =
-            deletegridrows(*w_.mysqldb, *g, rows, table, page.contentprimkeyname(), page.contentprimcolumn(), adding,
+            deletegridrows(*w_.mysqldb, *g->change(), rows, table, page.contentprimkeyname(), page.contentprimcolumn(), adding,
                            GoneRow::Removed, [&page, many] {
                                if (many) page.paintBusy();
                            });
         page.setaddingarecord(adding);
-        restorePlaces(*g, places);
-        clearselection(*g);
-        g->update();
+        restorePlaces(*g->change(), places);
+        clearselection(*g->change());
         if (!deletion.message().isEmpty()) MsgBox(deletion.message(), &w_);
     }
     fitScrollRange(w_);
@@ -265,23 +262,24 @@ void RecordCommands::Canvas5212_action() {
 
     showbusy(true);
     const Outcome o = w_.mysqldb->run(QByteArrayView(deleteAllStatement(table)));
-    clearselection(*g);
+    clearselection(*g->change());
     if (!o.ok) {
         showbusy(false);
-        g->update();
         MsgBox(o.errorText, &w_);
         return;
     }
-    if (isDanger(g->lastwhere)) {
+    if (isDanger(g->data().lastwhere)) {
         Beep();
     } else if (ContentPage* page = ContentPage::of(w_)) {
         // The rows on screen have gone from the table, and an edit pending on one of them, or a
         // new row not yet inserted, goes with them.
         clearfocus();
         ContentPage::in(w_).setaddingarecord(false);
-        g->recordwasedited = false;
-        g->dirtycols.redim(0);
-        g->editrow = g->editcolumn = g->focusrow = -1;
+        g->change()->recordwasedited = false;
+        g->change()->dirtycols.redim(0);
+        g->change()->focusrow = -1;
+        g->seteditcolumn(-1);
+        g->seteditrow(-1);
         if (ContentPage::in(w_).Canvas52()) {
             ContentPage::in(w_).Canvas52()->pressed = true;
             ContentPage::in(w_).Canvas52()->repaint();

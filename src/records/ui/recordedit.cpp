@@ -48,7 +48,7 @@ void standardEditCommand(QWidget* window, bool copy) {
 
 bool RecordCommands::copycells() {
     listboxcanvasClass* g = grid();
-    if (!draggedBlock(*g)) return false;
+    if (!draggedBlock(g->data())) return false;
     Module1::pwindow = &w_;
     GeneralApprovalModal* question = GeneralApprovalModal::instance();
     question->StaticText1()->setText(QStringLiteral("Would you like to grab the headers?"));
@@ -58,9 +58,9 @@ bool RecordCommands::copycells() {
     const bool headings = Module1::modalresponse;
     if (headings) Module1::modalresponse = false;
     // A content load may have replaced the rows while the question was open.
-    const std::optional<CellBlock> block = draggedBlock(*g);
+    const std::optional<CellBlock> block = draggedBlock(g->data());
     if (!block) return true;
-    QApplication::clipboard()->setText(copiedCellsText(*g, *block, headings));
+    QApplication::clipboard()->setText(copiedCellsText(g->data(), *block, headings));
     return true;
 }
 
@@ -75,19 +75,19 @@ bool RecordCommands::_EditCopy_Action() {
 // ---- Selecting all rows -------------------------------------------------------------------------------
 
 bool RecordCommands::_EditSelectAll_Action() {
-    if (w_.currentPage() != 0 || w_.isfocus) {
+    if (w_.currentPage() != 0 || w_.isfocus()) {
         standardEditCommand(&w_, false);
         return false;
     }
     listboxcanvasClass* g = grid();
     const int n = g->listcount();
-    g->selectedrows.redim(0);
-    if (g->selected.ubound() < n - 1) g->selected.redim(n - 1);
+    const auto d = g->change();
+    d->selectedrows.redim(0);
+    if (d->selected.ubound() < n - 1) d->selected.redim(n - 1);
     for (int r = 0; r < n; ++r) {
-        g->selected(r) = true;
-        g->selectedrows.append(r);
+        d->selected(r) = true;
+        d->selectedrows.append(r);
     }
-    g->update();
     return true;
 }
 
@@ -101,9 +101,9 @@ namespace {
 const ReversionRow* copyOfEnteredRow(TableBrowser& w, ContentGridEditing*& editing) {
     editing = ContentGridEditing::of(w);
     listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
-    if (!editing || !g || g->editrow == -1) return nullptr;
+    if (!editing || !g || g->editrow() == -1) return nullptr;
     const ReversionRow& copy = editing->reversionrow();
-    if (copy.empty() || g->rowwithidentity(copy.row) != g->editrow) return nullptr;
+    if (copy.empty() || g->rowwithidentity(copy.row) != g->editrow()) return nullptr;
     return &copy;
 }
 
@@ -113,12 +113,11 @@ bool RecordCommands::_EditRevertCurrentRow_Action() {
     listboxcanvasClass* g = grid();
     ContentGridEditing* editing = nullptr;
     if (!copyOfEnteredRow(w_, editing)) return false;
-    if (!g->recordwasedited) return false;
-    if (g->columncount > 0) {
+    if (!g->data().recordwasedited) return false;
+    if (g->data().columncount > 0) {
         clearfocus();
         editing->revertrow();
     }
-    g->update();
     return true;
 }
 
@@ -127,9 +126,9 @@ bool RecordCommands::_EditRevertCurrentCell_Action() {
     ContentGridEditing* editing = nullptr;
     const ReversionRow* copy = copyOfEnteredRow(w_, editing);
     if (!copy) return false;
-    const int c = g->editcolumn;
+    const int c = g->editcolumn();
     if (c < 0 || size_t(c) >= copy->cells.size()) return false;
-    const int row = g->editrow;
+    const int row = g->editrow();
     editing->revertcell(c);
     if (listboxcanvaseditcell* field = ContentPage::in(w_).listbox1editcell();
         field && field->isVisible() && field->parentrow == row && field->parentcolumn == c) {
@@ -150,24 +149,25 @@ bool RecordCommands::Event_MouseDown(int x, int y) {
     // An edit cell left open would go on taking keys for a row that is no longer entered.
     const bool fieldopen = ContentPage::in(w_).listbox1editcell() && ContentPage::in(w_).listbox1editcell()->isVisible();
     if (fieldopen) clearfocus();
-    g->selected.redim(g->listcount() - 1);
-    for (int i = 0; i < g->listcount(); ++i) g->selected(i) = false;
-    g->selectedrows.redim(0);
-    if (g->recordwasedited) {
+    {
+        const auto d = g->change();
+        d->selected.redim(g->listcount() - 1);
+        for (int i = 0; i < g->listcount(); ++i) d->selected(i) = false;
+        d->selectedrows.redim(0);
+    }
+    if (g->data().recordwasedited) {
         // The grid editing has tried this press's write-back already; an edit still pending
         // there is one the server refused, and it stays, with its row entered. Only a text the
         // closing edit cell has just stored is written here.
         const bool triedAlready = ContentGridEditing::of(w_) != nullptr && !fieldopen;
         if (triedAlready || !commitpending()) {
-            g->update();
             return false;
         }
     }
-    g->dirtycols.redim(0);
-    g->editrow = -1;
-    g->editcolumn = -1;
-    g->focusrow = -1;
-    g->update();
+    g->change()->dirtycols.redim(0);
+    g->seteditrow(-1);
+    g->seteditcolumn(-1);
+    g->change()->focusrow = -1;
     return false;
 }
 

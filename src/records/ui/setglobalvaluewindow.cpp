@@ -204,7 +204,7 @@ void setglobalvaluewindow::Event_Open() {
     }
     // Choosing the first column prepares the value control for it.
     if (PopupMenu1->count() > 0) PopupMenu1->setCurrentIndex(0);
-    if (ContentPage::in(*parentwindow).Contentlistbox()->selectedrows.ubound() < 1) {
+    if (ContentPage::in(*parentwindow).Contentlistbox()->data().selectedrows.ubound() < 1) {
         RadioButton1->setChecked(true);
         RadioButton2->setChecked(false);
     }

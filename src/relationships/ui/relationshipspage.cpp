@@ -7,6 +7,7 @@
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "relationships/relationshipstable.h"
 #include "relationships/ui/createrelationship.h"
@@ -61,7 +62,7 @@ void RelationshipsPage::CreateControls() {
     ListBox1_->popuparrowcolor = QColor(0, 0, 0);
     ListBox1_->dontdrawinactivecbox = false;
     ListBox1_->usegreenbar = true;
-    ListBox1_->greenbarcolor = QColor(0xED, 0xF3, 0xFE);
+    ListBox1_->greenbarcolor = QColor::fromRgb(kGreenBarFill);
     ListBox1_->nogreenbarcolorrows.clear();
     ListBox1_->gbarcolorisdark = false;
     ListBox1_->recordwasedited = false;
@@ -215,8 +216,6 @@ void attachRelationships(TableBrowser& window) {
     QObject::connect(page->ListBox1_, &popuplistbox::Open, page, [page] { page->ListBox1_Open(); });
     if (page->ListBox1_->iamopen) page->ListBox1_Open();
     TableBrowser* w = &window;
-    // The list takes the window's colour of alternate rows when the window opens.
-    window.openHooks.push_back([page, w] { checked(page->ListBox1_)->greenbarcolor = w->mygreenbarcolor; });
     window.tablesListedHooks.push_back([page](const QStringList& tables) { page->listTables(tables); });
     // The list, and the notice when the database has no relationships table, come with the
     // window's set-up after connecting.

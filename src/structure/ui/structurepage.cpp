@@ -13,6 +13,7 @@
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "structure/fielddefinition.h"
 #include "structure/serverengines.h"
@@ -759,7 +760,7 @@ void StructurePage::bindIndexList() {
     list->CellBackgroundPaint = [list, window](QPainter& g, int row, int column) {
         if (row <= list->ListCount() - 1 && row % 2 == 0) {
             const QRect cell = list->visualRect(list->model()->index(row, column));
-            g.fillRect(0, 0, cell.width(), cell.height(), window->mygreenbarcolor);
+            g.fillRect(0, 0, cell.width(), cell.height(), QColor::fromRgb(kGreenBarFill));
         }
         return false;
     };

@@ -8,6 +8,7 @@
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/mysqlserver.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "users/accounts.h"
 #include "users/grantstatements.h"
@@ -266,7 +267,7 @@ void AddeditUser::Event_Open() {
     parentwindow = Module1::pwindowAs<TableBrowser>();
     addoredit = Module1::dialoguetext;
     setglobalpermissions();
-    if (parentwindow) ListBox9->greenbarcolor = parentwindow->mygreenbarcolor;
+    if (parentwindow) ListBox9->greenbarcolor = QColor::fromRgb(kGreenBarFill);
     windowopen = true;
 }
 
@@ -573,7 +574,7 @@ void AddeditUser::Canvas2_MouseUp() { ListBox2->DeleteAllRows(); }
 bool AddeditUser::paintstriped(const Listbox* list, QPainter& g, int row, int column) const {
     if (!windowopen || !parentwindow || row % 2 != 0) return false;
     const QRect cell = list->visualRect(list->model()->index(row, column));
-    g.fillRect(0, 0, cell.width(), cell.height(), parentwindow->mygreenbarcolor);
+    g.fillRect(0, 0, cell.width(), cell.height(), QColor::fromRgb(kGreenBarFill));
     return false;
 }
 

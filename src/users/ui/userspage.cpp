@@ -11,6 +11,7 @@
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "users/accountgrants.h"
 #include "users/accounts.h"
@@ -190,7 +191,7 @@ void UsersPage::bindPainting() {
     ListBox7_->CellBackgroundPaint = [this](QPainter& g, int row, int column) {
         const QRect cell = ListBox7_->visualRect(ListBox7_->model()->index(row, column));
         if (ListBox7_->Selected(row)) g.fillRect(0, 0, cell.width(), cell.height(), kSelected);
-        else if (row % 2 == 0) g.fillRect(0, 0, cell.width(), cell.height(), w_.mygreenbarcolor);
+        else if (row % 2 == 0) g.fillRect(0, 0, cell.width(), cell.height(), QColor::fromRgb(kGreenBarFill));
         return true;
     };
     ListBox7_->CellTextPaint = [this](QPainter& g, int row, int, int, int) {
@@ -201,7 +202,7 @@ void UsersPage::bindPainting() {
     ListBox8_->CellBackgroundPaint = [this](QPainter& g, int row, int column) {
         if (row % 2 == 0 && !ListBox8_->Selected(row)) {
             const QRect cell = ListBox8_->visualRect(ListBox8_->model()->index(row, column));
-            g.fillRect(0, 0, cell.width(), cell.height(), w_.mygreenbarcolor);
+            g.fillRect(0, 0, cell.width(), cell.height(), QColor::fromRgb(kGreenBarFill));
         }
         return false;
     };
