@@ -222,7 +222,9 @@ public:
     // version.
     void connectionchanged();
 
-    // ==== Connection subsystem (defined in connection/) ===========================================
+    // ==== The connection's set-up, its databases and tables ========================================
+    // The set-up after connecting: the connection sheet runs it once the window has its
+    // connection.
     void opentheconnection();
     double getMySQLversion();
     void propagatetablenames();
@@ -231,6 +233,8 @@ public:
     // Gives the window a new connection on database; the window keeps its old one when that fails.
     void connecttodatabase(const QString& database);
     void Toolbar11_DropDownMenuAction(QToolButton* item, QAction* menuitem);
+    // The toolbar's connection indicator says the connection runs through the SSH tunnel.
+    void showTunnelConnected();
     // Where the window's connection reaches its server (over a tunnel: 127.0.0.1 and the tunnel's
     // local port), and a second connection there on database (none when empty), connect
     // attempted; the caller checks isConnected(). The database list, adding and dropping a

@@ -1,9 +1,7 @@
 // The server's databases (the database button's menu and dblist, and for the pages that list
 // them too, databasesListedHooks) and switching the window from one database to another.
 #include "connection/serverinfo.h"
-#include "connection/ui/indicator.h"
-#include "controls/ui/footerbarcanvas.h"
-#include "controls/ui/listboxcanvas.h"
+#include "controls/ui/toolbar1.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 
@@ -69,7 +67,7 @@ void TableBrowser::connecttodatabase(const QString& database) {
         mysqldb = db;
         const QString host = SSHShell ? (dbShellhost.isEmpty() ? SSH_Host : dbShellhost) : dbhost;
         setWindowTitle(switchedTitle(mysqlcurrentuser, host, mysqldb->DatabaseName));
-        if (SSHShell) showTunnelConnected(*this);
+        if (SSHShell) showTunnelConnected();
         propagatetablenames();
         connectionchanged();
     }

@@ -1,16 +1,15 @@
-// The main window's set-up once its connection is open.
+// The main window's set-up once its connection is open, the toolbar's sign of a connection
+// through the SSH tunnel, and the lists of the current database's tables.
 #include "app/prefsmodule.h"
+#include "app/ui/resources.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
-#include "connection/ui/indicator.h"
-#include "controls/ui/listboxcanvas.h"
-#include "controls/ui/popuplistbox.h"
+#include "controls/ui/toolbar1.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
+#include <QIcon>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -37,7 +36,7 @@ void TableBrowser::opentheconnection() {
     const QString database = checked(mysqldb)->DatabaseName;
     if (SSHShell) {
         setWindowTitle(connectedTitle(mysqlcurrentuser, SSH_Host, database));
-        showTunnelConnected(*this);
+        showTunnelConnected();
     } else {
         setWindowTitle(connectedTitle(mysqlcurrentuser, dbhost, database));
     }
@@ -64,5 +63,24 @@ void TableBrowser::opentheconnection() {
     connectionchanged();
     windowopen = true;
 }
+
+void TableBrowser::showTunnelConnected() {
+    ToolItem5->setText(QStringLiteral("SSH Connected"));
+    if (const QImage* oval = greenOval()) ToolItem5->setIcon(QIcon(QPixmap::fromImage(*oval)));
+}
+
+// The three lists of the current database's tables: the content page's table chooser, the
+// structure page's table list and the relationships page's filter. They are rebuilt together
+// from one request, so they always list the same tables in the same order.
+void TableBrowser::propagatetablenames() {
+    const std::optional<QStringList> tables = tableNames(*checked(mysqldb));
+    // A request that failed is not an empty database: the lists keep what they showed.
+    if (!tables) return;
+
+    for (const auto& hook : tablesListedHooks) hook(*tables);
+    // The content page's chooser starts as for a choice of "Table Name".
+    if (ContentPageInterface* content = contentPage()) content->listTables(*tables);
+}
+
 
 } // namespace varo
