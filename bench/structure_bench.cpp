@@ -13,6 +13,7 @@
 // sandbox fixture); the password reaches the client through its MYSQL_PWD variable, never on a
 // command line.
 #include "app/prefsmodule.h"
+#include "benchsupport.h"
 #include "controls/ui/popuplistbox.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
@@ -45,10 +46,9 @@ constexpr int kColumns = 500;
 constexpr int kIndexes = 50;
 constexpr int kRuns = 7;
 
-[[noreturn]] void fail(const QString& why) {
-    std::fprintf(stderr, "structure_bench: %s\n", qPrintable(why));
-    std::exit(2);
-}
+using bench::connect;
+using bench::fail;
+using bench::must;
 
 SandboxSettings settings() {
     try {
@@ -58,38 +58,7 @@ SandboxSettings settings() {
     }
 }
 
-ServerPtr connect(const QString& database) {
-    try {
-        return varo::test::connectSandbox(database);
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-}
-
-void must(MySQLCommunityServer& db, const QString& sql) {
-    const Outcome o = db.run(sql);
-    if (!o.ok) fail(o.errorText + "\n  in " + sql.left(300));
-}
-
 QString qi(const QString& name) { return QString::fromUtf8(quoteIdentifier(name)); }
-
-class BenchDatabase {
-public:
-    BenchDatabase()
-        : name_(QStringLiteral("varo_sbench_%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch())) {
-        ServerPtr admin = connect({});
-        must(*admin, "CREATE DATABASE " + qi(name_));
-    }
-    ~BenchDatabase() {
-        ServerPtr admin = connect({});
-        // Tidying only: the name carries the process and the time, so no later run meets it.
-        (void)admin->run("DROP DATABASE IF EXISTS " + qi(name_));
-    }
-    const QString& name() const { return name_; }
-
-private:
-    QString name_;
-};
 
 // Integers, decimals, short texts, dates and ENUMs in turn, with defaults and comments; 50
 // indexes of one to three columns.
@@ -115,17 +84,6 @@ void makeTable(MySQLCommunityServer& db) {
 }
 
 double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void verdict(const char* name, double value, const char* unit, double bound) {
-    std::printf("%s: %.3f %s (bound: %.1f %s) %s\n", name, value, unit, bound, unit, value <= bound ? "ok" : "over");
-    std::fflush(stdout);
-}
 
 // The mariadb client running the same SHOW statements as the page, as a whole process.
 double clientSeconds(const QString& database) {
@@ -215,7 +173,8 @@ int main(int argc, char** argv) {
     setPresenter(quiet);
     Prefsmodule.loadrecsimmediately = false;
 
-    BenchDatabase database;
+    bench::tool() = "structure_bench";
+    bench::BenchDatabase database;
     ServerPtr db = connect(database.name());
     makeTable(*db);
 
@@ -251,7 +210,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "  structure run %d: click to painted %.3f s, client %.3f s\n", run + 1, ours, client);
         ratios.push_back(ours / client);
     }
-    verdict("structure_500_columns_50_indexes_click_to_painted_over_mariadb_client", median(ratios), "x", 2.0);
+    bench::verdict("structure_500_columns_50_indexes_click_to_painted_over_mariadb_client", bench::median(ratios), "x", 2.0);
     delete w;
     return 0;
 }
