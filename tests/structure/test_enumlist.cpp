@@ -59,3 +59,9 @@ TEST(EnumList, RequotedListIsWhatTheServerStores) {
         stored << rows.records->IdxField(1).StringValue();
     EXPECT_EQ(stored, (QStringList{"a,b", "it's", "x)y", "back\\slash"}));
 }
+
+// The editor's height over a main window 621 pixels high, by the wrapped height of its text.
+TEST(EnumList, EditorHeightFollowsTheText) {
+    const std::pair<int, int> cases[] = {{20, 228}, {165, 228}, {166, 234}, {559, 627}, {560, 621}, {2000, 621}};
+    for (const auto& [text, height] : cases) EXPECT_EQ(enumEditorHeight(text, 621), height) << text;
+}

@@ -152,10 +152,8 @@ void EnumEditor::Event_Open() {
     const QRect wrapped = QFontMetrics(EditField1->font())
                               .boundingRect(QRect(0, 0, 647, 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere,
                                             EditField1->toPlainText());
-    if (parentwindow) {
-        const int fitted = enumEditorHeight(wrapped.height(), parentwindow->height());
-        setFixedHeight(fitted + menuheight_);
-    }
+    const int fitted = parentwindow ? enumEditorHeight(wrapped.height(), parentwindow->height()) : kHeight;
+    setFixedHeight(fitted + menuheight_);
     windowopen = true;
 }
 
