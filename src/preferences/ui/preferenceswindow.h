@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
