@@ -167,7 +167,7 @@ DelimitedExportResult writeDelimitedRows(const QString& path, QStringView output
     progress.phase = ExportProgress::Writing;
     if (options.includefieldnames) file.writeNames(names);
     for (qsizetype row = 0; row < rowCount; ++row) {
-        if (progress.cancel) break;
+        if (progress.cancelled()) break;
         writeRow(row, file);
         file.endRecord();
         progress.done.store(row + 1, std::memory_order_relaxed);
@@ -209,7 +209,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
             for (const FieldInfo& f : fields) names << f.name;
         },
         [&](const char* const* values, const unsigned long* lengths) {
-            if (progress.cancel) {
+            if (progress.cancelled()) {
                 stopped = true;
                 return false;
             }

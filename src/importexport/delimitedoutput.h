@@ -91,6 +91,9 @@ struct ExportProgress {
     std::atomic<bool> cancel{false};
     // Called now and then from the writer's own thread (every few thousand rows), when set.
     std::function<void()> pump;
+    // A cancel request from elsewhere (the runner sheet's), asked before every record, when set.
+    std::function<bool()> cancelRequested;
+    bool cancelled() const { return cancel.load(std::memory_order_relaxed) || (cancelRequested && cancelRequested()); }
 };
 
 // How a run ended.

@@ -122,6 +122,17 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
              QByteArray("\"n\",\"id\",\"txt\"\n\"0\",\"3\",\"\xC3\xA9t\xC3\xA9\"\n\"5\",\"2\",\"tab\there next\"\n"
                         "\"\",\"1\",\"a b \"q\"\"\n"));
 
+    // A cancel asked on the sheet before the first row keeps only the field-name record.
+    answerOptions(true, true);
+    test::whenShown([] {
+        ImportExportSheet* sheet = ImportExportSheet::existing();
+        if (!sheet) return false;
+        sheet->progress().requestCancel();
+        return true;
+    });
+    exporttablecontentresult(*w, "tab");
+    QCOMPARE(fileBytes(dir.filePath("t.tab")), QByteArray("n\tid\ttxt\n"));
+
     // The custom query's result list, a totals row included.
     ResultListbox* list = QueryPage::in(*w).ListBox2();
     list->setColumnCount(2);

@@ -90,8 +90,8 @@ public:
         ExportProgress ep;
         const int columns = std::min(int(names.size()), cells.columncount());
         QByteArray typed;
+        ep.cancelRequested = [&] { return progress.cancelRequested(); };
         result = writeDelimitedRows(path, outputtype, options, names, rows, [&](qsizetype row, DelimitedFile& file) {
-            if (progress.cancelRequested()) ep.cancel = true;
             for (int c = 0; c < columns; ++c) {
                 const CellMatrix::Cell cell = cells.cell(int(row), c);
                 if (cell.kind == CellMatrix::Kind::Server) {
@@ -144,8 +144,8 @@ public:
             default:
                 break;
             }
-            if (progress.cancelRequested()) ep.cancel = true;
         };
+        ep.cancelRequested = [&] { return progress.cancelRequested(); };
         result = exportTableDelimited(*server, table, path, outputtype, options, ep);
     }
 };
