@@ -180,9 +180,9 @@ void StructurePage::Canvas16_action() {
 
 void StructurePage::TableTypePopup_ReceivedPopupSelection(const QString& engine) {
     if (tableisbeingloaded()) return;
-    // The lowest selected table; a caption row names none.
+    // The first selected table; a caption row names none.
     QString table;
-    for (int row = ListBox3_->ListCount() - 1; row >= 2 && table.isEmpty(); --row)
+    for (int row = 2; row < ListBox3_->ListCount() && table.isEmpty(); ++row)
         if (ListBox3_->Selected(row)) table = ListBox3_->Cell(row, 1);
     if (table.isEmpty() || !w_.mysqldb) return;
     const Outcome changed = w_.mysqldb->run(QByteArrayView(engineStatement(table, engine)));
