@@ -8,7 +8,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <algorithm>
@@ -32,6 +35,14 @@ inline const char*& tool() {
 inline ServerPtr connect(const QString& database) {
     try {
         return test::connectSandbox(database);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+inline test::SandboxSettings settings() {
+    try {
+        return test::SandboxSettings::fromEnvironment();
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }
@@ -91,6 +102,32 @@ inline qint64 statusBytes(const char* key) {
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong() * 1024;
     return 0;
+}
+
+inline double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
+
+// The mariadb client running sql on database in batch mode, timed as a whole process (start,
+// connect, the statements, print to /dev/null, exit); -1 when it failed. The password reaches
+// it through MYSQL_PWD, never on its command line.
+inline double clientSeconds(const QString& database, const QByteArray& sql) {
+    const test::SandboxSettings s = settings();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    QProcess peer;
+    peer.setProcessEnvironment(env);
+    peer.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    peer.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                                           QString::number(s.port), QStringLiteral("-u"), s.user, QStringLiteral("-D"), database,
+                                           QStringLiteral("-B"), QStringLiteral("-N"), QStringLiteral("-e"), QString::fromUtf8(sql)});
+    peer.waitForFinished(-1);
+    const double took = seconds(clock);
+    if (peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
+        std::fprintf(stderr, "%s: the client failed: %s\n", tool(), peer.readAllStandardError().constData());
+        return -1;
+    }
+    return took;
 }
 
 inline double median(std::vector<double> v) {

@@ -49,14 +49,8 @@ constexpr int kRuns = 7;
 using bench::connect;
 using bench::fail;
 using bench::must;
-
-SandboxSettings settings() {
-    try {
-        return SandboxSettings::fromEnvironment();
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-}
+using bench::seconds;
+using bench::settings;
 
 QString qi(const QString& name) { return QString::fromUtf8(quoteIdentifier(name)); }
 
@@ -83,31 +77,11 @@ void makeTable(MySQLCommunityServer& db) {
     must(db, "CREATE TABLE small (id INT PRIMARY KEY)");
 }
 
-double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
-
-// The mariadb client running the same SHOW statements as the page, as a whole process.
+// The mariadb client running the same SHOW statements as the page.
 double clientSeconds(const QString& database) {
-    const SandboxSettings s = settings();
     ServerPtr quoting = connect(database);
-    const QByteArray sql = showColumnsStatement(kTable) + "; " + showIndexStatement(kTable) + "; " +
-                           showStatusStatement(*quoting, kTable) + "; " + showCreateStatement(kTable);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), s.password);
-    QProcess peer;
-    peer.setProcessEnvironment(env);
-    peer.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    peer.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                                           QString::number(s.port), QStringLiteral("-u"), s.user, QStringLiteral("-D"), database,
-                                           QStringLiteral("-B"), QStringLiteral("-N"), QStringLiteral("-e"), QString::fromUtf8(sql)});
-    peer.waitForFinished(-1);
-    const double took = seconds(clock);
-    if (peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
-        std::fprintf(stderr, "structure_bench: the client failed: %s\n", peer.readAllStandardError().constData());
-        return -1;
-    }
-    return took;
+    return bench::clientSeconds(database, showColumnsStatement(kTable) + "; " + showIndexStatement(kTable) + "; " +
+                                              showStatusStatement(*quoting, kTable) + "; " + showCreateStatement(kTable));
 }
 
 void settle(int ms) {

@@ -81,20 +81,15 @@ constexpr int kRuns = 5;
 using varo::test::SandboxSettings;
 
 using bench::BenchDatabase;
+using bench::clientSeconds;
 using bench::connect;
 using bench::fail;
 using bench::median;
 using bench::must;
+using bench::seconds;
+using bench::settings;
 using bench::statusBytes;
 using bench::verdict;
-
-SandboxSettings settings() {
-    try {
-        return SandboxSettings::fromEnvironment();
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-}
 
 // Integers (one with ten rows to every value), big integers, decimals, doubles, a short text, a
 // date, a datetime, a 100-character text and a 100-character text that is NULL in 30% of the
@@ -105,8 +100,6 @@ void makeTable(const QString& database) {
     ServerPtr db = connect(database);
     bench::makeContentTable(*db, kTable, kRows);
 }
-
-double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
 
 // The first paint of a widget after ready() holds, measured to its end: the paint event starts
 // it, and a zero timer queued then fires once the paint is over.
@@ -294,28 +287,6 @@ QList<QByteArray> child(const QString& mode, const QString& database, int fields
         return {};
     }
     return f;
-}
-
-// The mariadb client reading sql in batch mode, as a whole process.
-double clientSeconds(const QString& database, const QByteArray& sql) {
-    const SandboxSettings s = settings();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), s.password);
-    QProcess peer;
-    peer.setProcessEnvironment(env);
-    peer.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    peer.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                                           QString::number(s.port), QStringLiteral("-u"), s.user, QStringLiteral("-D"), database,
-                                           QStringLiteral("-B"), QStringLiteral("-N"), QStringLiteral("-e"), QString::fromUtf8(sql)});
-    peer.waitForFinished(-1);
-    const double took = seconds(clock);
-    if (peer.exitCode() != 0) {
-        std::fprintf(stderr, "window_bench: the client failed: %s\n", peer.readAllStandardError().constData());
-        return -1;
-    }
-    return took;
 }
 
 void benchContent(const QString& database) {
