@@ -17,6 +17,10 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace varo;
 
 namespace {
@@ -150,6 +154,37 @@ private slots:
         QCOMPARE(host.grid->data().lastsortcolumn, -1);
         QCOMPARE(host.grid->data().elipsiswidth, int(QFontMetricsF(host.grid->font()).horizontalAdvance(QStringLiteral("..."))));
         QVERIFY(!host.edit->isVisible());
+    }
+
+    // A change through the grid's own functions repaints it; nobody has to ask.
+    void changesRepaintTheGrid() {
+        Host host;
+        host.show();
+        host.load(5);
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        int paints = 0;
+        struct Counter : QObject {
+            int* n;
+            explicit Counter(int* count) : n(count) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint) ++*n;
+                return false;
+            }
+        } counter(&paints);
+        host.grid->installEventFilter(&counter);
+        const std::vector<std::pair<const char*, std::function<void(listboxcanvasClass&)>>> changes{
+            {"seteditrow", [](listboxcanvasClass& g) { g.seteditrow(3); }},
+            {"setlistindex", [](listboxcanvasClass& g) { g.setlistindex(2); }},
+            {"setcell", [](listboxcanvasClass& g) { g.setcell(1, 1, QStringLiteral("new")); }},
+            {"change()", [](listboxcanvasClass& g) { g.change()->selected(4) = true; }},
+            {"sort", [](listboxcanvasClass& g) { g.sortRecordsetDesc(0, true); }},
+        };
+        for (const auto& [name, change] : changes) {
+            QCoreApplication::processEvents();
+            paints = 0;
+            change(*host.grid);
+            QTRY_VERIFY2(paints > 0, name);
+        }
     }
 
     void paintsRowsSelectionAndLines() {
