@@ -50,20 +50,41 @@ public:
         : out_(out), table_(std::move(quotedtable)), columns_(std::move(columns)), q_(q), cap_(cap) {
         head_ = "INSERT INTO " + table_ + ' ' + columns_ + " VALUES ";
         rowsper_ = q_ < 0 ? qint64(-qint64(q_)) : qint64(q_);
+        statement_.reserve(qsizetype(std::min<qint64>(cap_, kDumpStatementBytes)) + 1024);
     }
-    // tuple: one row's values in parentheses.
-    void add(const QByteArray& tuple) {
+    // The open statement, ready for the next row's tuple (its values in parentheses), which the
+    // caller appends to it before it calls end(). Building the row in place saves a copy of
+    // every row; the rare row that would pass the cap is moved to a statement of its own.
+    QByteArray& begin() {
+        if (q_ == 1) {
+            statement_ += "INSERT INTO ";
+            statement_ += table_;
+            statement_ += kDumpEol;
+            statement_ += columns_;
+            statement_ += "  VALUES ";
+        } else {
+            if (rows_ > 0 && rowsper_ > 0 && rows_ >= rowsper_) close();
+            mark_ = statement_.size();
+            if (rows_ == 0) statement_ += head_;
+            else statement_ += ',';
+        }
+        tuple_ = statement_.size();
+        return statement_;
+    }
+    void end() {
         if (q_ == 1) {
             // The two-line form, one row a statement.
-            out_.write(QByteArray("INSERT INTO ") + table_ + kDumpEol + columns_ + "  VALUES " + tuple + ';' + kDumpEol);
+            ++rows_;
+            close();
             return;
         }
-        const bool full = rows_ > 0 && ((rowsper_ > 0 && rows_ >= rowsper_) ||
-                                        qint64(statement_.size()) + 1 + tuple.size() + 2 > cap_);
-        if (full) close();
-        if (rows_ == 0) statement_ = head_;
-        else statement_ += ',';
-        statement_ += tuple;
+        if (rows_ > 0 && qint64(statement_.size()) + 2 > cap_) {
+            const QByteArray tuple = statement_.sliced(tuple_);
+            statement_.truncate(mark_);
+            close();
+            statement_ += head_;
+            statement_ += tuple;
+        }
         ++rows_;
     }
     void close() {
@@ -84,6 +105,8 @@ private:
     qint64 rowsper_ = 0;
     qint64 cap_;
     QByteArray statement_;
+    qsizetype mark_ = 0;   // where the last row's separator begins
+    qsizetype tuple_ = 0;  // where the last row's tuple begins
     qint64 rows_ = 0;
 };
 
@@ -177,7 +200,11 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         progress.setStatus(QString::fromUtf8(tablelabel("Reading", t, i, n)));
 
         if (o.includecontents) {
-            const qint64 count = firstnumber(db.run(QByteArrayView(QByteArray("SELECT COUNT(*) FROM ") + quoted)));
+            // The server's own count of the rows: COUNT(*) would read the whole table once more just
+            // to size the bar, which ends at its maximum anyway.
+            const qint64 count = firstnumber(db.run(QByteArrayView(
+                "SELECT TABLE_ROWS FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
+                db.quoteString(t))));
             if (count >= 0) {
                 progress.setMaximum(count);
                 progress.setStatus(QString::fromUtf8(tablelabel("Dumping", t, i, n)));
@@ -202,7 +229,6 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         out.write(dumpdatacomment(quoted));
         QByteArray columns;
         std::optional<InsertBatcher> batcher;
-        QByteArray tuple;
         int fieldcount = 0;
         const Outcome rows = db.runEachRow(
             QByteArray("SELECT * FROM ") + quoted,
@@ -218,15 +244,15 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
                     out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " DISABLE KEYS */;" + kDumpEol);
                     batcher.emplace(out, quoted, columns, s.insertqty, cap);
                 }
-                tuple.resize(0);
+                QByteArray& tuple = batcher->begin();
                 tuple += '(';
                 for (int c = 0; c < fieldcount; ++c) {
                     if (c) tuple += ',';
                     if (!values[c]) tuple += "NULL";
-                    else tuple += db.quoteString(QByteArrayView(values[c], qsizetype(lengths[c])));
+                    else db.appendQuotedString(tuple, QByteArrayView(values[c], qsizetype(lengths[c])));
                 }
                 tuple += ')';
-                batcher->add(tuple);
+                batcher->end();
                 ++result.records;
                 progress.addValue();
                 return !out.failed();

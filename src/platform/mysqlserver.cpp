@@ -933,17 +933,56 @@ Outcome PreparedStatement::runBound(void* bindsArg, qsizetype rows) {
 
 QByteArray MySQLCommunityServer::quoteString(QByteArrayView value) {
     QByteArray out;
-    out.resize(value.size() * 2 + 3);
-    std::lock_guard lock(d->escapeMutex);
-    unsigned long n;
-    if (d->escaper && d->escaper->charset)
-        n = mysql_real_escape_string(d->escaper, out.data() + 1, value.data(), static_cast<unsigned long>(value.size()));
-    else
-        n = mysql_escape_string(out.data() + 1, value.data(), static_cast<unsigned long>(value.size()));
-    out[0] = '\'';
-    out[qsizetype(n) + 1] = '\'';
-    out.resize(qsizetype(n) + 2);
+    appendQuotedString(out, value);
     return out;
+}
+
+void MySQLCommunityServer::appendQuotedString(QByteArray& out, QByteArrayView value) {
+    const qsizetype at = out.size();
+    out.resize(at + value.size() * 2 + 2);
+    char* to = out.data() + at;
+    // Text without a byte above 127 holds no part of a multibyte character in any set a session
+    // can speak, so it escapes the same in all of them: the connector's look at the set, byte by
+    // byte, is needed only for the rest.
+    bool ascii = true;
+    for (char c : value)
+        if (quint8(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    unsigned long n;
+    {
+        std::lock_guard lock(d->escapeMutex);
+        if (ascii) {
+            const bool quotesonly = d->escaper && (d->escaper->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
+            char* p = to + 1;
+            for (char c : value) {
+                if (quotesonly) {
+                    if (c == '\'') *p++ = '\'';
+                    *p++ = c;
+                    continue;
+                }
+                switch (c) {
+                case '\0': *p++ = '\\'; *p++ = '0'; break;
+                case '\n': *p++ = '\\'; *p++ = 'n'; break;
+                case '\r': *p++ = '\\'; *p++ = 'r'; break;
+                case '\\': *p++ = '\\'; *p++ = '\\'; break;
+                case '\'': *p++ = '\\'; *p++ = '\''; break;
+                case '"': *p++ = '\\'; *p++ = '"'; break;
+                case '\032': *p++ = '\\'; *p++ = 'Z'; break;
+                default: *p++ = c;
+                }
+            }
+            n = static_cast<unsigned long>(p - (to + 1));
+        } else if (d->escaper && d->escaper->charset) {
+            n = mysql_real_escape_string(d->escaper, to + 1, value.data(), static_cast<unsigned long>(value.size()));
+        } else {
+            n = mysql_escape_string(to + 1, value.data(), static_cast<unsigned long>(value.size()));
+        }
+    }
+    to[0] = '\'';
+    to[qsizetype(n) + 1] = '\'';
+    out.resize(at + qsizetype(n) + 2);
 }
 
 QByteArray MySQLCommunityServer::quoteValue(const std::optional<QByteArray>& value) {

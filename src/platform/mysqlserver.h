@@ -304,6 +304,9 @@ public:
     // itself, right for its character set and under NO_BACKSLASH_ESCAPES.
     QByteArray quoteString(QByteArrayView value);
     QByteArray quoteString(const QString& value) { return quoteString(QByteArrayView(value.toUtf8())); }
+    // quoteString(value) appended to out: for a writer that puts millions of values into long
+    // statements, without a string of its own for each.
+    void appendQuotedString(QByteArray& out, QByteArrayView value);
     // NULL for nullopt, else quoteString.
     QByteArray quoteValue(const std::optional<QByteArray>& value);
     // A literal for bytes in a MySQL character set, meaning their text whatever the session's

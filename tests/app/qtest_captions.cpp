@@ -30,6 +30,8 @@
 #include "importexport/ui/importwizard.h"
 #include "help/ui/feedbackwindows.h"
 #include "help/ui/helpwindow.h"
+#include "importexport/ui/dumpoptionssheet.h"
+#include "importexport/ui/runnersheet.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "structure/ui/createindexmodal.h"
@@ -54,6 +56,7 @@
 #include <QTabWidget>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -336,6 +339,34 @@ private slots:
             expectFits(prefs, "preferences " + prefs->TabPanel1->tabText(page));
         }
         prefs->close();
+        settle();
+    }
+    void theDumpSheets() {
+        Module1::pwindow = main.data();
+        ExportVaroDump* options = ExportVaroDump::instance();
+        expectFits(options, "dump option sheet");
+        options->close();
+        settle();
+        // The runner sheet with a long title, looked at while its command runs.
+        ImportExportModule& m = ImportExportModule::in(*main);
+        m.handoff.ImpExCommand = QStringLiteral("ImportVarodump");
+        m.handoff.ImpExFile = QStringLiteral("/nonexistent/shop_archive200807140905.vdf");
+        m.handoff.ImpExLabel = QStringLiteral("Creating file...");
+        QStringList clipped;
+        bool seen = false;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, [&] {
+            ImportExportSheet* sheet = ImportExportSheet::existing();
+            if (seen || !sheet || sheet->StaticText2->text() == QLatin1String("...")) return;
+            seen = true;
+            savePicture(sheet, "runner sheet");
+            clipped = clippedTexts(sheet);
+        });
+        look.start();
+        ImportExportSheet::run(*main);
+        QVERIFY(seen);
+        QVERIFY2(clipped.isEmpty(), qPrintable("runner sheet:\n  " + clipped.join("\n  ")));
         settle();
     }
     void theApplicationsWindows() {

@@ -366,3 +366,26 @@ TEST(DumpWriter, CancelEndsTheFileAfterTheTablesStructure) {
     EXPECT_FALSE(text.contains("c2"));
     EXPECT_EQ(dumpsummary(2, 1234567), QStringLiteral("Total Tables: 2\nTotal Records: ") + QLocale::system().toString(1234567));
 }
+
+TEST(DumpWriter, QuotedValuesReadBackTheSameUnderEitherEscapeMode) {
+    // The writer quotes millions of values; the plain-ASCII ones take a short road, which must
+    // agree with the connector's for every special byte, with and without backslash escapes.
+    ScratchDatabase db;
+    ServerPtr s = db.connect();
+    QByteArray specials;
+    for (int c = 0; c < 128; ++c) specials += char(c);
+    const QList<QByteArray> values = {specials, "it's \"quoted\" \\ back\\slash", QByteArray(), "\x1a\r\n\t",
+                                      "caf\xc3\xa9 '\\'"};
+    for (const char* mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+        ASSERT_TRUE(s->run(QByteArrayView(QByteArray("SET SESSION sql_mode = '") + mode + "'")).ok);
+        for (const QByteArray& v : values) {
+            QByteArray literal = "SELECT HEX(";
+            s->appendQuotedString(literal, v);
+            literal += ")";
+            const Outcome o = s->run(QByteArrayView(literal));
+            ASSERT_TRUE(o.ok) << o.errorText.toStdString();
+            EXPECT_EQ(o.records->rows().cell(0, 0).toByteArray(), v.toHex().toUpper()) << mode;
+            EXPECT_EQ(s->quoteString(QByteArrayView(v)), literal.sliced(11).chopped(1));
+        }
+    }
+}

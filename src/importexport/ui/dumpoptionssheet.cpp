@@ -120,7 +120,6 @@ void ExportVaroDump::Event_Open() {
     parentwindow = Module1::pwindowAs();
     if (!parentwindow) return;
     ListBox1->greenbarcolor = QColor::fromRgb(kGreenBarFill);
-    ListBox1->parentwindow = parentwindow.data();
     const QStringList tables = dumptablesof(*parentwindow);
     if (tables.isEmpty()) return;
     for (const QString& t : tables) {

@@ -1,0 +1,223 @@
+// The program's own dump against its peers, on the content benchmark's table at 100,000 and
+// 1,000,000 rows:
+//   - writing the dump (a child process of this program, on its own connection) against
+//     mariadb-dump writing the same table to a file;
+//   - importing that dump into an empty database against the mariadb client reading the same file;
+//   - the peak memory of each child over its idle size (after connecting), which must not grow
+//     with the table.
+// Each time is the median of three runs; prints one verdict line per figure.
+//   dump_bench --make DB              makes database DB with the million-row table, for single runs
+//   dump_bench --dump DB TABLE FILE   one dump, as the bench's child runs it
+//   dump_bench --import DB FILE       one import
+#include "importexport/dumpimport.h"
+#include "importexport/dumpwriter.h"
+#include "support/sandbox.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace varo;
+
+namespace {
+
+constexpr int kRuns = 3;
+
+[[noreturn]] void fail(const QString& why) {
+    std::fprintf(stderr, "dump_bench: %s\n", qPrintable(why));
+    std::exit(2);
+}
+
+ServerPtr connect(const QString& database) {
+    try {
+        return test::connectSandbox(database);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+void must(MySQLCommunityServer& db, const QString& sql) {
+    const Outcome o = db.run(sql);
+    if (!o.ok) fail(o.errorText + "\n  in " + sql);
+}
+
+QString quoted(const QString& name) { return QString::fromUtf8(quoteIdentifier(name)); }
+
+// The content benchmark's table: integers, big integers, decimals, doubles, a short text, a
+// date, a datetime, a 100-character text and a 100-character text that is NULL in 30% of the rows.
+void makeTable(const QString& database, const QString& table, int rows) {
+    std::fprintf(stderr, "dump_bench: making %s.%s (%d rows)\n", qPrintable(database), qPrintable(table), rows);
+    ServerPtr db = connect(database);
+    const QString t = quoted(table);
+    must(*db, "CREATE TABLE " + t + " ("
+              "id INT NOT NULL PRIMARY KEY, n INT NOT NULL, big BIGINT NOT NULL, amount DECIMAL(14,4) NOT NULL, "
+              "ratio DOUBLE NOT NULL, code VARCHAR(12) NOT NULL, day DATE NOT NULL, stamp DATETIME NOT NULL, "
+              "body TEXT NOT NULL, note TEXT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    for (int from = 1; from <= rows; from += 100000) {
+        const int to = std::min(rows, from + 99999);
+        must(*db, QStringLiteral(
+            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, seq * 9007199254741 + 12345, "
+            "(CRC32(seq) % 100000000) / 10000, seq / 3.0, CONCAT('c', HEX(seq * 2654435761 % 4294967296)), "
+            "DATE('2000-01-01') + INTERVAL (seq % 9000) DAY, "
+            "TIMESTAMP('2000-01-01 00:00:00') + INTERVAL (seq * 37) SECOND, "
+            "RPAD(CONCAT(MD5(seq), ' ', seq, ' ', SHA1(seq)), 100, '.'), "
+            "IF(seq % 10 < 3, NULL, RPAD(CONCAT('Note ', SHA1(seq), ' ', seq), 100, '-')) FROM seq_%2_to_%3")
+            .arg(t).arg(from).arg(to));
+    }
+}
+
+qint64 statusBytes(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+void verdict(const QString& name, double value, const char* unit, double bound) {
+    std::printf("%s: %.3f %s (bound: %.1f %s) %s\n", qPrintable(name), value, unit, bound, unit, value <= bound ? "ok" : "over");
+    std::fflush(stdout);
+}
+
+// The child runs: "--dump DB TABLE FILE" and "--import DB FILE" print seconds and the peak's
+// growth over idle in bytes.
+int runDump(const QString& database, const QString& table, const QString& file) {
+    ServerPtr db = connect(database);
+    if (!preparedumpsession(*db).ok) fail(QStringLiteral("cannot prepare the session"));
+    const qint64 idle = statusBytes("VmRSS:");
+    DumpSettings s;
+    s.options.tablenames << table;
+    s.options.adddrop = s.options.addcreatetable = s.options.includecontents = true;
+    s.insertqty = 0;
+    s.database = database;
+    s.file = file;
+    JobProgress progress;
+    QElapsedTimer clock;
+    clock.start();
+    const DumpResult r = writevarodump(*db, s, progress);
+    const double took = seconds(clock);
+    if (!r.failure.isEmpty()) fail(r.failure);
+    std::printf("%.4f %lld %lld\n", took, statusBytes("VmHWM:") - idle, static_cast<long long>(r.records));
+    return 0;
+}
+
+int runImport(const QString& database, const QString& file) {
+    ServerPtr db = connect(database);
+    const qint64 idle = statusBytes("VmRSS:");
+    JobProgress progress;
+    QElapsedTimer clock;
+    clock.start();
+    const ImportResult r = importvarodump(*db, file, 10.11, progress);
+    const double took = seconds(clock);
+    if (r.errors) fail(r.errorlist.left(400));
+    std::printf("%.4f %lld %lld\n", took, statusBytes("VmHWM:") - idle, static_cast<long long>(r.statements));
+    return 0;
+}
+
+QList<QByteArray> child(const QStringList& args) {
+    QProcess one;
+    one.start(QCoreApplication::applicationFilePath(), args);
+    one.waitForFinished(-1);
+    const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
+    if (one.exitCode() != 0 || f.size() != 3) {
+        std::fprintf(stderr, "dump_bench: %s failed: %s\n", qPrintable(args.join(' ')), one.readAllStandardError().constData());
+        return {};
+    }
+    return f;
+}
+
+// A peer client as a whole process: mariadb-dump writing to a file, or mariadb reading one.
+double peerSeconds(const QString& program, const QStringList& args, const QString& in, const QString& out) {
+    const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    QProcess peer;
+    peer.setProcessEnvironment(env);
+    if (!in.isEmpty()) peer.setStandardInputFile(in);
+    peer.setStandardOutputFile(out.isEmpty() ? QProcess::nullDevice() : out);
+    QElapsedTimer clock;
+    clock.start();
+    peer.start(program, QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                                    QString::number(s.port), QStringLiteral("-u"), s.user} + args);
+    peer.waitForFinished(-1);
+    const double took = seconds(clock);
+    if (peer.exitCode() != 0) {
+        std::fprintf(stderr, "dump_bench: %s failed: %s\n", qPrintable(program), peer.readAllStandardError().constData());
+        return -1;
+    }
+    return took;
+}
+
+void bench(const QString& database, const QString& table, int rows, const QString& label) {
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.vdf"));
+    const QString theirs = dir.filePath(QStringLiteral("theirs.sql"));
+    std::vector<double> dumpRatio, importRatio, dumpPeak, importPeak;
+    for (int run = 0; run < kRuns; ++run) {
+        const QList<QByteArray> d = child({QStringLiteral("--dump"), database, table, ours});
+        const double peerDump = peerSeconds(QStringLiteral("mariadb-dump"), {database, table}, {}, theirs);
+        if (d.isEmpty() || peerDump <= 0 || d[2].toLongLong() != rows) return;
+        // Each import into a database of its own, emptied between the two readers.
+        const QString target = database + QStringLiteral("_in");
+        ServerPtr admin = connect({});
+        must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
+        must(*admin, "CREATE DATABASE " + quoted(target));
+        const QList<QByteArray> i = child({QStringLiteral("--import"), target, ours});
+        must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
+        must(*admin, "CREATE DATABASE " + quoted(target));
+        const double peerImport = peerSeconds(QStringLiteral("mariadb"), {QStringLiteral("-D"), target}, ours, {});
+        must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
+        if (i.isEmpty() || peerImport <= 0) return;
+        dumpRatio.push_back(d[0].toDouble() / peerDump);
+        importRatio.push_back(i[0].toDouble() / peerImport);
+        dumpPeak.push_back(d[1].toDouble() / 1e6);
+        importPeak.push_back(i[1].toDouble() / 1e6);
+        std::fprintf(stderr, "  %s run %d: dump %.3f s, mariadb-dump %.3f s (peak +%.1f MB); import %.3f s, mariadb %.3f s "
+                             "(peak +%.1f MB); file %.0f MB\n",
+                     qPrintable(label), run + 1, d[0].toDouble(), peerDump, dumpPeak.back(), i[0].toDouble(), peerImport,
+                     importPeak.back(), double(QFileInfo(ours).size()) / 1e6);
+    }
+    verdict("dump_" + label + "_write_over_mariadb_dump", median(dumpRatio), "x", 1.0);
+    verdict("dump_" + label + "_import_over_mariadb_client", median(importRatio), "x", 1.2);
+    verdict("dump_" + label + "_write_peak_memory_over_idle", *std::max_element(dumpPeak.begin(), dumpPeak.end()), "MB", 64);
+    verdict("dump_" + label + "_import_peak_memory_over_idle", *std::max_element(importPeak.begin(), importPeak.end()), "MB", 64);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 4 && args[0] == QLatin1String("--dump")) return runDump(args[1], args[2], args[3]);
+    if (args.size() == 3 && args[0] == QLatin1String("--import")) return runImport(args[1], args[2]);
+    if (args.size() == 2 && args[0] == QLatin1String("--make")) {  // a database of one's own to try single runs on
+        must(*connect({}), "CREATE DATABASE " + quoted(args[1]));
+        makeTable(args[1], QStringLiteral("wide_1m"), 1000000);
+        return 0;
+    }
+
+    const QString database =
+        QStringLiteral("varo_dumpbench_%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    ServerPtr admin = connect({});
+    must(*admin, "CREATE DATABASE " + quoted(database));
+    makeTable(database, QStringLiteral("wide_100k"), 100000);
+    makeTable(database, QStringLiteral("wide_1m"), 1000000);
+    bench(database, QStringLiteral("wide_100k"), 100000, QStringLiteral("100k"));
+    bench(database, QStringLiteral("wide_1m"), 1000000, QStringLiteral("1m"));
+    must(*admin, "DROP DATABASE IF EXISTS " + quoted(database));
+    return 0;
+}
