@@ -361,6 +361,33 @@ private slots:
         QCOMPARE(list->editrow, 2);
     }
 
+    void theTableListsCommandsSendAnEditFirst() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        // Before the table's name is edited, while the table still has its old one.
+        typeIntoCell(*w, 7, 0, "cost");
+        page.ListBox3_DoubleClick();
+        QVERIFY2(createTable().contains("`cost` decimal(8,3)"), qPrintable(createTable()));
+        QVERIFY(page.tablenameeditor()->isVisible());
+        page.ListBox3_CellLostFocus(false);
+        // Before a second table's row empties the lists.
+        typeIntoCell(*w, 7, 0, "cost2");
+        Listbox* tables = page.ListBox3();
+        for (int r = 2; r < tables->ListCount(); ++r)
+            if (tables->Cell(r, 1) == "parent")
+                tables->selectionModel()->select(tables->model()->index(r, 1),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        page.ListBox3_Change();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY2(createTable().contains("`cost2` decimal(8,3)"), qPrintable(createTable()));
+        QCOMPARE(page.ListBox4()->ListCount(), 0);
+        QCOMPARE(page.ListBox5()->ListCount(), 0);
+        QVERIFY(page.shownTable().isEmpty());
+        QVERIFY(!page.ListBox4()->recordwasedited);
+    }
+
     // ---- Adding, duplicating, deleting ---------------------------------------------------
 
     void anAddedFieldIsSentWhenItsRowIsLeft() {

@@ -252,12 +252,7 @@ void StructurePage::showtable(const QString& table) {
         list->editcol = -1;
         return;
     }
-    // An edit of a field waiting in the rows reaches the server before they go. A new field
-    // that waits is added only by leaving its row or by its own create-index dialog, never by
-    // a reload that another command (creating an index) ends with: it goes with the rows.
-    if (rpeditcell1_->isVisible()) hidetherpeditcell();
-    if (!tableisbeingloaded_ && holdRow_ < 0 && !structaddingrow_ && list->recordwasedited && list->editrow >= 0)
-        (void)commitPending();  // a refusal has been told; the rows go all the same
+    commitFieldEdits();
     holdRow_ = -1;
     tableisbeingloaded_ = true;
     // The rows go, so a field that waited to be added, and any edit not sent, go with them.
@@ -303,6 +298,34 @@ void StructurePage::showtable(const QString& table) {
                 break;
             }
     }
+    tableisbeingloaded_ = false;
+    list->editrow = -1;
+    list->editcol = -1;
+}
+
+void StructurePage::commitFieldEdits() {
+    // An edit of a field waiting in the rows reaches the server before they go. A new field
+    // that waits is added only by leaving its row or by its own create-index dialog, never by
+    // a reload that another command (creating an index) ends with: it goes with the rows.
+    popuplistbox* list = ListBox4_;
+    if (rpeditcell1_->isVisible()) hidetherpeditcell();
+    if (!tableisbeingloaded_ && holdRow_ < 0 && !structaddingrow_ && list->recordwasedited && list->editrow >= 0)
+        (void)commitPending();  // a refusal has been told; the rows go all the same
+}
+
+void StructurePage::emptyStructure() {
+    popuplistbox* list = ListBox4_;
+    commitFieldEdits();
+    tableisbeingloaded_ = true;
+    list->setListIndex(-1);
+    list->DeleteAllRows();
+    ListBox5_->DeleteAllRows();
+    structure_ = TableStructure();
+    shownTable_.clear();
+    structaddingrow_ = false;
+    duplicateSource_.reset();
+    holdRow_ = -1;
+    list->recordwasedited = false;
     tableisbeingloaded_ = false;
     list->editrow = -1;
     list->editcol = -1;

@@ -74,6 +74,11 @@ public:
     void showtable(const QString& table);
     // showtable for the selected table, keeping the field list's scroll position.
     void reloadKeepingPlace();
+    // Sends an edit of a field that waits in the field list (not a waiting new field), as
+    // leaving its row would; the commands of the table list call it before they act.
+    void commitFieldEdits();
+    // Empties the field and index lists, the field edited first sent; no table is shown.
+    void emptyStructure();
     // The table the lists show now, and what was read of it (its fields as the server defines
     // them, its indexes and engine); empty before the first load.
     const QString& shownTable() const { return shownTable_; }

@@ -110,8 +110,7 @@ void StructurePage::ListBox3_Change() {
     const int row = ListBox3_->ListIndex();
     if (row < 0) return;
     if (counttables() > 1) {
-        ListBox4_->DeleteAllRows();
-        ListBox5_->DeleteAllRows();
+        emptyStructure();
         Canvas17_->setEnabled(false);
         Canvas17_->update();
         return;
@@ -138,6 +137,8 @@ bool StructurePage::selectTableRow(const QString& table) {
 }
 
 void StructurePage::ListBox3_DoubleClick() {
+    // An edit of the shown table's field goes to the server while the table has its old name.
+    commitFieldEdits();
     const int row = ListBox3_->ListIndex();
     // Only a table's name can be edited: not the caption, not the space below the last row.
     if (row < 2 || counttables() != 1) return;
@@ -173,8 +174,7 @@ void StructurePage::ListBox3_CellLostFocus(bool commit) {
 }
 
 void StructurePage::Canvas16_action() {
-    ListBox4_->DeleteAllRows();
-    ListBox5_->DeleteAllRows();
+    emptyStructure();
     if (w_.mysqldb) w_.propagatetablenames();
 }
 
