@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
 
     // ---- Export ----
     std::vector<double> exportRatio, memory;
-    for (int run = 0; run < 3; ++run) {
+    // The two sides take turns at going first, so a load that comes and goes on the shared machine
+    // falls on both alike.
+    for (int run = 0; run < 5; ++run) {
+        const auto peerRun = [&] { return client(database, {"--quick", "-B", "-N"}, "select * from " + t, dir.filePath("peer.tab")); };
+        const double peerFirst = run % 2 ? peerRun() : 0;
         const qint64 idle = statusBytes("VmRSS:");
         const qint64 hwmBefore = statusBytes("VmHWM:");
         ExportProgress progress;
@@ -73,7 +77,10 @@ int main(int argc, char** argv) {
         const double ours = double(clock.nsecsElapsed()) / 1e9;
         if (!r.written) fail("the export failed: " + r.error);
         const qint64 peak = std::max(statusBytes("VmHWM:"), hwmBefore);
-        const double peer = client(database, {"--quick", "-B", "-N"}, "select * from " + t, dir.filePath("peer.tab"));
+        const double peer = run % 2 ? peerFirst : peerRun();
+        // The machine's disk is shared: only one run's files at a time.
+        QFile::remove(dir.filePath("ours.tab"));
+        QFile::remove(dir.filePath("peer.tab"));
         exportRatio.push_back(ours / peer);
         memory.push_back(double(std::max<qint64>(0, peak - idle)) / (1024.0 * 1024.0));
         std::fprintf(stderr, "  export run %d: ours %.3f s, client %.3f s, peak over idle %.1f MB, %lld rows\n", run + 1,
@@ -119,6 +126,8 @@ int main(int argc, char** argv) {
         importRatio.push_back(ours / peer);
         std::fprintf(stderr, "  import run %d: ours %.3f s, LOAD DATA %.3f s\n", run + 1, ours, peer);
     }
+    QFile::remove(csv);
+    bench::must(*db, "DROP TABLE target");
     verdict("delimited_import_1m_records_over_load_data_local_infile", median(importRatio), "x", 2.0);
     return 0;
 }
