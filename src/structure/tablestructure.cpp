@@ -221,6 +221,8 @@ QString joinClauses(const ColumnClauses& clauses) {
 
 QList<QPair<QString, ColumnClauses>> columnsOfCreateTable(const QString& createStatement) {
     QList<QPair<QString, ColumnClauses>> out;
+    // A view's statement holds a query, not column definitions.
+    if (!createStatement.trimmed().startsWith(QLatin1StringView("CREATE TABLE"), Qt::CaseInsensitive)) return out;
     // The body lies between the parenthesis after the table's name and the one closing it; the
     // name is in backquotes and may itself hold parentheses.
     qsizetype open = -1;

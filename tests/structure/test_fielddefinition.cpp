@@ -96,6 +96,19 @@ TEST(CreateTable, ColumnsSplitIntoTheirClauses) {
     for (const auto& [name, clauses] : columns) EXPECT_FALSE(joinClauses(clauses).isEmpty());
 }
 
+TEST(CreateTable, OtherServersFormsAndViews) {
+    using K = DefinitionClause::Kind;
+    const auto columns = columnsOfCreateTable(
+        "CREATE TABLE `t` (\n  `a` int NOT NULL DEFAULT (now() + 1) /*!80023 INVISIBLE */,\n"
+        "  `b` varchar(5) COLLATE utf8mb4_0900_ai_ci GENERATED ALWAYS AS (concat(`a`,')')) STORED\n) ENGINE=InnoDB");
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[0].second, (ColumnClauses{{K::Type, "int"}, {K::Null, "NOT NULL"}, {K::Default, "DEFAULT (now() + 1)"},
+                                                {K::Other, "/*!80023"}, {K::Other, "INVISIBLE"}, {K::Other, "*/"}}));
+    EXPECT_EQ(columns[1].second, (ColumnClauses{{K::Type, "varchar(5)"}, {K::Collate, "COLLATE utf8mb4_0900_ai_ci"},
+                                                {K::Generated, "GENERATED ALWAYS AS (concat(`a`,')')) STORED"}}));
+    EXPECT_TRUE(columnsOfCreateTable("CREATE ALGORITHM=UNDEFINED VIEW `v` AS select concat(`a`,`b`) AS `x` from `t`").isEmpty());
+}
+
 TEST(StatusPattern, MatchesTheNameAlone) {
     EXPECT_EQ(likePatternFor("a_b%c\\d"), QString("a\\_b\\%c\\\\d"));
     EXPECT_EQ(showColumnsStatement("we`ird"), QByteArray("Show columns from `we``ird`"));
