@@ -9,6 +9,7 @@
 //   dump_bench --make DB              makes database DB with the million-row table, for single runs
 //   dump_bench --dump DB TABLE FILE   one dump, as the bench's child runs it
 //   dump_bench --import DB FILE       one import
+#include "benchsupport.h"
 #include "importexport/dumpimport.h"
 #include "importexport/dumpwriter.h"
 #include "support/sandbox.h"
@@ -28,75 +29,26 @@ using namespace varo;
 
 namespace {
 
+using namespace varo::bench;
+
 constexpr int kRuns = 3;
-
-[[noreturn]] void fail(const QString& why) {
-    std::fprintf(stderr, "dump_bench: %s\n", qPrintable(why));
-    std::exit(2);
-}
-
-ServerPtr connect(const QString& database) {
-    try {
-        return test::connectSandbox(database);
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-}
-
-void must(MySQLCommunityServer& db, const QString& sql) {
-    const Outcome o = db.run(sql);
-    if (!o.ok) fail(o.errorText + "\n  in " + sql);
-}
 
 QString quoted(const QString& name) { return QString::fromUtf8(quoteIdentifier(name)); }
 
-// The content benchmark's table: integers, big integers, decimals, doubles, a short text, a
-// date, a datetime, a 100-character text and a 100-character text that is NULL in 30% of the rows.
 void makeTable(const QString& database, const QString& table, int rows) {
     std::fprintf(stderr, "dump_bench: making %s.%s (%d rows)\n", qPrintable(database), qPrintable(table), rows);
-    ServerPtr db = connect(database);
-    const QString t = quoted(table);
-    must(*db, "CREATE TABLE " + t + " ("
-              "id INT NOT NULL PRIMARY KEY, n INT NOT NULL, big BIGINT NOT NULL, amount DECIMAL(14,4) NOT NULL, "
-              "ratio DOUBLE NOT NULL, code VARCHAR(12) NOT NULL, day DATE NOT NULL, stamp DATETIME NOT NULL, "
-              "body TEXT NOT NULL, note TEXT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
-    for (int from = 1; from <= rows; from += 100000) {
-        const int to = std::min(rows, from + 99999);
-        must(*db, QStringLiteral(
-            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, seq * 9007199254741 + 12345, "
-            "(CRC32(seq) % 100000000) / 10000, seq / 3.0, CONCAT('c', HEX(seq * 2654435761 % 4294967296)), "
-            "DATE('2000-01-01') + INTERVAL (seq % 9000) DAY, "
-            "TIMESTAMP('2000-01-01 00:00:00') + INTERVAL (seq * 37) SECOND, "
-            "RPAD(CONCAT(MD5(seq), ' ', seq, ' ', SHA1(seq)), 100, '.'), "
-            "IF(seq % 10 < 3, NULL, RPAD(CONCAT('Note ', SHA1(seq), ' ', seq), 100, '-')) FROM seq_%2_to_%3")
-            .arg(t).arg(from).arg(to));
-    }
-}
-
-qint64 statusBytes(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-
-double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
+    makeContentTable(*connect(database), table, rows);
 }
 
 void verdict(const QString& name, double value, const char* unit, double bound) {
-    std::printf("%s: %.3f %s (bound: %.1f %s) %s\n", qPrintable(name), value, unit, bound, unit, value <= bound ? "ok" : "over");
-    std::fflush(stdout);
+    varo::bench::verdict(qPrintable(name), value, unit, bound);
 }
 
 // The child runs: "--dump DB TABLE FILE" and "--import DB FILE" print seconds and the peak's
 // growth over idle in bytes.
 int runDump(const QString& database, const QString& table, const QString& file) {
     ServerPtr db = connect(database);
+    db->mainThreadLimitSeconds = 0;  // the program runs it on a thread of its own, which has no limit
     if (!preparedumpsession(*db).ok) fail(QStringLiteral("cannot prepare the session"));
     const qint64 idle = statusBytes("VmRSS:");
     DumpSettings s;
@@ -117,6 +69,7 @@ int runDump(const QString& database, const QString& table, const QString& file) 
 
 int runImport(const QString& database, const QString& file) {
     ServerPtr db = connect(database);
+    db->mainThreadLimitSeconds = 0;
     const qint64 idle = statusBytes("VmRSS:");
     JobProgress progress;
     QElapsedTimer clock;
@@ -142,7 +95,7 @@ QList<QByteArray> child(const QStringList& args) {
 
 // A peer client as a whole process: mariadb-dump writing to a file, or mariadb reading one.
 double peerSeconds(const QString& program, const QStringList& args, const QString& in, const QString& out) {
-    const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+    const test::SandboxSettings s = settings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), s.password);
     QProcess peer;
@@ -162,7 +115,7 @@ double peerSeconds(const QString& program, const QStringList& args, const QStrin
     return took;
 }
 
-void bench(const QString& database, const QString& table, int rows, const QString& label) {
+void measure(const QString& database, const QString& table, int rows, const QString& label) {
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.vdf"));
     const QString theirs = dir.filePath(QStringLiteral("theirs.sql"));
@@ -201,6 +154,7 @@ void bench(const QString& database, const QString& table, int rows, const QStrin
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    tool() = "dump_bench";
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 4 && args[0] == QLatin1String("--dump")) return runDump(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == QLatin1String("--import")) return runImport(args[1], args[2]);
@@ -210,14 +164,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const QString database =
-        QStringLiteral("varo_dumpbench_%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
-    ServerPtr admin = connect({});
-    must(*admin, "CREATE DATABASE " + quoted(database));
-    makeTable(database, QStringLiteral("wide_100k"), 100000);
-    makeTable(database, QStringLiteral("wide_1m"), 1000000);
-    bench(database, QStringLiteral("wide_100k"), 100000, QStringLiteral("100k"));
-    bench(database, QStringLiteral("wide_1m"), 1000000, QStringLiteral("1m"));
-    must(*admin, "DROP DATABASE IF EXISTS " + quoted(database));
+    settings();
+    BenchDatabase database;
+    makeTable(database.name(), QStringLiteral("wide_100k"), 100000);
+    makeTable(database.name(), QStringLiteral("wide_1m"), 1000000);
+    measure(database.name(), QStringLiteral("wide_100k"), 100000, QStringLiteral("100k"));
+    measure(database.name(), QStringLiteral("wide_1m"), 1000000, QStringLiteral("1m"));
     return 0;
 }

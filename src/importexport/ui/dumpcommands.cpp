@@ -4,6 +4,7 @@
 #include "app/prefsmodule.h"
 #include "app/ui/module1.h"
 #include "cellviewer/ui/tableviewereditor1.h"
+#include "connection/serverinfo.h"
 #include "controls/ui/generalapprovalmodal.h"
 #include "importexport/dumpimport.h"
 #include "importexport/dumpwriter.h"
@@ -37,10 +38,11 @@ DumpTables* tablesof(TableBrowser& window) {
 // its session is set for the file without touching the window's.
 class DumpJob : public ImportExportJob {
 public:
-    DumpJob(ServerPtr db, DumpSettings settings, std::shared_ptr<DumpResult> result)
-        : db_(std::move(db)), settings_(std::move(settings)), result_(std::move(result)) {}
+    DumpJob(ServerAddress address, DumpSettings settings, std::shared_ptr<DumpResult> result)
+        : address_(std::move(address)), settings_(std::move(settings)), result_(std::move(result)) {}
     void run(JobProgress& progress) override {
-        if (!db_->Connect()) {
+        db_ = connectTo(address_, settings_.database);
+        if (!db_->isConnected()) {
             result_->failure = QStringLiteral("Could not connect to the server for the dump: ") + db_->ErrorMessage();
             return;
         }
@@ -54,6 +56,7 @@ public:
     }
 
 private:
+    ServerAddress address_;
     ServerPtr db_;
     DumpSettings settings_;
     std::shared_ptr<DumpResult> result_;
@@ -72,18 +75,6 @@ private:
     std::shared_ptr<ImportResult> result_;
 };
 
-ServerPtr copyof(const MySQLCommunityServer& db) {
-    ServerPtr c = MySQLCommunityServer::create();
-    c->Host = db.Host;
-    c->Port = db.Port;
-    c->UserName = db.UserName;
-    c->Password = db.Password;
-    c->DatabaseName = db.DatabaseName;
-    c->socketPath = db.socketPath;
-    c->connectTimeoutSeconds = db.connectTimeoutSeconds;
-    return c;
-}
-
 RunnerCommand makedump(TableBrowser& window) {
     const ImportExportHandOff& h = ImportExportModule::in(window).handoff;
     RunnerCommand c;
@@ -97,7 +88,7 @@ RunnerCommand makedump(TableBrowser& window) {
     auto result = std::make_shared<DumpResult>();
     const bool summary = s.options.showsummary;
     const qint32 tables = qint32(s.options.tablenames.size() - 1);
-    if (window.mysqldb) c.job = std::make_unique<DumpJob>(copyof(*window.mysqldb), std::move(s), result);
+    if (window.mysqldb) c.job = std::make_unique<DumpJob>(window.serveraddress(), std::move(s), result);
     else result->failure = QStringLiteral("Could not create a dump file.");
     c.finished = [result, summary, tables](ImportExportSheet&) {
         if (!result->failure.isEmpty()) MsgBox(result->failure);
