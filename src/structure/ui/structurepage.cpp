@@ -581,6 +581,7 @@ void StructurePage::bindFieldList() {
     list->viewport()->installEventFilter(this);
     dropLine_ = new QWidget(list->viewport());
     dropLine_->setAutoFillBackground(true);
+    dropLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
     {
         QPalette p = dropLine_->palette();
         p.setColor(QPalette::Window, QColor(0x38, 0x75, 0xD7));
@@ -646,7 +647,7 @@ bool StructurePage::eventFilter(QObject* watched, QEvent* event) {
         dropLine_->hide();
         if (!dropped) break;
         (void)ListBox4_DragReorderRows(gapAt(y));
-        return true;
+        break;  // the list ends its press as after any other
     }
     default: break;
     }
