@@ -252,6 +252,18 @@ void DelimitedTest::theWizardsSeparatorMarkersAndErrorList() {
     QCOMPARE(wizard->lists().fileFields, (QStringList{"1", "abcd", "x", "", ""}));
     QCOMPARE(wizard->lists().columns, (QStringList{"a", "b", "c", "", ""}));
 
+    // A taller window lengthens the three lists alike; a wider one moves nothing.
+    const int listHeight = wizard->ListBox3->height();
+    const QPoint importAt = wizard->PushButton3->pos();
+    wizard->resize(ImportWizard::kWidth + 60, ImportWizard::kHeight + 100);
+    QCOMPARE(wizard->ListBox1->height(), listHeight + 100);
+    QCOMPARE(wizard->ListBox2->height(), listHeight + 100);
+    QCOMPARE(wizard->ListBox3->height(), listHeight + 100);
+    QCOMPARE(wizard->ListBox1->y(), wizard->ListBox3->y());
+    QCOMPARE(wizard->PushButton3->pos(), importAt + QPoint(0, 100));
+    QCOMPARE(wizard->PushButton4->pos(), QPoint(372, 325));
+    wizard->resize(ImportWizard::kWidth, ImportWizard::kHeight);
+
     // Presses and drags on the markers.
     wizard->ListBox2_MouseDown(0);
     QCOMPARE(wizard->ListBox2->item(0)->text(), QStringLiteral("->"));

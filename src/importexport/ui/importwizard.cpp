@@ -398,7 +398,6 @@ void ImportWizard::ListBox2_MouseDown(int row) {
 }
 
 void ImportWizard::ListBox2_MouseDrag(int y) {
-    static QElapsedTimer lastStep;
     QScrollBar* bar = ListBox3->verticalScrollBar();
     const int height = ListBox2->viewport()->height();
     auto paint = [&](int row) {
@@ -409,8 +408,8 @@ void ImportWizard::ListBox2_MouseDrag(int y) {
         return;
     }
     // Beyond an edge the column list scrolls a row at a time, at most ten rows a second.
-    if (lastStep.isValid() && lastStep.elapsed() < 100) return;
-    lastStep.start();
+    if (lastEdgeStep_.isValid() && lastEdgeStep_.elapsed() < 100) return;
+    lastEdgeStep_.start();
     if (y >= height && bar->value() < ListBox3->count() - 1) {
         bar->setValue(bar->value() + 1);
         paint(ListBox2->indexAt(QPoint(2, height - 2)).row());
@@ -467,12 +466,13 @@ void ImportWizard::closeEvent(QCloseEvent* event) {
 
 void ImportWizard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Only heights follow the window: the lists, the note and the two map buttons stretch, Cancel
-    // and Import keep their distance from the bottom edge.
+    // Only heights follow the window: the lists and the note stretch, Cancel and Import keep
+    // their distance from the bottom edge. (The map buttons keep their height: a button as tall
+    // as the window would help nobody.)
     const int grow = height() - kHeight;
     for (QListWidget* list : {ListBox1, ListBox2, ListBox3})
-        list->resize(list->width(), kListHeight - kHeadingHeight + grow);
-    StaticText4->resize(StaticText4->width(), std::max(20, 114 + grow * 114 / kHeight));
+        list->resize(list->width(), std::max(kRowHeight, kListHeight - kHeadingHeight + grow));
+    StaticText4->resize(StaticText4->width(), std::max(20, 114 + grow));
     PushButton2->move(PushButton2->x(), 625 + grow);
     PushButton3->move(PushButton3->x(), 657 + grow);
 }

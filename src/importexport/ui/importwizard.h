@@ -4,6 +4,7 @@
 // columns. The import runs on a thread of its own while the window keeps painting and counts.
 #include "importexport/delimitedimport.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -115,6 +116,7 @@ private:
     ImportMappingLists fileLists_;
     ImportCounts* counts_ = nullptr;
     bool running_ = false;
+    QElapsedTimer lastEdgeStep_;  // the last scroll step of a marker drag beyond an edge
 };
 
 // Registers the main window's File > Import > "CSV / TAB..." command.
