@@ -219,7 +219,10 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     progress.setValue(0);
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.openfailure = QStringLiteral("Could not read the file %1: %2").arg(path, file.errorString());
+        return result;
+    }
     result.opened = true;
     const QByteArray characterset = dumpcharacterset(file.peek(4096));
 

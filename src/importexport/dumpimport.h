@@ -50,6 +50,7 @@ QByteArray dumpcharacterset(QByteArrayView head);
 
 struct ImportResult {
     bool opened = false;        // the file could be read
+    QString openfailure;        // why not
     QString connectfailure;     // the connection's text when it could not be used
     qint64 statements = 0;      // statements run, failed ones included
     qint32 errors = 0;

@@ -310,6 +310,12 @@ TEST(DumpImport, AFailedImportListsItsFailedStatementsWithTheServersText) {
         << entries[1].toStdString();
     EXPECT_TRUE(entries[1].contains(QStringLiteral("doesn't exist")));
     EXPECT_EQ(hexrows(*dst, QStringLiteral("k"), {QStringLiteral("id")}), QStringList({"1", "2"}));
+
+    // A file that cannot be read runs nothing and says why.
+    const ImportResult none = import(*dst, dir.filePath(QStringLiteral("missing.vdf")));
+    EXPECT_FALSE(none.opened);
+    EXPECT_TRUE(none.openfailure.startsWith(QStringLiteral("Could not read the file "))) << none.openfailure.toStdString();
+    EXPECT_EQ(none.statements, 0);
 }
 
 TEST(DumpWriter, AWriteErrorStopsTheDumpAndLeavesNoFileThatLooksComplete) {

@@ -105,8 +105,8 @@ RunnerCommand makeimport(TableBrowser& window) {
     QPointer<TableBrowser> w(&window);
     c.finished = [result, w](ImportExportSheet&) {
         if (!w) return;
-        if (!result->connectfailure.isEmpty()) {
-            MsgBox(result->connectfailure);
+        if (!result->connectfailure.isEmpty() || !result->opened) {
+            MsgBox(result->opened ? result->connectfailure : result->openfailure);
             return;
         }
         if (result->opened) w->propagatetablenames();
