@@ -133,16 +133,32 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
     exporttablecontentresult(*w, "tab");
     QCOMPARE(fileBytes(dir.filePath("t.tab")), QByteArray("n\tid\ttxt\n"));
 
-    // The custom query's result list, a totals row included.
+    // The custom query's result list as a query fills it, a totals row included.
     ResultListbox* list = QueryPage::in(*w).ListBox2();
-    list->setColumnCount(2);
-    list->AddRow({"o'k", "50%"});
-    list->AddRow({"Total", "*"});
-    list->setHeading({"name", "say \"x\""});
+    const Outcome result = w->mysqldb->run(QByteArrayView("SELECT txt AS `say \"x\"`, n, 'o''k 50%' AS c FROM t ORDER BY id"));
+    QVERIFY(result.ok && result.records);
+    list->setColumnCount(3);
+    list->setHeading({"say \"x\"", "n", "c"});
+    list->setRows(result.records->shareRows(), [](QByteArrayView v, bool isNull, int) {
+        return isNull ? QString() : QString::fromUtf8(v);
+    });
+    list->AddRow({"Total", "*", "*"});
     answerOptions(true, true);
     exportspecialqueryresult(*w, "tab");
     QCOMPARE(proposed, QStringLiteral("specialquery.tab"));
-    QCOMPARE(fileBytes(dir.filePath("specialquery.tab")), QByteArray("name\tsay \"x\"\no\\'k\t50\\%\nTotal\t*\n"));
+    QCOMPARE(fileBytes(dir.filePath("specialquery.tab")),
+             QByteArray("say \"x\"\tn\tc\n"
+                        "a,b \\\"q\\\"\t\to\\'k 50\\%\n"
+                        "tab\\there\\r\\nnext\t5\to\\'k 50\\%\n"
+                        "\xC3\xA9t\xC3\xA9\t0\to\\'k 50\\%\n"
+                        "Total\t*\t*\n"));
+    answerOptions(false, false);
+    exportspecialqueryresult(*w, "csv");
+    QCOMPARE(fileBytes(dir.filePath("specialquery.csv")),
+             QByteArray("\"a b \"q\"\",\"\",\"o'k 50%\"\n"
+                        "\"tab\there next\",\"5\",\"o'k 50%\"\n"
+                        "\"\xC3\xA9t\xC3\xA9\",\"0\",\"o'k 50%\"\n"
+                        "\"Total\",\"*\",\"*\"\n"));
     QCOMPARE(w->currentPage(), 0);
 
     // A file that cannot be written says so and leaves nothing.
