@@ -4,6 +4,8 @@
 // hostile table name and hostile field names; the index list and the splitters.
 #include "app/prefsmodule.h"
 #include "app/ui/module1.h"
+#include "content/ui/contentpage.h"
+#include "controls/ui/listboxcanvas.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
 #include "mainwindow/ui/framecontrols.h"
@@ -34,6 +36,13 @@ QStringList rowOf(const popuplistbox* list, int r) {
     QStringList out;
     for (int c = 0; c < 10; ++c) out << list->Cell(r, c);
     return out;
+}
+
+// The content grid's mark, read through its state where it keeps one.
+template <typename Grid>
+QString lastWhere(const Grid& grid) {
+    if constexpr (requires { grid.data().lastwhere; }) return grid.data().lastwhere;
+    else return grid.lastwhere;
 }
 
 int rowNamed(const popuplistbox* list, const QString& name) {
@@ -276,6 +285,8 @@ private slots:
     void aChangeOfTypeKeepsTheKeysAndRows() {
         makeRichTable();
         const QString before = createTable();
+        const QString columns = "`i``d`, `na\"me`, `pa rent`, ts, d, e, g, price";
+        const QString sum = rowsSum(columns);
         Window w = openWindow();
         showTable(*w);
         popuplistbox* list = pageOf(*w).ListBox4();
@@ -288,7 +299,9 @@ private slots:
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(changedLines(before, createTable()),
                  (QStringList{"- `i``d` int(11) NOT NULL AUTO_INCREMENT,", "+ `i``d` bigint(11) NOT NULL AUTO_INCREMENT,"}));
-        QCOMPARE(stored("SELECT COUNT(*) FROM " + qi(kTable)), QString("3"));
+        QCOMPARE(rowsSum(columns), sum);
+        // The content page reads the table's fields again before its next load.
+        QCOMPARE(lastWhere(*ContentPage::in(*w).Contentlistbox()), QString("danger"));
     }
 
     void aRefusedChangeShowsTheServersTextAndKeepsTheEdit() {
