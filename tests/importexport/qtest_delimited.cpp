@@ -68,6 +68,7 @@ class DelimitedTest : public QObject {
     Q_OBJECT
 private slots:
     void theThreeExportsWriteTheirFiles();
+    void theOptionsDialogAndTheCommandsPreconditions();
     void theWizardImportsTheMappedFieldsAndListsTheBadRecord();
     void theWizardsSeparatorMarkersAndErrorList();
 };
@@ -170,6 +171,55 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
     answerOptions(true, true);
     exporttable(*w, "t", "csv");
     QVERIFY2(message.contains("could not be created"), qPrintable(message));
+}
+
+// Okay leaves a new options record, also after a dump's; Cancel keeps the one there; Return
+// presses Okay. An empty grid says so; an empty query result does nothing at all.
+void DelimitedTest::theOptionsDialogAndTheCommandsPreconditions() {
+    QStringList messages;
+    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    TableBrowser w;
+    attachContentPage(w);
+    QueryPage::make(w);
+    ImportExportHandOff& handoff = ImportExportModule::in(w).handoff;
+    auto dump = std::make_shared<ExportClass>();
+    dump->adddrop = dump->includecontents = true;
+    dump->tablenames << "a";
+    handoff.currentexport = dump;
+
+    Module1::pwindow = &w;
+    queryexport* dialog = queryexport::instance();
+    QVERIFY(dialog->CheckBox1()->isChecked() && dialog->CheckBox2()->isChecked());
+    dialog->CheckBox1()->setChecked(false);
+    QTimer::singleShot(0, [dialog] { dialog->PushButton2_Action(); });
+    dialog->exec();
+    QVERIFY(!Module1::modalresponse);
+    QCOMPARE(handoff.currentexport, dump);
+
+    dialog = queryexport::instance();
+    QVERIFY(dialog->CheckBox1()->isChecked());
+    dialog->CheckBox2()->setChecked(false);
+    QTimer::singleShot(0, [dialog] { QTest::keyClick(dialog, Qt::Key_Return); });
+    dialog->exec();
+    QVERIFY(Module1::modalresponse);
+    QVERIFY(handoff.currentexport && handoff.currentexport != dump);
+    QVERIFY(handoff.currentexport->escapespecials);
+    QVERIFY(!handoff.currentexport->includefieldnames);
+    QVERIFY(!handoff.currentexport->adddrop && !handoff.currentexport->includecontents);
+    QCOMPARE(handoff.currentexport->tablenames, QStringList{QString()});
+
+    bool asked = false;
+    ImportExportModule::in(w).files.save = [&](QWidget*, const QString&, const QString&) {
+        asked = true;
+        return QString();
+    };
+    exporttablecontentresult(w, "csv");
+    QCOMPARE(messages, QStringList{"There are no rows to export."});
+    w.showPage(2);
+    exportspecialqueryresult(w, "csv");
+    QCOMPARE(w.currentPage(), 2);
+    QVERIFY(!asked);
+    QCOMPARE(messages.size(), 1);
 }
 
 void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
