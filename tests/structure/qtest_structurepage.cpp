@@ -38,13 +38,6 @@ QStringList rowOf(const popuplistbox* list, int r) {
     return out;
 }
 
-// The content grid's mark, read through its state where it keeps one.
-template <typename Grid>
-QString lastWhere(const Grid& grid) {
-    if constexpr (requires { grid.data().lastwhere; }) return grid.data().lastwhere;
-    else return grid.lastwhere;
-}
-
 int rowNamed(const popuplistbox* list, const QString& name) {
     for (int r = 0; r < list->ListCount(); ++r)
         if (list->Cell(r, 0) == name) return r;
@@ -301,7 +294,7 @@ private slots:
                  (QStringList{"- `i``d` int(11) NOT NULL AUTO_INCREMENT,", "+ `i``d` bigint(11) NOT NULL AUTO_INCREMENT,"}));
         QCOMPARE(rowsSum(columns), sum);
         // The content page reads the table's fields again before its next load.
-        QCOMPARE(lastWhere(*ContentPage::in(*w).Contentlistbox()), QString("danger"));
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().lastwhere, QString("danger"));
     }
 
     void aRefusedChangeShowsTheServersTextAndKeepsTheEdit() {

@@ -337,19 +337,9 @@ void StructurePage::reloadKeepingPlace() {
     setScrollPosition(place);
 }
 
-namespace {
-// The grid's mark that its table's structure changed, written through the grid's own handle to
-// its state where it has one.
-template <typename Grid>
-void markDanger(Grid& grid) {
-    if constexpr (requires { grid.change(); }) grid.change()->lastwhere = QStringLiteral("danger");
-    else grid.lastwhere = QStringLiteral("danger");
-}
-} // namespace
-
 void StructurePage::markContentStale() {
     if (ContentPage* content = ContentPage::of(w_); content && content->Contentlistbox())
-        markDanger(*content->Contentlistbox());
+        content->Contentlistbox()->change()->lastwhere = QStringLiteral("danger");
 }
 
 bool StructurePage::execute(const QByteArray& sql, bool tellFailure) {
