@@ -317,6 +317,29 @@ private slots:
         QCOMPARE(serverTables(), (QStringList{"parent", kTable}));
     }
 
+    // A field edited and not yet sent goes to the server before the table is copied.
+    void aDuplicateHasTheEditedField() {
+        Window w = openWindow();
+        choose(*w, kTable);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        int row = -1;
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (list->Cell(r, 0) == "v") row = r;
+        QVERIFY(row >= 0);
+        list->editrow = row;
+        list->editcol = 2;
+        list->setCell(row, 2, "30");
+        list->recordwasedited = true;
+        NameAsked seen;
+        answerTableName(QStringLiteral("edited copy"), true, &seen);
+        page.Canvas17_action();
+        QCOMPARE(shown.all(), QString());
+        QVERIFY2(createText().contains("`v` varchar(30)"), qPrintable(createText()));
+        QVERIFY2(createText("edited_copy").contains("`v` varchar(30)"), qPrintable(createText("edited_copy")));
+        QCOMPARE(checksum("edited_copy"), checksum());
+    }
+
     void createAndDropIndexes() {
         Window w = openWindow();
         choose(*w, kTable);

@@ -22,7 +22,9 @@ void StructurePage::Canvas25_action() {
         MsgBox(kSelectATable, &w_);
         return;
     }
-    // A field waiting to be added stays waiting: this adds a key, nothing else.
+    // An edited field goes first, so the dialog offers the fields as the server has them; a
+    // field waiting to be added stays waiting: this adds a key, nothing else.
+    commitFieldEdits();
     if (createindexmodal::openfor(w_, QString(), false)) showtable(table);
 }
 
@@ -34,6 +36,8 @@ void StructurePage::Canvas24_action() {
     }
     const int row = ListBox5_->ListIndex();
     if (row < 0 || !w_.mysqldb) return;
+    // The reload that follows would drop an edited field's row: it goes first.
+    commitFieldEdits();
     const Outcome dropped = w_.mysqldb->run(QByteArrayView(dropIndexStatement(table, ListBox5_->Cell(row, 1))));
     if (!dropped) {
         MsgBox(dropped.errorText, &w_);

@@ -43,6 +43,8 @@ std::optional<QString> askTableName(TableBrowser& window, const QString& propose
 
 void StructurePage::Canvas19_action() {
     if (!w_.mysqldb) return;
+    // The shown table's edited field goes first: the new table's row is chosen afterwards.
+    commitFieldEdits();
     const std::optional<QString> name = askTableName(w_, QStringLiteral("newtable"), false);
     if (!name) return;
     const QString firstTable = ListBox3_->ListCount() > 2 ? ListBox3_->Cell(2, 1) : QString();
@@ -58,6 +60,8 @@ void StructurePage::Canvas19_action() {
 void StructurePage::Canvas17_action() {
     const QString source = selectedTable();
     if (source.isEmpty() || !w_.mysqldb) return;
+    // The copy is made of the table as the user has edited it.
+    commitFieldEdits();
     const std::optional<QString> name = askTableName(w_, source + QStringLiteral("Copy"), true);
     if (!name) return;
     const Outcome copied = duplicateTable(*w_.mysqldb, source, *name, Module1::dialoguecheckbox);
@@ -76,6 +80,7 @@ void StructurePage::Canvas18_action() {
     for (int row = 2; row < ListBox3_->ListCount(); ++row)
         if (ListBox3_->Selected(row)) names << ListBox3_->Cell(row, 1);
     if (names.isEmpty()) return;
+    commitFieldEdits();
 
     Module1::pwindow = &w_;
     GeneralApprovalModal* question = GeneralApprovalModal::instance();
@@ -95,10 +100,9 @@ void StructurePage::Canvas18_action() {
     }
     // Every page lists what is left; the structure page shows no table.
     w_.propagatetablenames();
+    emptyStructure();
     StaticText14_->setText(QStringLiteral("FIELDS (0)"));
     StaticText15_->setText(QStringLiteral("INDEXES (0)"));
-    ListBox4_->DeleteAllRows();
-    ListBox5_->DeleteAllRows();
     if (!refusals.isEmpty()) MsgBox(refusals.join(u'\n'), &w_);
 }
 
