@@ -356,9 +356,9 @@ std::optional<QString> StructurePage::definitionOrRefuse(int row, DefinitionKind
     for (int c = 0; c < fieldcolumn::Count; ++c) cells << list->Cell(row, c);
     const TableField* base = kind == DefinitionKind::Add ? (duplicateSource_ ? &*duplicateSource_ : nullptr) : loadedField(row);
     ServerPtr db = w_.mysqldb;
-    const StringQuoter quote = [db](const QString& text) {
-        return db ? QString::fromUtf8(db->quoteString(text)) : QString::fromUtf8(quoteIdentifier(text)).replace(u'`', u'\'');
-    };
+    // Without a connection there is nothing to send a definition to.
+    if (!db) return std::nullopt;
+    const StringQuoter quote = [db](const QString& text) { return QString::fromUtf8(db->quoteString(text)); };
     const FieldDefinition d = fielddefinition(cells, base, kind, quote, addprimarykey);
     if (d.refused) {
         MsgBox(QString::fromLatin1(kVarcharLengthMessage), &w_);
