@@ -22,12 +22,10 @@ void loadFileFields(ImportMappingLists& lists, const QList<QByteArray>& fields) 
 void deriveColumns(ImportMappingLists& lists, const QStringList& tableColumns) {
     lists.columns.clear();
     lists.markers.clear();
-    lists.realColumns = 0;
     qsizetype c = 0;
     if (!tableColumns.isEmpty()) {
         c = lists.fileFields.size();
         lists.columns = tableColumns;
-        lists.realColumns = tableColumns.size();
     }
     const qsizetype n = std::max(c, lists.columns.size());
     for (qsizetype i = 0; i < n; ++i) lists.markers << kMapNo;
@@ -37,7 +35,9 @@ void deriveColumns(ImportMappingLists& lists, const QStringList& tableColumns) {
 
 void mapAll(ImportMappingLists& lists) {
     for (qsizetype i = 0; i < lists.markers.size(); ++i) {
-        const bool pair = i < lists.fileFields.size() && i < lists.columns.size() && !lists.fileFields[i].isEmpty() &&
+        // File fields stay in their rows, so the first realFileFields rows are the file's; columns
+        // move, and a filler row is the one without a name.
+        const bool pair = i < lists.realFileFields && i < lists.fileFields.size() && i < lists.columns.size() &&
                           !lists.columns[i].isEmpty();
         lists.markers[i] = pair ? kMapYes : kMapNo;
     }

@@ -22,8 +22,7 @@ struct ImportMappingLists {
     QStringList fileFields;
     QStringList markers;
     QStringList columns;
-    qsizetype realFileFields = 0;  // rows of fileFields that are fields of the file
-    qsizetype realColumns = 0;     // rows of columns that are columns of the table
+    qsizetype realFileFields = 0;  // the first rows of fileFields that are fields of the file
 };
 
 extern const QString kMapYes;    // "->"
@@ -36,8 +35,8 @@ void loadFileFields(ImportMappingLists& lists, const QList<QByteArray>& fields);
 // read): n = the larger of the file-field rows and the columns, n markers "*", and the two other
 // lists filled up to n + 1 rows.
 void deriveColumns(ImportMappingLists& lists, const QStringList& tableColumns);
-// "Map All": every row that pairs a file field with a column is marked "->"; filler rows stay
-// unmapped.
+// "Map All": every row that pairs a field of the file (an empty one too) with a column is marked
+// "->"; filler rows stay unmapped.
 void mapAll(ImportMappingLists& lists);
 // "Clear Map": every marker becomes "•".
 void clearMap(ImportMappingLists& lists);

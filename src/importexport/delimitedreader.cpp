@@ -52,7 +52,6 @@ void DelimitedReader::endRecord() {
     fields_.clear();
     field_ = 1;
     inRecord_ = false;
-    rejected_ = false;
     state_ = State::FieldStart;
 }
 
@@ -90,7 +89,6 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
             } else if (c == '"') {
                 if (onError)
                     onError(record_, QStringLiteral("Record # %1 An error occured reading field %2 of line %1").arg(record_).arg(field_));
-                rejected_ = true;
                 buffer_.clear();
                 state_ = State::StrayQuote;
             } else if (lineEnd) {

@@ -48,7 +48,6 @@ private:
     State state_ = State::FieldStart;
     bool inRecord_ = false;
     bool afterCR_ = false;  // the last byte was a CR that ended a record: an LF now belongs to it
-    bool rejected_ = false; // the record holds a field the reader rejected
     qint32 record_ = 0;
     qint32 field_ = 1;
     QByteArray buffer_;

@@ -332,6 +332,14 @@ TEST(ImportMapping, ListsFillersAndMapAll) {
     clearMap(lists);
     EXPECT_TRUE(collectMapping(lists).empty());
 
+    // An empty field of the file is a field; a column list's filler row moved up is no column.
+    ImportMappingLists gap;
+    loadFileFields(gap, {"a", "", "c"});
+    deriveColumns(gap, {"x", "y"});
+    gap.columns.move(3, 0);
+    mapAll(gap);
+    EXPECT_EQ(gap.markers, (QStringList{"*", "->", "->"}));
+
     ImportMappingLists two;
     loadFileFields(two, {"a", "b"});
     deriveColumns(two, {"w", "x", "y", "z"});

@@ -266,7 +266,6 @@ ImportMappingLists ImportWizard::lists() const {
     l.markers = itemsOf(ListBox2);
     l.columns = itemsOf(ListBox3);
     l.realFileFields = fileLists_.realFileFields;
-    l.realColumns = fileLists_.realColumns;
     return l;
 }
 
@@ -275,7 +274,6 @@ void ImportWizard::showLists(const ImportMappingLists& l) {
     fill(ListBox2, l.markers, true, Qt::AlignCenter);
     fill(ListBox3, l.columns);
     fileLists_.realFileFields = l.realFileFields;
-    fileLists_.realColumns = l.realColumns;
 }
 
 void ImportWizard::loaddatafilefields() {
