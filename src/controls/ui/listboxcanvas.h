@@ -4,8 +4,9 @@
 // cell's focus, text and key events as its own, and scrolls with the mouse wheel through its
 // window's scroll bars.
 //
-// The grid holds its state; nobody else writes it. data() reads it. The cell matrix, the
-// selection and the edit position have member functions of their own; any other change goes
+// The grid holds its state; nobody else writes it. data() reads it. The cell matrix, the rows,
+// the current row and the edit position have member functions of their own; any other change
+// (the selection flags, which the content logic sets, the scroll position, the drag state) goes
 // through change(), a handle to the state. Every change made through them repaints the grid, so
 // no caller repaints it by hand.
 //
@@ -101,7 +102,7 @@ public:
     void sortRecordsetDesc(int column, bool numeric) { data_.sortRecordsetDesc(column, numeric); }
     bool reorderthecellarray(int fromcolumn, int tocolumn) { return data_.reorderthecellarray(fromcolumn, tocolumn); }
 
-    // ---- The selection and the edit position -----------------------------------------------------
+    // ---- The current row and the edit position -------------------------------------------------
 
     qint32 lastindex() const { return data_.lastindex; }
     void setlastindex(qint32 row);
