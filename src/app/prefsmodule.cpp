@@ -349,7 +349,10 @@ bool Preferences::savepreferences(const QString& path) {
     lines << QStringLiteral("Use small popup arrows: ") + yesNo(usesmallpopuparrows || !existed);
     lines << QStringLiteral("Load Records Immediately: ") + yesNo(loadrecsimmediately);
     lines << QStringLiteral("Limit Query Result: ") + yesNo(limitqueryresult);
-    lines << QStringLiteral("Queries to Save: ") + QString::number(existed ? numberofqueriestostore : 20);
+    // A first save writes 20 only for a count that was never set: one the user chose before the
+    // file existed (in the Preferences window, say) is theirs to keep.
+    lines << QStringLiteral("Queries to Save: ") +
+                 QString::number(existed || numberofqueriestostore > 0 ? numberofqueriestostore : 20);
     lines << QStringLiteral("Situate window: ") + yesNo(openwindowtolast);
     // The name goes through the favourite's field rules, so a "|" in it does not cut it short.
     const QStringList defaultFields = openfirstwindowtofavorite

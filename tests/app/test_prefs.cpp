@@ -96,10 +96,11 @@ TEST_F(PrefsTest, NoFileGivesTheStartDefaultsAndFirstSaveWritesYesAnd20) {
     EXPECT_EQ(p.customqueryfavs, QStringList{QString()});
     EXPECT_EQ(p.last20queries, QStringList{QString()});
 
-    p.numberofqueriestostore = 5;
+    p.numberofqueriestostore = 0;
     p.savepreferences(path());
     EXPECT_TRUE(fileLines().contains("Use small popup arrows: Yes"));
     EXPECT_TRUE(fileLines().contains("Queries to Save: 20"));
+    p.numberofqueriestostore = 5;
 
     p.savepreferences(path());
     EXPECT_TRUE(fileLines().contains("Use small popup arrows: No"));

@@ -487,6 +487,121 @@ private slots:
         QCOMPARE(restarted().connections.value(1), QString("tunnel|h2|u|pw|3306|d|gate|su|sshpw|22"));
     }
 
+    // "|" separates the fields in the file: typed into a field it stays in that field, and the
+    // fields after it stay where they were, through a Save, a rename and a restart.
+    void aBarTypedIntoAFavoriteStaysInItsField() {
+        startWith({"bar|h|u|p|3306|d|gate|su|sp|22", "other|h2|u2|p2|3306|d2"});
+        PreferencesWindow* w = open();
+        clickRow(w, 0);
+        const std::pair<QLineEdit*, QString> typed[] = {
+            {w->EditField1, "h|x"}, {w->EditField3, "p|w|"}, {w->EditField5, "|d"}, {w->EditField9, "s|p"}};
+        for (const auto& [field, text] : typed) type(field, text);
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        // Renamed through the sheet to a name holding "|", and made the default.
+        clickRow(w, 0);
+        w->ListBox1_DoubleClick();
+        connectionswindow* sheet = connectionswindow::existing();
+        QVERIFY(sheet);
+        sheet->EditField6->setText("a|b");
+        sheet->PushButton1->click();
+        settle();
+        QCOMPARE(rowNames(w), (QStringList{"a|b", "other"}));
+        choose(w->PopupMenu2, "a|b");
+        close(w);
+
+        const Preferences r = restarted();
+        QCOMPARE(r.connections.size(), 3);
+        const QString f = r.connections.at(1);
+        QCOMPARE(CF::fieldCount(f), 10);
+        const std::pair<int, QString> expected[] = {
+            {CF::Name, "a|b"},    {CF::Host, "h|x"},    {CF::User, "u"},        {CF::Password, "p|w|"},
+            {CF::Port, "3306"},   {CF::Database, "|d"}, {CF::SSHHost, "gate"},  {CF::SSHUser, "su"},
+            {CF::SSHPassword, "s|p"}, {CF::SSHPort, "22"}};
+        for (const auto& [n, text] : expected) QCOMPARE(CF::field(f, n), text);
+        QCOMPARE(r.connections.at(2), QString("other|h2|u2|p2|3306|d2"));
+        QCOMPARE(r.defaultconnection, QString("a|b"));
+        QVERIFY(!prefsText().contains("p|w"));
+        QVERIFY(!prefsText().contains("s|p"));
+
+        // Opened again, the window shows the fields as they were typed.
+        Prefsmodule = restarted();
+        w = open();
+        QCOMPARE(w->PopupMenu2->currentText(), QString("a|b"));
+        clickRow(w, 0);
+        QCOMPARE(w->EditField1->text(), QString("h|x"));
+        QCOMPARE(w->EditField4->text(), QString("3306"));
+        QCOMPARE(w->EditField3->text(), QString("p|w|"));
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    // Two favourites alike in everything but their passwords: the file cannot tell them apart,
+    // the store keeps each one's own through a move and a delete.
+    void favoritesAlikeButForTheirPasswordsKeepTheirOwn() {
+        startWith({"same|h|u|first|3306|d|gate|su|sshFirst|22", "same|h|u|second|3306|d|gate|su|sshSecond|22",
+                   "last|h|u|third|3306|d"});
+        PreferencesWindow* w = open();
+        clickRow(w, 0);
+        dropAt(w, 1, true);
+        QCOMPARE(restarted().connections,
+                 (QStringList{QString(), "same|h|u|second|3306|d|gate|su|sshSecond|22",
+                              "same|h|u|first|3306|d|gate|su|sshFirst|22", "last|h|u|third|3306|d"}));
+        clickRow(w, 0);
+        QCOMPARE(w->EditField3->text(), QString("second"));
+        pressArea(w->Canvas5);
+        QCOMPARE(restarted().connections,
+                 (QStringList{QString(), "same|h|u|first|3306|d|gate|su|sshFirst|22", "last|h|u|third|3306|d"}));
+        // The one deleted left nothing behind: a second line like it reads with no passwords.
+        {
+            QFile f(Preferences::standardPrefsPath());
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("Connection: same|h|u||3306|d|gate|su||22\n");
+        }
+        QCOMPARE(restarted().connections.value(3), QString("same|h|u||3306|d|gate|su||22"));
+        QVERIFY(!prefsText().contains("first"));
+        QVERIFY(!prefsText().contains("second"));
+    }
+
+    // A row chosen with the arrow keys shows its own fields, so a Save never writes one
+    // favourite's fields, its password among them, into another.
+    void aRowChosenWithTheKeysShowsItsOwnFields() {
+        startWith({"one|h1|u1|pw1|3306|d1|g1|s1|ssh1|22", "two|h2|u2|pw2|3307|d2|g2|s2|ssh2|23"});
+        PreferencesWindow* w = open();
+        clickRow(w, 0);
+        QTest::keyClick(w->ListBox1, Qt::Key_Down);
+        QCOMPARE(w->selectedRow(), 1);
+        QCOMPARE(w->EditField1->text(), QString("h2"));
+        QCOMPARE(w->EditField3->text(), QString("pw2"));
+        QCOMPARE(w->EditField9->text(), QString("ssh2"));
+        QCOMPARE(w->lastrowclicked, 1);
+        type(w->EditField2, "u2new");
+        QVERIFY(w->PushButton2->isEnabled());
+        // Back up with the keys while Save waits: the fields follow, and Save is off again.
+        w->ListBox1->setFocus();
+        QTest::keyClick(w->ListBox1, Qt::Key_Up);
+        QCOMPARE(w->EditField2->text(), QString("u1"));
+        QVERIFY(!w->PushButton2->isEnabled());
+        QTest::keyClick(w->ListBox1, Qt::Key_Down);
+        type(w->EditField2, "u2new");
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        QCOMPARE(Prefsmodule.connections.value(1), QString("one|h1|u1|pw1|3306|d1|g1|s1|ssh1|22"));
+        QCOMPARE(Prefsmodule.connections.value(2), QString("two|h2|u2new|pw2|3307|d2|g2|s2|ssh2|23"));
+        // A delete keeps the deleted favourite's texts in the fields.
+        clickRow(w, 0);
+        pressArea(w->Canvas5);
+        QCOMPARE(w->EditField1->text(), QString("h1"));
+        QCOMPARE(w->selectedRow(), -1);
+    }
+
+    // Without a preferences file yet, the window's close is the first save.
+    void theFirstSaveKeepsTheQueriesToStore() {
+        QVERIFY(!QFile::exists(Preferences::standardPrefsPath()));
+        PreferencesWindow* w = open();
+        w->TabPanel1->setCurrentIndex(2);
+        type(w->customqueryqtyfield, "35");
+        close(w);
+        QCOMPARE(restarted().numberofqueriestostore, 35);
+    }
+
     void theDefaultConnectionIsSavedAtOnceAndSurvivesARefill() {
         startWith({"one|h|u|p1|3306|d", "two|h|u|p2|3306|d"});
         PreferencesWindow* w = open();

@@ -320,6 +320,11 @@ QList<QLineEdit*> PreferencesWindow::favoriteFields() const {
 void PreferencesWindow::connectHandlers() {
     connect(ListBox1, &QTreeWidget::itemPressed, this,
             [this](QTreeWidgetItem* item) { ListBox1_CellClick(ListBox1->indexOfTopLevelItem(item)); });
+    // A row chosen with the keys is chosen as a click chooses it, so the fields always show the
+    // selected favourite and a Save never writes another's fields, its passwords among them, into it.
+    connect(ListBox1, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (const int row = selectedRow(); row >= 0) ListBox1_CellClick(row);
+    });
     connect(ListBox1, &QTreeWidget::itemDoubleClicked, this, [this] { ListBox1_DoubleClick(); });
     ListBox1->DragReorderRows = [this](int from, int to) { ListBox1_DragReorderRows(from, to); };
 
@@ -498,6 +503,8 @@ void PreferencesWindow::Canvas4_MouseUp() {
 void PreferencesWindow::Canvas5_MouseUp() {
     const int row = selectedRow();
     if (!deleteFavorite(Prefsmodule.connections, row)) return;
+    // The fields keep the deleted favourite's texts: no row the list selects on its way is shown.
+    const QSignalBlocker quiet(ListBox1);
     delete ListBox1->takeTopLevelItem(row);
     ListBox1->clearSelection();
     // The default-connection popup offers no favourite that is gone; the stored default stays.
@@ -507,6 +514,8 @@ void PreferencesWindow::Canvas5_MouseUp() {
 
 void PreferencesWindow::ListBox1_DragReorderRows(int from, int to) {
     if (from == to || !moveFavorite(Prefsmodule.connections, from, to)) return;
+    // The fields show the dragged row already, and what is typed in them waiting for Save stays.
+    const QSignalBlocker quiet(ListBox1);
     QTreeWidgetItem* item = ListBox1->takeTopLevelItem(from);
     ListBox1->insertTopLevelItem(to, item);
     ListBox1->setCurrentItem(item);
