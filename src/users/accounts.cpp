@@ -6,6 +6,12 @@
 
 namespace varo {
 
+AccountName splitAccountText(const QString& text) {
+    const qsizetype at = text.lastIndexOf(u'@');
+    if (at < 0) return {text, {}};
+    return {text.left(at), text.mid(at + 1)};
+}
+
 QByteArray accountLiteral(MySQLCommunityServer& server, const QString& user, const QString& host) {
     return server.quoteString(user) + '@' + server.quoteString(host);
 }
@@ -34,10 +40,21 @@ QByteArray dropUserStatement(MySQLCommunityServer& server, const QString& user, 
 QString withoutSecret(const QString& message, const QString& secret) {
     if (secret.isEmpty()) return message;
     QString text = message;
-    // The server quotes the statement near a fault as it was sent, escapes and all.
-    QString escaped = secret;
-    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
-    for (const QString& form : {escaped, secret}) text.replace(form, QStringLiteral("********"));
+    // The server quotes the statement near a fault as it was sent: escaped as the connector
+    // escapes a string, or with doubled quotes where the session takes no backslash escapes.
+    QString escaped;
+    for (const QChar c : secret) {
+        switch (c.unicode()) {
+        case 0: escaped += QLatin1String("\\0"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        case 26: escaped += QLatin1String("\\Z"); break;
+        case '\\': case '\'': case '"': escaped += u'\\'; escaped += c; break;
+        default: escaped += c;
+        }
+    }
+    const QString doubled = QString(secret).replace(QLatin1String("'"), QLatin1String("''"));
+    for (const QString& form : {escaped, doubled, secret}) text.replace(form, QStringLiteral("********"));
     return text;
 }
 

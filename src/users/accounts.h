@@ -9,6 +9,14 @@ namespace varo {
 
 class MySQLCommunityServer;
 
+// user@host as CURRENT_USER() and the users page write an account, split where the host begins:
+// after the last "@", since a user name may hold one and a host name holds none.
+struct AccountName {
+    QString user;
+    QString host;
+};
+AccountName splitAccountText(const QString& text);
+
 // 'user'@'host' as a statement names the account.
 QByteArray accountLiteral(MySQLCommunityServer& server, const QString& user, const QString& host);
 

@@ -60,15 +60,20 @@ QList<QByteArray> grantStatements(Scope scope, const Privileges& privileges, con
     return {};
 }
 
-QByteArray grantableUserRow(const QString& accountText, const Quote& quote) {
-    return "SELECT * FROM `user` WHERE CONCAT(`User`,'@',`Host`) = " + quote(QByteArrayView(accountText.toUtf8())) +
-           " AND `Grant_priv` = 'Y'";
+namespace {
+
+// The account's own rows, by user and host apart: user@host as one text is ambiguous when a name
+// holds an "@".
+QByteArray grantableRows(const char* table, const AccountName& account, const Quote& quote) {
+    return QByteArray("SELECT * FROM `") + table + "` WHERE `User` = " + quote(QByteArrayView(account.user.toUtf8())) +
+           " AND `Host` = " + quote(QByteArrayView(account.host.toUtf8())) + " AND `Grant_priv` = 'Y'";
 }
 
-QByteArray grantableDbRows(const QString& accountText, const Quote& quote) {
-    return "SELECT * FROM `db` WHERE CONCAT(`User`,'@',`Host`) = " + quote(QByteArrayView(accountText.toUtf8())) +
-           " AND `Grant_priv` = 'Y'";
-}
+} // namespace
+
+QByteArray grantableUserRow(const AccountName& account, const Quote& quote) { return grantableRows("user", account, quote); }
+
+QByteArray grantableDbRows(const AccountName& account, const Quote& quote) { return grantableRows("db", account, quote); }
 
 QByteArray showTables(const QString& database) { return "SHOW TABLES FROM " + quoteIdentifier(database); }
 

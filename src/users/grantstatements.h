@@ -9,6 +9,8 @@
 // servers no longer make an account from a GRANT that carries a password (MySQL 8 refuses
 // GRANT ... IDENTIFIED BY, MariaDB refuses it under NO_AUTO_CREATE_USER without one). So the
 // password travels in one statement only, the one that sets it.
+#include "users/accounts.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -46,10 +48,10 @@ QList<QByteArray> grantStatements(Scope scope, const Privileges& privileges, con
                                   const QString& table, const QStringList& chosen, const QByteArray& account);
 
 // The connected account's row of the `user` grant table, when it holds the grant privilege; for
-// a connection on the `mysql` database. accountText is user@host as the window names it.
-QByteArray grantableUserRow(const QString& accountText, const Quote& quote);
+// a connection on the `mysql` database.
+QByteArray grantableUserRow(const AccountName& account, const Quote& quote);
 // The rows of the `db` grant table on which that account holds the grant privilege.
-QByteArray grantableDbRows(const QString& accountText, const Quote& quote);
+QByteArray grantableDbRows(const AccountName& account, const Quote& quote);
 // SHOW TABLES FROM `database`.
 QByteArray showTables(const QString& database);
 // SHOW COLUMNS FROM `database`.`table`.

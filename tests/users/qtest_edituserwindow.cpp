@@ -434,17 +434,21 @@ private slots:
     // server scope its global privileges with the grant option, on a database its privileges there.
     // (A global grant option lets an account open `mysql`, but not read `user`.) Without a global
     // grant option nothing is offered at server scope.
+    // A user name may hold an "@": the host is what follows the last one.
     void limitedAccountReadsItsGrants_data() {
+        QTest::addColumn<QString>("stem");
         QTest::addColumn<bool>("global");
         QTest::addColumn<QString>("atServer");
-        QTest::newRow("global grant option") << true << QStringLiteral("Grant, Process, Reload");
+        QTest::newRow("global grant option") << "ub_lim" << true << QStringLiteral("Grant, Process, Reload");
         QTest::newRow("database only")
-            << false << QStringLiteral("You do not have the necessary privileges to GRANT global privileges.");
+            << "ub_lim" << false << QStringLiteral("You do not have the necessary privileges to GRANT global privileges.");
+        QTest::newRow("a name holding @") << "ub@lim" << true << QStringLiteral("Grant, Process, Reload");
     }
     void limitedAccountReadsItsGrants() {
+        QFETCH(QString, stem);
         QFETCH(bool, global);
         QFETCH(QString, atServer);
-        const QString user = account("ub_lim");
+        const QString user = account(stem);
         QVERIFY(other->run(QByteArrayView("CREATE USER " + literal(user) + " IDENTIFIED BY 'pw'")).ok);
         if (global) QVERIFY(other->run(QByteArrayView("GRANT PROCESS, RELOAD ON *.* TO " + literal(user) + " WITH GRANT OPTION")).ok);
         QVERIFY(other->run(QByteArrayView("GRANT SELECT, INSERT ON " + quoteIdentifier(scratch->name()) + ".* TO " + literal(user) +

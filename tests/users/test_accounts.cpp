@@ -92,6 +92,19 @@ TEST_F(Accounts, OwnPasswordWithoutPrivileges) {
     EXPECT_FALSE(withoutSecret(refused.errorText, "secret-pw").contains("secret-pw"));
 }
 
+// The server quotes a statement near a syntax error as the connector escaped it: a password
+// holding a double quote, a line break or a backslash is masked in that form too.
+TEST(AccountStatements, RefusalQuotingThePasswordIsMasked) {
+    ServerPtr admin = test::connectSandbox();
+    const QString password = QStringLiteral("qx\"zk\nvw\\yj'tu");
+    const Outcome o = admin->run(QByteArrayView("SELECT FROM WHERE " + admin->quoteString(password)));
+    ASSERT_FALSE(o.ok);
+    ASSERT_TRUE(o.errorText.contains("zk")) << o.errorText.toStdString();
+    const QString shown = withoutSecret(o.errorText, password);
+    for (const char* piece : {"qx", "zk", "vw", "yj", "tu"}) EXPECT_FALSE(shown.contains(piece)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("********")) << shown.toStdString();
+}
+
 TEST_F(Accounts, DropUserRemovesOneAccountAndItsPrivileges) {
     make("%", "a");
     make("127.0.0.1", "b");

@@ -334,7 +334,7 @@ bool AddeditUser::markfromusertable(int lastRow) {
     if (!parentwindow) return false;
     ServerPtr mysql = parentwindow->secondconnection(QStringLiteral("mysql"));
     if (!mysql || !mysql->isConnected()) return false;
-    const Outcome o = mysql->run(QByteArrayView(grants::grantableUserRow(parentwindow->mysqlcurrentuser, quoterOf(*mysql))));
+    const Outcome o = mysql->run(QByteArrayView(grants::grantableUserRow(splitAccountText(parentwindow->mysqlcurrentuser), quoterOf(*mysql))));
     if (!o.ok || !o.records || o.records->RecordCount() == 0) return false;
     RecordSet& rs = *o.records;
     rs.MoveFirst();
@@ -355,8 +355,9 @@ void AddeditUser::markfromgrants(const QString& database) {
     const Outcome o = parentwindow->mysqldb->run(QByteArrayView("SHOW GRANTS"));
     if (!o.ok || !o.records || o.records->RecordCount() == 0) return;
     const QString& account = parentwindow->mysqlcurrentuser;
-    const QString user = account.section(u'@', 0, 0);
-    const QString host = account.section(u'@', 1, 1);
+    const AccountName name = splitAccountText(account);
+    const QString& user = name.user;
+    const QString& host = name.host;
     const QList<PrivilegeRow>& rows = privilegeRows(PrivilegeListOrder::GrantWindow);
     const bool serverForm = database.isEmpty();
     // Rows past 11 hold server-wide privileges, which no grant on one database can give.
@@ -449,7 +450,7 @@ void AddeditUser::showdblistboxforuser() {
     if (parentwindow && page && page->canaccessusertable()) {
         ServerPtr mysql = parentwindow->secondconnection(QStringLiteral("mysql"));
         if (mysql && mysql->isConnected()) {
-            const Outcome o = mysql->run(QByteArrayView(grants::grantableDbRows(parentwindow->mysqlcurrentuser, quoterOf(*mysql))));
+            const Outcome o = mysql->run(QByteArrayView(grants::grantableDbRows(splitAccountText(parentwindow->mysqlcurrentuser), quoterOf(*mysql))));
             if (o.ok && o.records)
                 for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext())
                     ListBox1->AddRow({o.records->Field("Db").StringValue()});

@@ -222,9 +222,8 @@ void UsersPage::addAccount(const QString& text, const QString& user, const QStri
 }
 
 void UsersPage::showusers() {
-    // The host is what follows the last "@": a user name may hold one, a host cannot.
     const QString& current = w_.mysqlcurrentuser;
-    const QString ownUser = current.contains(u'@') ? current.left(current.lastIndexOf(u'@')) : current;
+    const QString ownUser = splitAccountText(current).user;
     // The users table is read over a second connection to the window's own server.
     ServerPtr users = w_.secondconnection(QStringLiteral("mysql"));
     // Any privilege on one table of `mysql` opens a connection there; only a readable users
@@ -273,9 +272,9 @@ void UsersPage::showusers() {
         }
     }
     if (who.user.isEmpty() && who.host.isEmpty()) {
-        const qsizetype at = account.lastIndexOf(u'@');
-        who.user = at < 0 ? account : account.left(at);
-        who.host = at < 0 ? QString() : account.mid(at + 1);
+        const AccountName name = splitAccountText(account);
+        who.user = name.user;
+        who.host = name.host;
     }
     ListBox6_->DeleteAllRows();
     ListBox6_->AddRow({QStringLiteral("USERS")});
