@@ -197,6 +197,8 @@ private slots:
         QVERIFY(report->IWell(2)->IWell_DropObject(&file));
         QCOMPARE(decoded(report->IWell(2)->picasbase64).size(), QSize(30, 20));
         shown.clear();
+        const QByteArray sent[] = {report->IWell(0)->picasbase64, report->IWell(1)->picasbase64,
+                                   report->IWell(2)->picasbase64};
 
         report->PushButton1_Action();
         QCOMPARE(shown.all(), QString("Thank you.  Always learning and growing."));
@@ -215,6 +217,8 @@ private slots:
         QCOMPARE(decoded(r.cell(0, 7).toByteArray()).size(), QSize(640, 480));
         QCOMPARE(decoded(r.cell(0, 8).toByteArray()).size(), QSize(2560, 1920));
         QCOMPARE(decoded(r.cell(0, 9).toByteArray()).size(), QSize(30, 20));
+        // Each picture arrives byte for byte as its well holds it, line breaks included.
+        for (int i = 0; i < 3; ++i) QCOMPARE(r.cell(0, 7 + i).toByteArray(), sent[i]);
         QCOMPARE(QString::fromUtf8(r.cell(0, 10)), QString("me@example.org"));
         QCOMPARE(QString::fromUtf8(r.cell(0, 11)), QString("pending"));
     }
