@@ -175,12 +175,20 @@ TEST(DumpRoundTrip, EveryColumnKindAndValueComesBackByteForByte) {
     // The CREATE text stands as the server wrote it, its table options included.
     EXPECT_TRUE(text.contains(createtext(*src, kHostile) + ";\n\n"));
 
-    // The importing session speaks latin1 by default: the file's own character set is used.
+    // The importing session speaks latin1, takes no backslash escapes, quotes names with double
+    // quotes and lives in another time zone: the import reads the file as it was written, and
+    // the session is as it was afterwards.
     ServerPtr dst = to.connect();
     ASSERT_TRUE(dst->setCharacterSet("latin1"));
+    ASSERT_TRUE(dst->run(QByteArrayView("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,ANSI_QUOTES', time_zone = '+05:00'")).ok);
     const ImportResult in = import(*dst, file);
     EXPECT_EQ(in.errors, 0) << in.errorlist.toStdString();
-    EXPECT_EQ(dst->sessionCharacterSet(), QByteArray("latin1"));  // the session is put back
+    EXPECT_EQ(dst->sessionCharacterSet(), QByteArray("latin1"));
+    const Outcome after = dst->run(QByteArrayView("SELECT @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.foreign_key_checks"));
+    ASSERT_TRUE(after.ok);
+    EXPECT_EQ(after.records->rows().cell(0, 0).toByteArray(), QByteArray("ANSI_QUOTES,NO_BACKSLASH_ESCAPES"));
+    EXPECT_EQ(after.records->rows().cell(0, 1).toByteArray(), QByteArray("+05:00"));
+    EXPECT_EQ(after.records->rows().cell(0, 2).toByteArray(), QByteArray("1"));
     ServerPtr check = to.connect();
     EXPECT_EQ(hexrows(*check, kHostile, columns), before);
     EXPECT_EQ(createtext(*check, kHostile), createtext(*src, kHostile));
