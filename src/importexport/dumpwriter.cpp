@@ -199,12 +199,15 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         progress.setMaximum(0);
         progress.setStatus(QString::fromUtf8(tablelabel("Reading", t, i, n)));
 
-        if (o.includecontents) {
-            // The server's own count of the rows: COUNT(*) would read the whole table once more just
-            // to size the bar, which ends at its maximum anyway.
-            const qint64 count = firstnumber(db.run(QByteArrayView(
-                "SELECT TABLE_ROWS FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
-                db.quoteString(t))));
+        // The server's own count of the rows, to size the bar: COUNT(*) would read the whole
+        // table once more, and the bar ends at its maximum anyway. A view has no rows of its own.
+        const Outcome kind = db.run(QByteArrayView(
+            "SELECT TABLE_ROWS, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+            "TABLE_NAME = " + db.quoteString(t)));
+        const bool view = kind.ok && kind.records && kind.records->RecordCount() == 1 &&
+                          kind.records->rows().cell(0, 1) == QByteArrayView("VIEW");
+        if (o.includecontents && !view) {
+            const qint64 count = firstnumber(kind);
             if (count >= 0) {
                 progress.setMaximum(count);
                 progress.setStatus(QString::fromUtf8(tablelabel("Dumping", t, i, n)));
@@ -212,7 +215,7 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         }
 
         out.write(dumpstructurecomment(quoted));
-        if (o.adddrop) out.write(QByteArray("DROP TABLE IF EXISTS ") + quoted + ';' + kDumpEol);
+        if (o.adddrop) out.write(QByteArray(view ? "DROP VIEW IF EXISTS " : "DROP TABLE IF EXISTS ") + quoted + ';' + kDumpEol);
         if (o.addcreatetable) {
             const Outcome create = db.run(QByteArrayView(QByteArray("SHOW CREATE TABLE ") + quoted));
             if (!create.ok || !create.records || create.records->RecordCount() == 0 || create.records->FieldCount() < 2)
@@ -227,6 +230,9 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         if (!o.includecontents) continue;
 
         out.write(dumpdatacomment(quoted));
+        // Its rows are those of its tables, which the dump holds already: inserted through the
+        // view they would be there twice.
+        if (view) continue;
         QByteArray columns;
         std::optional<InsertBatcher> batcher;
         int fieldcount = 0;

@@ -199,8 +199,21 @@ TEST(DumpRoundTrip, OptionsShapeTheFileAndWhatTheImportMakes) {
     from.exec(QStringLiteral("CREATE TABLE a (id INT PRIMARY KEY, v VARCHAR(10))"));
     from.exec(QStringLiteral("CREATE TABLE b (id INT PRIMARY KEY)"));
     from.exec(QStringLiteral("INSERT INTO a VALUES (1,'x'),(2,'y'),(3,NULL)"));
+    from.exec(QStringLiteral("CREATE VIEW va AS SELECT * FROM a"));
     ServerPtr src = dumpsession(from);
     QTemporaryDir dir;
+    {
+        // A view comes back as a view, after its table, and its rows are not inserted twice.
+        const QString file = dir.filePath(QStringLiteral("v.vdf"));
+        ASSERT_TRUE(dump(*src, file, {QStringLiteral("a"), QStringLiteral("va")}, true, true, true).failure.isEmpty());
+        const QByteArray text = readall(file);
+        EXPECT_TRUE(text.contains("DROP VIEW IF EXISTS `va`;\n"));
+        EXPECT_EQ(text.count("INSERT INTO"), 1);
+        ScratchDatabase to;
+        ServerPtr dst = to.connect();
+        EXPECT_EQ(import(*dst, file).errors, 0);
+        EXPECT_EQ(hexrows(*dst, QStringLiteral("va"), {QStringLiteral("id")}), QStringList({"1", "2", "3"}));
+    }
     struct Case {
         bool drop, create, contents;
     };
