@@ -332,6 +332,14 @@ TEST(DumpImport, AFailedImportListsItsFailedStatementsWithTheServersText) {
     EXPECT_TRUE(entries[1].contains(QStringLiteral("doesn't exist")));
     EXPECT_EQ(hexrows(*dst, QStringLiteral("k"), {QStringLiteral("id")}), QStringList({"1", "2"}));
 
+    // A connection that cannot be made runs nothing and gives the connection's text.
+    ServerPtr gone = MySQLCommunityServer::create();
+    gone->Host = QStringLiteral("bad=host");
+    const ImportResult refused = import(*gone, file);
+    EXPECT_TRUE(refused.opened);
+    EXPECT_FALSE(refused.connectfailure.isEmpty());
+    EXPECT_EQ(refused.statements, 0);
+
     // A file that cannot be read runs nothing and says why.
     const ImportResult none = import(*dst, dir.filePath(QStringLiteral("missing.vdf")));
     EXPECT_FALSE(none.opened);
