@@ -1,12 +1,44 @@
 #include "help/feedback.h"
 
 #include "app/datemodule.h"
+#include "platform/secretstore.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 #include <QStringList>
 
 namespace varo {
 
 FeedbackSettings FeedbackModule;
+
+QString feedbackSettingsPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/VaroMySQL-feedback.conf");
+}
+
+FeedbackSettings readFeedbackSettings(const QString& path, SecretStore& store, FeedbackSettings settings) {
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (line.startsWith(QLatin1Char('#')) || eq <= 0) continue;
+            const QString key = line.left(eq).trimmed().toLower();
+            const QString value = line.mid(eq + 1).trimmed();
+            if (key == QLatin1String("host")) settings.feedbackhost = value;
+            else if (key == QLatin1String("database")) settings.feedbackdatabase = value;
+            else if (key == QLatin1String("user")) settings.feedbackuser = value;
+            else if (key == QLatin1String("port")) {
+                bool ok = false;
+                const int port = value.toInt(&ok);
+                if (ok && port > 0 && port <= 65535) settings.feedbackport = port;
+            }
+        }
+    }
+    if (const std::optional<QString> password = store.read(QStringLiteral("feedback.password"))) settings.feedbackpassword = *password;
+    return settings;
+}
 
 QString feedbackVersionText(const QString& applicationVersion) {
     const QStringList parts = applicationVersion.split(QLatin1Char('.'));

@@ -21,6 +21,13 @@ struct FeedbackSettings {
 };
 extern FeedbackSettings FeedbackModule;
 
+class SecretStore;
+// Where an installation sets the feedback server: "VaroMySQL-feedback.conf" beside the preferences
+// file, lines "host=", "port=", "database=" and "user="; a setting it does not name keeps its
+// default. The password is never in a file: it is the secret store's "feedback.password".
+QString feedbackSettingsPath();
+FeedbackSettings readFeedbackSettings(const QString& path, SecretStore& store, FeedbackSettings defaults = {});
+
 // The version as the reports give it: major, ".", then minor and bug run together ("2.0.4"
 // gives "2.04"). Missing parts count as 0.
 QString feedbackVersionText(const QString& applicationVersion);

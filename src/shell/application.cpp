@@ -12,6 +12,7 @@
 #include "content/ui/gridediting.h"
 #include "customquery/querysecrets.h"
 #include "customquery/ui/sqleditor.h"
+#include "help/feedback.h"
 #include "help/ui/aboutwindow.h"
 #include "importexport/ui/dumpcommands.h"
 #include "customquery/ui/queryrunner.h"
@@ -19,6 +20,7 @@
 #include "importexport/ui/delimitedexport.h"
 #include "importexport/ui/importwizard.h"
 #include "platform/errors.h"
+#include "platform/secretstore.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/openlink.h"
 #include "preferences/ui/preferenceswindow.h"
@@ -125,6 +127,7 @@ TableBrowser* App::newWindow() {
 void App::Event_Open() {
     guarded(QStringLiteral("openapp"), [this] {
         Prefsmodule.loadpreferences108();
+        FeedbackModule = readFeedbackSettings(feedbackSettingsPath(), SecretStore::instance());
         // Versions before this one kept passwords of the user's statements in the file.
         if (hidePasswordsInStoredQueries(Prefsmodule.last20queries, Prefsmodule.customqueryfavs))
             Prefsmodule.savepreferences();

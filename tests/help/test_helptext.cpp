@@ -2,7 +2,11 @@
 // server of the sandbox.
 #include "help/feedback.h"
 #include "help/helptext.h"
+#include "platform/secretstore.h"
 #include "support/sandbox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,31 @@ TEST(Feedback, VersionTextAndBase64Lines) {
     EXPECT_EQ(longer.count('\r'), 1);
     EXPECT_EQ(longer.indexOf('\r'), 72);
     EXPECT_EQ(QByteArray::fromBase64(QByteArray(longer).replace("\r", "")), QByteArray(100, '\xff'));
+}
+
+TEST(Feedback, SettingsComeFromTheirFileAndThePasswordFromTheStore) {
+    auto store = makeMemorySecretStore();
+    // Without a file or a stored password the defaults stand.
+    FeedbackSettings none = readFeedbackSettings("/nonexistent/VaroMySQL-feedback.conf", *store);
+    EXPECT_EQ(none.feedbackhost, "");
+    EXPECT_EQ(none.feedbackport, 3306);
+    EXPECT_EQ(none.feedbackdatabase, "zunkvas_KXSite");
+    EXPECT_EQ(none.feedbackuser, "kxakdgpoa");
+    EXPECT_EQ(none.feedbackpassword, "");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VaroMySQL-feedback.conf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# the feedback server\nhost = feedback.example.org\nport=70000\nuser=reporter\npassword=ignored\n");
+    file.close();
+    ASSERT_TRUE(store->write("feedback.password", "s3cret"));
+    const FeedbackSettings set = readFeedbackSettings(path, *store);
+    EXPECT_EQ(set.feedbackhost, "feedback.example.org");
+    EXPECT_EQ(set.feedbackport, 3306);  // no port: out of range
+    EXPECT_EQ(set.feedbackdatabase, "zunkvas_KXSite");
+    EXPECT_EQ(set.feedbackuser, "reporter");
+    EXPECT_EQ(set.feedbackpassword, "s3cret");  // from the store, never the file
 }
 
 class FeedbackServer : public ::testing::Test {
