@@ -59,6 +59,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "delimited_bench: making %s.%s (%d rows)\n", qPrintable(database), qPrintable(kTable), kRows);
     bench::makeContentTable(*db, kTable, kRows);
     QTemporaryDir dir;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        bench::must(*db, "Select COUNT(*) from " + t);
+        std::fprintf(stderr, "  the export's count statement alone: %.3f s\n", double(clock.nsecsElapsed()) / 1e9);
+    }
 
     // ---- Export ----
     std::vector<double> exportRatio, memory;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace varo {
 
@@ -185,14 +187,44 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     DelimitedExportResult result;
     const QByteArray name = quoteIdentifier(table);
     progress.phase = ExportProgress::Counting;
-    const Outcome count = server.run(QByteArrayView("Select COUNT(*) from " + name));
-    if (!count.ok) {
-        result.error = count.errorText;
-        return result;
-    }
-    if (!count.records || count.records->RecordCount() == 0) return result;
-    progress.total = count.records->rows().cell(0, 0).toByteArray().toLongLong();
     progress.done = 0;
+
+    // The count only sizes the progress bar, yet on a big table it takes a good part of the time
+    // that reading the rows does; so it runs on a second connection beside the data statement when
+    // one can be made (in the session's current database), and on this one before it otherwise.
+    // Either way a count that fails leaves no file.
+    QByteArray countSql = "Select COUNT(*) from " + name;
+    ServerPtr side;
+    if (const Outcome current = server.run(QByteArrayView("SELECT DATABASE()"));
+        current.ok && current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0)) {
+        side = server.sibling();
+        countSql = "Select COUNT(*) from " + quoteIdentifier(current.records->rows().cell(0, 0)) + "." + name;
+    }
+    std::optional<Outcome> count;
+    std::atomic<bool> countFailed{false};
+    const auto takeCount = [&](Outcome o) {
+        if (o.ok && o.records && o.records->RecordCount() > 0)
+            progress.total = o.records->rows().cell(0, 0).toByteArray().toLongLong();
+        else
+            countFailed = true;
+        count = std::move(o);
+    };
+    std::thread counter;
+    if (side) {
+        counter = std::thread([&] { takeCount(side->run(QByteArrayView(countSql))); });
+    } else {
+        takeCount(server.run(QByteArrayView(countSql)));
+        if (countFailed) {
+            result.error = count->errorText;
+            return result;
+        }
+    }
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{counter};
     progress.phase = ExportProgress::Grabbing;
     if (progress.pump) progress.pump();
 
@@ -213,6 +245,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
                 stopped = true;
                 return false;
             }
+            if (countFailed) return false;
             if (!file) {
                 file = std::make_unique<DelimitedFile>(path, outputType, options);
                 if (!file->open()) return false;
@@ -229,8 +262,13 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
             return file->error().isEmpty();
         },
         true);
+    if (counter.joinable()) counter.join();
     progress.phase = ExportProgress::Done;
     if (progress.pump) progress.pump();
+    if (countFailed) {
+        result.error = count ? count->errorText : QString();
+        return result;
+    }
     if (!file) {
         if (!data.ok) result.error = data.errorText;
         return result;

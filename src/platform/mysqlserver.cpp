@@ -584,6 +584,22 @@ bool MySQLCommunityServer::isConnected() const {
     return d->connected && !d->closeRequested;
 }
 
+std::shared_ptr<MySQLCommunityServer> MySQLCommunityServer::sibling() const {
+    auto other = create();
+    other->Host = Host;
+    other->Port = Port;
+    other->UserName = UserName;
+    other->Password = Password;
+    other->DatabaseName = DatabaseName;
+    other->socketPath = socketPath;
+    other->characterSet = characterSet;
+    other->connectTimeoutSeconds = connectTimeoutSeconds;
+    other->tlsWhenOffered = tlsWhenOffered;
+    other->mainThreadLimitSeconds = mainThreadLimitSeconds;
+    if (!other->Connect()) return nullptr;
+    return other;
+}
+
 int MySQLCommunityServer::ErrorCode() const { return d->connectError; }
 QString MySQLCommunityServer::ErrorMessage() const { return d->connectMessage; }
 

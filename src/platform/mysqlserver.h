@@ -265,6 +265,9 @@ public:
     // caller still gets its outcome, later statements fail with "not connected".
     void Close();
     bool isConnected() const;
+    // A new connection to the same server with the same parameters, for a statement that must run
+    // beside one of this connection's; null when it cannot connect.
+    std::shared_ptr<MySQLCommunityServer> sibling() const;
 
     // The error of the last Connect.
     int ErrorCode() const;

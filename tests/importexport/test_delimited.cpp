@@ -230,6 +230,19 @@ TEST_F(TableExport, NoRowsNoTableOrNoWritingGiveNoFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// The count runs in the session's current database, also after the user's own USE.
+TEST_F(TableExport, CountsInTheCurrentDatabase) {
+    ScratchDatabase other;
+    other.exec("CREATE TABLE t (v INT)");
+    other.exec("INSERT INTO t VALUES (7)");
+    must(db, "USE " + quoteIdentifier(other.name()));
+    ExportProgress progress;
+    const DelimitedExportResult r = exportTableDelimited(*db, "t", path("o.tab"), u"tab", {true, true}, progress);
+    ASSERT_TRUE(r.written) << r.error.toStdString();
+    EXPECT_EQ(progress.total.load(), 1);
+    EXPECT_EQ(fileBytes(path("o.tab")), "v\n7\n");
+}
+
 // A cancel before the first row keeps the file with only its field-name record.
 TEST_F(TableExport, CancelKeepsWhatWasWritten) {
     ExportProgress progress;

@@ -127,3 +127,19 @@ TEST(RunEachRow, HandsRowsOverAndStopsCleanly) {
     o = db->runEachRow(QByteArrayView("SELECT * FROM nosuch"), {}, [](const char* const*, const unsigned long*) { return true; });
     EXPECT_FALSE(o.ok);
 }
+
+// A sibling is a second session with the same parameters; one that cannot connect is none.
+TEST(Sibling, IsASecondSessionOnTheSameDatabase) {
+    ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    must(db, "CREATE TABLE t (id INT)");
+    ServerPtr side = db->sibling();
+    ASSERT_TRUE(side);
+    EXPECT_NE(side->threadId(), db->threadId());
+    EXPECT_EQ(hexOf(side, "SELECT COUNT(*) FROM t"), "0");
+    ServerPtr lost = MySQLCommunityServer::create();
+    lost->Host = "127.0.0.1";
+    lost->Port = 1;
+    lost->connectTimeoutSeconds = 2;
+    EXPECT_FALSE(lost->sibling());
+}
