@@ -17,7 +17,8 @@ QStringList grantedDatabases(const QStringList& lines, const QString& user, cons
         const GrantLine g = parseGrantLine(line);
         if (g.kind != GrantLine::Kind::Privileges || !g.grantee.sameAs(user, host)) continue;
         if (g.database.isEmpty() || g.isServerWide()) continue;
-        if (!names.contains(g.database)) names << g.database;
+        const QString name = g.isDatabaseWide() ? databaseOfGrantPattern(g.database) : g.database;
+        if (!names.contains(name)) names << name;
     }
     return names;
 }
@@ -28,7 +29,8 @@ QList<int> checkedRowsOnDatabase(const QStringList& lines, const QString& user, 
     for (const QString& line : lines) {
         const GrantLine g = parseGrantLine(line);
         if (g.kind != GrantLine::Kind::Privileges || !g.grantee.sameAs(user, host)) continue;
-        if (!g.isDatabaseWide() || !g.objectType.isEmpty() || g.database.compare(database, Qt::CaseInsensitive) != 0)
+        if (!g.isDatabaseWide() || !g.objectType.isEmpty() ||
+            databaseOfGrantPattern(g.database).compare(database, Qt::CaseInsensitive) != 0)
             continue;
         QList<int> checked;
         for (int i = 0; i < rows.size(); ++i) {
@@ -43,6 +45,24 @@ QList<int> checkedRowsOnDatabase(const QStringList& lines, const QString& user, 
         return checked;
     }
     return {};
+}
+
+QString databaseGrantPattern(const QString& database) {
+    QString pattern;
+    for (const QChar c : database) {
+        if (c == u'\\' || c == u'_' || c == u'%') pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+QString databaseOfGrantPattern(const QString& pattern) {
+    QString name;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == u'\\' && i + 1 < pattern.size()) ++i;
+        name += pattern.at(i);
+    }
+    return name;
 }
 
 bool isPrivilegeColumn(const QString& columnName) {

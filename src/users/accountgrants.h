@@ -18,6 +18,14 @@ QStringList grantedDatabases(const QStringList& lines, const QString& user, cons
 QList<int> checkedRowsOnDatabase(const QStringList& lines, const QString& user, const QString& host,
                                  const QString& database);
 
+// A grant on a whole database names it as a pattern in which "_" and "%" match any character, so
+// a grant on `my_db`.* would reach `myXdb` too. The pattern that matches the one database alone:
+// "_", "%" and the escape "\\" itself escaped with a backslash.
+QString databaseGrantPattern(const QString& database);
+// The database a whole-database grant names: its pattern with the escapes taken out (a pattern
+// with wildcards reads as its own text, which names no database of the list).
+QString databaseOfGrantPattern(const QString& pattern);
+
 // Whether a column of the grant tables is a privilege ("Select_priv"); only those say whether
 // an account holds a privilege, not is_role or password_expired.
 bool isPrivilegeColumn(const QString& columnName);

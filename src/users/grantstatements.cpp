@@ -1,6 +1,7 @@
 #include "users/grantstatements.h"
 
 #include "platform/mysqlserver.h"
+#include "users/accountgrants.h"
 
 namespace varo::grants {
 
@@ -36,7 +37,7 @@ QList<QByteArray> grantStatements(Scope scope, const Privileges& privileges, con
         return {grantOf(words, "*.*", account, option)};
     case Scope::Database:
         if (database.isEmpty() || chosen.isEmpty()) return {};
-        return {grantOf(words, quoteIdentifier(database) + ".*", account, option)};
+        return {grantOf(words, quoteIdentifier(databaseGrantPattern(database)) + ".*", account, option)};
     case Scope::Table: {
         if (database.isEmpty() || chosen.isEmpty()) return {};
         QList<QByteArray> out;

@@ -97,9 +97,10 @@ public:
         }
         return true;
     }
-    // A database or table name, or "*".
-    bool objectName(QString& name) {
-        if (peek().isPunct(u'*')) { next(); name = QStringLiteral("*"); return true; }
+    // A database or table name, or "*" (any is set for that one alone).
+    bool objectName(QString& name, bool& any) {
+        any = false;
+        if (peek().isPunct(u'*')) { next(); name = QStringLiteral("*"); any = true; return true; }
         if (!peek().isName()) return false;
         name = next().text;
         return true;
@@ -155,15 +156,18 @@ bool parsePrivileges(Reader& r, GrantLine& g) {
         }
     }
     QString first;
-    if (!r.objectName(first)) return false;
+    bool anyFirst = false;
+    if (!r.objectName(first, anyFirst)) return false;
     if (r.peek().isPunct(u'.')) {
         r.next();
         g.database = first;
-        if (!r.objectName(g.table)) return false;
+        g.anyDatabase = anyFirst;
+        if (!r.objectName(g.table, g.anyTable)) return false;
     } else {
         // A bare name is a table of the current database; SHOW GRANTS writes none of them.
         g.database.clear();
         g.table = first;
+        g.anyTable = anyFirst;
     }
     g.kind = GrantLine::Kind::Privileges;
     return true;

@@ -40,13 +40,17 @@ struct GrantLine {
     QString objectType;
     QString database;  // unquoted; "*" for every database
     QString table;     // unquoted; "*" for every table of database
+    // The unquoted "*" of every database or table; a name in quotes is one object even when it is
+    // "*".
+    bool anyDatabase = false;
+    bool anyTable = false;
     QList<GrantAccount> roles;  // a role grant's roles; a proxy grant's proxied account
     GrantAccount grantee;
     bool withGrantOption = false;
     bool withAdminOption = false;
 
-    bool isServerWide() const { return database == QLatin1String("*"); }
-    bool isDatabaseWide() const { return !isServerWide() && table == QLatin1String("*"); }
+    bool isServerWide() const { return anyDatabase; }
+    bool isDatabaseWide() const { return !anyDatabase && anyTable; }
     // The privilege words without their column lists, for a whole-object grant.
     bool grantsWord(const QString& word) const;
 };

@@ -12,6 +12,7 @@
 #include "support/connectedwindow.h"
 #include "support/sandboxcheck.h"
 #include "support/windowtest.h"
+#include "users/accountgrants.h"
 #include "users/accounts.h"
 #include "users/privileges.h"
 #include "users/showgrants.h"
@@ -128,7 +129,9 @@ class EditUserWindowTest : public QObject, public test::SandboxWindowTest {
     }
     GrantLine grantOn(const QString& user, const QString& database, const QString& table) {
         for (const GrantLine& line : grantsOf(user))
-            if (line.kind == GrantLine::Kind::Privileges && line.database == database && line.table == table) return line;
+            if (line.kind == GrantLine::Kind::Privileges && line.table == table &&
+                (line.isDatabaseWide() ? databaseOfGrantPattern(line.database) : line.database) == database)
+                return line;
         return {};
     }
     static QStringList words(const GrantLine& line) {
@@ -451,7 +454,8 @@ private slots:
         const QString user = account(stem);
         QVERIFY(other->run(QByteArrayView("CREATE USER " + literal(user) + " IDENTIFIED BY 'pw'")).ok);
         if (global) QVERIFY(other->run(QByteArrayView("GRANT PROCESS, RELOAD ON *.* TO " + literal(user) + " WITH GRANT OPTION")).ok);
-        QVERIFY(other->run(QByteArrayView("GRANT SELECT, INSERT ON " + quoteIdentifier(scratch->name()) + ".* TO " + literal(user) +
+        // On the database alone, as this window grants it ("_" escaped).
+        QVERIFY(other->run(QByteArrayView("GRANT SELECT, INSERT ON " + quoteIdentifier(databaseGrantPattern(scratch->name())) + ".* TO " + literal(user) +
                                           " WITH GRANT OPTION"))
                     .ok);
         Window limited(new TableBrowser);

@@ -13,6 +13,7 @@
 #include "support/connectedwindow.h"
 #include "support/sandboxcheck.h"
 #include "support/windowtest.h"
+#include "users/accountgrants.h"
 #include "users/accounts.h"
 #include "users/ui/edituserwindow.h"
 #include "users/ui/userspage.h"
@@ -68,13 +69,15 @@ class UsersPageTest : public QObject, public test::SandboxWindowTest {
     QString global = "usersA g@" + tag;         // an "@" in the user name
     QString limited = "usersA_l" + tag;         // may not read `mysql`
     QString role = "usersA_r" + tag;
-    QString weird = "we`ird" + tag;
+    QString weird = "we`i_rd" + tag;            // "_" is a wildcard in a database grant
     QStringList accounts;                       // account literals to drop
 
     QString lit(const QString& user, const QString& host = "%") const {
         return QString::fromUtf8(accountLiteral(*other, user, host));
     }
     QString weirdq() const { return QString::fromUtf8(quoteIdentifier(weird)); }
+    // The database in a grant on all of it, as the add/edit user window writes it.
+    QString weirdPattern() const { return QString::fromUtf8(quoteIdentifier(databaseGrantPattern(weird))); }
     QString scratchq() const { return QString::fromUtf8(quoteIdentifier(scratch->name())); }
     void makeAccount(const QString& user, const QString& host, const QString& password) {
         scratch->exec("CREATE USER " + lit(user, host) + " IDENTIFIED BY " + QString::fromUtf8(other->quoteString(password)));
@@ -124,11 +127,11 @@ private slots:
         scratch->exec("CREATE TABLE " + weirdq() + ".`t``1` (c INT)");
         scratch->exec("CREATE DATABASE " + QString::fromUtf8(quoteIdentifier(scratch->name() + "_empty")));
         makeAccount(hostile, "%", "p1");
-        scratch->exec("GRANT SELECT, INSERT ON " + weirdq() + ".* TO " + lit(hostile));
+        scratch->exec("GRANT SELECT, INSERT ON " + weirdPattern() + ".* TO " + lit(hostile));
         makeAccount(global, "%", "g1");
         scratch->exec("GRANT CREATE TEMPORARY TABLES, REPLICATION CLIENT, DELETE HISTORY ON *.* TO " + lit(global));
         makeAccount(limited, "%", "l1");
-        scratch->exec("GRANT SELECT, INSERT ON " + weirdq() + ".* TO " + lit(limited) + " WITH GRANT OPTION");
+        scratch->exec("GRANT SELECT, INSERT ON " + weirdPattern() + ".* TO " + lit(limited) + " WITH GRANT OPTION");
         scratch->exec("GRANT SELECT (c), UPDATE (d) ON " + scratchq() + ".t TO " + lit(limited));
         scratch->exec("CREATE ROLE " + QString::fromUtf8(quoteIdentifier(role)));
         scratch->exec("GRANT " + QString::fromUtf8(quoteIdentifier(role)) + " TO " + lit(limited));

@@ -3,6 +3,7 @@
 // login with the password that CREATE USER set. Each test makes and drops its own accounts.
 #include "platform/mysqlserver.h"
 #include "support/sandbox.h"
+#include "users/accountgrants.h"
 #include "users/accounts.h"
 #include "users/grantstatements.h"
 #include "users/privileges.h"
@@ -42,7 +43,9 @@ struct TestAccount {
     // The line on database.table (database "*" for the server).
     GrantLine on(const QString& database, const QString& table) const {
         for (const GrantLine& line : grants())
-            if (line.kind == GrantLine::Kind::Privileges && line.database == database && line.table == table) return line;
+            if (line.kind == GrantLine::Kind::Privileges && line.table == table &&
+                (line.isDatabaseWide() ? databaseOfGrantPattern(line.database) : line.database) == database)
+                return line;
         return {};
     }
     ServerPtr server;
@@ -153,6 +156,38 @@ TEST(GrantStatements, HostileNamesAndPasswordReachTheServerAsTyped) {
     EXPECT_TRUE(login->Connect()) << login->ErrorMessage().toStdString();
     login->Password = password + "x";
     EXPECT_FALSE(login->Connect());
+}
+
+// A grant on a whole database reaches that database alone: not one whose name differs where the
+// chosen name holds "_" or "%", and a name holding a backslash is reached at all.
+TEST(GrantStatements, DatabaseScopeReachesThatDatabaseAlone) {
+    test::ScratchDatabase scratch;
+    ServerPtr db = scratch.connect();
+    const QString wild = scratch.name() + QStringLiteral("a_b%c");
+    const QString alike = QString(wild).replace(u'_', u'X').replace(u'%', u'Y');
+    const QString slash = scratch.name() + QStringLiteral("b\\s");
+    struct DropDatabases {
+        ServerPtr db;
+        QStringList names;
+        ~DropDatabases() {
+            for (const QString& name : names) (void)db->run(QByteArrayView("DROP DATABASE IF EXISTS " + quoteIdentifier(name)));  // tidying
+        }
+    } dropLater{db, {}};
+    for (const QString& name : {wild, alike, slash}) {
+        ASSERT_TRUE(db->run(QByteArrayView("CREATE DATABASE " + quoteIdentifier(name))).ok);
+        dropLater.names << name;
+    }
+    TestAccount account(db, QStringLiteral("ub_pat_") + suffix(), QStringLiteral("pw"));
+    runAll(*db, grantStatements(Scope::Database, {{"SELECT"}, false}, wild, {}, {wild}, account.literal));
+    runAll(*db, grantStatements(Scope::Database, {{"SELECT"}, false}, slash, {}, {slash}, account.literal));
+    EXPECT_TRUE(account.on(wild, "*").grantsWord("SELECT"));
+    EXPECT_TRUE(account.on(slash, "*").grantsWord("SELECT"));
+    ServerPtr login = test::loginSandbox(account.user, QStringLiteral("pw"));
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->run(QByteArrayView("USE " + quoteIdentifier(wild))).ok);
+    EXPECT_TRUE(login->run(QByteArrayView("USE " + quoteIdentifier(slash))).ok);
+    EXPECT_FALSE(login->run(QByteArrayView("USE " + quoteIdentifier(alike))).ok);
+    EXPECT_EQ(databaseOfGrantPattern(databaseGrantPattern(QStringLiteral("a_b%c\\d"))), QStringLiteral("a_b%c\\d"));
 }
 
 // No privilege chosen grants USAGE: the account is made and holds nothing; the grant option alone

@@ -125,6 +125,16 @@ TEST(GrantLineParse, LinesOfTodaysServers) {
         EXPECT_TRUE(g.isDatabaseWide());
     }
     {
+        // A database named "*" in backquotes is one database, not all of them.
+        const GrantLine g = parseGrantLine("GRANT SELECT ON `*`.* TO `u`@`%`");
+        EXPECT_FALSE(g.isServerWide());
+        EXPECT_TRUE(g.isDatabaseWide());
+        EXPECT_EQ(g.database, "*");
+        const GrantLine t = parseGrantLine("GRANT SELECT ON `*`.`*` TO `u`@`%`");
+        EXPECT_FALSE(t.isServerWide() || t.isDatabaseWide());
+        EXPECT_TRUE(parseGrantLine("GRANT SELECT ON *.* TO `u`@`%`").isServerWide());
+    }
+    {
         const GrantLine g = parseGrantLine("GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE `db`.`p` TO `u`@`%`");
         EXPECT_EQ(g.objectType, "PROCEDURE");
         EXPECT_EQ(g.table, "p");

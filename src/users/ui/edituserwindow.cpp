@@ -10,6 +10,7 @@
 #include "platform/mysqlserver.h"
 #include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
+#include "users/accountgrants.h"
 #include "users/accounts.h"
 #include "users/grantstatements.h"
 #include "users/privileges.h"
@@ -398,7 +399,7 @@ void AddeditUser::markfromgrants(const QString& database) {
         if (line.isServerWide()) {
             apply(line);
             if (serverForm) return;
-        } else if (!serverForm && line.isDatabaseWide() && line.database == database) {
+        } else if (!serverForm && line.isDatabaseWide() && databaseOfGrantPattern(line.database) == database) {
             apply(line);
             return;
         }
@@ -453,7 +454,7 @@ void AddeditUser::showdblistboxforuser() {
             const Outcome o = mysql->run(QByteArrayView(grants::grantableDbRows(splitAccountText(parentwindow->mysqlcurrentuser), quoterOf(*mysql))));
             if (o.ok && o.records)
                 for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext())
-                    ListBox1->AddRow({o.records->Field("Db").StringValue()});
+                    ListBox1->AddRow({databaseOfGrantPattern(o.records->Field("Db").StringValue())});
         }
     } else if (parentwindow && parentwindow->mysqldb && parentwindow->versionasreal >= 4.024) {
         const Outcome o = parentwindow->mysqldb->run(QByteArrayView("SHOW GRANTS FOR CURRENT_USER"));
@@ -468,7 +469,7 @@ void AddeditUser::showdblistboxforuser() {
                         for (dbs.records->MoveFirst(); !dbs.records->isEOF(); dbs.records->MoveNext())
                             ListBox1->AddRow({dbs.records->IdxField(1).StringValue()});
                 } else if (!line.database.isEmpty()) {
-                    ListBox1->AddRow({line.database});
+                    ListBox1->AddRow({line.isDatabaseWide() ? databaseOfGrantPattern(line.database) : line.database});
                 }
             }
     }

@@ -49,7 +49,9 @@ std::shared_ptr<RecordSet> grantTableRow(MySQLCommunityServer& server, const cha
                                          const QString& host, const QString* database = nullptr) {
     QByteArray sql = "SELECT * FROM " + quoteIdentifier(QByteArrayView(table)) + " WHERE `User` = " + server.quoteString(user) +
                      " AND `Host` = " + server.quoteString(host);
-    if (database) sql += " AND `Db` = " + server.quoteString(*database);
+    // A grant on the whole database names it as a pattern, escaped or, from older grants, as is.
+    if (database)
+        sql += " AND `Db` IN (" + server.quoteString(databaseGrantPattern(*database)) + ", " + server.quoteString(*database) + ")";
     const Outcome o = server.run(QByteArrayView(sql));
     if (!o.ok || !o.records || o.records->RecordCount() == 0) return nullptr;
     o.records->MoveFirst();
@@ -342,7 +344,7 @@ void UsersPage::showdatabasesforusers() {
         const Outcome o = grants->run(QByteArrayView("SELECT * FROM `db` WHERE `User` = " + grants->quoteString(user) +
                                                      " AND `Host` = " + grants->quoteString(host)));
         if (!o.ok || !o.records) return;
-        for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext()) mark(o.records->Field("Db").StringValue());
+        for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext()) mark(databaseOfGrantPattern(o.records->Field("Db").StringValue()));
         return;
     }
     for (const QString& database : grantedDatabases(grantLines(*checked(w_.mysqldb), QStringLiteral("SHOW GRANTS")), user, host))
