@@ -164,7 +164,9 @@ private slots:
         const QStringList before = QueryPage::in(*w).customqueryundos();
         const bool back = QueryPage::in(*w).Canvas681()->isEnabled(), forward = QueryPage::in(*w).Canvas671()->isEnabled();
 
-        w->trackFocus(nullptr, e);  // as the editor taking the focus does
+        test::showActive(*w);
+        e->setFocus();
+        QTRY_COMPARE(w->isfocus(), static_cast<QWidget*>(e));
         w->_EditCut_Action();
         QCOMPARE(QApplication::clipboard()->text(), QString("select 12"));
         QCOMPARE(e->toPlainText(), QString());

@@ -194,6 +194,7 @@ void DumpCommandsTest::menuToFileWithSummary() {
     const QByteArray text = readall(file);
     QCOMPARE(text.count("INSERT INTO `m` (`id`,`v`) VALUES "), 15);
     QVERIFY(text.contains("DROP TABLE IF EXISTS `m`;\nCREATE TABLE `m` ("));
+    QVERIFY(!ImportExportModule::in(*w).runningadump);
     Prefsmodule.dumpinsertqty = 0;
     scratch->exec(QStringLiteral("DROP TABLE m"));
 }

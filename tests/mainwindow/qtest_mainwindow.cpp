@@ -1019,14 +1019,14 @@ private slots:
     void closeWritesAPendingRowBack() {
         Window w = openedWindow();
         QList<int> written;
-        w->writeBackRow = [&](qint32 row) { written << row; return true; };
+        ContentPage::in(*w).writeBackRow = [&](qint32 row) { written << row; return true; };
         ContentPage::in(*w).Contentlistbox()->seteditrow(4);
         ContentPage::in(*w).Contentlistbox()->change()->recordwasedited = false;
         w->Event_Close();
         QVERIFY(written.isEmpty());
         Window other = openedWindow();
         // As the real write-back does, a row that reached the server is no longer pending.
-        other->writeBackRow = [&](qint32 row) {
+        ContentPage::in(*other).writeBackRow = [&](qint32 row) {
             written << row;
             ContentPage::in(*other).Contentlistbox()->change()->recordwasedited = false;
             return true;

@@ -426,10 +426,13 @@ private slots:
         for (int r = 0; r < 10; ++r) QVERIFY(g->data().selected(r));
         // Not while a search field has the focus, nor on another page.
         clearselection(*g->change());
-        w->trackFocus(nullptr, ContentPage::in(*w).EditField1()(0));  // as the field taking the focus does
+        QLineEdit* field = ContentPage::in(*w).EditField1()(0);
+        field->setFocus();
+        QTRY_COMPARE(w->isfocus(), static_cast<QWidget*>(field));
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());
-        w->trackFocus(ContentPage::in(*w).EditField1()(0), nullptr);
+        field->clearFocus();
+        QTRY_VERIFY(!w->isfocus());
         w->showPage(1);
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());

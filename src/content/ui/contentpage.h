@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
+#include <functional>
 #include <optional>
 
 namespace varo {
@@ -100,6 +101,10 @@ public:
     // Writes the grid's row back through grid editing; true when its edit is done (and when no
     // grid editing is attached).
     bool updaterecord(qint32 row);
+    // Writes the grid's edited row back (grid editing sets it when it attaches) and says whether
+    // it is on the server. Closing the window calls it when the grid holds an edited row, and the
+    // window stays open when it fails, so the edit is not lost.
+    std::function<bool(qint32 row)> writeBackRow;
 
     // ---- State ------------------------------------------------------------------------------------
     // The shown table's primary key (its field names, comma-joined) and their grid columns.

@@ -171,9 +171,9 @@ void exportvarodumpnew(TableBrowser& window) {
         }
         module.handoff.ImpExCommand = QStringLiteral("exportvarodump");
         module.handoff.ImpExFile = file;
-        window.runningadump = true;
+        module.runningadump = true;
         ImportExportSheet::run(window);
-        window.runningadump = false;
+        module.runningadump = false;
     });
 }
 
@@ -195,9 +195,9 @@ void importvarodumpnew(TableBrowser& window, const QString& file) {
     ImportExportModule& module = ImportExportModule::in(window);
     module.handoff.ImpExCommand = QStringLiteral("ImportVarodump");
     module.handoff.ImpExFile = file;
-    window.runningadump = true;
+    module.runningadump = true;
     ImportExportSheet::run(window);
-    window.runningadump = false;
+    module.runningadump = false;
 }
 
 } // namespace varo

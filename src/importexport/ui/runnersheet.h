@@ -56,6 +56,8 @@ public:
 
     ImportExportHandOff handoff;
     FileChooser files;
+    // A dump of this window is being written or read.
+    bool runningadump = false;
 
     void addCommand(const QString& word, RunnerCommandMaker make);
     // The maker for a command word (any case), or null.

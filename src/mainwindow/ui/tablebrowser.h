@@ -102,7 +102,6 @@ public:
     QString dbname;
     double versionasreal = 0;
     bool netconnected = false;
-    bool runningadump = false;
     bool WINEMBEDDED = false;
     qint32 persistenttimercount = 0;
     bool iaminactive = false;
@@ -199,8 +198,6 @@ public:
     // The cut field that has the focus, null for none: Edit > Cut and Clear act on it, and
     // Select All leaves the grid alone while it is there.
     QWidget* isfocus() const { return isfocus_.data(); }
-    // The application's focus change within this window, which keeps isfocus.
-    void trackFocus(QWidget* old, QWidget* now);
 
     // ==== Menus ===================================================================================
     // Registers the window's own menu handlers (the Tab menu, Cut and Clear). The other commands
@@ -262,10 +259,6 @@ public:
     std::vector<std::function<void(const QStringList& names)>> databasesListedHooks;
     // A press on the window's own surface (not on a control), after the value-list popups closed.
     std::vector<std::function<void(int x, int y)>> mouseDownHooks;
-    // Writes the grid's edited row back (the grid editing subsystem sets it) and says whether it
-    // is on the server. Closing the window calls it when the grid holds an edited row, and stays
-    // open when it fails, so the edit is not lost.
-    std::function<bool(qint32 row)> writeBackRow;
     // The content page, as the frame and the connection set-up know it (null while it has none).
     ContentPageInterface* contentPage() const { return contentPage_; }
     void setContentPage(ContentPageInterface* page) { contentPage_ = page; }
@@ -296,6 +289,8 @@ private:
     void openControls();
     void showPrivilegesTool();
     void redrawAll();
+    // The application's focus change within this window, which keeps isfocus.
+    void trackFocus(QWidget* old, QWidget* now);
 
     QWidget* content_ = nullptr;
     QPointer<QWidget> isfocus_;
