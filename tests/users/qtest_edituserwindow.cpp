@@ -433,6 +433,32 @@ private slots:
         QVERIFY(AddeditUser::existing() == e);
     }
 
+    // The server goes away while the window is open: Grant shows the connection's text and keeps
+    // what was typed; the picker still moves; nothing was made.
+    void serverGoneKeepsTheWindowUsable() {
+        Window gone = test::connectedWindow(scratch->name());
+        setUpUsers(*gone, {scratch->name()});
+        AddeditUser* e = openWindow(*gone);
+        const QString id = test::storedValue(*gone->mysqldb, "SELECT CONNECTION_ID()");
+        gone->dbport = 1;
+        gone->mysqldb->Port = 1;
+        QVERIFY(other->run(QByteArrayView("KILL CONNECTION " + id.toUtf8())).ok);
+        const QString user = account("ub_gone");
+        e->EditField1->setText(user);
+        e->EditField2->setText("pw'gone");
+        click(e->PushButton1);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY(!shown.all().contains("pw'gone"));
+        QVERIFY(AddeditUser::existing() == e);
+        QCOMPARE(e->EditField1->text(), user);
+        QCOMPARE(e->EditField2->text(), QStringLiteral("pw'gone"));
+        click(e->RadioButton3);
+        choose(*e, scratch->name());
+        click(e->RadioButton1);
+        QVERIFY(!exists(user));
+        e->PushButton2_Action();
+    }
+
     // An account that cannot read the grant tables learns what it may grant from SHOW GRANTS: at
     // server scope its global privileges with the grant option, on a database its privileges there.
     // (A global grant option lets an account open `mysql`, but not read `user`.) Without a global

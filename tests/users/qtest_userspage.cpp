@@ -414,6 +414,35 @@ private slots:
         QVERIFY(!AddeditUser::existing() || !AddeditUser::existing()->isVisible());
     }
 
+    // The server goes away under an open page: each command says so, the lists stay as they were,
+    // and clicks on accounts and databases still work.
+    void serverGoneKeepsThePageUsable() {
+        Window w = openWindow();
+        UsersPage& p = pageOf(*w);
+        clickAccount(*w, hostile + "@%");
+        const int accountsBefore = p.ListBox6()->ListCount();
+        const QString id = test::storedValue(*w->mysqldb, "SELECT CONNECTION_ID()");
+        // Nothing answers there any more, for the window's connection or a second one.
+        w->dbport = 1;
+        w->mysqldb->Port = 1;
+        QVERIFY(other->run("KILL CONNECTION " + id).ok);
+        p.Canvas60()->push();
+        QCOMPARE(shown.messages.size(), 1);
+        QCOMPARE(p.ListBox6()->ListCount(), accountsBefore);
+        shown.clear();
+        clickAccount(*w, global + "@%");
+        clickAccount(*w, hostile + "@%");
+        clickDatabase(*w, weird);
+        QCOMPARE(p.ListBox6()->ListCount(), accountsBefore);
+        p.Canvas61()->push();
+        p.Canvas62()->push();
+        p.Canvas63()->push();
+        const QString noConnection = "Please connect to any of your databases first, before performing this function.";
+        QCOMPARE(shown.messages, QStringList({noConnection, noConnection, noConnection}));
+        QVERIFY(!AddeditUser::existing() || !AddeditUser::existing()->isVisible());
+        QVERIFY(logIn(hostile, "p1"));
+    }
+
     void removeOneAccount() {
         const QString doomed = "o'b\\r" + tag + "rm";
         makeAccount(doomed, "%", "d1");
