@@ -327,9 +327,12 @@ private slots:
     void refusalsShowTheServersText() {
         const QString gone = "o'b\\r" + tag + "gone";
         makeAccount(gone, "%", "x1");
+        scratch->exec("GRANT SELECT ON " + weirdPattern() + ".* TO " + lit(gone));
         Window w = openWindow();
         UsersPage& p = pageOf(*w);
         clickAccount(*w, gone + "@%");
+        clickDatabase(*w, weird);
+        QCOMPARE(checkedRows(p.ListBox9()), QList<int>{1});
         scratch->exec("DROP USER " + lit(gone));
         {
             test::InputAnswers answers(QStringLiteral("s3cr'et"));
@@ -341,6 +344,23 @@ private slots:
                      shown.messages.at(0).contains("matching", Qt::CaseInsensitive),
                  qPrintable(shown.all()));
         QCOMPARE(rowOf(p.ListBox6(), gone + "@%"), -1);
+        // Nothing of the account that went is left on the page.
+        QCOMPARE(p.selectedAccount(), -1);
+        QCOMPARE(checkedRows(p.ListBox9()), QList<int>{});
+        QCOMPARE(boldRows(p.ListBox7()), QStringList{});
+        QCOMPARE(p.ListBox8()->ListCount(), 0);
+        QVERIFY(p.StaticText21()->isHidden());
+
+        // An account that is still there is shown as the server has it now.
+        clickAccount(*w, hostile + "@%");
+        clickDatabase(*w, weird);
+        QCOMPARE(checkedRows(p.ListBox9()), (QList<int>{1, 2}));
+        scratch->exec("GRANT UPDATE ON " + weirdPattern() + ".* TO " + lit(hostile));
+        p.Canvas60()->push();
+        scratch->exec("REVOKE UPDATE ON " + weirdPattern() + ".* FROM " + lit(hostile));
+        QCOMPARE(p.accountUser(p.selectedAccount()), hostile);
+        QCOMPARE(checkedRows(p.ListBox9()), (QList<int>{1, 2, 3}));
+        QCOMPARE(boldRows(p.ListBox7()), QStringList{weird});
 
         shown.clear();
         makeAccount(gone, "%", "x1");

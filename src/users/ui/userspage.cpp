@@ -235,6 +235,9 @@ void UsersPage::showusers() {
     if (o.ok) {
         canaccessusertable_ = true;
         if (!o.records || o.records->RecordCount() == 0) return;
+        const int chosen = selectedAccount();
+        const QString chosenUser = accountUser(chosen), chosenHost = accountHost(chosen);
+        const QString chosenDatabase = ListBox7_->ListIndex() >= 0 ? ListBox7_->Cell(ListBox7_->ListIndex(), 0) : QString();
         ListBox6_->DeleteAllRows();
         ListBox6_->AddRow({QStringLiteral("USERS")});
         ListBox6_->AddRow({QString()});
@@ -247,6 +250,7 @@ void UsersPage::showusers() {
             const QString host = rs.Field("Host").StringValue();
             addAccount(user + QLatin1Char('@') + host, user, host, user == ownUser);
         }
+        if (chosen >= 0) showchosenagain(chosenUser, chosenHost, chosenDatabase);
         return;
     }
     // A users table read before and not now: the list stays as it was.
@@ -283,6 +287,33 @@ void UsersPage::showusers() {
     ListBox6_->AddRow({QString()});
     ListBox6_->setEnabled(true);
     addAccount(account, who.user, who.host, account == current);
+}
+
+void UsersPage::showchosenagain(const QString& user, const QString& host, const QString& database) {
+    for (int row = kFirstAccountRow; row < ListBox6_->ListCount(); ++row) {
+        if (accountUser(row) != user || accountHost(row) != host) continue;
+        ListBox6_CellClick(row, 0);
+        for (int i = 0; i < ListBox7_->ListCount() && !database.isEmpty() && ListBox7_->isEnabled(); ++i)
+            if (ListBox7_->Cell(i, 0) == database) {
+                ListBox7_CellClick(i, 0);
+                break;
+            }
+        return;
+    }
+    // The account is gone: the page shows no account's privileges, as before any was chosen.
+    ListBox6_->setListIndex(-1);
+    ListBox7_->setListIndex(-1);
+    for (int i = 0; i < ListBox7_->ListCount(); ++i) ListBox7_->setCellBold(i, 0, false);
+    ListBox7_->setEnabled(true);
+    ListBox8_->DeleteAllRows();
+    ListBox8_->show();
+    for (int i = 0; i < ListBox9_->ListCount(); ++i) {
+        ListBox9_->setCell(i, 0, QString());
+        ListBox9_->setCellTag(i, 0, isPrivilegeSectionRow(i) ? kInactive : QString());
+        ListBox9_->InvalidateCell(i, 0);
+    }
+    GroupBox1_->setEnabled(false);
+    StaticText21_->hide();
 }
 
 void UsersPage::setcurrentuser() {

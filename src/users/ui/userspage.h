@@ -97,6 +97,9 @@ private:
     // The server's databases, as the window's database list was read.
     void listDatabases(const QStringList& names);
     void addAccount(const QString& text, const QString& user, const QString& host, bool bold);
+    // After the accounts were read again: the account that was chosen, shown as the server now
+    // has it, or, when it is gone, nothing of it left on the page.
+    void showchosenagain(const QString& user, const QString& host, const QString& database);
     // The window's connection answers (it is reconnected when the server had dropped it).
     bool connectionTest();
     // The server refused statement: its text (with secret masked) and the server's state again.
