@@ -6,6 +6,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <thread>
 
 namespace varo {
 
@@ -250,6 +254,62 @@ void RecordInserter::finish() {
 
 // ---- The run ----------------------------------------------------------------------------------------
 
+namespace {
+
+// What the reader hands the inserter: a record, or a reader error in its place in the file.
+struct Read {
+    qint32 record = 0;
+    std::vector<QByteArray> fields;
+    QString error;
+};
+
+// Batches of records between the reading thread and the inserting one, a few at a time, so the
+// file is cut into records while the server inserts the ones before.
+class ReadQueue {
+public:
+    void push(std::vector<Read>&& batch) {
+        std::unique_lock lock(m_);
+        room_.wait(lock, [&] { return batches_.size() < 4 || stopped_; });
+        if (stopped_) return;
+        batches_.push_back(std::move(batch));
+        ready_.notify_one();
+    }
+    // False once the reader has ended and every batch is taken.
+    bool pop(std::vector<Read>& batch) {
+        std::unique_lock lock(m_);
+        ready_.wait(lock, [&] { return !batches_.empty() || ended_; });
+        if (batches_.empty()) return false;
+        batch = std::move(batches_.front());
+        batches_.pop_front();
+        room_.notify_one();
+        return true;
+    }
+    void end() {
+        std::lock_guard lock(m_);
+        ended_ = true;
+        ready_.notify_all();
+    }
+    // The inserter has stopped (an error it could not go on from): the reader stops too.
+    void stop() {
+        std::lock_guard lock(m_);
+        stopped_ = true;
+        room_.notify_all();
+    }
+    bool stopped() const {
+        std::lock_guard lock(m_);
+        return stopped_;
+    }
+
+private:
+    mutable std::mutex m_;
+    std::condition_variable ready_, room_;
+    std::deque<std::vector<Read>> batches_;
+    bool ended_ = false;
+    bool stopped_ = false;
+};
+
+} // namespace
+
 bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error) {
     QFile file(settings.path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -257,15 +317,42 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
         return false;
     }
     RecordInserter inserter(server, settings.table, settings.mapping, counts);
+    ReadQueue queue;
+    std::exception_ptr failure;
+    std::thread inserting([&] {
+        try {
+            std::vector<Read> batch;
+            while (queue.pop(batch)) {
+                for (Read& r : batch) {
+                    if (!r.error.isEmpty()) counts.addError(r.error);
+                    else inserter.add(r.record, r.fields);
+                }
+            }
+            inserter.finish();
+        } catch (...) {
+            failure = std::current_exception();
+            queue.stop();
+        }
+    });
+
+    std::vector<Read> batch;
+    const auto hand = [&] {
+        if (batch.empty()) return;
+        queue.push(std::move(batch));
+        batch.clear();
+        batch.reserve(size_t(RecordInserter::kChunkRows));
+    };
     DelimitedReader reader(settings.separator, settings.escape);
-    reader.onError = [&](qint32, const QString& line) { counts.addError(line); };
+    reader.onError = [&](qint32 record, const QString& line) { batch.push_back(Read{record, {}, line}); };
     reader.onRecord = [&](qint32 record, std::vector<QByteArray>& fields) {
         if (record == 1 && !settings.importFirstLine) return;
-        inserter.add(record, fields);
+        batch.push_back(Read{record, std::move(fields), QString()});
+        fields.clear();
+        if (batch.size() >= size_t(RecordInserter::kChunkRows)) hand();
     };
     std::vector<char> buf(size_t(1) << 16);
     bool ok = true;
-    while (!counts.cancel) {
+    while (!counts.cancel && !queue.stopped()) {
         const qint64 n = file.read(buf.data(), qint64(buf.size()));
         if (n < 0) {
             error = QStringLiteral("The file \"%1\" could not be read: %2").arg(QFileInfo(settings.path).fileName(), file.errorString());
@@ -278,7 +365,10 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
     }
     // A read error leaves the record in progress unfinished: it is not known to be whole.
     if (ok) reader.finish();
-    inserter.finish();
+    hand();
+    queue.end();
+    inserting.join();
+    if (failure) std::rethrow_exception(failure);
     return ok;
 }
 
