@@ -9,6 +9,12 @@ namespace {
 
 constexpr int kGrantRow = 10;  // the users page's "Grant" row
 
+// ALL PRIVILEGES on one database gives the rows a database can hold (those the `db` grant table
+// has a column for), not headings or the server's own privileges (File, Process, Super ...).
+bool heldOnADatabase(const PrivilegeRow& row) {
+    return !row.isSection() && (row.dbMark == QLatin1String("db") || row.column == QLatin1String("Execute_priv"));
+}
+
 } // namespace
 
 QStringList grantedDatabases(const QStringList& lines, const QString& user, const QString& host) {
@@ -36,7 +42,7 @@ QList<int> checkedRowsOnDatabase(const QStringList& lines, const QString& user, 
         for (int i = 0; i < rows.size(); ++i) {
             bool on = false;
             if (i == kGrantRow) on = g.withGrantOption;
-            else if (g.allPrivileges) on = true;
+            else if (g.allPrivileges) on = heldOnADatabase(rows.at(i));
             else
                 for (const GrantedPrivilege& p : g.privileges)
                     on |= p.columns.isEmpty() && privilegeWordMatches(rows.at(i), p.word);

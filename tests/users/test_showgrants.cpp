@@ -221,10 +221,9 @@ TEST(AccountGrants, DatabasesAndRowsOfOneAccount) {
     // Select, Lock Tables and, from the grant option, Grant; DELETE HISTORY is no row of the list.
     EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "shop"), (QList<int>{1, 10, 15}));
     EXPECT_EQ(checkedRowsOnDatabase(lines, "bobby", "%", "shop"), QList<int>{2});
-    QList<int> all;
-    for (int i = 0; i < kPrivilegeRowCount; ++i)
-        if (i != 10) all << i;
-    EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "ALL`IN"), all);
+    // ALL PRIVILEGES on a database: what a database can hold, not the headings or File, Process,
+    // Reload, Replicate, Show Database, Shutdown and Super; the grant option alone checks Grant.
+    EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "ALL`IN"), (QList<int>{1, 2, 3, 4, 5, 6, 8, 9, 11, 14, 15, 16}));
     EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "cols"), QList<int>{});
     EXPECT_EQ(checkedRowsOnDatabase(lines, "bob", "%", "proc"), QList<int>{});
 }
