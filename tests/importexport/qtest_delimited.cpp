@@ -71,6 +71,7 @@ private slots:
     void theOptionsDialogAndTheCommandsPreconditions();
     void theWizardImportsTheMappedFieldsAndListsTheBadRecord();
     void theWizardsSeparatorMarkersAndErrorList();
+    void returnPressesImportAndEscapeNothing();
 };
 
 void DelimitedTest::theThreeExportsWriteTheirFiles() {
@@ -379,6 +380,27 @@ void DelimitedTest::theWizardsSeparatorMarkersAndErrorList() {
     QVERIFY(o.ok && o.records);
     QCOMPARE(o.records->RecordCount(), 1);
     QCOMPARE(o.records->rows().cell(0, 0).toByteArray(), QByteArray("2|ok|y"));
+}
+
+void DelimitedTest::returnPressesImportAndEscapeNothing() {
+    QStringList messages;
+    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    TableBrowser w;
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("a,b\n");
+    f.close();
+    ImportWizard* wizard = ImportWizard::instance();
+    wizard->parentwindow = &w;
+    wizard->importfile = f.fileName();
+    wizard->CheckBox1->setFocus();
+    QTest::keyClick(wizard->CheckBox1, Qt::Key_Escape);
+    QVERIFY(ImportWizard::existing() && wizard->isVisible());
+    QVERIFY(messages.isEmpty());
+    QTest::keyClick(wizard->CheckBox1, Qt::Key_Return);
+    QCOMPARE(messages, QStringList{"No map was created.  Import is aborted."});
+    QTRY_VERIFY(!ImportWizard::existing());
 }
 
 QTEST_MAIN(DelimitedTest)
