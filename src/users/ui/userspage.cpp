@@ -111,7 +111,7 @@ void UsersPage::CreateControls() {
     ListBox9_->popuparrowcolor = QColor(0x58, 0x58, 0x70);
     ListBox9_->dontdrawinactivecbox = false;
     ListBox9_->usegreenbar = false;
-    ListBox9_->greenbarcolor = QColor(0xED, 0xF3, 0xFE);
+    ListBox9_->greenbarcolor = QColor::fromRgb(kGreenBarFill);
     ListBox9_->nogreenbarcolorrows = QStringLiteral("0,7,12");
     ListBox9_->gbarcolorisdark = false;
     ListBox9_->recordwasedited = false;
