@@ -36,6 +36,9 @@ struct Privileges {
 
 // The server error of a CREATE USER for an account that exists already.
 inline constexpr unsigned kAccountExists = 1396;
+// The server error of a CREATE USER by an account without the CREATE USER privilege, which may
+// still grant what it holds with the grant option to an account that exists.
+inline constexpr unsigned kNoCreateUserPrivilege = 1227;
 
 // CREATE USER account IDENTIFIED BY 'password'; account as accountLiteral (accounts.h) gives it.
 QByteArray createUser(const QByteArray& account, const QString& password, const Quote& quote);

@@ -145,6 +145,23 @@ class EditUserWindowTest : public QObject, public test::SandboxWindowTest {
         out.sort();
         return out;
     }
+    // A window connected as user, set up as after its connect.
+    Window windowOf(const QString& user, const QString& password) {
+        Window limited(new TableBrowser);
+        ContentPage::make(*limited);
+        const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+        limited->mysqldb = loginAs(user, password, scratch->name());
+        if (!limited->mysqldb->isConnected()) qFatal("cannot log in as the test's account");
+        limited->dbhost = s.host;
+        limited->dbport = s.port;
+        limited->dbusername = user;
+        limited->dbpassword = password;
+        limited->dbname = scratch->name();
+        limited->mysqlcurrentuser = user + "@" + s.host;
+        limited->versionasreal = 10.1;
+        setUpUsers(*limited, {scratch->name()});
+        return limited;
+    }
     bool exists(const QString& user) {
         return test::storedValue(*other, "SELECT COUNT(*) FROM mysql.user WHERE User = " + QString::fromUtf8(other->quoteString(user)) +
                                              " AND Host = '%'") == "1";
@@ -433,6 +450,33 @@ private slots:
         QVERIFY(AddeditUser::existing() == e);
     }
 
+    // An account that may read the grant tables and grant on a database, but may not create
+    // accounts, still grants to an account that exists, once the user says so.
+    void grantorWithoutCreateUserGrantsAnExistingAccount() {
+        const QString grantor = account("ub_gr");
+        const QString target = account("ub_tg");
+        QVERIFY(other->run(QByteArrayView("CREATE USER " + literal(grantor) + " IDENTIFIED BY 'pw'")).ok);
+        QVERIFY(other->run(QByteArrayView("GRANT SELECT ON `mysql`.* TO " + literal(grantor))).ok);
+        QVERIFY(other->run(QByteArrayView("GRANT SELECT, INSERT ON " + quoteIdentifier(databaseGrantPattern(scratch->name())) +
+                                          ".* TO " + literal(grantor) + " WITH GRANT OPTION"))
+                    .ok);
+        QVERIFY(other->run(QByteArrayView("CREATE USER " + literal(target) + " IDENTIFIED BY 'old'")).ok);
+        Window limited = windowOf(grantor, "pw");
+        QVERIFY(UsersPage::of(*limited)->canaccessusertable());
+        AddeditUser* e = openWindow(*limited);
+        click(e->RadioButton2);
+        choose(*e, scratch->name());
+        tick(*e, {"Select"});
+        e->EditField1->setText(target);
+        test::Question asked;
+        test::answerNextQuestion(true, &asked);
+        click(e->PushButton1);
+        QVERIFY2(asked.asked, qPrintable(shown.all()));
+        QCOMPARE(words(grantOn(target, scratch->name(), "*")), QStringList{"SELECT"});
+        QVERIFY(loginAs(target, "old")->isConnected());
+        e->PushButton2_Action();
+    }
+
     // The server goes away while the window is open: Grant shows the connection's text and keeps
     // what was typed; the picker still moves; nothing was made.
     void serverGoneKeepsTheWindowUsable() {
@@ -484,20 +528,8 @@ private slots:
         QVERIFY(other->run(QByteArrayView("GRANT SELECT, INSERT ON " + quoteIdentifier(databaseGrantPattern(scratch->name())) + ".* TO " + literal(user) +
                                           " WITH GRANT OPTION"))
                     .ok);
-        Window limited(new TableBrowser);
-        ContentPage::make(*limited);
-        const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
-        limited->mysqldb = loginAs(user, "pw", scratch->name());
-        QVERIFY(limited->mysqldb->isConnected());
+        Window limited = windowOf(user, "pw");
         QVERIFY(!limited->mysqldb->run(QByteArrayView("SELECT * FROM mysql.user")).ok);
-        limited->dbhost = s.host;
-        limited->dbport = s.port;
-        limited->dbusername = user;
-        limited->dbpassword = "pw";
-        limited->dbname = scratch->name();
-        limited->mysqlcurrentuser = user + "@" + s.host;
-        limited->versionasreal = 10.1;
-        setUpUsers(*limited, {scratch->name()});
         QCOMPARE(limited->mysqlcurrentuser, user + "@%");
         AddeditUser* e = openWindow(*limited);
         QCOMPARE(e->EditField3->toPlainText(), atServer);

@@ -647,7 +647,8 @@ void AddeditUser::PushButton1_Action() {
     const Outcome made = db.run(QByteArrayView(grants::createUser(account, password, quote)));
     if (made.ok) {
         created = true;
-    } else if (made.errorCode == grants::kAccountExists) {
+    } else if (made.errorCode == grants::kAccountExists ||
+               (made.errorCode == grants::kNoCreateUserPrivilege && db.run(QByteArrayView("SHOW GRANTS FOR " + account)).ok)) {
         const QString who = user + QStringLiteral("@%");
         Module1::pwindow = &w;
         GeneralApprovalModal* question = GeneralApprovalModal::instance();
