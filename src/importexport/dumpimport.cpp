@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <limits>
+#include <utility>
+
 namespace varo {
 
 namespace {
@@ -15,12 +18,42 @@ bool endsdashes(char c) { return quint8(c) <= 32; }
 } // namespace
 
 void StatementCutter::feed(QByteArrayView bytes, const Sink& sink) {
+    if (pending_.isEmpty()) {
+        run(bytes, sink, false);
+        return;
+    }
+    const QByteArray joined = pending_ + bytes.toByteArray();
+    pending_.clear();
+    run(joined, sink, false);
+}
+
+void StatementCutter::keep(const char* from, qsizetype bytes) {
+    if (bytes <= 0) return;
+    if (toolong_) return;
+    statement_.append(from, bytes);
+    if (limit_ > 0 && statement_.size() > limit_) {
+        // Its beginning names it in the error list; the rest could never run.
+        statement_.truncate(64);
+        toolong_ = true;
+    }
+}
+
+void StatementCutter::run(QByteArrayView bytes, const Sink& sink, bool last) {
     const char* p = bytes.data();
-    const qsizetype n = bytes.size();
+    qsizetype n = bytes.size();
     qsizetype span = 0;  // bytes from span up to the current one belong to the statement
     const auto keepupto = [&](qsizetype end) {
-        if (end > span) statement_.append(p + span, end - span);
+        if (end > span) keep(p + span, end - span);
         span = end;
+    };
+    // A byte whose meaning the next ones decide waits for them, unless the text ends here.
+    const auto holdback = [&](qsizetype i, qsizetype needed) {
+        if (last || i + needed < n) return false;
+        keepupto(i);
+        pending_ = QByteArray(p + i, n - i);
+        n = i;
+        span = i;
+        return true;
     };
     for (qsizetype i = 0; i < n; ++i) {
         const char c = p[i];
@@ -56,21 +89,38 @@ void StatementCutter::feed(QByteArrayView bytes, const Sink& sink) {
             span = i + 1;
             continue;
         }
+        // The text of an executable comment is SQL, as the server reads it: its quotes and
+        // names hold their "*/" and ";" as they would outside it.
+        if (executable_ && c == '*') {
+            if (holdback(i, 1)) break;
+            if (p[i + 1] == '/') {
+                executable_ = false;
+                ++i;
+                continue;
+            }
+        }
+        if (c == '-' && holdback(i, 2)) break;
         if (c == '#' || (c == '-' && i + 2 < n && p[i + 1] == '-' && endsdashes(p[i + 2]))) {
             keepcomment_ = content_;
             state_ = State::LineComment;
             continue;
         }
+        if (c == '/' && holdback(i, 3)) break;
         if (c == '/' && i + 1 < n && p[i + 1] == '*') {
             const bool executable = i + 2 < n && (p[i + 2] == '!' || (p[i + 2] == 'M' && i + 3 < n && p[i + 3] == '!'));
-            keepcomment_ = content_ || executable;
-            if (executable) content_ = true;
+            if (executable && !executable_) {
+                executable_ = true;
+                content_ = true;
+                ++i;
+                continue;
+            }
+            keepcomment_ = content_;
             state_ = State::BlockComment;
             star_ = false;
             ++i;
             continue;
         }
-        if (c == ';') {
+        if (c == ';' && !executable_) {
             keepupto(i);
             span = i + 1;
             handover(sink);
@@ -87,10 +137,14 @@ void StatementCutter::feed(QByteArrayView bytes, const Sink& sink) {
 }
 
 void StatementCutter::finish(const Sink& sink) {
+    if (!pending_.isEmpty()) {
+        const QByteArray rest = std::exchange(pending_, QByteArray());
+        run(rest, sink, true);
+    }
     if (content_) handover(sink);
     statement_.clear();
     state_ = State::Normal;
-    escaped_ = star_ = keepcomment_ = content_ = false;
+    escaped_ = star_ = keepcomment_ = content_ = executable_ = toolong_ = false;
 }
 
 void StatementCutter::handover(const Sink& sink) {
@@ -100,6 +154,8 @@ void StatementCutter::handover(const Sink& sink) {
     if (content_ && !statement_.isEmpty()) sink(statement_);
     statement_.resize(0);
     content_ = false;
+    executable_ = false;
+    toolong_ = false;
 }
 
 QString dumperrorentry(qint64 number, QByteArrayView statement, const QString& message) {
@@ -184,16 +240,38 @@ SessionSettings readsession(MySQLCommunityServer& db) {
 
 // The session as the dump wants it. The outcome of each setting is left unread: a server that
 // refuses one runs the statements as they come, and their failures are listed.
-void setsession(MySQLCommunityServer& db, const SessionSettings& before, const QByteArray& characterset, bool utc) {
+void setsession(MySQLCommunityServer& db, const SessionSettings& before, const QByteArray& characterset, bool ownfile) {
     if (!characterset.isEmpty()) (void)db.setCharacterSet(characterset);
     QStringList modes;
-    for (const QString& m : QString::fromUtf8(before.sqlmode).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (m != QLatin1String("NO_BACKSLASH_ESCAPES") && m != QLatin1String("ANSI_QUOTES") && m != QLatin1String("ANSI"))
-            modes << m;
-    if (!modes.contains(QLatin1String("NO_AUTO_VALUE_ON_ZERO"))) modes << QStringLiteral("NO_AUTO_VALUE_ON_ZERO");
+    if (ownfile) {
+        // The writer's own mode: what its server held (a date of zeros, say) goes back in, as it
+        // was read, whatever strictness the importing session has by default.
+        modes << QStringLiteral("NO_AUTO_VALUE_ON_ZERO");
+    } else {
+        for (const QString& m : QString::fromUtf8(before.sqlmode).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (m != QLatin1String("NO_BACKSLASH_ESCAPES") && m != QLatin1String("ANSI_QUOTES") && m != QLatin1String("ANSI"))
+                modes << m;
+        if (!modes.contains(QLatin1String("NO_AUTO_VALUE_ON_ZERO"))) modes << QStringLiteral("NO_AUTO_VALUE_ON_ZERO");
+    }
     QByteArray set = "SET SESSION sql_mode = " + db.quoteString(modes.join(QLatin1Char(','))) + ", SESSION foreign_key_checks = 0";
-    if (utc) set += ", SESSION time_zone = '+00:00'";
+    if (ownfile) set += ", SESSION time_zone = '+00:00'";
     (void)db.run(QByteArrayView(set));
+}
+
+// A line of the mariadb and mysql clients that changes the statement delimiter: the server
+// knows no such statement, and the text after it (a routine's body) would be cut at its inner
+// ";" into statements of their own.
+bool changesdelimiter(QByteArrayView statement) {
+    static constexpr QByteArrayView word("delimiter");
+    if (statement.size() < word.size() || statement.first(word.size()).toByteArray().toLower() != word) return false;
+    return statement.size() == word.size() || isblank(statement.at(word.size()));
+}
+
+qint64 firstnumber(const Outcome& o) {
+    const QByteArray v = cell(o, 0);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? n : 0;
 }
 
 void restoresession(MySQLCommunityServer& db, const SessionSettings& before) {
@@ -236,32 +314,59 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     progress.setStatus(QStringLiteral("Importing file..."));
     progress.setMaximum(file.size());
 
+    // The longest statement the server takes (its packet holds one byte more).
+    const qint64 packet = firstnumber(db.run(QByteArrayView("SELECT @@max_allowed_packet")));
     QStringList errors;
+    StatementCutter cutter;
+    if (packet > 1) cutter.setlimit(qsizetype(std::min<qint64>(packet - 1, std::numeric_limits<qsizetype>::max())));
+    const auto fail = [&](QByteArrayView statement, const QString& why) {
+        ++result.errors;
+        errors << dumperrorentry(result.statements, statement, why);
+    };
     const StatementCutter::Sink run = [&](QByteArray& statement) {
-        if (result.cancelled || progress.cancelRequested()) {
-            result.cancelled = true;
+        if (result.cancelled || result.stopped || progress.cancelRequested()) {
+            result.cancelled = !result.stopped;
+            return;
+        }
+        ++result.statements;
+        if (changesdelimiter(statement)) {
+            fail(statement, QStringLiteral("The file changes the statement delimiter, which only the mariadb and mysql "
+                                           "command-line clients understand. The import stopped here; nothing after it ran."));
+            result.stopped = true;
+            return;
+        }
+        if (cutter.toolong()) {
+            fail(statement, QStringLiteral("The statement is longer than the server accepts (max_allowed_packet = %1 bytes); "
+                                           "it was not run.").arg(packet));
             return;
         }
         const QByteArray sent = dumpforoldserver(std::move(statement), versionasreal);
-        ++result.statements;
         const Outcome o = db.run(QByteArrayView(sent));
         if (o.ok) return;
-        ++result.errors;
-        errors << dumperrorentry(result.statements, sent, o.errorText);
+        fail(sent, o.errorText);
         if (serverwentaway(o) && db.Connect()) setsession(db, before, characterset, !characterset.isEmpty());
     };
-    StatementCutter cutter;
-    while (!file.atEnd() && !result.cancelled) {
+    // Lines are read in pieces of at most this many bytes: a file with no line end (one that is
+    // not a dump) needs no more memory than that.
+    constexpr qint64 kPiece = 1 << 20;
+    while (!file.atEnd() && !result.cancelled && !result.stopped) {
         if (progress.cancelRequested()) {
             result.cancelled = true;
             break;
         }
-        const QByteArray line = file.readLine();
-        if (line.isEmpty() && file.error() != QFileDevice::NoError) break;
+        const QByteArray line = file.readLine(kPiece);
+        if (line.isEmpty() && file.error() != QFileDevice::NoError) {
+            // The statement being read is incomplete: it does not run.
+            ++result.statements;
+            fail(QByteArrayView(), QStringLiteral("The file could not be read to its end (%1). The import stopped here; "
+                                                  "nothing after it ran.").arg(file.errorString()));
+            result.stopped = true;
+            break;
+        }
         cutter.feed(line, run);
         progress.addValue(line.size());
     }
-    if (!result.cancelled) cutter.finish(run);
+    if (!result.cancelled && !result.stopped) cutter.finish(run);
     restoresession(db, before);
     result.errorlist = errors.join(QLatin1Char('\n'));
     progress.setValue(0);

@@ -23,17 +23,26 @@ public:
     void feed(QByteArrayView bytes, const Sink& sink);
     // The end of the text: hands over the last statement when it holds anything.
     void finish(const Sink& sink);
+    // A statement longer than bytes is kept only by its beginning, so a text without a ";" needs
+    // no more memory than that; toolong() tells the sink so.
+    void setlimit(qsizetype bytes) { limit_ = bytes; }
+    bool toolong() const { return toolong_; }
 
 private:
     enum class State { Normal, Single, Double, Name, LineComment, BlockComment };
+    void run(QByteArrayView bytes, const Sink& sink, bool last);
     void handover(const Sink& sink);
+    void keep(const char* from, qsizetype bytes);
     QByteArray statement_;
     State state_ = State::Normal;
     bool escaped_ = false;      // the previous byte was a backslash inside a string
     bool star_ = false;         // the previous byte was "*" inside a block comment
     bool keepcomment_ = false;  // the comment being read belongs to the statement's text
     bool content_ = false;      // the statement holds something besides blanks and comments
-    QByteArray pending_;        // "-" or "/" whose meaning the next byte decides
+    bool executable_ = false;   // inside /*! ... */, whose text is SQL with its own quotes
+    QByteArray pending_;        // "-", "--", "/" or "*" whose meaning the next bytes decide
+    qsizetype limit_ = 0;
+    bool toolong_ = false;
 };
 
 // The failed statement's entry in the import's error list.
@@ -56,6 +65,9 @@ struct ImportResult {
     qint32 errors = 0;
     QString errorlist;          // one entry a failed statement, one a line
     bool cancelled = false;
+    // The file could not be read to its end, or it changes the statement delimiter: nothing
+    // after that point ran, and the error list says why.
+    bool stopped = false;
 };
 
 // Imports file through db (the window's connection), on a thread other than the main one.

@@ -110,6 +110,33 @@ private:
     qint64 rows_ = 0;
 };
 
+// Text for a comment line: a line end in a name or the host would end the comment and make
+// the rest of the name a statement of the file.
+QByteArray commenttext(QByteArray text) {
+    text.replace('\n', "\\n");
+    text.replace('\r', "\\r");
+    return text;
+}
+
+// The columns to dump, quoted and joined by commas, in the table's order: a generated column
+// takes no value (an INSERT that gives it one fails), and an invisible one is left out of
+// "SELECT *" though its values are the table's. Empty when the server cannot say.
+QByteArray dumpcolumns(MySQLCommunityServer& db, const QString& table) {
+    const Outcome o = db.run(QByteArrayView(
+        "SELECT COLUMN_NAME, EXTRA FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
+        db.quoteString(table) + " ORDER BY ORDINAL_POSITION"));
+    if (!o.ok || !o.records) return {};
+    QByteArray list;
+    for (qsizetype r = 0; r < o.records->RecordCount(); ++r) {
+        const QByteArray extra = o.records->rows().cell(r, 1).toByteArray().toUpper();
+        // MySQL also writes DEFAULT_GENERATED for a column whose default is an expression.
+        if (extra.contains("VIRTUAL") || extra.contains("STORED") || extra.contains("PERSISTENT")) continue;
+        if (!list.isEmpty()) list += ',';
+        list += quoteIdentifier(o.records->rows().cell(r, 0));
+    }
+    return list;
+}
+
 qint64 firstnumber(const Outcome& o) {
     if (!o.ok || !o.records || o.records->RecordCount() == 0 || o.records->rows().isNull(0, 0)) return -1;
     return o.records->rows().cell(0, 0).toByteArray().toLongLong();
@@ -133,21 +160,21 @@ QByteArray dumpheader(const DumpSettings& s) {
     QByteArray h;
     h += "# zunkvashlund VaroMySQLDump";
     h += kDumpEol;
-    h += "# Host: " + s.host.toUtf8() + kDumpEol;
+    h += "# Host: " + commenttext(s.host.toUtf8()) + kDumpEol;
     h += "# Generation Time: " + locale.toString(s.start.date(), QLocale::ShortFormat).toUtf8() + ' ' +
          locale.toString(s.start.time(), QLocale::LongFormat).toUtf8() + kDumpEol;
-    h += "# Database: " + s.database.toUtf8() + kDumpEol;
+    h += "# Database: " + commenttext(s.database.toUtf8()) + kDumpEol;
     h += "# Character Set: " + QByteArray(kDumpCharacterSet) + kDumpEol;
     h += "# " + QByteArray(50, '-') + kDumpEol;
     return h;
 }
 
 QByteArray dumpstructurecomment(QByteArrayView quotedtable) {
-    return QByteArray("#\n# Table structure for table ") + quotedtable.toByteArray() + "\n#\n\n";
+    return QByteArray("#\n# Table structure for table ") + commenttext(quotedtable.toByteArray()) + "\n#\n\n";
 }
 
 QByteArray dumpdatacomment(QByteArrayView quotedtable) {
-    return QByteArray("#\n# Dumping data for table ") + quotedtable.toByteArray() + "\n#\n\n\n";
+    return QByteArray("#\n# Dumping data for table ") + commenttext(quotedtable.toByteArray()) + "\n#\n\n\n";
 }
 
 QByteArray dumpcreatetext(QByteArrayView showcreate) {
@@ -236,8 +263,9 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         QByteArray columns;
         std::optional<InsertBatcher> batcher;
         int fieldcount = 0;
+        const QByteArray selected = dumpcolumns(db, t);
         const Outcome rows = db.runEachRow(
-            QByteArray("SELECT * FROM ") + quoted,
+            "SELECT " + (selected.isEmpty() ? QByteArray("*") : selected) + " FROM " + quoted,
             [&](const std::vector<FieldInfo>& fields) {
                 fieldcount = int(fields.size());
                 columns = "(";

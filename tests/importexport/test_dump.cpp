@@ -111,6 +111,14 @@ TEST(StatementCutter, EndsAStatementOnlyAtASemicolonOutsideQuotesAndComments) {
         {{"/*!40000 ALTER TABLE `t` DISABLE KEYS */;\n"}, {"/*!40000 ALTER TABLE `t` DISABLE KEYS */"}},
         // Empty statements and blanks give nothing; the last statement needs no ";".
         {{";;\n", "  \n", "SET @a = 1; SET @b = ';'\n"}, {"SET @a = 1", "SET @b = ';'"}},
+        // Inside an executable comment the server reads quotes and names: their "*/" and ";"
+        // end neither the comment nor the statement.
+        {{"/*!40000 ALTER TABLE `x*/; DROP TABLE v; /*` DISABLE KEYS */;\n", "SELECT 2;\n"},
+         {"/*!40000 ALTER TABLE `x*/; DROP TABLE v; /*` DISABLE KEYS */", "SELECT 2"}},
+        {{"/*!50001 SET @a = '*/;' */;\n"}, {"/*!50001 SET @a = '*/;' */"}},
+        // Text handed over in pieces that split "--", "/*" and "*/" reads as it does whole.
+        {{"SELECT 1;-", "- x;\n", "SELECT 3 /", "* c; */ + 4;", "\n/*!1 `a", "*/`*", "/;"},
+         {"SELECT 1", "SELECT 3 /* c; */ + 4", "/*!1 `a*/`*/"}},
     };
     for (const Case& c : cases) EXPECT_EQ(cut(c.lines), c.statements) << c.lines.join().constData();
 }
@@ -192,6 +200,103 @@ TEST(DumpRoundTrip, EveryColumnKindAndValueComesBackByteForByte) {
     ServerPtr check = to.connect();
     EXPECT_EQ(hexrows(*check, kHostile, columns), before);
     EXPECT_EQ(createtext(*check, kHostile), createtext(*src, kHostile));
+}
+
+TEST(DumpRoundTrip, HostileNamesGeneratedInvisibleColumnsAndZeroDatesComeBack) {
+    ScratchDatabase from, to;
+    // Names that would end a comment line, or the executable comment around the KEYS lines, and
+    // run the rest of themselves as statements of the file.
+    const QString closer = QStringLiteral("x*/; DROP TABLE victim; /*");
+    const QString newline = QStringLiteral("n\nDROP TABLE victim; --");
+    const QString qc = QString::fromUtf8(quoteIdentifier(closer)), qn = QString::fromUtf8(quoteIdentifier(newline));
+    from.exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, %2 VARCHAR(20))").arg(qc, qn));
+    from.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'a'), (2, 'b')").arg(qc));
+    from.exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(qn));
+    from.exec(QStringLiteral("INSERT INTO %1 VALUES (3)").arg(qn));
+    // A generated column takes no value; an invisible one is not in SELECT * but is the table's.
+    from.exec(QStringLiteral("CREATE TABLE g (id INT PRIMARY KEY, v INT AS (id * 2) VIRTUAL, s INT AS (id + 1) STORED, "
+                             "h INT INVISIBLE DEFAULT 7, d DATE NOT NULL DEFAULT '0000-00-00', "
+                             "t DATETIME NOT NULL DEFAULT '0000-00-00 00:00:00')"));
+    from.exec(QStringLiteral("INSERT INTO g (id, h, d) VALUES (1, 40, '0000-00-00'), (2, 50, '2024-02-29')"));
+    to.exec(QStringLiteral("CREATE TABLE victim (id INT)"));
+    ServerPtr src = dumpsession(from);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("h.vdf"));
+    for (const qint32 q : {10, 1}) {
+        SCOPED_TRACE(q);
+        ASSERT_TRUE(dump(*src, file, {closer, newline, QStringLiteral("g")}, true, true, true, q).failure.isEmpty());
+        const QByteArray text = readall(file);
+        EXPECT_TRUE(text.contains("# Table structure for table `n\\nDROP TABLE victim; --`\n")) << text.constData();
+        // The importing session is strict and refuses dates of zeros by default.
+        ServerPtr dst = to.connect();
+        ASSERT_TRUE(dst->run(QByteArrayView("SET SESSION sql_mode = 'TRADITIONAL'")).ok);
+        const ImportResult in = import(*dst, file);
+        EXPECT_EQ(in.errors, 0) << in.errorlist.toStdString();
+        ServerPtr check = to.connect();
+        EXPECT_EQ(hexrows(*check, QStringLiteral("victim"), {QStringLiteral("id")}), QStringList());
+        EXPECT_EQ(hexrows(*check, closer, {QStringLiteral("id"), newline}), hexrows(*src, closer, {QStringLiteral("id"), newline}));
+        EXPECT_EQ(hexrows(*check, newline, {QStringLiteral("id")}), QStringList({"3"}));
+        const QStringList g = {QStringLiteral("id"), QStringLiteral("v"), QStringLiteral("s"), QStringLiteral("h"),
+                               QStringLiteral("d"), QStringLiteral("t")};
+        EXPECT_EQ(hexrows(*check, QStringLiteral("g"), g), hexrows(*src, QStringLiteral("g"), g));
+        EXPECT_EQ(createtext(*check, QStringLiteral("g")), createtext(*src, QStringLiteral("g")));
+    }
+}
+
+TEST(DumpImport, AFileThatIsNoDumpSaysSoAndRunsNothingItCannotFinish) {
+    ScratchDatabase to;
+    to.exec(QStringLiteral("CREATE TABLE keep (id INT)"));
+    to.exec(QStringLiteral("INSERT INTO keep VALUES (1)"));
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    ServerPtr dst = to.connect();
+    // A client's DELIMITER line: the routine's body would otherwise run statement by statement.
+    const ImportResult routine = import(*dst, write(QStringLiteral("r.sql"),
+        "CREATE TABLE made (id INT);\nDELIMITER ;;\nCREATE PROCEDURE p() BEGIN SELECT 1;\nDELETE FROM keep;\nEND ;;\n"
+        "DELIMITER ;\nDELETE FROM keep;\n"));
+    EXPECT_TRUE(routine.stopped);
+    EXPECT_EQ(routine.statements, 2);
+    EXPECT_EQ(routine.errors, 1);
+    EXPECT_TRUE(routine.errorlist.startsWith(QStringLiteral("Command # 2: 'DELIMITER...'  Detail: The file changes the statement delimiter")))
+        << routine.errorlist.toStdString();
+    EXPECT_EQ(hexrows(*dst, QStringLiteral("keep"), {QStringLiteral("id")}), QStringList({"1"}));
+
+    // A statement the server would refuse for its size is listed unsent, and the ones after it run;
+    // bytes without any ";" or line end are held no longer than that either.
+    const qint64 packet = dst->run(QByteArrayView("SELECT @@max_allowed_packet")).records->rows().cell(0, 0).toByteArray().toLongLong();
+    {
+        QFile f(dir.filePath(QStringLiteral("long.sql")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("INSERT INTO keep VALUES (2);\nINSERT INTO keep VALUES ('");
+        const QByteArray block(1 << 20, 'x');
+        for (qint64 w = 0; w <= packet; w += block.size()) f.write(block);
+        f.write("');\nINSERT INTO keep VALUES (3);\n");
+    }
+    const ImportResult toolong = import(*dst, dir.filePath(QStringLiteral("long.sql")));
+    EXPECT_EQ(toolong.statements, 3);
+    EXPECT_EQ(toolong.errors, 1);
+    EXPECT_TRUE(toolong.errorlist.startsWith(QStringLiteral("Command # 2: 'INSERT INTO keep VALUES ('") + QString(22, QLatin1Char('x')) +
+                                             QStringLiteral("...'  Detail: The statement is longer than the server accepts")))
+        << toolong.errorlist.left(300).toStdString();
+    EXPECT_EQ(hexrows(*dst, QStringLiteral("keep"), {QStringLiteral("id")}), QStringList({"1", "2", "3"}));
+    EXPECT_TRUE(dst->ping());
+
+    // Random bytes: every piece the server refuses is listed; an empty file runs nothing.
+    QByteArray noise;
+    for (int i = 0; i < 5000; ++i) noise += char((i * 7919 + 13) % 256);
+    const ImportResult random = import(*dst, write(QStringLiteral("noise.bin"), noise));
+    EXPECT_GT(random.errors, 0);
+    EXPECT_EQ(random.errors, random.statements);
+    const ImportResult empty = import(*dst, write(QStringLiteral("empty.vdf"), QByteArray()));
+    EXPECT_TRUE(empty.opened);
+    EXPECT_EQ(empty.statements, 0);
+    EXPECT_EQ(empty.errors, 0);
+    EXPECT_EQ(hexrows(*dst, QStringLiteral("keep"), {QStringLiteral("id")}), QStringList({"1", "2", "3"}));
 }
 
 TEST(DumpRoundTrip, OptionsShapeTheFileAndWhatTheImportMakes) {

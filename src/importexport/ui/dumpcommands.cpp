@@ -62,13 +62,29 @@ private:
     std::shared_ptr<DumpResult> result_;
 };
 
+// The import, too, runs on a connection of its own, to the database the window's session is on:
+// its session is set for the file (character set, modes, time zone) for the whole run, and the
+// window's own connection stays free for the window, whose connection monitor may re-open it
+// at any moment, which would put a session with its defaults under the rest of the import.
 class ImportJob : public ImportExportJob {
 public:
-    ImportJob(ServerPtr db, QString file, double version, std::shared_ptr<ImportResult> result)
-        : db_(std::move(db)), file_(std::move(file)), version_(version), result_(std::move(result)) {}
-    void run(JobProgress& progress) override { *result_ = importvarodump(*db_, file_, version_, progress); }
+    ImportJob(ServerAddress address, QString database, QString file, double version, std::shared_ptr<ImportResult> result)
+        : address_(std::move(address)), database_(std::move(database)), file_(std::move(file)), version_(version),
+          result_(std::move(result)) {}
+    void run(JobProgress& progress) override {
+        db_ = connectTo(address_, database_);
+        if (!db_->isConnected()) {
+            result_->opened = true;
+            result_->connectfailure = db_->ErrorMessage();
+            return;
+        }
+        *result_ = importvarodump(*db_, file_, version_, progress);
+        db_->Close();
+    }
 
 private:
+    ServerAddress address_;
+    QString database_;
     ServerPtr db_;
     QString file_;
     double version_;
@@ -101,7 +117,14 @@ RunnerCommand makeimport(TableBrowser& window) {
     const ImportExportHandOff& h = ImportExportModule::in(window).handoff;
     RunnerCommand c;
     auto result = std::make_shared<ImportResult>();
-    if (window.mysqldb) c.job = std::make_unique<ImportJob>(window.mysqldb, h.ImpExFile, window.versionasreal, result);
+    if (window.mysqldb) {
+        // Where the window's session is now: a USE typed in a query moves it off DatabaseName.
+        const Outcome current = window.mysqldb->run(QByteArrayView("SELECT DATABASE()"));
+        QString database = window.mysqldb->DatabaseName;
+        if (current.ok && current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0))
+            database = QString::fromUtf8(current.records->rows().cell(0, 0));
+        c.job = std::make_unique<ImportJob>(window.serveraddress(), database, h.ImpExFile, window.versionasreal, result);
+    }
     QPointer<TableBrowser> w(&window);
     c.finished = [result, w](ImportExportSheet&) {
         if (!w) return;
