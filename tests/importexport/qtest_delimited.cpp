@@ -13,6 +13,7 @@
 #include "support/connectedwindow.h"
 #include "support/gridwindow.h"
 #include "support/sandbox.h"
+#include "support/shown.h"
 #include "controls/ui/listboxcanvas.h"
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "controls/ui/singlepopupmodal.h"
@@ -168,7 +169,7 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
         return QStringLiteral("/nonexistent-folder/t.csv");
     };
     QString message;
-    varo::setPresenter({[&](const QString& m, QWidget*) { message = m; }, [] {}});
+    const test::PresenterScope presenting({[&](const QString& m, QWidget*) { message = m; }, [] {}});
     answerOptions(true, true);
     exporttable(*w, "t", "csv");
     QVERIFY2(message.contains("could not be created"), qPrintable(message));
@@ -178,7 +179,7 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
 // presses Okay. An empty grid says so; an empty query result does nothing at all.
 void DelimitedTest::theOptionsDialogAndTheCommandsPreconditions() {
     QStringList messages;
-    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    const test::PresenterScope presenting({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
     TableBrowser w;
     attachContentPage(w);
     QueryPage::make(w);
@@ -225,7 +226,7 @@ void DelimitedTest::theOptionsDialogAndTheCommandsPreconditions() {
 
 void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
     QStringList messages;
-    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    const test::PresenterScope presenting({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
     ScratchDatabase scratch;
     scratch.exec("CREATE TABLE People (id INT PRIMARY KEY, name VARCHAR(30), city VARCHAR(30))");
     test::Window w = test::connectedWindow(scratch.name());
@@ -280,7 +281,7 @@ void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
 // the cell value window over the main window.
 void DelimitedTest::theWizardsSeparatorMarkersAndErrorList() {
     QStringList messages;
-    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    const test::PresenterScope presenting({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
     ScratchDatabase scratch;
     scratch.exec("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(3), c TEXT)");
     test::Window w = test::connectedWindow(scratch.name());
@@ -384,7 +385,7 @@ void DelimitedTest::theWizardsSeparatorMarkersAndErrorList() {
 
 void DelimitedTest::returnPressesImportAndEscapeNothing() {
     QStringList messages;
-    varo::setPresenter({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    const test::PresenterScope presenting({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
     TableBrowser w;
     QTemporaryDir dir;
     QFile f(dir.filePath("a.csv"));
