@@ -1,6 +1,5 @@
 #include "servertools/ui/servertoolbuttons.h"
 
-#include "controls/ui/footerbarcanvas.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/resultlistbox.h"
@@ -12,7 +11,6 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTextEdit>
 
 #include <thread>
 
@@ -76,8 +74,8 @@ void bulkcommand(TableBrowser& window, const QString& item) {
 
 void handoffquery(TableBrowser& window, const QByteArray& statement) {
     QueryPage& page = QueryPage::in(window);
-    page.EditField2()->setPlainText(QString::fromUtf8(statement));
-    page.RunQuerybutton()->push();
+    page.placeQuery(QString::fromUtf8(statement));
+    page.runQuery();
 }
 
 void Canvas21_MouseUp(TableBrowser& window) {
