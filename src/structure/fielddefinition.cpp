@@ -1,5 +1,7 @@
 #include "structure/fielddefinition.h"
 
+#include "structure/enumlist.h"
+
 #include <QRegularExpression>
 
 namespace varo {
@@ -91,15 +93,33 @@ void setClause(ColumnClauses& clauses, Kind kind, const QString& text, std::init
     clauses.insert(insertAt, {kind, text});
 }
 
-// The type with its length piece and attribute words, by the type rules; nullopt for a varchar
-// without a length.
-std::optional<QString> typePiece(const QStringList& row, DefinitionKind kind, FieldDefinition& out) {
+// A length piece the server reads as a length: digits, or two numbers separated by a comma, in
+// parentheses. Anything more typed into the Length cell would become part of the statement.
+bool isPlainLength(const QString& piece) {
+    static const QRegularExpression plain(QStringLiteral("^\\(\\s*\\d+\\s*(?:,\\s*\\d+\\s*)?\\)$"));
+    return plain.match(piece).hasMatch();
+}
+
+// The type with its length piece and attribute words, by the type rules; nullopt, with the
+// reason in out.refusedMessage, for a varchar without a length and for a Length cell that would
+// put more than a length or a value list into the statement.
+std::optional<QString> typePiece(const QStringList& row, DefinitionKind kind, const StringQuoter& quote, FieldDefinition& out) {
     const QString t = row.value(Type).trimmed();
     const QString l = row.value(Length);
-    if (eq(t, QLatin1StringView("varchar")) && cellLeadingNumber(l) == 0) return std::nullopt;
+    if (eq(t, QLatin1StringView("varchar")) && cellLeadingNumber(l) == 0) {
+        out.refusedMessage = QString::fromLatin1(kVarcharLengthMessage);
+        return std::nullopt;
+    }
     QString length;
     if (isValueList(t)) {
-        length = QLatin1Char('(') + l + QLatin1Char(')');
+        // The values go as the connection quotes them, whatever quoting was typed.
+        const std::optional<QByteArray> list =
+            requoteValueList(l.trimmed(), [&](const QString& v) { return quote(v).toUtf8(); });
+        if (!list) {
+            out.refusedMessage = kValueListMalformed;
+            return std::nullopt;
+        }
+        length = QLatin1Char('(') + QString::fromUtf8(*list) + QLatin1Char(')');
     } else if (cellLeadingNumber(l) != 0) {
         // A time's length is its fractional seconds, which the server keeps.
         length = QLatin1Char('(') + l + QLatin1Char(')');
@@ -120,6 +140,10 @@ std::optional<QString> typePiece(const QStringList& row, DefinitionKind kind, Fi
         emptiesCell = true;
     }
     out.emptiedLength = emptiesCell && length.isEmpty() && !l.isEmpty();
+    if (!isValueList(t) && !length.isEmpty() && !isPlainLength(length)) {
+        out.refusedMessage = QString::fromLatin1(kLengthMalformedMessage);
+        return std::nullopt;
+    }
     QString attributes;
     const bool u = checked(row.value(Unsigned));
     const bool z = checked(row.value(Zerofill));
@@ -155,23 +179,26 @@ bool isDefaultKeyword(const QString& text) {
 FieldDefinition fielddefinition(const QStringList& row, const TableField* base, DefinitionKind kind,
                                 const StringQuoter& quote, bool addprimarykey) {
     FieldDefinition out;
-    const std::optional<QString> type = typePiece(row, kind, out);
-    if (!type) {
+    const bool measured = base && !base->clauses.isEmpty();
+    const QStringList loaded = measured ? base->cells : QStringList();
+    auto changed = [&](int column) { return row.value(column) != loaded.value(column); };
+    auto checkChanged = [&](int column) { return checked(row.value(column)) != checked(loaded.value(column)); };
+    const bool typeChanged =
+        changed(Type) || changed(Length) || checkChanged(Unsigned) || checkChanged(Zerofill) || checkChanged(Binary);
+    const std::optional<QString> type = typePiece(row, kind, quote, out);
+    // A type left as loaded keeps the server's own clause, so only a type the user changed can be refused.
+    if (!type && (!measured || typeChanged)) {
         out.refused = true;
         return out;
     }
+    out.refusedMessage.clear();
     const QString t = row.value(Type).trimmed();
     const QString x = row.value(Extra).trimmed();
     const bool autoIncrement = eq(x, QLatin1StringView("auto_increment"));
     const bool noExtra = x.isEmpty() || eq(x, QLatin1StringView("None"));
 
-    if (base && !base->clauses.isEmpty()) {
+    if (measured) {
         ColumnClauses clauses = base->clauses;
-        const QStringList& loaded = base->cells;
-        auto changed = [&](int column) { return row.value(column) != loaded.value(column); };
-        auto checkChanged = [&](int column) { return checked(row.value(column)) != checked(loaded.value(column)); };
-        const bool typeChanged = changed(Type) || changed(Length) || checkChanged(Unsigned) || checkChanged(Zerofill) ||
-                                 checkChanged(Binary);
         if (typeChanged) {
             setClause(clauses, Kind::Type, *type, {});
             if (!takesCharacterSet(t)) {

@@ -21,8 +21,10 @@ enum class DefinitionKind { Change, Add, Move };
 using StringQuoter = std::function<QString(const QString&)>;
 
 struct FieldDefinition {
-    // A varchar without a length is refused: nothing may be sent.
+    // A varchar without a length, a length that is no number, or a value list that is no list of
+    // quoted values is refused: nothing may be sent, and refusedMessage says why.
     bool refused = false;
+    QString refusedMessage;
     QString text;
     // The rules emptied the row's Length or Default cell.
     bool emptiedLength = false;
@@ -30,6 +32,7 @@ struct FieldDefinition {
 };
 
 inline constexpr const char* kVarcharLengthMessage = "You need to specify a length of characters for this type of field";
+inline constexpr const char* kLengthMalformedMessage = "The length must be a number, or two numbers separated by a comma.";
 
 // The number a cell text starts with, 0 when it starts with none.
 int cellLeadingNumber(const QString& text);

@@ -10,6 +10,8 @@
 #include "controls/ui/popuplistbox.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "structure/enumlist.h"
+#include "structure/fielddefinition.h"
 #include "structure/ui/structurepage.h"
 #include "support/answers.h"
 #include "support/connectedwindow.h"
@@ -352,6 +354,75 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY2(createTable().contains("`na\"me` varchar(33) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL"),
                  qPrintable(createTable()));
+    }
+
+    // A Length cell puts a length, or a list of values as the connection quotes them, into the
+    // statement and nothing more: other text is refused and the row waits as typed.
+    void aLengthCellIsALengthOrAValueList_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");       // empty: sent
+        QTest::addColumn<QStringList>("expected");  // the changed lines of SHOW CREATE TABLE
+        const QString badList = kValueListMalformed;
+        const QString badLength = kLengthMalformedMessage;
+        QTest::newRow("a statement after the value list") << "e" << "'a','b'); DROP TABLE parent; --" << badList << QStringList{};
+        QTest::newRow("more clauses after the value list")
+            << "e" << "'a,b','it''s','x)y') NOT NULL, DROP COLUMN g, ADD z enum('x)y'" << badList << QStringList{};
+        QTest::newRow("values holding a quote, a parenthesis, a comma and a backslash")
+            << "e" << "'a,b','it''s','x)y','new\\\\one','say \"hi\"'" << QString()
+            << QStringList{"- `e` enum('a,b','it''s','x)y') NOT NULL DEFAULT 'x)y',",
+                           "+ `e` enum('a,b','it''s','x)y','new\\\\one','say \"hi\"') NOT NULL DEFAULT 'x)y',"};
+        QTest::newRow("a quote written with a backslash") << "e" << "'a,b','it\\'s','x)y'" << QString() << QStringList{};
+        QTest::newRow("more clauses after an int's length")
+            << "pa rent" << "11) NULL, DROP COLUMN g, ADD z int(1" << badLength << QStringList{};
+        QTest::newRow("more clauses after a decimal's precision")
+            << "price" << "(8,3) UNSIGNED, DROP COLUMN g, ADD z decimal(1,1)" << badLength << QStringList{};
+        QTest::newRow("a decimal's precision and scale with blanks") << "price" << "( 8, 3 )" << QString() << QStringList{};
+        QTest::newRow("an int's length") << "pa rent" << "9" << QString()
+            << QStringList{"- `pa rent` int(11) DEFAULT NULL,", "+ `pa rent` int(9) DEFAULT NULL,"};
+    }
+    void aLengthCellIsALengthOrAValueList() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QStringList, expected);
+        makeRichTable();
+        const QString before = createTable();
+        const QString parentBefore = createTable("parent");
+        const QString sum = checksum();
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        const int row = rowNamed(list, field);
+        QVERIFY(row > 0);
+        // Reached with Tab from the Field cell, as an ENUM's double click opens the value editor.
+        typeIntoCell(*w, row, 0, field);
+        rpeditcell* editor = pageOf(*w).rpeditcell1();
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->parentcolumn, 2);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        clickCell(list, 0, 0);
+        QCOMPARE(createTable("parent"), parentBefore);
+        QStringList changed = changedLines(before, createTable());
+        changed.sort();
+        expected.sort();
+        QCOMPARE(changed, expected);
+        QCOMPARE(checksum(), sum);
+        if (message.isEmpty()) {
+            QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+            QVERIFY(!list->recordwasedited);
+            return;
+        }
+        QCOMPARE(shown.messages, QStringList{message});
+        // The row waits as typed, its Length cell open for mending.
+        QCOMPARE(list->Cell(row, 2), typed);
+        QVERIFY(list->recordwasedited);
+        QCOMPARE(list->ListIndex(), row);
+        QVERIFY(pageOf(*w).rpeditcell1()->isVisible());
+        QCOMPARE(pageOf(*w).rpeditcell1()->parentcolumn, 2);
     }
 
     void leavingAnUneditedRowSendsNothing() {

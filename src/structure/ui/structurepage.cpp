@@ -361,7 +361,7 @@ std::optional<QString> StructurePage::definitionOrRefuse(int row, DefinitionKind
     const StringQuoter quote = [db](const QString& text) { return QString::fromUtf8(db->quoteString(text)); };
     const FieldDefinition d = fielddefinition(cells, base, kind, quote, addprimarykey);
     if (d.refused) {
-        MsgBox(QString::fromLatin1(kVarcharLengthMessage), &w_);
+        MsgBox(d.refusedMessage, &w_);
         holdRow(row);
         useeditcell(row, fieldcolumn::Length);
         return std::nullopt;
