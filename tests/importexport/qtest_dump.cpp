@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace varo;
 using varo::test::Window;
@@ -67,6 +68,7 @@ private slots:
     void menuToFileWithSummary();
     void importRefreshesTheListsAndListsFailedStatements();
     void importNeedsAConnection();
+    void importKeepsItsSessionWhenTheWindowsConnectionIsReopened();
 };
 
 void DumpCommandsTest::noDatabaseOpensNothing() {
@@ -250,6 +252,32 @@ void DumpCommandsTest::importNeedsAConnection() {
     QVERIFY(!asked);
     QCOMPARE(shown.beeps, 1);
     QCOMPARE(shown.all(), QStringLiteral("You must be connected to a database to import a file."));
+}
+
+void DumpCommandsTest::importKeepsItsSessionWhenTheWindowsConnectionIsReopened() {
+    // The window's connection monitor re-opens the window's connection (Connect) while the
+    // import runs. The rest of the import keeps the session it was set up with: a 0 given to an
+    // AUTO_INCREMENT column stays 0, which a fresh session with the server's defaults makes 1.
+    Window w = dumpwindow(scratch->name());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("m.vdf"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("# zunkvashlund VaroMySQLDump\n# Character Set: utf8mb4\n"
+            "CREATE TABLE `z0` (id INT AUTO_INCREMENT PRIMARY KEY);\nDO SLEEP(1.5);\nINSERT INTO `z0` VALUES ('0');\n");
+    f.close();
+    bool reopened = false;
+    varo::test::whenShown([&] {
+        ImportExportSheet* s = ImportExportSheet::existing();
+        if (!s || s->StaticText2->text() == QLatin1String("...")) return false;
+        // The job has started: it is in its SLEEP when the monitor's tick comes.
+        QTimer::singleShot(400, [&] { reopened = w->mysqldb->Connect(); });
+        return true;
+    });
+    importvarodumpnew(*w, file);
+    QVERIFY(reopened);
+    QCOMPARE(stored(QStringLiteral("SELECT GROUP_CONCAT(id) FROM z0")), QStringLiteral("0"));
+    scratch->exec(QStringLiteral("DROP TABLE z0"));
 }
 
 QTEST_MAIN(DumpCommandsTest)
