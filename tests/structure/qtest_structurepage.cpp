@@ -425,6 +425,79 @@ private slots:
         QCOMPARE(pageOf(*w).rpeditcell1()->parentcolumn, 2);
     }
 
+    // An invisible column, CHECK constraints, a SET, partitions and a trigger: each edit changes
+    // its own line of the table alone, and a view's fields cannot be changed at all.
+    void otherShapesOfTableKeepWhatTheyHave() {
+        scratch->exec("CREATE TABLE " + qi(kTable) +
+                      " (id INT PRIMARY KEY, a INT INVISIBLE DEFAULT 3, b INT CHECK (b > 0),"
+                      " s SET('x)y','it''s') DEFAULT 'x)y', CONSTRAINT c1 CHECK (a < 100))"
+                      " PARTITION BY HASH(id) PARTITIONS 2");
+        scratch->exec("CREATE TRIGGER tr BEFORE INSERT ON " + qi(kTable) + " FOR EACH ROW SET NEW.b = NEW.b + 1");
+        scratch->exec("INSERT INTO " + qi(kTable) + " (id, a, b, s) VALUES (1, 1, 1, 'x)y'), (2, 2, 2, 'it''s,x)y'), (3, NULL, NULL, '')");
+        scratch->exec("CREATE VIEW v AS SELECT id, b FROM " + qi(kTable));
+        const QString columns = "id, a, b, s";
+        const QString sum = rowsSum(columns);
+        Window w = openWindow();
+        showTable(*w);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        struct Edit {
+            QString field;
+            int column;
+            QString typed;
+            QStringList expected;
+        };
+        const Edit edits[] = {
+            {"b", 2, "9", {"- `b` int(11) DEFAULT NULL CHECK (`b` > 0),", "+ `b` int(9) DEFAULT NULL CHECK (`b` > 0),"}},
+            {"a", 8, "5", {"- `a` int(11) INVISIBLE DEFAULT 3,", "+ `a` int(11) INVISIBLE DEFAULT 5,"}},
+            {"s", 2, "'x)y','it''s','n''ew'",
+             {"- `s` set('x)y','it''s') DEFAULT 'x)y',", "+ `s` set('x)y','it''s','n''ew') DEFAULT 'x)y',"}},
+        };
+        for (const Edit& e : edits) {
+            const QString before = createTable();
+            const int row = rowNamed(list, e.field);
+            QVERIFY(row > 0);
+            typeIntoCell(*w, row, e.column, e.typed);
+            clickCell(list, 0, 0);
+            QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+            QStringList changed = changedLines(before, createTable());
+            QStringList expected = e.expected;
+            changed.sort();
+            expected.sort();
+            QCOMPARE(changed, expected);
+            QTest::qWait(1);
+        }
+        // Moved to the top: the same lines in another order.
+        const QString beforeMove = createTable();
+        clickCell(list, rowNamed(list, "s"), 0);
+        QVERIFY(pageOf(*w).ListBox4_DragReorderRows(0));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(list->Cell(0, 0), QString("s"));
+        QStringList b = beforeMove.split('\n'), a = createTable().split('\n');
+        for (QString& l : b) l = l.trimmed().remove(QRegularExpression(",$"));
+        for (QString& l : a) l = l.trimmed().remove(QRegularExpression(",$"));
+        b.sort();
+        a.sort();
+        QCOMPARE(a, b);
+        QCOMPARE(rowsSum(columns), sum);
+        QCOMPARE(stored("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'tr'"),
+                 QString("1"));
+
+        // A view: the server refuses, says why, and the edit waits in its row.
+        const QString view = stored("SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE()");
+        showTable(*w, "v");
+        QCOMPARE(list->ListCount(), 2);
+        typeIntoCell(*w, 1, 0, "c");
+        clickCell(list, 0, 0);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().contains("VIEW", Qt::CaseInsensitive) ||
+                     shown.messages.first().contains("BASE TABLE", Qt::CaseInsensitive),
+                 qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE()"), view);
+        QCOMPARE(list->Cell(1, 0), QString("c"));
+        QVERIFY(list->recordwasedited);
+        QCOMPARE(list->ListIndex(), 1);
+    }
+
     void leavingAnUneditedRowSendsNothing() {
         makeRichTable();
         const QString before = createTable();
