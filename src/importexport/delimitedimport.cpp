@@ -252,6 +252,27 @@ void RecordInserter::finish() {
     commit();
 }
 
+ServerPtr openImportSession(MySQLCommunityServer& window, QString& error) {
+    const Outcome current = window.run(QByteArrayView("SELECT DATABASE()"));
+    if (!current.ok) {
+        error = current.errorText;
+        return nullptr;
+    }
+    ServerPtr session = window.sibling();
+    if (!session) {
+        error = QStringLiteral("Could not connect to the server for the import.");
+        return nullptr;
+    }
+    if (current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0)) {
+        const Outcome use = session->run(QByteArrayView("USE " + quoteIdentifier(current.records->rows().cell(0, 0))));
+        if (!use.ok) {
+            error = use.errorText;
+            return nullptr;
+        }
+    }
+    return session;
+}
+
 // ---- The run ----------------------------------------------------------------------------------------
 
 namespace {

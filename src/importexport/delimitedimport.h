@@ -130,4 +130,10 @@ struct ImportRunSettings {
 };
 bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error);
 
+// The session an import runs on: a second one with the window's parameters, on the database the
+// window's session is using now. The import's transactions then neither commit nor join one the
+// user has left open on the window's session, and the window's own statements don't wait for
+// the run. Null with error set when it cannot be opened.
+ServerPtr openImportSession(MySQLCommunityServer& window, QString& error);
+
 } // namespace varo

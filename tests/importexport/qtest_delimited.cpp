@@ -243,6 +243,10 @@ void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
         f.write("id,name,city\r\n1,\"Smith, Jo\",Oslo\r\n\r\n2,\"say \"\"hi\"\"\",Rome\r\n1,dup,x\r\n3,last,Bern");
     }
     ImportExportModule::in(*w).files.open = [&](QWidget*, const QString&) { return path; };
+    // A transaction the user left open on the custom-query page stays open and the user's own.
+    scratch.exec("CREATE TABLE Mine (v INT) ENGINE=InnoDB");
+    QVERIFY(w->mysqldb->run(QByteArrayView("START TRANSACTION")).ok);
+    QVERIFY(w->mysqldb->run(QByteArrayView("INSERT INTO Mine VALUES (1)")).ok);
     test::whenShown([] {
         auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
         if (!d) return false;
@@ -269,6 +273,11 @@ void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
     QVERIFY2(confirmation.startsWith("I am reading this file as having 3 fields per record."), qPrintable(confirmation));
     QCOMPARE(summary, QStringLiteral("There were 1 errors during import."));
     QTRY_VERIFY(!ImportWizard::existing());
+    QVERIFY(w->mysqldb->inTransaction());
+    QVERIFY(w->mysqldb->run(QByteArrayView("ROLLBACK")).ok);
+    const Outcome mine = w->mysqldb->run(QByteArrayView("SELECT COUNT(*) FROM Mine"));
+    QVERIFY(mine.ok && mine.records);
+    QCOMPARE(mine.records->rows().cell(0, 0).toByteArray(), QByteArray("0"));
     const Outcome o = w->mysqldb->run(QByteArrayView("SELECT CONCAT_WS('|', id, name, city) FROM People ORDER BY id"));
     QVERIFY(o.ok && o.records);
     QStringList rows;

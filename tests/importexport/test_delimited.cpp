@@ -475,3 +475,29 @@ TEST_F(Import, TableNamesAreTheirOwn) {
     EXPECT_EQ(rowsOf(db, "SELECT * FROM `Mixed Case`"), (QList<QByteArray>{"5|\xCE\xA3"}));
     EXPECT_FALSE(tableColumns(*db, "nosuch", columns, error));
 }
+
+// The import runs on a session of its own in the window session's current database: a
+// transaction the user left open on the window's session is neither committed nor joined.
+TEST_F(Import, RunsBesideTheUsersOpenTransaction) {
+    ScratchDatabase other;
+    other.exec("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB");
+    must(db, "CREATE TABLE mine (v INT) ENGINE=InnoDB");
+    must(db, "START TRANSACTION");
+    must(db, "INSERT INTO mine VALUES (1)");
+    must(db, "USE " + quoteIdentifier(other.name()));
+    QString error;
+    const ServerPtr session = openImportSession(*db, error);
+    ASSERT_TRUE(session) << error.toStdString();
+    ImportRunSettings s;
+    s.path = write("ids.csv", "1\n2\n3\n");
+    s.table = "t";
+    s.mapping.fileField = {1};
+    s.mapping.column = {"id"};
+    ImportCounts counts;
+    ASSERT_TRUE(runDelimitedImport(session, s, counts, error)) << error.toStdString();
+    EXPECT_EQ(counts.inserted.load(), 3);
+    EXPECT_TRUE(db->inTransaction());
+    must(db, "ROLLBACK");
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM t"), QList<QByteArray>{"3"});
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM " + quoteIdentifier(scratch.name()) + ".mine"), QList<QByteArray>{"0"});
+}

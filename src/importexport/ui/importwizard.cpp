@@ -532,7 +532,7 @@ void ImportWizard::performimport() {
     std::atomic<bool> done{false};
     bool ok = true;
     QString runError;
-    const ServerPtr server = parentwindow->mysqldb;
+    const ServerPtr window = parentwindow->mysqldb;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(50);
@@ -543,7 +543,10 @@ void ImportWizard::performimport() {
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            ok = runDelimitedImport(server, settings, counts, runError);
+            if (const ServerPtr session = openImportSession(*window, runError))
+                ok = runDelimitedImport(session, settings, counts, runError);
+            else
+                ok = false;
         } catch (...) {
             failure = std::current_exception();
         }
