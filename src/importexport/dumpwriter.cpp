@@ -178,9 +178,28 @@ QByteArray dumpdatacomment(QByteArrayView quotedtable) {
 }
 
 QByteArray dumpcreatetext(QByteArrayView showcreate) {
-    QByteArray text = showcreate.toByteArray();
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
+    // Only the statement's own line ends: a carriage return inside a quoted name is the name's.
+    QByteArray text;
+    text.reserve(showcreate.size());
+    char quote = 0;
+    bool escaped = false;
+    for (qsizetype i = 0; i < showcreate.size(); ++i) {
+        const char c = showcreate.at(i);
+        if (quote) {
+            if (escaped) escaped = false;
+            else if (c == '\\' && quote != '`') escaped = true;
+            else if (c == quote) quote = 0;
+            text += c;
+            continue;
+        }
+        if (c == '`' || c == '\'' || c == '"') quote = c;
+        if (c == '\r') {
+            text += kDumpEol;
+            if (i + 1 < showcreate.size() && showcreate.at(i + 1) == '\n') ++i;
+            continue;
+        }
+        text += c;
+    }
     return text;
 }
 
@@ -251,7 +270,10 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         }
 
         if (progress.cancelRequested()) {
+            // What was written stays, but the file must not pass for a whole dump.
             result.cancelled = true;
+            out.write("# The dump was cancelled here: the rows of " + commenttext(quoted) +
+                      " and the tables after it are not in this file." + kDumpEol);
             break;
         }
         if (!o.includecontents) continue;

@@ -209,8 +209,9 @@ TEST(DumpRoundTrip, HostileNamesGeneratedInvisibleColumnsAndZeroDatesComeBack) {
     const QString closer = QStringLiteral("x*/; DROP TABLE victim; /*");
     const QString newline = QStringLiteral("n\nDROP TABLE victim; --");
     const QString qc = QString::fromUtf8(quoteIdentifier(closer)), qn = QString::fromUtf8(quoteIdentifier(newline));
-    from.exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, %2 VARCHAR(20))").arg(qc, qn));
-    from.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'a'), (2, 'b')").arg(qc));
+    // A carriage return in a column name is the name's, not a line end of the statement.
+    from.exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, %2 VARCHAR(20), `c\rr` INT)").arg(qc, qn));
+    from.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'a', 5), (2, 'b', 6)").arg(qc));
     from.exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(qn));
     from.exec(QStringLiteral("INSERT INTO %1 VALUES (3)").arg(qn));
     // A generated column takes no value; an invisible one is not in SELECT * but is the table's.
@@ -234,12 +235,47 @@ TEST(DumpRoundTrip, HostileNamesGeneratedInvisibleColumnsAndZeroDatesComeBack) {
         EXPECT_EQ(in.errors, 0) << in.errorlist.toStdString();
         ServerPtr check = to.connect();
         EXPECT_EQ(hexrows(*check, QStringLiteral("victim"), {QStringLiteral("id")}), QStringList());
-        EXPECT_EQ(hexrows(*check, closer, {QStringLiteral("id"), newline}), hexrows(*src, closer, {QStringLiteral("id"), newline}));
+        const QStringList cc = {QStringLiteral("id"), newline, QStringLiteral("c\rr")};
+        EXPECT_EQ(hexrows(*check, closer, cc), hexrows(*src, closer, cc));
+        EXPECT_EQ(createtext(*check, closer), createtext(*src, closer));
         EXPECT_EQ(hexrows(*check, newline, {QStringLiteral("id")}), QStringList({"3"}));
         const QStringList g = {QStringLiteral("id"), QStringLiteral("v"), QStringLiteral("s"), QStringLiteral("h"),
                                QStringLiteral("d"), QStringLiteral("t")};
         EXPECT_EQ(hexrows(*check, QStringLiteral("g"), g), hexrows(*src, QStringLiteral("g"), g));
         EXPECT_EQ(createtext(*check, QStringLiteral("g")), createtext(*src, QStringLiteral("g")));
+    }
+}
+
+TEST(DumpRoundTrip, ValuesAtTheirTypesLimitsCompareEqualAfterwards) {
+    ScratchDatabase from, to;
+    from.exec(QStringLiteral(
+        "CREATE TABLE k (id INT PRIMARY KEY, dm DECIMAL(65,30), du DECIMAL(10,0) UNSIGNED, fl FLOAT, db DOUBLE, "
+        "b1 BIT(1), b64 BIT(64), ti TIME, ye YEAR, dt DATETIME(6), ge GEOMETRY, po POINT, js JSON)"));
+    from.exec(QStringLiteral(
+        "INSERT INTO k VALUES "
+        "(1, 99999999999999999999999999999999999.999999999999999999999999999999, 9999999999, 3.40282e38, 1.7976931348623157e308, "
+        "b'1', b'1111111111111111111111111111111111111111111111111111111111111111', '838:59:59', 1901, '0000-00-00 00:00:00', "
+        "ST_GeomFromText('POLYGON((0 0,10 0,10 10,0 10,0 0))', 4326), POINT(-1.5e-300, 2.2250738585072014e-308), '[1, \\\"x\\\"]'),"
+        "(2, -99999999999999999999999999999999999.999999999999999999999999999999, 0, 1.17549e-38, 4.9e-324, "
+        "b'0', b'0', '-838:59:59', 2155, '1000-01-01 00:00:00.000001', ST_GeomFromText('POINT(0.1 0.2)'), POINT(0, 0), '{}'),"
+        "(3, 0.000000000000000000000000000001, 1, -0.1, 0.1, NULL, NULL, '00:00:00', 0, NULL, NULL, NULL, NULL)"));
+    ServerPtr src = dumpsession(from);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("k.vdf"));
+    ASSERT_TRUE(dump(*src, file, {QStringLiteral("k")}, true, true, true).failure.isEmpty());
+    ServerPtr dst = to.connect();
+    const ImportResult in = import(*dst, file);
+    ASSERT_EQ(in.errors, 0) << in.errorlist.toStdString();
+    // Each value equals its original as the server compares them (floats by value, geometry by
+    // its stored bytes).
+    for (const char* column : {"dm", "du", "fl", "db", "b1", "b64", "ti", "ye", "dt", "HEX(ge)", "HEX(po)", "js"}) {
+        const QString c = QString::fromLatin1(column);
+        const QString a = c.startsWith(QLatin1String("HEX")) ? QStringLiteral("HEX(a.%1)").arg(c.mid(4).chopped(1)) : QStringLiteral("a.") + c;
+        const QString b = c.startsWith(QLatin1String("HEX")) ? QStringLiteral("HEX(b.%1)").arg(c.mid(4).chopped(1)) : QStringLiteral("b.") + c;
+        const Outcome o = dst->run(QStringLiteral("SELECT COUNT(*) FROM %1.k a JOIN %2.k b ON a.id = b.id AND %3 <=> %4")
+                                       .arg(QString::fromUtf8(quoteIdentifier(from.name())), QString::fromUtf8(quoteIdentifier(to.name())), a, b));
+        ASSERT_TRUE(o.ok) << o.errorText.toStdString();
+        EXPECT_EQ(o.records->rows().cell(0, 0).toByteArray(), QByteArray("3")) << column;
     }
 }
 
@@ -502,7 +538,9 @@ TEST(DumpWriter, CancelEndsTheFileAfterTheTablesStructure) {
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.tables, 2);
     const QByteArray text = readall(s.file);
-    EXPECT_TRUE(text.endsWith(createtext(*src, QStringLiteral("c1")) + ";\n\n"));
+    EXPECT_TRUE(text.endsWith(createtext(*src, QStringLiteral("c1")) + ";\n\n# The dump was cancelled here: the rows of `c1` "
+                                                                         "and the tables after it are not in this file.\n"))
+        << text.constData();
     EXPECT_FALSE(text.contains("c2"));
     EXPECT_EQ(dumpsummary(2, 1234567), QStringLiteral("Total Tables: 2\nTotal Records: ") + QLocale::system().toString(1234567));
 }
