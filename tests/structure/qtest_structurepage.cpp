@@ -155,10 +155,12 @@ private slots:
         Module1::modalresponse = false;
         // The tables of the test before, children and parents alike.
         QVERIFY(other->run(QByteArrayView("SET FOREIGN_KEY_CHECKS=0")).ok);
-        const Outcome tables = other->run(QByteArrayView("SHOW TABLES"));
+        const Outcome tables = other->run(QByteArrayView("SHOW FULL TABLES"));
         if (tables.ok && tables.records)
             for (tables.records->MoveFirst(); !tables.records->isEOF(); tables.records->MoveNext())
-                QVERIFY(other->run("DROP TABLE " + qi(tables.records->IdxField(1).StringValue())).ok);
+                QVERIFY(other->run((tables.records->IdxField(2).StringValue() == "VIEW" ? "DROP VIEW " : "DROP TABLE ") +
+                                   qi(tables.records->IdxField(1).StringValue()))
+                            .ok);
         QVERIFY(other->run(QByteArrayView("SET FOREIGN_KEY_CHECKS=1")).ok);
     }
 
