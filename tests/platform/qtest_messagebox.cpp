@@ -18,6 +18,7 @@ private:
         Qt::WindowModality modality = Qt::NonModal;
         QWidget* parent = nullptr;
         QMessageBox::StandardButtons buttons;
+        Qt::TextFormat format = Qt::AutoText;
     };
 
     // Looks at the box once it is up, then presses its OK button; gives up after about 5 s.
@@ -34,11 +35,22 @@ private:
             seen.modality = box->windowModality();
             seen.parent = box->parentWidget();
             seen.buttons = box->standardButtons();
+            seen.format = box->textFormat();
             box->button(QMessageBox::Ok)->click();
         });
     }
 
 private slots:
+    // A server's text or a user's name holding markup is shown as it is.
+    void textIsNeverMarkup() {
+        Seen seen;
+        answerOnce(seen);
+        varo::MsgBox(QStringLiteral("Access denied for user '<b>x</b><img src=\"file:///etc/passwd\">'@'%'"));
+        QVERIFY(seen.found);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QCOMPARE(seen.text, QStringLiteral("Access denied for user '<b>x</b><img src=\"file:///etc/passwd\">'@'%'"));
+    }
+
     void windowModalOverItsParent() {
         QWidget window;
         window.show();

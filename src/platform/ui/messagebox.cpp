@@ -27,6 +27,9 @@ bool onMainThread() {
 
 void showBox(const QString& message, QWidget* parent) {
     QMessageBox box(parent);
+    // Messages carry the server's texts and the user's names: shown as they are, never read as
+    // markup ("<b>x" is a name, not bold).
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
