@@ -62,6 +62,24 @@ private slots:
 
     // ---- approval dialog
 
+    // A question names tables, fields and accounts: text that looks like markup is shown as typed.
+    void questionsShowNamesAsWritten() {
+        const QString name = QStringLiteral("<b>t</b><img src=\"x.png\">");
+        auto check = [&](QLabel* label) {
+            label->setText(name);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY(label->sizeHint().width() > QFontMetrics(label->font()).horizontalAdvance("<b>t</b><img"));
+        };
+        check(GeneralApprovalModal::instance()->StaticText1());
+        check(InputApprovalModal::instance()->StaticText1());
+        check(InputCheckboxModal::instance()->StaticText1());
+        check(SinglePopupModal::instance()->StaticText1());
+        GeneralApprovalModal::instance()->close();
+        InputApprovalModal::instance()->close();
+        InputCheckboxModal::instance()->close();
+        SinglePopupModal::instance()->close();
+    }
+
     void approvalLayout() {
         auto* d = GeneralApprovalModal::instance();
         QCOMPARE(d->size(), QSize(298, 116));
