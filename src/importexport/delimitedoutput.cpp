@@ -189,17 +189,20 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     progress.phase = ExportProgress::Counting;
     progress.done = 0;
 
-    // The count only sizes the progress bar, yet on a big table it takes a good part of the time
-    // that reading the rows does; so it runs on a second connection beside the data statement when
-    // one can be made (in the session's current database), and on this one before it otherwise.
-    // Either way a count that fails leaves no file.
-    QByteArray countSql = "Select COUNT(*) from " + name;
+    // The rows are read on a second connection in the session's current database when one can be
+    // made: they stream for as long as the table lasts, and the window's own statements must not
+    // wait for them. The count only sizes the progress bar, yet on a big table it takes a good part
+    // of the time that reading the rows does, so it runs on this connection beside the data
+    // statement then, and before it otherwise. Either way a count that fails leaves no file.
+    const QByteArray countSql = "Select COUNT(*) from " + name;
     ServerPtr side;
     if (const Outcome current = server.run(QByteArrayView("SELECT DATABASE()"));
         current.ok && current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0)) {
         side = server.sibling();
-        countSql = "Select COUNT(*) from " + quoteIdentifier(current.records->rows().cell(0, 0)) + "." + name;
+        if (side && !side->run(QByteArrayView("USE " + quoteIdentifier(current.records->rows().cell(0, 0)))).ok)
+            side.reset();
     }
+    MySQLCommunityServer& reader = side ? *side : server;
     std::optional<Outcome> count;
     std::atomic<bool> countFailed{false};
     const auto takeCount = [&](Outcome o) {
@@ -211,7 +214,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     };
     std::thread counter;
     if (side) {
-        counter = std::thread([&] { takeCount(side->run(QByteArrayView(countSql))); });
+        counter = std::thread([&] { takeCount(server.run(QByteArrayView(countSql))); });
     } else {
         takeCount(server.run(QByteArrayView(countSql)));
         if (countFailed) {
@@ -234,7 +237,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     int columns = 0;
     qint64 written = 0;
     bool stopped = false;
-    const Outcome data = server.runEachRow(
+    const Outcome data = reader.runEachRow(
         QByteArrayView("Select * from " + name),
         [&](const std::vector<FieldInfo>& fields) {
             columns = int(fields.size());

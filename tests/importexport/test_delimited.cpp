@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,6 +243,25 @@ TEST_F(TableExport, CountsInTheCurrentDatabase) {
     ASSERT_TRUE(r.written) << r.error.toStdString();
     EXPECT_EQ(progress.total.load(), 1);
     EXPECT_EQ(fileBytes(path("o.tab")), "v\n7\n");
+}
+
+// The rows stream on a session of their own: while the file is being written, a statement of
+// the window's own connection gets its answer at once instead of waiting for the last row.
+TEST_F(TableExport, TheWindowsConnectionStaysFreeWhileTheRowsStream) {
+    ExportProgress progress;
+    std::future<bool> probe;
+    bool answered = false;
+    progress.pump = [&] {
+        if (progress.phase.load() != ExportProgress::Writing || probe.valid()) return;
+        probe = std::async(std::launch::async, [&] { return db->run(QByteArrayView("SELECT 1")).ok; });
+        answered = probe.wait_for(std::chrono::seconds(5)) == std::future_status::ready && probe.get();
+    };
+    const DelimitedExportResult r = exportTableDelimited(*db, "t", path("free.tab"), u"tab", {false, false}, progress);
+    if (probe.valid()) probe.wait();
+    ASSERT_TRUE(r.written) << r.error.toStdString();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(progress.total.load(), 4);
+    EXPECT_EQ(fileBytes(path("free.tab")).count('\n'), 4);
 }
 
 // A cancel before the first row keeps the file with only its field-name record.
