@@ -4,6 +4,8 @@
 
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -233,13 +235,25 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         if (packet > 0) cap = std::min(cap, std::max<qint64>(packet - 1024, 512));
     }
 
+    // Views after the tables, each group in the list's order: a view is made only once the
+    // tables it reads exist.
+    QStringList order = o.tablenames;
+    const Outcome views = db.run(QByteArrayView(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'VIEW'"));
+    if (views.ok && views.records && views.records->RecordCount() > 0) {
+        QSet<QString> isview;
+        for (qsizetype r = 0; r < views.records->RecordCount(); ++r)
+            isview.insert(QString::fromUtf8(views.records->rows().cell(r, 0)));
+        std::stable_partition(order.begin() + 1, order.end(), [&](const QString& t) { return !isview.contains(t); });
+    }
+
     out.write(dumpheader(s));
     progress.setBarVisible(true);
     progress.setValue(0);
     progress.setMaximum(0);
 
     for (qsizetype i = 1; i <= n && !out.failed(); ++i) {
-        const QString& t = o.tablenames.at(i);
+        const QString& t = order.at(i);
         const QByteArray quoted = quoteIdentifier(t);
         progress.setValue(0);
         progress.setMaximum(0);

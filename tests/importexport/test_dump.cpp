@@ -341,18 +341,24 @@ TEST(DumpRoundTrip, OptionsShapeTheFileAndWhatTheImportMakes) {
     from.exec(QStringLiteral("CREATE TABLE b (id INT PRIMARY KEY)"));
     from.exec(QStringLiteral("INSERT INTO a VALUES (1,'x'),(2,'y'),(3,NULL)"));
     from.exec(QStringLiteral("CREATE VIEW va AS SELECT * FROM a"));
+    // A view listed before the table it reads.
+    from.exec(QStringLiteral("CREATE VIEW `0v` AS SELECT id FROM b"));
     ServerPtr src = dumpsession(from);
     QTemporaryDir dir;
     {
         // A view comes back as a view, after its table, and its rows are not inserted twice.
         const QString file = dir.filePath(QStringLiteral("v.vdf"));
-        ASSERT_TRUE(dump(*src, file, {QStringLiteral("a"), QStringLiteral("va")}, true, true, true).failure.isEmpty());
+        ASSERT_TRUE(dump(*src, file, {QStringLiteral("0v"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("va")}, true,
+                         true, true)
+                        .failure.isEmpty());
         const QByteArray text = readall(file);
         EXPECT_TRUE(text.contains("DROP VIEW IF EXISTS `va`;\n"));
+        EXPECT_LT(text.indexOf("CREATE TABLE `b`"), text.indexOf("DROP VIEW IF EXISTS `0v`"));
         EXPECT_EQ(text.count("INSERT INTO"), 1);
         ScratchDatabase to;
         ServerPtr dst = to.connect();
-        EXPECT_EQ(import(*dst, file).errors, 0);
+        const ImportResult in = import(*dst, file);
+        EXPECT_EQ(in.errors, 0) << in.errorlist.toStdString();
         EXPECT_EQ(hexrows(*dst, QStringLiteral("va"), {QStringLiteral("id")}), QStringList({"1", "2", "3"}));
     }
     struct Case {
