@@ -14,6 +14,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/answers.h"
 #include "support/connectedwindow.h"
+#include "support/sandbox.h"
 #include "support/sandboxcheck.h"
 #include "support/windowtest.h"
 
@@ -69,6 +70,7 @@ private slots:
     void importRefreshesTheListsAndListsFailedStatements();
     void importNeedsAConnection();
     void importKeepsItsSessionWhenTheWindowsConnectionIsReopened();
+    void dumpAndImportFollowTheDatabaseTheSessionIsOn();
 };
 
 void DumpCommandsTest::noDatabaseOpensNothing() {
@@ -278,6 +280,33 @@ void DumpCommandsTest::importKeepsItsSessionWhenTheWindowsConnectionIsReopened()
     QVERIFY(reopened);
     QCOMPARE(stored(QStringLiteral("SELECT GROUP_CONCAT(id) FROM z0")), QStringLiteral("0"));
     scratch->exec(QStringLiteral("DROP TABLE z0"));
+}
+
+void DumpCommandsTest::dumpAndImportFollowTheDatabaseTheSessionIsOn() {
+    // A USE typed in a query moved the window's session, and its lists, to another database
+    // with a table of the same name: the dump reads that one, and the import goes there.
+    varo::test::ScratchDatabase moved;
+    scratch->exec(QStringLiteral("CREATE TABLE u (v VARCHAR(10))"));
+    scratch->exec(QStringLiteral("INSERT INTO u VALUES ('first')"));
+    moved.exec(QStringLiteral("CREATE TABLE u (v VARCHAR(10))"));
+    moved.exec(QStringLiteral("INSERT INTO u VALUES ('moved')"));
+    Window w = dumpwindow(scratch->name());
+    QVERIFY(w->mysqldb->run(QStringLiteral("USE ") + QString::fromUtf8(quoteIdentifier(moved.name()))).ok);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("u.vdf"));
+    ImportExportModule& module = ImportExportModule::in(*w);
+    module.files.save = [&](QWidget*, const QString&, const QString&) { return file; };
+    module.handoff.currentexport = std::make_shared<ExportClass>();
+    module.handoff.currentexport->tablenames << QStringLiteral("u");
+    module.handoff.currentexport->includecontents = true;
+    exportvarodumpnew(*w);
+    const QByteArray text = readall(file);
+    QVERIFY2(text.contains("('moved')") && !text.contains("first"), text.constData());
+    QVERIFY(text.contains("# Database: " + moved.name().toUtf8() + "\n"));
+    importvarodumpnew(*w, file);
+    QCOMPARE(moved.connect()->run(QByteArrayView("SELECT COUNT(*) FROM u")).records->rows().cell(0, 0).toByteArray(), QByteArray("2"));
+    QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM u")), QStringLiteral("1"));
+    scratch->exec(QStringLiteral("DROP TABLE u"));
 }
 
 QTEST_MAIN(DumpCommandsTest)

@@ -91,6 +91,15 @@ private:
     std::shared_ptr<ImportResult> result_;
 };
 
+// The database the window's session is on now, whose tables its lists show: a USE typed in a
+// query moves the session off the connection's DatabaseName.
+QString sessiondatabase(TableBrowser& window) {
+    const Outcome current = window.mysqldb->run(QByteArrayView("SELECT DATABASE()"));
+    if (current.ok && current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0))
+        return QString::fromUtf8(current.records->rows().cell(0, 0));
+    return window.mysqldb->DatabaseName;
+}
+
 RunnerCommand makedump(TableBrowser& window) {
     const ImportExportHandOff& h = ImportExportModule::in(window).handoff;
     RunnerCommand c;
@@ -99,7 +108,7 @@ RunnerCommand makedump(TableBrowser& window) {
     if (h.currentexport) s.options = *h.currentexport;
     s.insertqty = Prefsmodule.dumpinsertqty;
     s.host = window.dbhost;
-    s.database = window.mysqldb ? window.mysqldb->DatabaseName : QString();
+    s.database = window.mysqldb ? sessiondatabase(window) : QString();
     s.file = h.ImpExFile;
     auto result = std::make_shared<DumpResult>();
     const bool summary = s.options.showsummary;
@@ -118,12 +127,8 @@ RunnerCommand makeimport(TableBrowser& window) {
     RunnerCommand c;
     auto result = std::make_shared<ImportResult>();
     if (window.mysqldb) {
-        // Where the window's session is now: a USE typed in a query moves it off DatabaseName.
-        const Outcome current = window.mysqldb->run(QByteArrayView("SELECT DATABASE()"));
-        QString database = window.mysqldb->DatabaseName;
-        if (current.ok && current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0))
-            database = QString::fromUtf8(current.records->rows().cell(0, 0));
-        c.job = std::make_unique<ImportJob>(window.serveraddress(), database, h.ImpExFile, window.versionasreal, result);
+        c.job = std::make_unique<ImportJob>(window.serveraddress(), sessiondatabase(window), h.ImpExFile, window.versionasreal,
+                                            result);
     }
     QPointer<TableBrowser> w(&window);
     c.finished = [result, w](ImportExportSheet&) {
