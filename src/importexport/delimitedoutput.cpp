@@ -96,13 +96,29 @@ DelimitedFile::~DelimitedFile() {
 }
 
 bool DelimitedFile::open() {
-    const QFileInfo target(path_);
+    QFileInfo target(path_);
+    // A link is followed: the file it names is the one replaced, and the link stays.
+    if (target.isSymLink() && !target.symLinkTarget().isEmpty()) {
+        path_ = target.symLinkTarget();
+        target = QFileInfo(path_);
+    }
+    // Renaming over a file replaces it whatever its own permissions say; a file its owner made
+    // read-only stays as it is, as writing it in place would have left it.
+    if (target.exists() && (!target.isFile() || !target.isWritable())) {
+        error_ = QStringLiteral("The file \"%1\" could not be created: %2")
+                     .arg(target.fileName(), target.isFile() ? QStringLiteral("it is read-only") : QStringLiteral("it is not a file"));
+        return false;
+    }
     // A name of our own beside the target: rename() then replaces the target in one step.
     for (int attempt = 0; attempt < 20; ++attempt) {
         const QString name = target.absolutePath() + "/." + target.fileName() + "." +
                              QString::number(QRandomGenerator::global()->generate(), 16) + ".part";
         file_.setFileName(name);
-        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            // The file that takes the old one's place keeps who may read it.
+            if (target.exists()) file_.setPermissions(target.permissions());
+            return true;
+        }
         if (file_.error() != QFileDevice::OpenError || QFileInfo::exists(name) == false) break;
     }
     error_ = QStringLiteral("The file \"%1\" could not be created: %2").arg(target.fileName(), file_.errorString());

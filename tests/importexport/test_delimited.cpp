@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,27 @@ TEST_F(TableExport, NoRowsNoTableOrNoWritingGiveNoFile) {
         EXPECT_EQ(fileBytes(old), "old");
     }
     ::chmod(QFile::encodeName(path("ro")).constData(), 0755);
+
+    // A file its owner made read-only is not replaced; one only its owner may read stays so,
+    // and one reached through a link is written where the link points, the link kept.
+    ::chmod(QFile::encodeName(old).constData(), 0444);
+    if (::geteuid() != 0) {
+        r = exportTableDelimited(*db, "t", old, u"csv", {}, progress);
+        EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.error.contains("read-only")) << r.error.toStdString();
+        EXPECT_EQ(fileBytes(old), "old");
+    }
+    ::chmod(QFile::encodeName(old).constData(), 0600);
+    r = exportTableDelimited(*db, "t", old, u"tab", {false, false}, progress);
+    ASSERT_TRUE(r.written) << r.error.toStdString();
+    EXPECT_EQ(QFileInfo(old).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    ASSERT_TRUE(QFile::link(old, path("link.tab")));
+    r = exportTableDelimited(*db, "t", path("link.tab"), u"tab", {false, true}, progress);
+    ASSERT_TRUE(r.written) << r.error.toStdString();
+    EXPECT_TRUE(QFileInfo(path("link.tab")).isSymLink());
+    EXPECT_TRUE(fileBytes(old).startsWith("id\ttxt")) << fileBytes(old).toStdString();
+    QFile::remove(path("link.tab"));
+    QDir(path("ro")).removeRecursively();
 
     // A full disk, as a file size limit shows it: the write fails, the error says so and the
     // file that was there stays as it was.
