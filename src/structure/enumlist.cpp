@@ -69,6 +69,16 @@ QByteArray valueListText(const QStringList& values, const std::function<QByteArr
     return out;
 }
 
+QString valueListCellText(const QStringList& values) {
+    QStringList quoted;
+    for (QString v : values) {
+        v.replace(u'\\', QStringLiteral("\\\\"));
+        v.replace(u'\'', QStringLiteral("''"));
+        quoted << u'\'' + v + u'\'';
+    }
+    return quoted.join(u',');
+}
+
 std::optional<QByteArray> requoteValueList(QStringView text,
                                            const std::function<QByteArray(const QString&)>& quote) {
     const std::optional<QStringList> values = parseValueList(text);

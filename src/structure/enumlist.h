@@ -26,6 +26,11 @@ std::optional<QStringList> parseValueList(QStringView text);
 // commas: what goes between the parentheses of ENUM(...) or SET(...).
 QByteArray valueListText(const QStringList& values, const std::function<QByteArray(const QString&)>& quote);
 
+// The list as the field list's Length cell shows it, in the server's own notation of SHOW COLUMNS
+// (a quote and a backslash doubled), whatever the session's quoting: parseValueList reads it back
+// to the same values. The statement quotes the values again by the connection.
+QString valueListCellText(const QStringList& values);
+
 // parseValueList, then valueListText; nullopt when the text is no proper list.
 std::optional<QByteArray> requoteValueList(QStringView text,
                                            const std::function<QByteArray(const QString&)>& quote);

@@ -497,6 +497,32 @@ private slots:
         QTRY_VERIFY2(createText().contains("enum('a,b','it''s','x)y','small','large')"), qPrintable(createText() + shown.all()));
     }
 
+    // In a session without backslash escapes a value with a backslash is sent as the same value.
+    void enumEditorWithoutBackslashEscapes() {
+        Window w = openWindow();
+        QVERIFY(w->mysqldb->run(QByteArrayView("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")).ok);
+        choose(*w, kTable);
+        popuplistbox* list = pageOf(*w).ListBox4();
+        int row = -1;
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (list->Cell(r, 0) == "e") row = r;
+        QVERIFY(row >= 0);
+        list->editrow = row;
+        list->editcol = 2;
+        test::whenShown([&] {
+            EnumEditor* e = EnumEditor::existing();
+            if (!e || !e->isVisible()) return false;
+            e->EditField1->setPlainText("'a\\\\b','it''s','small','large'");
+            e->PushButton1_Action();
+            return true;
+        });
+        EnumEditor::openfor(*w);
+        QCOMPARE(parseValueList(list->Cell(row, 2)), (QStringList{"a\\b", "it's", "small", "large"}));
+        list->selectRow(row);
+        list->selectRow(row == 0 ? 1 : 0);
+        QTRY_VERIFY2(createText().contains("enum('a\\\\b','it''s','small','large')"), qPrintable(createText() + shown.all()));
+    }
+
     void createStatementAndReservedWords() {
         Window w = openWindow();
         choose(*w, kTable);

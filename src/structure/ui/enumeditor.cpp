@@ -192,11 +192,9 @@ void EnumEditor::PushButton1_Action() {
         close();
         return;
     }
-    // Each value as the connection quotes it, so the list reaches the server as the values it holds.
-    QString written = text;
-    if (parentwindow->mysqldb)
-        written = QString::fromUtf8(valueListText(*values, [&](const QString& v) { return parentwindow->mysqldb->quoteString(v); }));
-    list->setCell(list->editrow, list->editcol, written);
+    // The cell holds the values in the list's own notation; the connection quotes them when the
+    // field is sent, so a session without backslash escapes reads the same values.
+    list->setCell(list->editrow, list->editcol, valueListCellText(*values));
     list->recordwasedited = true;
     close();
 }
