@@ -113,6 +113,16 @@ RecordInserter::RecordInserter(ServerPtr server, QString table, ImportMapping ma
         "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = " + server_->quoteString(table_)));
     transactional_ = engine.ok && engine.records && engine.records->RecordCount() > 0 &&
                      engine.records->rows().cell(0, 0).compare("YES", Qt::CaseInsensitive) == 0;
+    // What an insert trigger does may lie outside the transaction (a table of another engine, a
+    // sequence): an exchange taken back and sent again would do it twice. Such a table gets each
+    // record alone, once.
+    if (transactional_) {
+        const Outcome triggers = server_->run(QByteArrayView(
+            "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
+            "AND EVENT_MANIPULATION = 'INSERT' AND EVENT_OBJECT_TABLE = " + server_->quoteString(table_)));
+        transactional_ = triggers.ok && triggers.records && triggers.records->RecordCount() > 0 &&
+                         triggers.records->rows().cell(0, 0).toByteArray() == "0";
+    }
 }
 
 RecordInserter::~RecordInserter() = default;

@@ -544,3 +544,20 @@ TEST_F(Import, RunsBesideTheUsersOpenTransaction) {
     EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM t"), QList<QByteArray>{"3"});
     EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM " + quoteIdentifier(scratch.name()) + ".mine"), QList<QByteArray>{"0"});
 }
+
+// A table with an insert trigger gets each record alone, as the records stand in the file: taking
+// back an exchange that a bad record spoiled would not take back what the trigger did outside
+// the transaction, and sending the good records again would do it twice.
+TEST_F(Import, ATriggeredTableGetsEachRecordOnce) {
+    must(db, "CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB");
+    must(db, "CREATE TABLE seen (id INT) ENGINE=MyISAM");
+    must(db, "CREATE TRIGGER t_seen AFTER INSERT ON t FOR EACH ROW INSERT INTO seen VALUES (NEW.id)");
+    ImportCounts counts;
+    QString error;
+    ASSERT_TRUE(run(write("trig.csv", "1\n2\n3\n4\n2\n5\n6\n"), "t", {1}, {"id"}, counts, error)) << error.toStdString();
+    EXPECT_EQ(counts.inserted.load(), 6);
+    EXPECT_EQ(counts.errors.load(), 1);
+    EXPECT_TRUE(counts.errlog().startsWith("Record # 5 Error: ")) << counts.errlog().toStdString();
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(id) FROM t"), QList<QByteArray>{"6|21"});
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(id) FROM seen"), QList<QByteArray>{"6|21"});
+}
