@@ -165,6 +165,27 @@ void RunnerSheetTest::runtimeErrorShowsTheCommandsTag() {
     ImportExportSheet::run(w);
     QCOMPARE(shown.all(), QStringLiteral("Varomysqldump Nil Object"));
     QVERIFY(!finished);
+
+    // Any other error, in the job's thread or in the command's maker, ends the command without a
+    // message, and the sheet closes as after any other end.
+    struct Other : ImportExportJob {
+        void run(JobProgress&) override { throw std::runtime_error("elsewhere"); }
+    };
+    for (const bool inmaker : {false, true}) {
+        shown.clear();
+        m.addCommand(QStringLiteral("exportvarodump"), [&](ImportExportSheet&) {
+            if (inmaker) throw std::bad_alloc();
+            RunnerCommand c;
+            c.job = std::make_unique<Other>();
+            c.errortag = QStringLiteral("Varomysqldump");
+            c.finished = [&](ImportExportSheet&) { finished = true; };
+            return c;
+        });
+        ImportExportSheet::run(w);
+        QCOMPARE(shown.all(), QString());
+        QVERIFY(!finished);
+        QVERIFY(!ImportExportSheet::existing());
+    }
 }
 
 QTEST_MAIN(RunnerSheetTest)

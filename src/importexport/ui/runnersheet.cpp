@@ -158,6 +158,8 @@ void ImportExportSheet::Timer1_Action() {
         command_ = make(*this);
     } catch (const RuntimeError& error) {
         errorkind_ = error.kindText();
+    } catch (...) {
+        othererror_ = true;
     }
     poll_->start();
     if (!command_.job) {
@@ -166,10 +168,13 @@ void ImportExportSheet::Timer1_Action() {
     }
     ImportExportJob* job = command_.job.get();
     thread_ = QThread::create([this, job] {
+        // An exception leaving a thread ends the program: every error stops here.
         try {
             job->run(progress_);
         } catch (const RuntimeError& error) {
             errorkind_ = error.kindText();
+        } catch (...) {
+            othererror_ = true;
         }
     });
     connect(thread_, &QThread::finished, this, &ImportExportSheet::jobreturned, Qt::QueuedConnection);
@@ -187,6 +192,7 @@ void ImportExportSheet::jobreturned() {
     showprogress();
     if (!errorkind_.isEmpty()) {
         MsgBox(command_.errortag + QLatin1Char(' ') + errorkind_);
+    } else if (othererror_) {
     } else if (command_.finished) {
         command_.finished(*this);
     }

@@ -114,6 +114,8 @@ private:
     QThread* thread_ = nullptr;
     QTimer* poll_ = nullptr;
     QString errorkind_;
+    // Another error ended the command: it ends without a message.
+    bool othererror_ = false;
     QString shownstatus_;
     bool ended_ = false;
     bool closing_ = false;
