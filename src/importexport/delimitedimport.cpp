@@ -113,6 +113,11 @@ RecordInserter::RecordInserter(ServerPtr server, QString table, ImportMapping ma
         "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = " + server_->quoteString(table_)));
     transactional_ = engine.ok && engine.records && engine.records->RecordCount() > 0 &&
                      engine.records->rows().cell(0, 0).compare("YES", Qt::CaseInsensitive) == 0;
+    if (const Outcome packet = server_->run(QByteArrayView("SELECT @@max_allowed_packet"));
+        packet.ok && packet.records && packet.records->RecordCount() > 0) {
+        const qint64 limit = packet.records->rows().cell(0, 0).toByteArray().toLongLong();
+        if (limit > 0) maxPacket_ = limit;
+    }
     // What an insert trigger does may lie outside the transaction (a table of another engine, a
     // sequence): an exchange taken back and sent again would do it twice. Such a table gets each
     // record alone, once.
@@ -224,6 +229,7 @@ void RecordInserter::flushChunk() {
             counts_.inserted += qint64(chunk_.size());
             for (Held& h : chunk_) done_.emplace_back(int(h.values.size()), std::move(h));
             chunk_.clear();
+            chunkBytes_ = 0;
             return;
         }
         if (mark.ok && server_->inTransaction()) {
@@ -235,20 +241,36 @@ void RecordInserter::flushChunk() {
     }
     sendOneByOne(chunk_, st);
     chunk_.clear();
+    chunkBytes_ = 0;
 }
 
 void RecordInserter::add(qint32 record, std::vector<QByteArray>& fields) {
     int columns = 0;
     while (columns < int(mapping_.fileField.size()) && mapping_.fileField[size_t(columns)] <= int(fields.size())) ++columns;
-    if (columns != chunkColumns_ || int(chunk_.size()) >= kChunkRows) {
+    // What the record takes in an exchange: its bytes, a length before each value, a little more.
+    qint64 bytes = 64;
+    for (int i = 0; i < columns; ++i) bytes += fields[size_t(mapping_.fileField[size_t(i)] - 1)].size() + 16;
+    if (bytes > maxPacket_ - 1024) {
+        // Sending it would cost the session; it fails alone, after the records before it.
+        flushChunk();
+        fail(record, QStringLiteral("The record's %1 bytes are more than the server takes in one statement "
+                                    "(max_allowed_packet %2)")
+                         .arg(bytes)
+                         .arg(maxPacket_));
+        return;
+    }
+    if (columns != chunkColumns_ || int(chunk_.size()) >= kChunkRows || chunkBytes_ + bytes > maxPacket_ / 2) {
         flushChunk();
         chunkColumns_ = columns;
     }
-    if (++sinceCommit_ > kTransactionRows) {
+    if (++sinceCommit_ > kTransactionRows || transactionBytes_ + bytes > kTransactionBytes) {
         flushChunk();
         commit();
         sinceCommit_ = 1;
+        transactionBytes_ = 0;
     }
+    chunkBytes_ += bytes;
+    transactionBytes_ += bytes;
     beginTransaction();
     Held h;
     h.record = record;
@@ -367,19 +389,23 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
     });
 
     std::vector<Read> batch;
+    qint64 batchBytes = 0;
     const auto hand = [&] {
         if (batch.empty()) return;
         queue.push(std::move(batch));
         batch.clear();
         batch.reserve(size_t(RecordInserter::kChunkRows));
+        batchBytes = 0;
     };
     DelimitedReader reader(settings.separator, settings.escape);
     reader.onError = [&](qint32 record, const QString& line) { batch.push_back(Read{record, {}, line}); };
     reader.onRecord = [&](qint32 record, std::vector<QByteArray>& fields) {
         if (record == 1 && !settings.importFirstLine) return;
+        for (const QByteArray& f : fields) batchBytes += f.size();
         batch.push_back(Read{record, std::move(fields), QString()});
         fields.clear();
-        if (batch.size() >= size_t(RecordInserter::kChunkRows)) hand();
+        // Wide records make smaller batches, so the few waiting between the threads stay small.
+        if (batch.size() >= size_t(RecordInserter::kChunkRows) || batchBytes >= (qint64(8) << 20)) hand();
     };
     std::vector<char> buf(size_t(1) << 16);
     bool ok = true;

@@ -88,6 +88,8 @@ public:
 
     static constexpr int kChunkRows = 1000;
     static constexpr int kTransactionRows = 5000;
+    // The records of an open transaction are held for a replay: wide records end it sooner.
+    static constexpr qint64 kTransactionBytes = qint64(64) << 20;
 
 private:
     struct Held {
@@ -112,6 +114,11 @@ private:
     std::vector<std::unique_ptr<Statement>> statements_;  // by the number of mapped columns used
     int chunkColumns_ = -1;
     int sinceCommit_ = 0;
+    // The server's limit of one exchange: a bigger one makes it drop the session, and every
+    // record after it would fail.
+    qint64 maxPacket_ = qint64(4) << 20;
+    qint64 chunkBytes_ = 0;
+    qint64 transactionBytes_ = 0;
     std::vector<Held> chunk_;
     // The records done in the open transaction, for a server that rolls it back whole.
     std::vector<std::pair<int, Held>> done_;

@@ -561,3 +561,34 @@ TEST_F(Import, ATriggeredTableGetsEachRecordOnce) {
     EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(id) FROM t"), QList<QByteArray>{"6|21"});
     EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(id) FROM seen"), QList<QByteArray>{"6|21"});
 }
+
+// Wide records: an exchange stays within what the server takes in one statement (a bigger one
+// made it drop the session, and every record failed), and a record bigger than that fails alone,
+// unsent, with the records around it inserted.
+TEST_F(Import, WideRecordsStayWithinTheServersLimit) {
+    must(db, "CREATE TABLE t (id INT PRIMARY KEY, v LONGTEXT) ENGINE=InnoDB");
+    const qint64 limit = rowsOf(db, "SELECT @@max_allowed_packet").value(0).toLongLong();
+    ASSERT_GT(limit, 0);
+    const QString p = dir.filePath("wide.csv");
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Together more than the limit, each far below it.
+        const QByteArray wide(int(limit / 800), 'x');
+        for (int i = 1; i <= 1000; ++i) f.write(QByteArray::number(i) + "," + wide + "\n");
+        f.write("1001,");
+        const QByteArray block(1 << 20, 'y');
+        for (qint64 n = 0; n <= limit; n += block.size()) f.write(block);
+        f.write("\n1002,last\n");
+    }
+    ImportCounts counts;
+    QString error;
+    ASSERT_TRUE(run(p, "t", {1, 2}, {"id", "v"}, counts, error)) << error.toStdString();
+    EXPECT_EQ(counts.inserted.load(), 1001);
+    EXPECT_EQ(counts.errors.load(), 1);
+    EXPECT_TRUE(counts.errlog().startsWith("Record # 1001 Error: ")) << counts.errlog().left(300).toStdString();
+    EXPECT_TRUE(counts.errlog().contains("max_allowed_packet")) << counts.errlog().left(300).toStdString();
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(id), MAX(v) FROM t WHERE id > 1000"), QList<QByteArray>{"1|1002|last"});
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(LENGTH(v)) FROM t WHERE id <= 1000"),
+              QList<QByteArray>{"1000|" + QByteArray::number(qint64(1000) * (limit / 800))});
+}
