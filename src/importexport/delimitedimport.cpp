@@ -409,6 +409,7 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
     };
     std::vector<char> buf(size_t(1) << 16);
     bool ok = true;
+    bool first = true;
     while (!counts.cancel && !queue.stopped()) {
         const qint64 n = file.read(buf.data(), qint64(buf.size()));
         if (n < 0) {
@@ -417,7 +418,17 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
             break;
         }
         if (n == 0) break;
-        reader.feed(buf.data(), n);
+        qsizetype skip = 0;
+        if (first) {
+            first = false;
+            skip = byteOrderMark(QByteArrayView(buf.data(), n));
+            if (skip < 0) {
+                error = utf16Refusal(settings.path);
+                ok = false;
+                break;
+            }
+        }
+        reader.feed(buf.data() + skip, n - skip);
         counts.bytesRead += n;
     }
     // A read error leaves the record in progress unfinished: it is not known to be whole.

@@ -173,6 +173,18 @@ QList<QByteArray> firstLineFields(QByteArrayView firstLine, QByteArrayView separ
     return fields;
 }
 
+qsizetype byteOrderMark(QByteArrayView head) {
+    if (head.startsWith("\xEF\xBB\xBF")) return 3;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) return -1;
+    return 0;
+}
+
+QString utf16Refusal(const QString& path) {
+    return QStringLiteral("The file \"%1\" is UTF-16 text, which the import does not read: save it as UTF-8 "
+                          "(or another 8-bit character set) and choose it again.")
+        .arg(QFileInfo(path).fileName());
+}
+
 bool readFirstLine(const QString& path, QByteArray& line, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -181,6 +193,7 @@ bool readFirstLine(const QString& path, QByteArray& line, QString& error) {
     }
     line.clear();
     char buf[65536];
+    bool first = true;
     for (;;) {
         const qint64 n = file.read(buf, sizeof buf);
         if (n < 0) {
@@ -188,13 +201,24 @@ bool readFirstLine(const QString& path, QByteArray& line, QString& error) {
             return false;
         }
         if (n == 0) return true;
-        for (qint64 i = 0; i < n; ++i) {
+        qint64 i = 0;
+        if (first) {
+            first = false;
+            const qsizetype mark = byteOrderMark(QByteArrayView(buf, n));
+            if (mark < 0) {
+                error = utf16Refusal(path);
+                return false;
+            }
+            i = mark;
+        }
+        const qint64 from = i;
+        for (; i < n; ++i) {
             if (buf[i] == '\r' || buf[i] == '\n') {
-                line.append(buf, i);
+                line.append(buf + from, i - from);
                 return true;
             }
         }
-        line.append(buf, n);
+        line.append(buf + from, n - from);
     }
 }
 

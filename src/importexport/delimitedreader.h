@@ -62,4 +62,10 @@ QList<QByteArray> firstLineFields(QByteArrayView firstLine, QByteArrayView separ
 // file cannot be opened or read.
 bool readFirstLine(const QString& path, QByteArray& line, QString& error);
 
+// How many bytes at the start of a file are a UTF-8 byte-order mark, which is no part of the
+// first value (0 or 3); -1 for a UTF-16 mark, whose file this byte-wise reader would cut into
+// bytes of half characters; utf16Refusal is the message for such a file at path.
+qsizetype byteOrderMark(QByteArrayView head);
+QString utf16Refusal(const QString& path);
+
 } // namespace varo

@@ -592,3 +592,30 @@ TEST_F(Import, WideRecordsStayWithinTheServersLimit) {
     EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), SUM(LENGTH(v)) FROM t WHERE id <= 1000"),
               QList<QByteArray>{"1000|" + QByteArray::number(qint64(1000) * (limit / 800))});
 }
+
+// A UTF-8 byte-order mark is no part of the first value (a quoted first field stays quoted); a
+// UTF-16 file is refused with its reason rather than cut into half characters.
+TEST_F(Import, ByteOrderMarks) {
+    must(db, "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB");
+    const QString bom = write("bom.csv", "\xEF\xBB\xBF\"1\",\"a\"\r\n2,b\r\n");
+    QByteArray line;
+    QString error;
+    ASSERT_TRUE(readFirstLine(bom, line, error)) << error.toStdString();
+    EXPECT_EQ(line, "\"1\",\"a\"");
+    ImportCounts counts;
+    ASSERT_TRUE(run(bom, "t", {1, 2}, {"id", "name"}, counts, error)) << error.toStdString();
+    EXPECT_EQ(counts.errors.load(), 0) << counts.errlog().toStdString();
+    EXPECT_EQ(rowsOf(db, "SELECT id, HEX(name) FROM t ORDER BY id"), (QList<QByteArray>{"1|61", "2|62"}));
+
+    for (const QByteArray& mark : {QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        const QString wide = write("wide.csv", mark + QByteArray("3\0,\0c\0\n\0", 8));
+        EXPECT_FALSE(readFirstLine(wide, line, error));
+        EXPECT_TRUE(error.contains("UTF-16")) << error.toStdString();
+        ImportCounts none;
+        error.clear();
+        EXPECT_FALSE(run(wide, "t", {1, 2}, {"id", "name"}, none, error));
+        EXPECT_TRUE(error.contains("UTF-16")) << error.toStdString();
+        EXPECT_EQ(none.inserted.load() + none.errors.load(), 0);
+    }
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM t"), QList<QByteArray>{"2"});
+}
