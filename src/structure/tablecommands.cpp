@@ -105,16 +105,36 @@ std::optional<QString> duplicateDefinition(const QString& createText, const QStr
     const qsizetype afterName = nameEnd(createText, nameStart);
     if (afterName < 0) return std::nullopt;
 
-    QString out = createText.left(head.size()) + QString::fromUtf8(quoteIdentifier(newName));
+    const QString quotedNew = QString::fromUtf8(quoteIdentifier(newName));
+    const QStringView sourceName = QStringView(createText).mid(nameStart, afterName - nameStart);
+    QString out = createText.left(head.size()) + quotedNew;
     // The definitions list: at depth 1, each definition starts after "(" or ",". A foreign key's
-    // "CONSTRAINT name" is left out; quotes and backquotes hide what they hold.
+    // "CONSTRAINT name" is left out; quotes and backquotes hide what they hold. A foreign key that
+    // references the table itself references the copy (the server writes that name as in the head;
+    // one of another database is written with its database first and stays).
     int depth = 0;
     bool atDefinitionStart = false;
+    bool inForeignKey = false;
     qsizetype i = afterName;
     while (i < createText.size()) {
         const QChar c = createText[i];
+        if (inForeignKey && depth == 1 && wordAt(createText, i, QLatin1StringView("REFERENCES")) &&
+            !(createText[i - 1].isLetterOrNumber() || createText[i - 1] == u'_')) {
+            const qsizetype nameAt = skipBlanks(createText, i + 10);
+            const qsizetype e = nameEnd(createText, nameAt);
+            if (e < 0) return std::nullopt;
+            const bool qualified = e < createText.size() && createText[e] == u'.';
+            const QStringView referenced = QStringView(createText).mid(nameAt, e - nameAt);
+            out += QStringView(createText).mid(i, nameAt - i);
+            if (!qualified && referenced == sourceName) out += quotedNew;
+            else out += referenced;
+            i = e;
+            inForeignKey = false;
+            continue;
+        }
         if (atDefinitionStart && !c.isSpace()) {
             atDefinitionStart = false;
+            inForeignKey = wordAt(createText, i, QLatin1StringView("FOREIGN"));
             if (wordAt(createText, i, QLatin1StringView("CONSTRAINT"))) {
                 qsizetype j = skipBlanks(createText, i + 10);
                 qsizetype k = j;
@@ -123,6 +143,7 @@ std::optional<QString> duplicateDefinition(const QString& createText, const QStr
                     k = e < 0 ? j : skipBlanks(createText, e);
                 }
                 if (wordAt(createText, k, QLatin1StringView("FOREIGN"))) {
+                    inForeignKey = true;
                     i = k;
                     continue;
                 }
@@ -225,8 +246,21 @@ Outcome duplicateTable(MySQLCommunityServer& db, const QString& source, const QS
     }
     const std::optional<QStringList> columns = copiedColumns(db, source);
     Outcome copied;
-    if (columns) copied = db.run(QByteArrayView(copyRowsStatement(target, source, *columns)));
-    else copied.errorText = QStringLiteral("The columns of %1 cannot be read.").arg(source);
+    if (columns) {
+        // A key of the copy that references the copy itself could refuse a row whose parent row
+        // comes later in the copy; the rows are the source's, whose keys hold, so they are copied
+        // unchecked and the session's setting is put back.
+        Outcome checks = db.run(QByteArrayView("SELECT @@SESSION.foreign_key_checks"));
+        QByteArray previous = "1";
+        if (checks.ok && checks.records && checks.records->RecordCount() > 0) {
+            checks.records->MoveFirst();
+            previous = checks.records->IdxField(1).StringValue().toUtf8();
+        }
+        (void)db.run(QByteArrayView("SET SESSION foreign_key_checks = 0"));
+        copied = db.run(QByteArrayView(copyRowsStatement(target, source, *columns)));
+        (void)db.run(QByteArrayView("SET SESSION foreign_key_checks = " + (previous == "0" ? QByteArray("0") : QByteArray("1"))));
+    } else
+        copied.errorText = QStringLiteral("The columns of %1 cannot be read.").arg(source);
     if (!copied) {
         // Half a copy is no copy: the new table goes again, the server's reason stays.
         (void)db.run(QByteArrayView(dropTableStatement(target)));

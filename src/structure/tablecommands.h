@@ -33,7 +33,8 @@ QByteArray firstAutoIncrementStatement(const QString& name);
 // A table's CREATE TABLE text (as SHOW CREATE TABLE gives it) for a table named newName: the name
 // in its head replaced, nothing else that holds the old name touched (a column, a comment, a key).
 // Foreign keys lose their constraint names, which must be unique in the database, so the server
-// names the copy's own. nullopt when the text is no CREATE TABLE.
+// names the copy's own; one that references the table itself references the copy. nullopt when
+// the text is no CREATE TABLE.
 std::optional<QString> duplicateDefinition(const QString& createText, const QString& newName);
 // INSERT INTO to (columns) SELECT columns FROM from.
 QByteArray copyRowsStatement(const QString& to, const QString& from, const QStringList& columns);

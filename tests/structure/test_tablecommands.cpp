@@ -111,7 +111,7 @@ TEST(TableCommands, DuplicateDefinitionRenamesTheHeadAlone) {
                              "  `t` int(11) NOT NULL COMMENT 'CONSTRAINT `t` FOREIGN KEY, ( `t`',\n"
                              "  `CONSTRAINT` int(11) DEFAULT NULL,\n"
                              "  KEY `t` (`t`),\n"
-                             "  FOREIGN KEY (`t`) REFERENCES `t` (`t`),\n"
+                             "  FOREIGN KEY (`t`) REFERENCES `n``ew` (`t`),\n"
                              "  CONSTRAINT `chk` CHECK (`t` > 0)\n"
                              ") ENGINE=InnoDB COMMENT='CREATE TABLE `t`'"));
     EXPECT_FALSE(duplicateDefinition("CREATE ALGORITHM=UNDEFINED VIEW `v` AS select 1", "n"));
@@ -154,6 +154,35 @@ TEST(TableCommands, DuplicateWithoutRowsCountsFrom1000) {
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.errorText.isEmpty());
     EXPECT_EQ(checksum(*s, "parent"), sum);
+}
+
+TEST(TableCommands, ASelfReferenceNamesTheCopy) {
+    test::ScratchDatabase db;
+    db.exec("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB");
+    db.exec("INSERT INTO parent VALUES (1)");
+    // Two keys on the table itself (one of them named like the table) and one on another table;
+    // the child rows come before their parents, as a copy in key order meets them.
+    db.exec("CREATE TABLE `we``ird - ta_ble` (id INT PRIMARY KEY, up INT, again INT, p INT, KEY (up), KEY (again), KEY (p),"
+            " CONSTRAINT `we``ird - ta_ble` FOREIGN KEY (up) REFERENCES `we``ird - ta_ble` (id),"
+            " FOREIGN KEY (again) REFERENCES `we``ird - ta_ble` (id) ON DELETE CASCADE,"
+            " FOREIGN KEY (p) REFERENCES parent (id)) ENGINE=InnoDB");
+    db.exec("INSERT INTO `we``ird - ta_ble` VALUES (3, NULL, 3, 1), (2, 3, NULL, NULL), (1, 3, 2, 1)");
+    ServerPtr s = db.connect();
+    const QString before = createText(*s, kHostile);
+    const QString copy = QStringLiteral("co`py - it");
+    const Outcome o = duplicateTable(*s, kHostile, copy, true);
+    ASSERT_TRUE(o.ok) << o.errorText.toStdString();
+    EXPECT_EQ(checksum(*s, copy), checksum(*s, kHostile));
+    const QString copied = createText(*s, copy);
+    EXPECT_EQ(copied.count("REFERENCES `co``py - it` (`id`)"), 2) << copied.toStdString();
+    EXPECT_EQ(copied.count("REFERENCES `parent` (`id`)"), 1) << copied.toStdString();
+    EXPECT_FALSE(copied.contains("REFERENCES `we``ird - ta_ble`")) << copied.toStdString();
+    EXPECT_EQ(createText(*s, kHostile), before);
+    // The copy's own key works on the copy: a parent of the copy can be referenced, one missing can't.
+    EXPECT_TRUE(s->run(QStringLiteral("INSERT INTO `co``py - it` (id, up) VALUES (4, 2)")).ok);
+    EXPECT_FALSE(s->run(QStringLiteral("INSERT INTO `co``py - it` (id, up) VALUES (5, 99)")).ok);
+    // The session checks keys again afterwards.
+    EXPECT_EQ(one(*s, "SELECT @@SESSION.foreign_key_checks"), QString("1"));
 }
 
 TEST(TableCommands, CreateTakesTheFirstTablesOptions) {
