@@ -29,7 +29,20 @@ QByteArray unescapeField(QByteArray value, QByteArrayView escape) {
     return out;
 }
 
-DelimitedReader::DelimitedReader(char separator, QByteArray escape) : separator_(separator), escape_(std::move(escape)) {}
+DelimitedReader::DelimitedReader(char separator, QByteArray escape, qsizetype maxField)
+    : separator_(separator), escape_(std::move(escape)), maxField_(maxField) {}
+
+void DelimitedReader::append(const char* bytes, qsizetype n) {
+    if (tooLong_) return;
+    if (buffer_.size() + n > maxField_) {
+        tooLong_ = true;
+        buffer_ = QByteArray();
+        if (onError)
+            onError(record_, QStringLiteral("Record # %1 Field %2 of line %1 is longer than %3 bytes").arg(record_).arg(field_).arg(maxField_));
+        return;
+    }
+    buffer_.append(bytes, n);
+}
 
 void DelimitedReader::startRecordIfNeeded() {
     if (!inRecord_) {
@@ -48,7 +61,8 @@ void DelimitedReader::nextField() {
 void DelimitedReader::endRecord() {
     fields_.push_back(unescapeField(std::move(buffer_), escape_));
     buffer_.clear();
-    if (onRecord) onRecord(record_, fields_);
+    if (onRecord && !tooLong_) onRecord(record_, fields_);
+    tooLong_ = false;
     fields_.clear();
     field_ = 1;
     inRecord_ = false;
@@ -79,7 +93,7 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
                 endRecord();
                 afterCR_ = c == '\r';
             } else {
-                buffer_.append(c);
+                append(&c, 1);
                 state_ = State::Unquoted;
             }
             break;
@@ -98,7 +112,7 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
                 // The quick way through the plain bytes of an unquoted field.
                 const char* run = p - 1;
                 while (p < end && *p != separator_ && *p != '"' && *p != '\r' && *p != '\n') ++p;
-                buffer_.append(run, p - run);
+                append(run, p - run);
             }
             break;
         case State::StrayQuote:
@@ -116,12 +130,12 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
             } else {
                 const char* run = p - 1;
                 while (p < end && *p != '"') ++p;
-                buffer_.append(run, p - run);
+                append(run, p - run);
             }
             break;
         case State::QuoteSeen:
             if (c == '"') {
-                buffer_.append('"');
+                append(&c, 1);
                 state_ = State::Quoted;
             } else if (c == separator_) {
                 nextField();
@@ -129,7 +143,7 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
                 endRecord();
                 afterCR_ = c == '\r';
             } else {
-                buffer_.append(c);
+                append(&c, 1);
                 state_ = State::Quoted;
             }
             break;
@@ -147,6 +161,7 @@ void DelimitedReader::finish() {
         fields_.clear();
         field_ = 1;
         inRecord_ = false;
+        tooLong_ = false;
         state_ = State::FieldStart;
         return;
     }
@@ -211,6 +226,8 @@ bool readFirstLine(const QString& path, QByteArray& line, QString& error) {
             }
             i = mark;
         }
+        // The first line only names the fields: a file without line ends is not read whole.
+        if (line.size() >= (qsizetype(16) << 20)) return true;
         const qint64 from = i;
         for (; i < n; ++i) {
             if (buf[i] == '\r' || buf[i] == '\n') {

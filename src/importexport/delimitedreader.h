@@ -19,7 +19,9 @@ QByteArray unescapeField(QByteArray value, QByteArrayView escape);
 
 class DelimitedReader {
 public:
-    DelimitedReader(char separator, QByteArray escape);
+    // maxField: the longest field kept (the server takes no statement over 1 GB); a longer one is
+    // an error and its record is not handed on, so a file without line ends cannot fill memory.
+    DelimitedReader(char separator, QByteArray escape, qsizetype maxField = qsizetype(1) << 30);
 
     // A finished record: its number (records are counted from 1 in the order they begin; blank
     // lines are no records) and its fields in file order. A field the reader rejected keeps its
@@ -42,6 +44,7 @@ private:
     void nextField();
     void endRecord();
     void startRecordIfNeeded();
+    void append(const char* bytes, qsizetype n);
 
     char separator_;
     QByteArray escape_;
@@ -52,6 +55,8 @@ private:
     qint32 field_ = 1;
     QByteArray buffer_;
     std::vector<QByteArray> fields_;
+    qsizetype maxField_;
+    bool tooLong_ = false;  // the record in progress had a field over maxField_: it is dropped
 };
 
 // The fields of a first line as the wizard lists them: the line (up to its first CR or LF) cut

@@ -360,6 +360,23 @@ TEST(DelimitedReader, AStrayQuoteIsAnErrorAndTheOtherFieldsKeepTheirPlaces) {
     EXPECT_EQ(s.records[0].second, (QList<QByteArray>{"", "b"}));
 }
 
+// A field longer than the reader keeps (a file without line ends, a quote never closed) is an
+// error and its record is dropped; the records around it are read as ever.
+TEST(DelimitedReader, AnOverlongFieldDropsItsRecordOnly) {
+    Read r;
+    DelimitedReader reader(',', "\\", 8);
+    reader.onRecord = [&](qint32 n, std::vector<QByteArray>& f) { r.records.emplace_back(n, QList<QByteArray>(f.begin(), f.end())); };
+    reader.onError = [&](qint32, const QString& line) { r.errors << line; };
+    const QByteArray bytes = "1,abc\n2,abcdefghij,z\n3,\"quoted, long\"\n4,x";
+    for (char c : bytes) reader.feed(&c, 1);
+    reader.finish();
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0], (std::pair<qint32, QList<QByteArray>>{1, {"1", "abc"}}));
+    EXPECT_EQ(r.records[1], (std::pair<qint32, QList<QByteArray>>{4, {"4", "x"}}));
+    EXPECT_EQ(r.errors, (QStringList{"Record # 2 Field 2 of line 2 is longer than 8 bytes",
+                                     "Record # 3 Field 2 of line 3 is longer than 8 bytes"}));
+}
+
 TEST(DelimitedReader, FirstLineFields) {
     EXPECT_EQ(firstLineFields("\"id\",\"name\",\"city\"\r\nx", ","), (QList<QByteArray>{"id", "name", "city"}));
     EXPECT_EQ(firstLineFields("say \"hi\"", ","), (QList<QByteArray>{"say hi"}));
