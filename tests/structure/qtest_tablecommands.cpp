@@ -443,6 +443,101 @@ private slots:
         QCOMPARE(stored("SELECT COUNT(*) FROM " + qi(table)), QString("2"));
     }
 
+    // A new field typed but not sent yet stays through every command that reloads its table, as
+    // typed and waiting, and none of them sends it; leaving its row adds it.
+    void aWaitingFieldOutlivesReloadsOfItsTable() {
+        Window w = openWindow();
+        choose(*w, kTable);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        const int fields = list->ListCount();
+        page.AddfieldButton_Action();
+        const int last = list->ListCount() - 1;
+        QCOMPARE(last, fields);
+        // The name is still in the edit cell, not yet in the row; the type chosen in its cells.
+        const QString name = QStringLiteral("new `fie'ld");
+        QVERIFY(page.rpeditcell1()->isVisible());
+        page.rpeditcell1()->setText(name);
+        list->setCell(last, 1, "varchar");
+        list->setCell(last, 2, "20");
+        list->setCell(last, 8, "it's");
+        QStringList typed;
+        for (int c = 0; c < 10; ++c) typed << (c == 0 ? name : list->Cell(last, c));
+        QString table = kTable;
+        const QString sum = checksum();
+        auto stillWaiting = [&](const char* after) {
+            QVERIFY2(page.structaddingrow(), after);
+            QCOMPARE(page.shownTable(), table);
+            QCOMPARE(list->ListCount(), fields + 1);
+            QStringList cells;
+            for (int c = 0; c < 10; ++c) cells << list->Cell(fields, c);
+            QCOMPARE(cells, typed);
+            QCOMPARE(list->ListIndex(), fields);
+            QVERIFY2(!createText(table).contains("fie''ld"), after);
+            QCOMPARE(checksum(table), sum);
+            QCOMPARE(shown.all(), QString());
+        };
+
+        // Creating an index.
+        test::whenShown([&] {
+            auto* d = createindexmodal::existing();
+            if (!d || !d->isVisible()) return false;
+            d->PopupMenu1()->setCurrentIndex(2);  // INDEX
+            d->ComboBox1()->setEditText("e");
+            d->PushButton1_Action();
+            return true;
+        });
+        page.Canvas25_action();
+        QVERIFY2(createText().contains("KEY `e` (`e`)"), qPrintable(createText()));
+        stillWaiting("creating an index");
+
+        // Dropping an index.
+        Listbox* indexes = page.ListBox5();
+        int keyRow = -1;
+        for (int r = 0; r < indexes->ListCount(); ++r)
+            if (indexes->Cell(r, 1) == "e") keyRow = r;
+        QVERIFY(keyRow >= 0);
+        indexes->setListIndex(keyRow);
+        page.Canvas24_action();
+        QVERIFY2(!createText().contains("KEY `e` (`e`)"), qPrintable(createText()));
+        stillWaiting("dropping an index");
+
+        // Both refresh buttons, and an engine change.
+        page.Canvas12_action();
+        stillWaiting("refreshing the indexes");
+        page.Canvas16_action();
+        QCOMPARE(page.selectedTable(), kTable);
+        stillWaiting("refreshing the tables");
+        page.TableTypePopup_ReceivedPopupSelection("InnoDB");
+        stillWaiting("the engine change");
+
+        // Duplicating the table: the copy has no such field, the source stays shown with it.
+        NameAsked seen;
+        answerTableName(QStringLiteral("the copy"), true, &seen);
+        page.Canvas17_action();
+        QVERIFY(serverTables().contains("the_copy"));
+        QVERIFY(!createText("the_copy").contains("fie''ld"));
+        stillWaiting("duplicating the table");
+
+        // Renaming the table.
+        page.ListBox3_DoubleClick();
+        page.tablenameeditor()->setText("re`named");
+        QTest::keyClick(page.tablenameeditor(), Qt::Key_Return);
+        table = QStringLiteral("re`named");
+        QCOMPARE(page.selectedTable(), table);
+        stillWaiting("renaming the table");
+
+        // Leaving the row adds it, as typed, once.
+        list->setListIndex(0);
+        QCOMPARE(shown.all(), QString());
+        QVERIFY(!page.structaddingrow());
+        const QString added = createText(table);
+        QVERIFY2(added.contains("`new ``fie'ld` varchar(20) NOT NULL DEFAULT 'it''s'"), qPrintable(added));
+        QCOMPARE(added.count("fie'ld"), 1);
+        QCOMPARE(list->ListCount(), fields + 1);
+        QCOMPARE(stored("SELECT COUNT(*) FROM " + qi(table) + " WHERE `new ``fie'ld` = 'it''s'"), QString("3"));
+    }
+
     void enumEditorKeepsValuesWhole() {
         Window w = openWindow();
         choose(*w, kTable);

@@ -252,10 +252,29 @@ void StructurePage::showtable(const QString& table) {
         list->editcol = -1;
         return;
     }
+    // A new field typed but not sent yet outlives a reload of its own table (after an index,
+    // a rename, a refresh): it comes back as the last row, as typed and still waiting. Another
+    // table's rows have no place for it.
+    struct WaitingField {
+        QStringList cells, tags;
+        std::optional<TableField> source;
+        bool selected = false;
+    };
+    std::optional<WaitingField> waiting;
+    if (const int last = list->ListCount() - 1; structaddingrow_ && table == shownTable_ && last >= 0) {
+        if (rpeditcell1_->isVisible() && rpeditcell1_->parentrow == last) rpeditcell1_LostFocus();
+        WaitingField kept;
+        for (int c = 0; c < fieldcolumn::Count; ++c) kept.cells << list->Cell(last, c);
+        for (int i = 0; i < 3; ++i) kept.tags << list->CellTag(last, fieldcolumn::Unsigned + i);
+        kept.source = duplicateSource_;
+        kept.selected = list->ListIndex() == last || list->editrow == last;
+        waiting = std::move(kept);
+    }
     commitFieldEdits();
     holdRow_ = -1;
     tableisbeingloaded_ = true;
-    // The rows go, so a field that waited to be added, and any edit not sent, go with them.
+    // The rows go, so a field that waited to be added (unless kept above), and any edit not sent,
+    // go with them.
     structaddingrow_ = false;
     list->recordwasedited = false;
     duplicateSource_.reset();
@@ -271,9 +290,18 @@ void StructurePage::showtable(const QString& table) {
         list->AddRow(f.cells);
         for (int i = 0; i < 3; ++i) list->setCellTag(row, fieldcolumn::Unsigned + i, f.checkTags.value(i));
     }
+    StaticText14_->setText(QStringLiteral("FIELDS (%1)").arg(list->ListCount()));
+    int waitingRow = -1;
+    if (waiting) {
+        list->AddRow(waiting->cells);
+        waitingRow = list->ListCount() - 1;
+        for (int i = 0; i < 3; ++i) list->setCellTag(waitingRow, fieldcolumn::Unsigned + i, waiting->tags.value(i));
+        duplicateSource_ = waiting->source;
+        structaddingrow_ = true;
+        if (waiting->selected) list->setListIndex(waitingRow);
+    }
     list->setUpdatesEnabled(true);
     setScrollPosition(0);
-    StaticText14_->setText(QStringLiteral("FIELDS (%1)").arg(list->ListCount()));
 
     Listbox* indexes = ListBox5_;
     indexes->setUpdatesEnabled(false);
@@ -299,7 +327,8 @@ void StructurePage::showtable(const QString& table) {
             }
     }
     tableisbeingloaded_ = false;
-    list->editrow = -1;
+    // The waiting field is the row being edited again, so leaving it adds it.
+    list->editrow = waiting && waiting->selected ? waitingRow : -1;
     list->editcol = -1;
 }
 

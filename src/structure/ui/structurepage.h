@@ -70,7 +70,8 @@ public:
     QString selectedTable() const;
     // Loads the field list, the index list, their captions and the engine shown for table (the
     // bare name). An empty name shows the connection's last error instead. Leaves no field row
-    // selected and no edit position; a new field that was waiting is gone with the old rows.
+    // selected and no edit position but for a new field that was waiting: reloading the table it
+    // waits for keeps it as the last row, typed and unsent; another table's rows drop it.
     void showtable(const QString& table);
     // showtable for the selected table, keeping the field list's scroll position.
     void reloadKeepingPlace();

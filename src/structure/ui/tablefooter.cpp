@@ -70,7 +70,8 @@ void StructurePage::Canvas17_action() {
         return;
     }
     w_.propagatetablenames();
-    selectTableRow(*name);
+    // While a new field typed for the source waits unsent, the source stays shown with it.
+    selectTableRow(structaddingrow() && shownTable_ == source ? source : *name);
 }
 
 void StructurePage::Canvas18_action() {

@@ -168,14 +168,20 @@ void StructurePage::ListBox3_CellLostFocus(bool commit) {
         return;
     }
     playDing(false);
+    // The shown table is the same table under its new name, so a field waiting for it stays.
+    if (shownTable_ == old) shownTable_ = typed;
     // Every page lists the table under its new name.
     w_.propagatetablenames();
     if (!selectTableRow(typed)) showtable(typed);
 }
 
 void StructurePage::Canvas16_action() {
-    emptyStructure();
+    // A new field typed but not sent keeps its table shown, so the field outlives the refresh.
+    const QString waitingFor = structaddingrow() ? shownTable_ : QString();
+    if (waitingFor.isEmpty()) emptyStructure();
+    else commitFieldEdits();
     if (w_.mysqldb) w_.propagatetablenames();
+    if (!waitingFor.isEmpty() && !selectTableRow(waitingFor)) emptyStructure();
 }
 
 void StructurePage::TableTypePopup_ReceivedPopupSelection(const QString& engine) {
