@@ -285,8 +285,11 @@ void RecordInserter::finish() {
 }
 
 ServerPtr openImportSession(MySQLCommunityServer& window, QString& error) {
-    const Outcome current = window.run(QByteArrayView("SELECT DATABASE()"));
-    if (!current.ok) {
+    // What the user may have set on the window's session for an import (a looser sql_mode, no
+    // foreign key checks, a time zone for TIMESTAMP values) holds on the import's session too.
+    const Outcome current = window.run(QByteArrayView(
+        "SELECT DATABASE(), @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.foreign_key_checks, @@SESSION.unique_checks"));
+    if (!current.ok || !current.records || current.records->RecordCount() != 1) {
         error = current.errorText;
         return nullptr;
     }
@@ -301,6 +304,16 @@ ServerPtr openImportSession(MySQLCommunityServer& window, QString& error) {
             error = use.errorText;
             return nullptr;
         }
+    }
+    const RowStore& row = current.records->rows();
+    const Outcome set = session->run(QByteArrayView(
+        "SET SESSION sql_mode = " + session->quoteString(QByteArrayView(row.cell(0, 1).toByteArray())) +
+        ", time_zone = " + session->quoteString(QByteArrayView(row.cell(0, 2).toByteArray())) +
+        ", foreign_key_checks = " + QByteArray(row.cell(0, 3).toByteArray() == "0" ? "0" : "1") +
+        ", unique_checks = " + QByteArray(row.cell(0, 4).toByteArray() == "0" ? "0" : "1")));
+    if (!set.ok) {
+        error = set.errorText;
+        return nullptr;
     }
     return session;
 }

@@ -545,9 +545,13 @@ TEST_F(Import, RunsBesideTheUsersOpenTransaction) {
     must(db, "START TRANSACTION");
     must(db, "INSERT INTO mine VALUES (1)");
     must(db, "USE " + quoteIdentifier(other.name()));
+    // What the user set on the window's session for the import holds on the import's too.
+    must(db, "SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION', time_zone = '+05:30', foreign_key_checks = 0");
     QString error;
     const ServerPtr session = openImportSession(*db, error);
     ASSERT_TRUE(session) << error.toStdString();
+    EXPECT_EQ(rowsOf(session, "SELECT @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.foreign_key_checks"),
+              QList<QByteArray>{"NO_ENGINE_SUBSTITUTION|+05:30|0"});
     ImportRunSettings s;
     s.path = write("ids.csv", "1\n2\n3\n");
     s.table = "t";
