@@ -609,6 +609,33 @@ private slots:
                  qPrintable(createTable()));
     }
 
+    // Duplicating a field while a new one waits: the waiting one is added first, then the copy
+    // waits alone; neither is lost.
+    void aDuplicateWhileAFieldWaitsAddsThatFieldFirst() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        clickCell(list, 1, 0);
+        const int fields = list->ListCount();
+        page.AddfieldButton()->push();
+        QTest::keyClicks(page.rpeditcell1(), "wa`it");
+        page.DupFieldButton()->push();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY2(createTable().contains("`wa``it` int(11) NOT NULL DEFAULT 0"), qPrintable(createTable()));
+        QCOMPARE(list->ListCount(), fields + 2);
+        QCOMPARE(list->Cell(fields, 0), QString("wa`it"));
+        QCOMPARE(list->Cell(fields + 1, 0), QString("na\"meCopy"));
+        QVERIFY(page.structaddingrow());
+        clickCell(list, 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QVERIFY(!page.structaddingrow());
+        QVERIFY2(createTable().contains("`na\"meCopy` varchar(20)"), qPrintable(createTable()));
+        QVERIFY2(createTable().contains("`wa``it`"), qPrintable(createTable()));
+        QCOMPARE(list->ListCount(), fields + 2);
+    }
+
     void deletingDropsTheFieldByItsServerName() {
         makeRichTable();
         Window w = openWindow();

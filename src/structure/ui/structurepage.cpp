@@ -496,10 +496,19 @@ void StructurePage::AddfieldButton_Action() {
 
 void StructurePage::DupFieldButton_Action() {
     popuplistbox* list = ListBox4_;
+    const int source = list->ListIndex();
+    if (structaddingrow_ && source >= 0) {
+        // Only one new field waits at a time: the one typed goes first, as for the add button,
+        // and the selected field is copied from the list as it is reloaded (the added field is
+        // the last row still, the others keep their places).
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        addcolumntotable(false);
+        markContentStale();
+        if (structaddingrow_) return;
+    }
     tableisbeingloaded_ = true;
     guarded(QStringLiteral("duplicaterow"), [&] {
-        const int source = list->ListIndex();
-        if (source < 0) return;
+        if (source < 0 || source >= list->ListCount()) return;
         QStringList cells;
         for (int c = 0; c < fieldcolumn::Count; ++c) cells << list->Cell(source, c);
         cells[fieldcolumn::Field] = duplicateFieldName(cells.at(fieldcolumn::Field));
