@@ -1,5 +1,6 @@
 #include "importexport/delimitedimport.h"
 
+#include "importexport/delimitedoutput.h"
 #include "importexport/delimitedreader.h"
 
 #include <QFile>
@@ -285,36 +286,9 @@ void RecordInserter::finish() {
 }
 
 ServerPtr openImportSession(MySQLCommunityServer& window, QString& error) {
-    // What the user may have set on the window's session for an import (a looser sql_mode, no
-    // foreign key checks, a time zone for TIMESTAMP values) holds on the import's session too.
-    const Outcome current = window.run(QByteArrayView(
-        "SELECT DATABASE(), @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.foreign_key_checks, @@SESSION.unique_checks"));
-    if (!current.ok || !current.records || current.records->RecordCount() != 1) {
-        error = current.errorText;
-        return nullptr;
-    }
-    ServerPtr session = window.sibling();
-    if (!session) {
-        error = QStringLiteral("Could not connect to the server for the import.");
-        return nullptr;
-    }
-    if (current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0)) {
-        const Outcome use = session->run(QByteArrayView("USE " + quoteIdentifier(current.records->rows().cell(0, 0))));
-        if (!use.ok) {
-            error = use.errorText;
-            return nullptr;
-        }
-    }
-    const RowStore& row = current.records->rows();
-    const Outcome set = session->run(QByteArrayView(
-        "SET SESSION sql_mode = " + session->quoteString(QByteArrayView(row.cell(0, 1).toByteArray())) +
-        ", time_zone = " + session->quoteString(QByteArrayView(row.cell(0, 2).toByteArray())) +
-        ", foreign_key_checks = " + QByteArray(row.cell(0, 3).toByteArray() == "0" ? "0" : "1") +
-        ", unique_checks = " + QByteArray(row.cell(0, 4).toByteArray() == "0" ? "0" : "1")));
-    if (!set.ok) {
-        error = set.errorText;
-        return nullptr;
-    }
+    error.clear();
+    ServerPtr session = openSideSession(window, error);
+    if (!session && error.isEmpty()) error = QStringLiteral("Could not connect to the server for the import.");
     return session;
 }
 

@@ -198,6 +198,37 @@ DelimitedExportResult writeDelimitedRows(const QString& path, QStringView output
     return result;
 }
 
+ServerPtr openSideSession(MySQLCommunityServer& window, QString& error) {
+    // What the user may have set on the window's session (a looser sql_mode, no foreign key
+    // checks, a time zone for TIMESTAMP values) holds on the second session too.
+    const Outcome current = window.run(QByteArrayView(
+        "SELECT DATABASE(), @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.foreign_key_checks, @@SESSION.unique_checks"));
+    if (!current.ok || !current.records || current.records->RecordCount() != 1) {
+        error = current.errorText;
+        return nullptr;
+    }
+    ServerPtr session = window.sibling();
+    if (!session) return nullptr;
+    if (!current.records->rows().isNull(0, 0)) {
+        const Outcome use = session->run(QByteArrayView("USE " + quoteIdentifier(current.records->rows().cell(0, 0))));
+        if (!use.ok) {
+            error = use.errorText;
+            return nullptr;
+        }
+    }
+    const RowStore& row = current.records->rows();
+    const Outcome set = session->run(QByteArrayView(
+        "SET SESSION sql_mode = " + session->quoteString(QByteArrayView(row.cell(0, 1).toByteArray())) +
+        ", time_zone = " + session->quoteString(QByteArrayView(row.cell(0, 2).toByteArray())) +
+        ", foreign_key_checks = " + QByteArray(row.cell(0, 3).toByteArray() == "0" ? "0" : "1") +
+        ", unique_checks = " + QByteArray(row.cell(0, 4).toByteArray() == "0" ? "0" : "1")));
+    if (!set.ok) {
+        error = set.errorText;
+        return nullptr;
+    }
+    return session;
+}
+
 DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const QString& table, const QString& path,
                                            QStringView outputType, DelimitedOptions options, ExportProgress& progress) {
     DelimitedExportResult result;
@@ -211,13 +242,8 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     // of the time that reading the rows does, so it runs on this connection beside the data
     // statement then, and before it otherwise. Either way a count that fails leaves no file.
     const QByteArray countSql = "Select COUNT(*) from " + name;
-    ServerPtr side;
-    if (const Outcome current = server.run(QByteArrayView("SELECT DATABASE()"));
-        current.ok && current.records && current.records->RecordCount() == 1 && !current.records->rows().isNull(0, 0)) {
-        side = server.sibling();
-        if (side && !side->run(QByteArrayView("USE " + quoteIdentifier(current.records->rows().cell(0, 0)))).ok)
-            side.reset();
-    }
+    QString sideError;
+    const ServerPtr side = openSideSession(server, sideError);
     MySQLCommunityServer& reader = side ? *side : server;
     std::optional<Outcome> count;
     std::atomic<bool> countFailed{false};

@@ -114,6 +114,12 @@ DelimitedExportResult writeDelimitedRows(const QString& path, QStringView output
 // the file is written (never held whole): first "Select COUNT(*)" for the progress, then
 // "Select *", its values as the table stores them, NULL as an empty value. A table without rows
 // gives no file; a failed statement gives no file and the server's text.
+// A second session beside the window's, with its parameters, on the database the window's
+// session is using now and with the session settings the user may have changed there (sql_mode,
+// time zone, foreign key and unique checks). Null when it cannot be opened (error then holds the
+// server's text when there is one).
+std::shared_ptr<MySQLCommunityServer> openSideSession(MySQLCommunityServer& window, QString& error);
+
 DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const QString& table, const QString& path,
                                            QStringView outputType, DelimitedOptions options, ExportProgress& progress);
 

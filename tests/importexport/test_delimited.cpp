@@ -255,16 +255,19 @@ TEST_F(TableExport, NoRowsNoTableOrNoWritingGiveNoFile) {
 }
 
 // The count runs in the session's current database, also after the user's own USE.
+// The rows are read in the time zone the user set on the window's session.
 TEST_F(TableExport, CountsInTheCurrentDatabase) {
     ScratchDatabase other;
-    other.exec("CREATE TABLE t (v INT)");
-    other.exec("INSERT INTO t VALUES (7)");
+    other.exec("CREATE TABLE t (v INT, at TIMESTAMP NULL)");
     must(db, "USE " + quoteIdentifier(other.name()));
+    must(db, "SET time_zone = '+00:00'");
+    must(db, "INSERT INTO t VALUES (7, '2020-01-01 00:00:00')");
+    must(db, "SET time_zone = '+05:30'");
     ExportProgress progress;
     const DelimitedExportResult r = exportTableDelimited(*db, "t", path("o.tab"), u"tab", {true, true}, progress);
     ASSERT_TRUE(r.written) << r.error.toStdString();
     EXPECT_EQ(progress.total.load(), 1);
-    EXPECT_EQ(fileBytes(path("o.tab")), "v\n7\n");
+    EXPECT_EQ(fileBytes(path("o.tab")), "v\tat\n7\t2020-01-01 05:30:00\n");
 }
 
 // The rows stream on a session of their own: while the file is being written, a statement of
