@@ -518,6 +518,10 @@ private slots:
         QVERIFY(serverTables().contains("the_copy"));
         QVERIFY(!createText("the_copy").contains("fie''ld"));
         stillWaiting("duplicating the table");
+        answerTableName(QStringLiteral("a new one"), false, &seen);
+        page.Canvas19_action();
+        QVERIFY(serverTables().contains("a_new_one"));
+        stillWaiting("creating a table");
 
         // Renaming the table.
         page.ListBox3_DoubleClick();

@@ -54,7 +54,9 @@ void StructurePage::Canvas19_action() {
         return;
     }
     w_.propagatetablenames();
-    selectTableRow(*name);
+    // While a new field typed for the shown table waits unsent, that table stays shown with it.
+    const QString waitingFor = structaddingrow() ? shownTable_ : QString();
+    if (waitingFor.isEmpty() || !selectTableRow(waitingFor)) selectTableRow(*name);
 }
 
 void StructurePage::Canvas17_action() {
