@@ -12,6 +12,7 @@
 #include "mainwindow/ui/tablebrowser.h"
 #include "structure/enumlist.h"
 #include "structure/reservedwords.h"
+#include "structure/tablecommands.h"
 #include "structure/ui/createindexmodal.h"
 #include "structure/ui/enumeditor.h"
 #include "structure/ui/structurepage.h"
@@ -540,6 +541,27 @@ private slots:
         QCOMPARE(added.count("fie'ld"), 1);
         QCOMPARE(list->ListCount(), fields + 1);
         QCOMPARE(stored("SELECT COUNT(*) FROM " + qi(table) + " WHERE `new ``fie'ld` = 'it''s'"), QString("3"));
+    }
+
+    // A table of the same name in another database is another table: the waiting field is not
+    // carried over to it, and neither table gets it.
+    void aWaitingFieldStaysWithItsDatabase() {
+        test::ScratchDatabase elsewhere;
+        elsewhere.exec("CREATE TABLE " + qi(kTable) + " (id INT)");
+        Window w = openWindow();
+        choose(*w, kTable);
+        StructurePage& page = pageOf(*w);
+        page.AddfieldButton_Action();
+        page.rpeditcell1()->setText("strayed");
+        w->connecttodatabase(elsewhere.name());
+        QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
+        choose(*w, kTable);
+        QVERIFY(!page.structaddingrow());
+        QCOMPARE(page.fieldNames(), QStringList{"id"});
+        QVERIFY(!createText().contains("strayed"));
+        ServerPtr there = elsewhere.connect();
+        QVERIFY(!varo::createTableText(*there, kTable).value_or("strayed").contains("strayed"));
+        QCOMPARE(shown.all(), QString());
     }
 
     void enumEditorKeepsValuesWhole() {

@@ -261,7 +261,9 @@ void StructurePage::showtable(const QString& table) {
         bool selected = false;
     };
     std::optional<WaitingField> waiting;
-    if (const int last = list->ListCount() - 1; structaddingrow_ && table == shownTable_ && last >= 0) {
+    const QString database = w_.mysqldb ? w_.mysqldb->DatabaseName : QString();
+    if (const int last = list->ListCount() - 1;
+        structaddingrow_ && table == shownTable_ && database == shownDatabase_ && last >= 0) {
         if (rpeditcell1_->isVisible() && rpeditcell1_->parentrow == last) rpeditcell1_LostFocus();
         WaitingField kept;
         for (int c = 0; c < fieldcolumn::Count; ++c) kept.cells << list->Cell(last, c);
@@ -280,6 +282,7 @@ void StructurePage::showtable(const QString& table) {
     duplicateSource_.reset();
     structure_ = w_.mysqldb ? loadTableStructure(*w_.mysqldb, table) : TableStructure();
     shownTable_ = table;
+    shownDatabase_ = database;
 
     // Emptying the selection first runs the change handler as the list's emptying does.
     list->setListIndex(-1);

@@ -195,6 +195,8 @@ private:
     bool tableisbeingloaded_ = false;
     QString talbleslistboxoldtablename_;
     QString shownTable_;
+    // The database the shown table is in: a table of that name in another one is another table.
+    QString shownDatabase_;
     TableStructure structure_;
     // The source of a duplicated row: its field as loaded, so the copy keeps what the list does
     // not show.
