@@ -239,12 +239,15 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     // The rows are read on a second connection in the session's current database when one can be
     // made: they stream for as long as the table lasts, and the window's own statements must not
     // wait for them. The count only sizes the progress bar, yet on a big table it takes a good part
-    // of the time that reading the rows does, so it runs on this connection beside the data
-    // statement then, and before it otherwise. Either way a count that fails leaves no file.
+    // of the time that reading the rows does (and on a huge one long enough for the window to give
+    // up waiting), so it runs on a third one beside the data statement then, and before it on this
+    // one otherwise. Either way a count that fails leaves no file.
     const QByteArray countSql = "Select COUNT(*) from " + name;
     QString sideError;
     const ServerPtr side = openSideSession(server, sideError);
+    const ServerPtr countSide = side ? openSideSession(server, sideError) : nullptr;
     MySQLCommunityServer& reader = side ? *side : server;
+    MySQLCommunityServer& countOn = countSide ? *countSide : server;
     std::optional<Outcome> count;
     std::atomic<bool> countFailed{false};
     const auto takeCount = [&](Outcome o) {
@@ -256,7 +259,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     };
     std::thread counter;
     if (side) {
-        counter = std::thread([&] { takeCount(server.run(QByteArrayView(countSql))); });
+        counter = std::thread([&] { takeCount(countOn.run(QByteArrayView(countSql))); });
     } else {
         takeCount(server.run(QByteArrayView(countSql)));
         if (countFailed) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,23 +271,29 @@ TEST_F(TableExport, CountsInTheCurrentDatabase) {
     EXPECT_EQ(fileBytes(path("o.tab")), "v\tat\n7\t2020-01-01 05:30:00\n");
 }
 
-// The rows stream on a session of their own: while the file is being written, a statement of
-// the window's own connection gets its answer at once instead of waiting for the last row.
+// The rows stream on a session of their own, and the count that sizes the bar runs on another:
+// while the file is being written, a statement of the window's own connection gets its answer at
+// once instead of waiting for the last row or for the count (each takes 2 s here).
 TEST_F(TableExport, TheWindowsConnectionStaysFreeWhileTheRowsStream) {
+    must(db, "CREATE VIEW slow AS SELECT id FROM t WHERE SLEEP(0.5) = 0");
     ExportProgress progress;
-    std::future<bool> probe;
-    bool answered = false;
+    std::map<int, std::future<bool>> probes;
+    std::map<int, bool> answered;
     progress.pump = [&] {
-        if (progress.phase.load() != ExportProgress::Writing || probe.valid()) return;
-        probe = std::async(std::launch::async, [&] { return db->run(QByteArrayView("SELECT 1")).ok; });
-        answered = probe.wait_for(std::chrono::seconds(5)) == std::future_status::ready && probe.get();
+        const int phase = progress.phase.load();
+        if ((phase != ExportProgress::Grabbing && phase != ExportProgress::Writing) || probes.count(phase)) return;
+        probes[phase] = std::async(std::launch::async, [&] { return db->run(QByteArrayView("SELECT 1")).ok; });
+        answered[phase] = probes[phase].wait_for(std::chrono::milliseconds(1000)) == std::future_status::ready &&
+                          probes[phase].get();
     };
-    const DelimitedExportResult r = exportTableDelimited(*db, "t", path("free.tab"), u"tab", {false, false}, progress);
-    if (probe.valid()) probe.wait();
+    const DelimitedExportResult r = exportTableDelimited(*db, "slow", path("free.tab"), u"tab", {false, false}, progress);
+    for (auto& [phase, probe] : probes)
+        if (probe.valid()) probe.wait();
     ASSERT_TRUE(r.written) << r.error.toStdString();
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answered[ExportProgress::Grabbing]) << "during the count";
+    EXPECT_TRUE(answered[ExportProgress::Writing]) << "while the rows stream";
     EXPECT_EQ(progress.total.load(), 4);
-    EXPECT_EQ(fileBytes(path("free.tab")).count('\n'), 4);
+    EXPECT_EQ(fileBytes(path("free.tab")), "1\n2\n3\n4\n");
 }
 
 // A cancel before the first row keeps the file with only its field-name record.
