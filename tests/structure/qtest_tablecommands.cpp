@@ -564,6 +564,31 @@ private slots:
         QCOMPARE(shown.all(), QString());
     }
 
+    // An edit of a field waiting when the window switches database goes to its own table, never
+    // to a table of the same name in the database the window is on now.
+    void anEditGoesToItsOwnDatabaseAfterASwitch() {
+        test::ScratchDatabase elsewhere;
+        elsewhere.exec("CREATE TABLE " + qi(kTable) + " (v VARCHAR(20))");
+        ServerPtr there = elsewhere.connect();
+        const QString thereBefore = varo::createTableText(*there, kTable).value_or("<none>");
+        Window w = openWindow();
+        choose(*w, kTable);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        const int row = page.fieldNames().indexOf("v");
+        QVERIFY(row >= 0);
+        list->setListIndex(row);
+        list->setCell(row, 2, "30");
+        list->recordwasedited = true;
+        w->connecttodatabase(elsewhere.name());
+        choose(*w, kTable);
+        QCOMPARE(shown.all(), QString());
+        QCOMPARE(varo::createTableText(*there, kTable).value_or("<none>"), thereBefore);
+        QVERIFY2(createText().contains("`v` varchar(30) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci DEFAULT NULL COMMENT"),
+                 qPrintable(createText()));
+        QCOMPARE(page.fieldNames(), QStringList{"v"});
+    }
+
     void enumEditorKeepsValuesWhole() {
         Window w = openWindow();
         choose(*w, kTable);

@@ -376,7 +376,12 @@ void StructurePage::markContentStale() {
 
 bool StructurePage::execute(const QByteArray& sql, bool tellFailure) {
     if (!w_.mysqldb) return false;
-    const Outcome o = w_.mysqldb->run(QByteArrayView(sql));
+    // The field statements name the shown table alone, so they run in its database: after the
+    // window switched to another one, an edit still waiting goes over a connection of its own
+    // to where its table is, never to a table of that name here.
+    ServerPtr db = w_.mysqldb;
+    if (!shownDatabase_.isEmpty() && db->DatabaseName != shownDatabase_) db = w_.secondconnection(shownDatabase_);
+    const Outcome o = db->run(QByteArrayView(sql));
     lastError_ = o.ok ? QString() : o.errorText;
     if (!o.ok && tellFailure) MsgBox(o.errorText, &w_);
     return o.ok;
