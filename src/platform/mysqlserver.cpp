@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 
@@ -953,42 +954,65 @@ QByteArray MySQLCommunityServer::quoteString(QByteArrayView value) {
     return out;
 }
 
+namespace {
+
+// For each byte: 0 when it stands as it is, the letter that follows the backslash when it is
+// escaped, 1 for a byte above 127 (which may be part of a multibyte character).
+constexpr std::array<char, 256> kBackslashEscapes = [] {
+    std::array<char, 256> t{};
+    for (int i = 0x80; i < 0x100; ++i) t[size_t(i)] = 1;
+    t[0] = '0';
+    t[size_t('\n')] = 'n';
+    t[size_t('\r')] = 'r';
+    t[size_t('\\')] = '\\';
+    t[size_t('\'')] = '\'';
+    t[size_t('"')] = '"';
+    t[size_t('\032')] = 'Z';
+    return t;
+}();
+
+} // namespace
+
 void MySQLCommunityServer::appendQuotedString(QByteArray& out, QByteArrayView value) {
     const qsizetype at = out.size();
     out.resize(at + value.size() * 2 + 2);
     char* to = out.data() + at;
     // Text without a byte above 127 holds no part of a multibyte character in any set a session
     // can speak, so it escapes the same in all of them: the connector's look at the set, byte by
-    // byte, is needed only for the rest.
-    bool ascii = true;
-    for (char c : value)
-        if (quint8(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
+    // byte, is needed only for the rest. This runs for every value of a dump, so the common
+    // case escapes in the same pass that looks for such a byte.
     unsigned long n;
     {
         std::lock_guard lock(d->escapeMutex);
-        if (ascii) {
-            const bool quotesonly = d->escaper && (d->escaper->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
-            char* p = to + 1;
-            for (char c : value) {
-                if (quotesonly) {
+        const bool quotesonly = d->escaper && (d->escaper->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
+        bool ascii = true;
+        char* p = to + 1;
+        if (quotesonly) {
+            for (char c : value)
+                if (quint8(c) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+            if (ascii)
+                for (char c : value) {
                     if (c == '\'') *p++ = '\'';
                     *p++ = c;
-                    continue;
                 }
-                switch (c) {
-                case '\0': *p++ = '\\'; *p++ = '0'; break;
-                case '\n': *p++ = '\\'; *p++ = 'n'; break;
-                case '\r': *p++ = '\\'; *p++ = 'r'; break;
-                case '\\': *p++ = '\\'; *p++ = '\\'; break;
-                case '\'': *p++ = '\\'; *p++ = '\''; break;
-                case '"': *p++ = '\\'; *p++ = '"'; break;
-                case '\032': *p++ = '\\'; *p++ = 'Z'; break;
-                default: *p++ = c;
+        } else {
+            for (char c : value) {
+                const char e = kBackslashEscapes[quint8(c)];
+                if (!e) {
+                    *p++ = c;
+                } else if (e == 1) {
+                    ascii = false;
+                    break;
+                } else {
+                    *p++ = '\\';
+                    *p++ = e;
                 }
             }
+        }
+        if (ascii) {
             n = static_cast<unsigned long>(p - (to + 1));
         } else if (d->escaper && d->escaper->charset) {
             n = mysql_real_escape_string(d->escaper, to + 1, value.data(), static_cast<unsigned long>(value.size()));
