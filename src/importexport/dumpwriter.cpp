@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+
 namespace varo {
 
 namespace {
@@ -27,6 +29,14 @@ public:
     void write(QByteArrayView bytes) {
         if (failed_) return;
         if (file_.write(bytes.data(), bytes.size()) != bytes.size()) failed_ = true;
+        written_ += bytes.size();
+        // The file is synced to disk before it takes its name; starting the disk's writes as the
+        // file grows lets them run while the server sends the next rows, so that last sync has
+        // little left to do.
+        if (written_ - started_ >= kWritebackBytes && file_.flush()) {
+            ::sync_file_range(file_.handle(), started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
     }
     bool failed() const { return failed_; }
     void discard() { file_.cancelWriting(); }
@@ -40,8 +50,11 @@ public:
     }
 
 private:
+    static constexpr qint64 kWritebackBytes = 8 << 20;
     QSaveFile file_;
     bool failed_ = false;
+    qint64 written_ = 0;
+    qint64 started_ = 0;
 };
 
 // Collects a table's rows into INSERT statements: by the insert quantity, and never more bytes
