@@ -5,7 +5,7 @@
 //   - importing that dump into an empty database against the mariadb client reading the same file;
 //   - the peak memory of each child over its idle size (after connecting), which must not grow
 //     with the table.
-// Each time is the median of three runs; prints one verdict line per figure.
+// Each time is the median of four runs; prints one verdict line per figure.
 //   dump_bench --make DB              makes database DB with the million-row table, for single runs
 //   dump_bench --dump DB TABLE FILE   one dump, as the bench's child runs it
 //   dump_bench --import DB FILE       one import
@@ -31,7 +31,7 @@ namespace {
 
 using namespace varo::bench;
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 4;
 
 QString quoted(const QString& name) { return QString::fromUtf8(quoteIdentifier(name)); }
 
@@ -121,8 +121,12 @@ void measure(const QString& database, const QString& table, int rows, const QStr
     const QString theirs = dir.filePath(QStringLiteral("theirs.sql"));
     std::vector<double> dumpRatio, importRatio, dumpPeak, importPeak;
     for (int run = 0; run < kRuns; ++run) {
+        // The two writers take turns at going first, so neither always meets the server's
+        // background work after the previous round's imports, nor always finds its pages warm.
+        const bool peerFirst = run % 2 == 1;
+        double peerDump = peerFirst ? peerSeconds(QStringLiteral("mariadb-dump"), {database, table}, {}, theirs) : 0;
         const QList<QByteArray> d = child({QStringLiteral("--dump"), database, table, ours});
-        const double peerDump = peerSeconds(QStringLiteral("mariadb-dump"), {database, table}, {}, theirs);
+        if (!peerFirst) peerDump = peerSeconds(QStringLiteral("mariadb-dump"), {database, table}, {}, theirs);
         if (d.isEmpty() || peerDump <= 0 || d[2].toLongLong() != rows) return;
         // Each import into a database of its own, emptied between the two readers.
         const QString target = database + QStringLiteral("_in");

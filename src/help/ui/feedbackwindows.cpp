@@ -4,6 +4,7 @@
 #include "app/prefsmodule.h"
 #include "app/ui/resources.h"
 #include "help/feedback.h"
+#include "help/ui/helpwindow.h"
 #include "platform/ui/messagebox.h"
 
 #include <QBuffer>
@@ -38,18 +39,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect at, 
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect at) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    QFont f = b->font();
-    f.setPixelSize(12);
-    b->setFont(f);
-    b->setGeometry(at);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
 }
 
 template <typename Field>
@@ -226,8 +215,8 @@ bugreport::bugreport() : QWidget(nullptr, Qt::Window) {
     EditField4 = area(this, "EditField4", {255, 230, 215, 68});
     EditField4->setPlainText(QString::fromLatin1(kHint));
     EditField4->installEventFilter(this);
-    PushButton1 = button(this, "PushButton1", QStringLiteral("Submit"), {390, 410, 80, 24});
-    PushButton2 = button(this, "PushButton2", QStringLiteral("Cancel"), {300, 410, 80, 24});
+    PushButton1 = helpButton(this, "PushButton1", QStringLiteral("Submit"), {390, 410, 80, 24});
+    PushButton2 = helpButton(this, "PushButton2", QStringLiteral("Cancel"), {300, 410, 80, 24});
     for (int i = 0; i < 3; ++i) {
         wells_[i] = new screenshotwell(i, this);
         wells_[i]->move(255 + 75 * i, 306);
@@ -298,10 +287,10 @@ FeatureRequest::FeatureRequest() : QWidget(nullptr, Qt::Window | Qt::WindowClose
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(492, 284);
     StaticText1 = label(this, "StaticText1", QStringLiteral("Please describe your request..."), {20, 12, 452, 20});
-    PushButton1 = button(this, "PushButton1", QStringLiteral("Cancel"), {302, 248, 80, 24});
+    PushButton1 = helpButton(this, "PushButton1", QStringLiteral("Cancel"), {302, 248, 80, 24});
     EditField1 = area(this, "EditField1", {20, 34, 452, 168});
     EditField2 = field<QLineEdit>(this, "EditField2", {132, 212, 340, 22}, Qt::black, 0);
-    PushButton2 = button(this, "PushButton2", QStringLiteral("Submit"), {392, 248, 80, 24});
+    PushButton2 = helpButton(this, "PushButton2", QStringLiteral("Submit"), {392, 248, 80, 24});
     StaticText2 = label(this, "StaticText2", QStringLiteral("Email address*:"), {20, 214, 110, 20});
     StaticText3 = label(this, "StaticText3", QStringLiteral("*Include email if you want a response."), {20, 256, 250, 16}, 9);
     setTabOrder(PushButton1, EditField1);

@@ -52,7 +52,12 @@ public:
     }
 };
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect at) {
+constexpr int kWidth = 535;
+constexpr int kHeight = 451;
+
+} // namespace
+
+QPushButton* helpButton(QWidget* parent, const char* name, const QString& text, QRect at) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     QFont f = b->font();
@@ -63,11 +68,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
     b->setDefault(false);
     return b;
 }
-
-constexpr int kWidth = 535;
-constexpr int kHeight = 451;
-
-} // namespace
 
 HelpWindow* HelpWindow::existing() { return theWindow().data(); }
 
@@ -139,10 +139,10 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     StaticText1_->setPalette(lp);
     StaticText1_->setGeometry(20, 0, 210, 51);
 
-    PushButton2_ = button(this, "PushButton2", QStringLiteral("Close"), {kWidth - 20 - 80, 415, 80, 24});
-    PushButton1_ = button(this, "PushButton1", QStringLiteral("New"), {20, 415, 70, 24});
-    PushButton3_ = button(this, "PushButton3", QStringLiteral("Save"), {176, 415, 70, 24});
-    PushButton4_ = button(this, "PushButton4", QStringLiteral("New Sub"), {96, 415, 74, 24});
+    PushButton2_ = helpButton(this, "PushButton2", QStringLiteral("Close"), {kWidth - 20 - 80, 415, 80, 24});
+    PushButton1_ = helpButton(this, "PushButton1", QStringLiteral("New"), {20, 415, 70, 24});
+    PushButton3_ = helpButton(this, "PushButton3", QStringLiteral("Save"), {176, 415, 70, 24});
+    PushButton4_ = helpButton(this, "PushButton4", QStringLiteral("New Sub"), {96, 415, 74, 24});
 
     Canvas2_ = new splitterClass(this);
     Canvas2_->setObjectName(QStringLiteral("Canvas2"));

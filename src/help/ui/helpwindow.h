@@ -87,6 +87,10 @@ private:
     QSize laidOutFor_;
 };
 
+// A push button of the help and feedback windows: named, captioned and placed, its text 12
+// pixels high, and never the default button, so Return presses none of them.
+QPushButton* helpButton(QWidget* parent, const char* name, const QString& text, QRect at);
+
 // The main window's Help command: the one help window shown and brought to the front.
 void _HelpOpenHelp_Action(TableBrowser& window);
 
