@@ -355,6 +355,33 @@ private:
 
 } // namespace
 
+namespace {
+
+// The description of each column of a result, as the connector gives it.
+std::vector<FieldInfo> fieldInfos(MYSQL_RES* res) {
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* f = mysql_fetch_fields(res);
+    std::vector<FieldInfo> fields;
+    fields.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        FieldInfo fi;
+        fi.name = QByteArray(f[i].name, int(f[i].name_length));
+        fi.orgName = QByteArray(f[i].org_name, int(f[i].org_name_length));
+        fi.table = QByteArray(f[i].table, int(f[i].table_length));
+        fi.orgTable = QByteArray(f[i].org_table, int(f[i].org_table_length));
+        fi.database = QByteArray(f[i].db, int(f[i].db_length));
+        fi.type = int(f[i].type);
+        fi.flags = f[i].flags;
+        fi.length = f[i].length;
+        fi.charsetnr = f[i].charsetnr;
+        fi.decimals = f[i].decimals;
+        fields.push_back(std::move(fi));
+    }
+    return fields;
+}
+
+} // namespace
+
 struct MySQLCommunityServer::Impl {
     MYSQL* mysql = nullptr;
     bool connected = false;
@@ -639,24 +666,7 @@ Outcome MySQLCommunityServer::run(QByteArrayView sql) {
             } else {
                 unsigned n = mysql_num_fields(res);
                 std::vector<FieldInfo> fields;
-                if (first) {
-                    MYSQL_FIELD* f = mysql_fetch_fields(res);
-                    fields.reserve(n);
-                    for (unsigned i = 0; i < n; ++i) {
-                        FieldInfo fi;
-                        fi.name = QByteArray(f[i].name, int(f[i].name_length));
-                        fi.orgName = QByteArray(f[i].org_name, int(f[i].org_name_length));
-                        fi.table = QByteArray(f[i].table, int(f[i].table_length));
-                        fi.orgTable = QByteArray(f[i].org_table, int(f[i].org_table_length));
-                        fi.database = QByteArray(f[i].db, int(f[i].db_length));
-                        fi.type = int(f[i].type);
-                        fi.flags = f[i].flags;
-                        fi.length = f[i].length;
-                        fi.charsetnr = f[i].charsetnr;
-                        fi.decimals = f[i].decimals;
-                        fields.push_back(std::move(fi));
-                    }
-                }
+                if (first) fields = fieldInfos(res);
                 RowStore store(static_cast<int>(n));
                 while (MYSQL_ROW row = mysql_fetch_row(res)) {
                     if (first) store.appendRow(row, mysql_fetch_lengths(res));
@@ -759,25 +769,7 @@ Outcome MySQLCommunityServer::runEachRow(QByteArrayView sql,
                     } else {
                         bool wanted = first;
                         if (first) {
-                            const unsigned n = mysql_num_fields(res);
-                            MYSQL_FIELD* f = mysql_fetch_fields(res);
-                            std::vector<FieldInfo> fields;
-                            fields.reserve(n);
-                            for (unsigned i = 0; i < n; ++i) {
-                                FieldInfo fi;
-                                fi.name = QByteArray(f[i].name, int(f[i].name_length));
-                                fi.orgName = QByteArray(f[i].org_name, int(f[i].org_name_length));
-                                fi.table = QByteArray(f[i].table, int(f[i].table_length));
-                                fi.orgTable = QByteArray(f[i].org_table, int(f[i].org_table_length));
-                                fi.database = QByteArray(f[i].db, int(f[i].db_length));
-                                fi.type = int(f[i].type);
-                                fi.flags = f[i].flags;
-                                fi.length = f[i].length;
-                                fi.charsetnr = f[i].charsetnr;
-                                fi.decimals = f[i].decimals;
-                                fields.push_back(std::move(fi));
-                            }
-                            if (onFields) onFields(fields);
+                            if (onFields) onFields(fieldInfos(res));
                         }
                         // Rows after a stop are still read, so the session stays in step.
                         while (MYSQL_ROW row = mysql_fetch_row(res))
