@@ -346,13 +346,8 @@ void ContentPage::forgetEditPosition() {
 }
 
 void ContentPage::databaseSwitched() {
+    resetForTable();
     listboxcanvasClass& g = *Contentlistbox_;
-    g.change()->lastwhere.clear();
-    g.change()->limitingfields = false;
-    Canvas521_->pressed = false;
-    Canvas521_->update();
-    g.deleteallrows();
-    clearallsearchrows();
     g.seteditrow(-1);
     g.seteditcolumn(-1);
     g.change()->focusrow = -1;
