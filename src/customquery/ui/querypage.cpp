@@ -1,6 +1,7 @@
 // The query page's controls, made in their order of creation (a later control lies above an
 // earlier one) through the window's layout, so that the window places, anchors, finds and opens
-// them as its own; and what the frame, the set-up and the content page ask of the page.
+// them as its own; and what the frame, the set-up, the content page, the server tools and the
+// exports ask of the page.
 #include "customquery/ui/querypage.h"
 
 #include "app/prefsmodule.h"
@@ -194,5 +195,39 @@ void QueryPage::addFavorite(const QString& name) {
 }
 
 void QueryPage::resetFavoritesPopup() { PopupMenu4_->setCurrentIndex(0); }
+
+// ---- What the server tools and the exports ask ------------------------------------------------------
+
+void QueryPage::onTool(ServerTool tool, std::function<void()> handler) {
+    Canvas* button = nullptr;
+    switch (tool) {
+    case ServerTool::Variables: button = Canvas22_; break;
+    case ServerTool::TablePerformance: button = Canvas23_; break;
+    case ServerTool::Flush: button = Canvas71_; break;
+    case ServerTool::Privileges: button = Canvas38_; break;
+    case ServerTool::KillThread: button = Canvas20_; break;
+    case ServerTool::ShowThreads: button = Canvas21_; break;
+    }
+    if (!button) return;
+    button->MouseDown = [](int, int) { return true; };
+    button->MouseUp = [handler = std::move(handler)](int, int) { handler(); };
+}
+
+void QueryPage::showBusy(bool busy) {
+    ChasingArrows2_->setVisible(busy);
+    ChasingArrows2_->repaint();
+}
+
+std::optional<QString> QueryPage::selectedResultCell(int column) const {
+    for (int r = 0; r < ListBox2_->ListCount(); ++r)
+        if (ListBox2_->Selected(r)) return ListBox2_->Cell(r, column);
+    return std::nullopt;
+}
+
+const CellMatrix& QueryPage::resultCells() const { return ListBox2_->cells(); }
+
+QStringList QueryPage::resultHeadings() const { return ListBox2_->Heading(); }
+
+int QueryPage::resultRowCount() const { return ListBox2_->ListCount(); }
 
 } // namespace varo

@@ -3,8 +3,9 @@
 // the window places, anchors, finds and opens them as its own) and holds them and the page's
 // state. The editor (sqleditor.h), the tabs (querytabs.h), the runs and the result list
 // (queryrunner.h) and the popups (querymenus.h) act on them; the frame, the connection set-up
-// and the content page reach the page through QueryPageInterface, the server tools through the
-// accessors below.
+// and the content page reach the page through QueryPageInterface, the server tools and the
+// exports through the few functions at the end. The control accessors are for this folder and
+// the tests.
 #include "content/contentloader.h"
 #include "mainwindow/ui/querypageinterface.h"
 #include "mainwindow/ui/resultlistbox.h"
@@ -12,6 +13,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -97,6 +101,20 @@ public:
     void placeQuery(const QString& text) override;
     void addFavorite(const QString& name) override;
     void resetFavoritesPopup() override;
+
+    // ---- What the server tools and the exports ask -------------------------------------------------
+    // The tools on the strip. A tool's handler runs on the release of its button; the press only
+    // claims the release, so the handler runs wherever the button is let go.
+    enum class ServerTool { Variables, TablePerformance, Flush, Privileges, KillThread, ShowThreads };
+    void onTool(ServerTool tool, std::function<void()> handler);
+    // The busy wheel by the tools, shown or hidden and painted at once.
+    void showBusy(bool busy);
+    // The text in column of the first selected result row; none while no row is selected.
+    std::optional<QString> selectedResultCell(int column) const;
+    // The result as the list holds it: its rows of cells, its headings, its number of rows.
+    const CellMatrix& resultCells() const;
+    QStringList resultHeadings() const;
+    int resultRowCount() const;
 
 private:
     // The editor keeps the Back and Forward texts, the runner the runs and the clicked cell.

@@ -179,9 +179,9 @@ RunnerCommand makeQueryExport(TableBrowser& window) {
     RunnerCommand c;
     const ImportExportHandOff& h = ImportExportModule::in(window).handoff;
     auto job = std::make_unique<RowsExportJob>();
-    if (QueryPage* page = QueryPage::of(window); page && page->ListBox2()) {
-        job->cells = page->ListBox2()->cells();
-        for (const QString& heading : page->ListBox2()->Heading()) job->names << heading.toUtf8();
+    if (const QueryPage* page = QueryPage::of(window)) {
+        job->cells = page->resultCells();
+        for (const QString& heading : page->resultHeadings()) job->names << heading.toUtf8();
         while (job->names.size() < job->cells.columncount()) job->names << QByteArray();
     }
     job->path = h.ImpExFile;
@@ -325,8 +325,8 @@ void exporttablecontentresult(TableBrowser& window, const QString& outputtype) {
 }
 
 void exportspecialqueryresult(TableBrowser& window, const QString& outputtype) {
-    QueryPage* page = QueryPage::of(window);
-    if (!page || !page->ListBox2() || page->ListBox2()->ListCount() <= 0) return;
+    const QueryPage* page = QueryPage::of(window);
+    if (!page || page->resultRowCount() <= 0) return;
     window.showPage(0);
     ImportExportModule& ie = ImportExportModule::in(window);
     const QString file = ie.files.save(&window, documentTypeOf(outputtype), "specialquery" + extensionOf(outputtype));
@@ -335,7 +335,7 @@ void exportspecialqueryresult(TableBrowser& window, const QString& outputtype) {
     Module1::modalresponse = false;
     ie.handoff.impexvalue = 0;
     ie.handoff.ImpExCommand = QStringLiteral("exportspecialquery");
-    ie.handoff.ImpExpbarmax = page->ListBox2()->ListCount();
+    ie.handoff.ImpExpbarmax = page->resultRowCount();
     ie.handoff.ImpExLabel = QStringLiteral("Creating file...");
     ie.handoff.impexoutputtype = outputtype;
     ie.handoff.ImpExFile = file;

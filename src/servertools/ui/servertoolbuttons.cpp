@@ -1,8 +1,6 @@
 #include "servertools/ui/servertoolbuttons.h"
 
 #include "customquery/ui/querypage.h"
-#include "mainwindow/ui/framecontrols.h"
-#include "mainwindow/ui/resultlistbox.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "servertools/toolstatements.h"
@@ -23,13 +21,6 @@ bool databasechosen(TableBrowser& window) {
     if (window.mysqldb && !window.mysqldb->DatabaseName.isEmpty()) return true;
     MsgBox(QStringLiteral("Please connect to a database first..."), &window);
     return false;
-}
-
-// The first selected row of the query result list, or -1.
-int firstselectedrow(const ResultListbox& list) {
-    for (int r = 0; r < list.ListCount(); ++r)
-        if (list.Selected(r)) return r;
-    return -1;
 }
 
 // One statement run off the main thread while the window goes on painting; the user's input
@@ -54,9 +45,8 @@ void bulkcommand(TableBrowser& window, const QString& item) {
     const QStringList tables = window.mysqldb->TableSchema();
     if (tables.isEmpty()) return;
     QPointer<TableBrowser> alive(&window);
-    ProgressWheel* wheel = QueryPage::in(window).ChasingArrows2();
-    wheel->show();
-    wheel->repaint();
+    QueryPage& page = QueryPage::in(window);
+    page.showBusy(true);
     QList<BulkFailure> failed;
     for (const QString& table : tables) {
         const std::optional<QByteArray> statement = bulkTableStatement(item, table);
@@ -65,8 +55,7 @@ void bulkcommand(TableBrowser& window, const QString& item) {
         if (!alive || !outcome) return;
         if (std::optional<QString> reason = maintenanceFailure(*outcome)) failed.append({table, std::move(*reason)});
     }
-    wheel->hide();
-    wheel->repaint();
+    page.showBusy(false);
     MsgBox(bulkOutcomeMessage(item, failed), &window);
 }
 
@@ -89,10 +78,9 @@ void Canvas22_MouseUp(TableBrowser& window) {
 void Canvas38_MouseUp(TableBrowser& window) { handoffquery(window, "SHOW PRIVILEGES"); }
 
 void Canvas20_MouseUp(TableBrowser& window) {
-    const ResultListbox& list = *QueryPage::in(window).ListBox2();
-    const int row = firstselectedrow(list);
+    const std::optional<QString> thread = QueryPage::in(window).selectedResultCell(0);
     // Only a whole number goes into KILL: a row of some other result names no thread.
-    const std::optional<QByteArray> kill = row >= 0 ? killStatement(list.Cell(row, 0)) : std::nullopt;
+    const std::optional<QByteArray> kill = thread ? killStatement(*thread) : std::nullopt;
     if (!kill) {
         MsgBox(QStringLiteral("Hey, pick a thread first"), &window);
         return;
@@ -127,17 +115,13 @@ void Canvas23_MouseUp(TableBrowser& window) {
 void bindServerToolButtons(TableBrowser& window) {
     TableBrowser* w = &window;
     // The tools sit on the query page, which comes with them when they attach first.
-    const QueryPage& page = QueryPage::make(window);
-    const std::pair<Canvas*, void (*)(TableBrowser&)> tools[] = {
-        {page.Canvas21(), &Canvas21_MouseUp}, {page.Canvas22(), &Canvas22_MouseUp}, {page.Canvas38(), &Canvas38_MouseUp},
-        {page.Canvas20(), &Canvas20_MouseUp}, {page.Canvas71(), &Canvas71_MouseUp}, {page.Canvas23(), &Canvas23_MouseUp},
+    QueryPage& page = QueryPage::make(window);
+    using Tool = QueryPage::ServerTool;
+    const std::pair<Tool, void (*)(TableBrowser&)> tools[] = {
+        {Tool::ShowThreads, &Canvas21_MouseUp}, {Tool::Variables, &Canvas22_MouseUp}, {Tool::Privileges, &Canvas38_MouseUp},
+        {Tool::KillThread, &Canvas20_MouseUp}, {Tool::Flush, &Canvas71_MouseUp}, {Tool::TablePerformance, &Canvas23_MouseUp},
     };
-    for (const auto& [canvas, tool] : tools) {
-        if (!canvas) continue;
-        // The press only claims the release; the tool runs on the release wherever it is.
-        canvas->MouseDown = [](int, int) { return true; };
-        canvas->MouseUp = [w, tool](int, int) { tool(*w); };
-    }
+    for (const auto& [tool, handler] : tools) page.onTool(tool, [w, handler] { handler(*w); });
 }
 
 } // namespace varo
