@@ -14,7 +14,7 @@ QString FooterBarModel::list(qint32 index) const {
 }
 
 bool FooterBarModel::pressAt(int x, int y) {
-    pressed = true;
+    setPressedState(true);
     if (type == FooterToggle) state = state == 0 ? 1 : 0;
     if (type == FooterPopup) return false;
     if (type == FooterSplitterUpDown || type == FooterSplitterSideways) {

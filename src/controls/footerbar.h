@@ -28,7 +28,6 @@ enum FooterBarKind : qint32 {
 
 struct FooterBarModel {
     QString name;
-    bool pressed = false;
     bool isrightend = false;
     qint32 type = FooterButton;
     QStringList popuplist;
@@ -73,6 +72,16 @@ struct FooterBarModel {
     // The entry the popup shows: popuplist(listindex), or nothing when listindex is -1 or past
     // the last entry (or below -1).
     std::optional<QString> shownEntry() const;
+
+    // Whether the item shows its pressed look: from a press until its release, or while its
+    // owner holds it down (FooterBarCanvas::setPressed, which repaints).
+    bool isPressed() const { return pressed_; }
+
+protected:
+    void setPressedState(bool on) { pressed_ = on; }
+
+private:
+    bool pressed_ = false;
 };
 
 // ---- Where the drawing puts things. Every position is worked out in real numbers and then cut

@@ -93,7 +93,7 @@ void fillContentPage(TableBrowser& w) {
     ContentPage::in(w).Contentlistbox()->change()->lastwhere = QStringLiteral("WHERE id > 2");
     ContentPage::in(w).Contentlistbox()->change()->limitingfields = true;
     ContentPage::in(w).Contentlistbox()->change()->focusrow = 2;
-    ContentPage::in(w).Canvas521()->pressed = true;
+    ContentPage::in(w).Canvas521()->setPressed(true);
     ContentPage::in(w).PopupMenu2().first()->addItems({"id", "name"});
     ContentPage::in(w).PopupMenu2().first()->setCurrentIndex(1);
     ContentPage::in(w).PopupMenu3().first()->setCurrentIndex(3);
@@ -294,7 +294,7 @@ private slots:
         // Choosing "Table Name" again drops what the content page showed.
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().lastwhere, QString());
-        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
+        QVERIFY(!ContentPage::in(*w).Canvas521()->isPressed());
         QCOMPARE(ContentPage::in(*w).PopupMenu2().first()->currentIndex(), -1);
 
         // All tables gone: the chooser and the filter are empty, the structure list keeps its heading.
@@ -394,7 +394,7 @@ private slots:
         QVERIFY(!ContentPage::in(*w).Contentlistbox()->data().limitingfields);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().focusrow, -1);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->editrow(), -1);
-        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
+        QVERIFY(!ContentPage::in(*w).Canvas521()->isPressed());
         QCOMPARE(ContentPage::in(*w).PopupMenu2().first()->currentIndex(), -1);
         QCOMPARE(ContentPage::in(*w).PopupMenu3().first()->currentIndex(), 0);
         QCOMPARE(ContentPage::in(*w).EditField1().first()->text(), QString());

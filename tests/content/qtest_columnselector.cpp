@@ -164,7 +164,7 @@ private slots:
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
         QVERIFY(g.data().limitingfields);
-        QVERIFY(ContentPage::in(*w).Canvas521()->pressed);
+        QVERIFY(ContentPage::in(*w).Canvas521()->isPressed());
         QCOMPARE(g.listcount(), 3);  // nothing was loaded again
         QCOMPARE(shown.beeps, 0);
 
@@ -176,7 +176,7 @@ private slots:
         QTest::mouseClick(c->PushButton2, Qt::LeftButton);
         QTRY_VERIFY(!w->findChild<ColumnSelector*>());
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
-        QVERIFY(ContentPage::in(*w).Canvas521()->pressed);
+        QVERIFY(ContentPage::in(*w).Canvas521()->isPressed());
 
         // The choice lasts through a reload of the same table.
         QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
@@ -186,7 +186,7 @@ private slots:
         ContentPage::in(*w).Canvas522()->push();
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
         QVERIFY(!g.data().limitingfields);
-        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
+        QVERIFY(!ContentPage::in(*w).Canvas521()->isPressed());
         c = openChooser(*w);
         QVERIFY(c);
         QCOMPARE(boxes(*c), QList<bool>({true, true, true, true}));
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(g.data().heading.at(0), QString("city"));
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
         QVERIFY(!g.data().limitingfields);
-        QVERIFY(!ContentPage::in(*w).Canvas521()->pressed);
+        QVERIFY(!ContentPage::in(*w).Canvas521()->isPressed());
 
         // A drop where the row was moves nothing and keeps the marker.
         g.change()->lastsortcolumn = 2;

@@ -83,12 +83,12 @@ private slots:
         item.Event_Open();
         QSignalSpy action(&item, &FooterBarCanvas::Action);
         press(&item, {5, 5});
-        QVERIFY(item.pressed);
+        QVERIFY(item.isPressed());
         QCOMPARE(action.count(), 0);
         // Released far outside the item: the release is still its own.
         release(&item, {500, -40});
         QCOMPARE(action.count(), 1);
-        QVERIFY(!item.pressed);
+        QVERIFY(!item.isPressed());
         // A release without a press of its own raises nothing.
         release(&item, {5, 5});
         QCOMPARE(action.count(), 1);
@@ -113,7 +113,7 @@ private slots:
         cell.push();
         QCOMPARE(action.count(), 1);
         QCOMPARE(cell.state, 0);
-        QVERIFY(!cell.pressed);
+        QVERIFY(!cell.isPressed());
         FooterBarCanvas popup;
         popup.type = FooterPopup;
         QSignalSpy popupAction(&popup, &FooterBarCanvas::Action);
@@ -138,7 +138,7 @@ private slots:
         QStringList entries;
         onMenu([&](QMenu* menu) {
             for (QAction* a : menu->actions()) entries << a->text();
-            QVERIFY(engine.pressed);  // pressed while the menu is up
+            QVERIFY(engine.isPressed());  // pressed while the menu is up
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.first().first().toString(), QStringLiteral("ISAM"));
         QCOMPARE(action.count(), 0);
-        QVERIFY(!engine.pressed);
+        QVERIFY(!engine.isPressed());
         QCOMPARE(engine.listindex, 0);
         QCOMPARE(engine.text, QStringLiteral("MyISAM"));
 
@@ -159,7 +159,7 @@ private slots:
         release(&engine, {10, 10});
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(action.count(), 0);
-        QVERIFY(!engine.pressed);
+        QVERIFY(!engine.isPressed());
     }
 
     void popupSeparatorsAndAmpersands() {
@@ -188,7 +188,7 @@ private slots:
         QSignalSpy action(&popup, &FooterBarCanvas::Action);
         click(&popup);
         QVERIFY(!QApplication::activePopupWidget());
-        QVERIFY(!popup.pressed);
+        QVERIFY(!popup.isPressed());
         QCOMPARE(chosen.count() + action.count(), 0);
     }
 
@@ -303,7 +303,7 @@ private slots:
         // Pressed: the left divider appears and the whole item, right edge included, darkens
         // by 97/255.
         button.isrightend = false;
-        button.pressed = true;
+        button.setPressed(true);
         const QImage pressed = drawn(button);
         QVERIFY(near(pixel(pressed, 20, 12), qRgb(shaded(qRed(inside), 97), shaded(qGreen(inside), 97), shaded(qBlue(inside), 97))));
         const int d = qRed(dividerColour);
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(pixel(img, 7, 4) != qRgb(255, 0, 0));
         // Nothing but the icon is dark: the caption is not drawn.
         QVERIFY(darkest(img, QRect(0, 0, 8, 24)) > 0x80);
-        button.pressed = true;
+        button.setPressed(true);
         img = drawn(button);
         QVERIFY(near(pixel(img, 9, 5), qRgb(shaded(255, 97), 0, 0)));
         QVERIFY(!near(pixel(img, 8, 4), qRgb(shaded(255, 97), 0, 0)));
@@ -408,7 +408,7 @@ private slots:
         QVERIFY(darkest(drawn(popup), textArea) < 0x40);
         // Pressed, only the field darkens; the bar beside it does not.
         popup.setEnabled(true);
-        popup.pressed = true;
+        popup.setPressed(true);
         const QImage pressed = drawn(popup);
         QCOMPARE(pixel(pressed, 2, 12), pixel(img, 2, 12));
         QVERIFY(qGray(pressed.pixel(90, 12)) < qGray(img.pixel(90, 12)) - 40);
@@ -425,7 +425,7 @@ private slots:
             QVERIFY(pixel(img, 205, y) != qRgb(0x5E, 0x5E, 0x5E));
             QVERIFY(pixel(img, 217, y) != qRgb(0x5E, 0x5E, 0x5E));
         }
-        upDown.pressed = true;
+        upDown.setPressed(true);
         QCOMPARE(drawn(upDown), img);  // pressed changes nothing
 
         FooterBarCanvas sideways;
@@ -450,7 +450,7 @@ private slots:
         QVERIFY(near(pixel(img, 20, 23), qRgb(shaded(0xA2, 60), shaded(0xA2, 60), shaded(0xA2, 60))));
         QCOMPARE(pixel(img, 59, 12), pixel(off, 59, 12));
         // Pressed while on: the pressed look alone.
-        cell.pressed = true;
+        cell.setPressed(true);
         const QImage pressedOn = drawn(cell);
         cell.state = 0;
         QCOMPARE(drawn(cell), pressedOn);
@@ -516,7 +516,7 @@ private slots:
         add(0, FooterButton, 32, QString(), [](FooterBarCanvas& i) { i.icon = footeraddrecord() ? *footeraddrecord() : QImage(); });
         add(0, FooterButton, 32, QString(), [](FooterBarCanvas& i) {
             i.icon = footerdeleterecord() ? *footerdeleterecord() : QImage();
-            i.pressed = true;
+            i.setPressed(true);
         });
         add(0, FooterPopup, 179, QString(), [](FooterBarCanvas& i) {
             i.popupitems = QStringLiteral("UTF8,-,Win Latin 1");
@@ -530,12 +530,12 @@ private slots:
         add(0, FooterSplitterSideways, 15, QString(), nothing);
         add(0, FooterBar, 620 - x, QString(), [](FooterBarCanvas& i) { i.isrightend = true; });
         x = 0;
-        add(1, FooterButton, 60, QStringLiteral("Pressed"), [](FooterBarCanvas& i) { i.pressed = true; });
+        add(1, FooterButton, 60, QStringLiteral("Pressed"), [](FooterBarCanvas& i) { i.setPressed(true); });
         add(1, FooterButton, 60, QStringLiteral("Disabled"), [](FooterBarCanvas& i) { i.setEnabled(false); });
         add(1, FooterPopup, 179, QString(), [](FooterBarCanvas& i) {
             i.popupitems = QStringLiteral("MyISAM,ISAM");
             i.listindex = 0;
-            i.pressed = true;
+            i.setPressed(true);
         });
         add(1, FooterToggle, 50, QStringLiteral("0.00"), [](FooterBarCanvas& i) { i.textsize = 10; });
         add(1, FooterSplitterUpDown, 620 - x, QString(), [](FooterBarCanvas& i) { i.isrightend = true; });

@@ -133,7 +133,7 @@ TEST(FooterBarItem, PressSetsItsStateAndSaysWhetherItTakesTheMouse) {
     FooterBarModel toggle;
     toggle.type = FooterToggle;
     EXPECT_TRUE(toggle.pressAt(1, 1));
-    EXPECT_TRUE(toggle.pressed);
+    EXPECT_TRUE(toggle.isPressed());
     EXPECT_EQ(toggle.state, 1);
     toggle.pressAt(1, 1);
     EXPECT_EQ(toggle.state, 0);
@@ -144,7 +144,7 @@ TEST(FooterBarItem, PressSetsItsStateAndSaysWhetherItTakesTheMouse) {
     FooterBarModel popup;
     popup.type = FooterPopup;
     EXPECT_FALSE(popup.pressAt(1, 1));
-    EXPECT_TRUE(popup.pressed);
+    EXPECT_TRUE(popup.isPressed());
 
     FooterBarModel grip;
     grip.type = FooterSplitterUpDown;

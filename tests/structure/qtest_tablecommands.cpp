@@ -676,9 +676,9 @@ private slots:
         ButtonCanvas* create = page.Canvas35();
         // Released away from the button: the command runs all the same, the button comes up.
         QVERIFY(create->MouseDown(3, 3));
-        QVERIFY(create->ispressed);
+        QVERIFY(create->isPressed());
         create->MouseUp(300, 300);
-        QVERIFY(!create->ispressed);
+        QVERIFY(!create->isPressed());
         tableviewereditor1* viewer = tableviewereditor1::existing();
         QVERIFY(viewer);
         QCOMPARE(viewer->EditField1->text(), createText());

@@ -228,8 +228,7 @@ ColumnSelector::ColumnSelector(TableBrowser& window) : QDialog(&window), parentw
     // the click that opened it let the button go long before.
     connect(this, &QDialog::finished, this, [this] {
         if (!ContentPage::in(parentwindow_).Canvas521()) return;
-        ContentPage::in(parentwindow_).Canvas521()->pressed = parentlistbox && parentlistbox->data().limitingfields;
-        ContentPage::in(parentwindow_).Canvas521()->update();
+        ContentPage::in(parentwindow_).Canvas521()->setPressed(parentlistbox && parentlistbox->data().limitingfields);
     });
     Open();
 }
@@ -381,10 +380,7 @@ void Canvas522_action(TableBrowser& window) {
         if (!field) throw OutOfBoundsException("no field for a grid column");
         field->hide = false;
     }
-    if (ContentPage::in(window).Canvas521()) {
-        ContentPage::in(window).Canvas521()->pressed = false;
-        ContentPage::in(window).Canvas521()->update();
-    }
+    if (ContentPage::in(window).Canvas521()) ContentPage::in(window).Canvas521()->setPressed(false);
 }
 
 void bindColumnChooser(TableBrowser& window) {

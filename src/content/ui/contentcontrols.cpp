@@ -378,8 +378,7 @@ void ContentPage::resetForTable() {
     listboxcanvasClass& g = *Contentlistbox_;
     g.change()->lastwhere.clear();
     g.change()->limitingfields = false;
-    Canvas521_->pressed = false;
-    Canvas521_->update();
+    Canvas521_->setPressed(false);
     g.deleteallrows();
     clearallsearchrows();
 }

@@ -90,21 +90,15 @@ bool ContentGridEditing::updateexisting(qint32 row) {
 bool ContentGridEditing::insertnew(qint32 row) {
     listboxcanvasClass* g = grid();
     const bool danger = g->data().lastwhere.compare(QLatin1StringView("danger"), Qt::CaseInsensitive) == 0;
-    if (!danger && ContentPage::in(w_).Canvas52()) {
-        ContentPage::in(w_).Canvas52()->pressed = true;
-        ContentPage::in(w_).Canvas52()->repaint();
-    }
+    if (!danger && ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->setPressed(true, FooterBarCanvas::Paint::Now);
     RowWriteOutcome outcome;
     try {
         outcome = insertcontentrow(*w_.mysqldb, *g->change(), row, tablename(), ContentPage::in(w_).contentprimkeyname(), !danger);
     } catch (...) {
-        if (!danger && ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->pressed = false;
+        if (!danger && ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->setPressed(false);
         throw;
     }
-    if (!danger && ContentPage::in(w_).Canvas52()) {
-        ContentPage::in(w_).Canvas52()->pressed = false;
-        ContentPage::in(w_).Canvas52()->repaint();
-    }
+    if (!danger && ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->setPressed(false, FooterBarCanvas::Paint::Now);
     if (!outcome.done()) {
         // The row stays a new row: committed again, it is inserted again.
         MsgBox(outcome.message, &w_);

@@ -98,7 +98,7 @@ private:
     }
 
     void centredIcon(const QImage& picture) {
-        g_.drawImage(footerbar::iconOrigin(QSize(W_, H_), picture.size(), item_.pressed), picture);
+        g_.drawImage(footerbar::iconOrigin(QSize(W_, H_), picture.size(), item_.isPressed()), picture);
     }
 
     // The caption of a bar or a toggle cell; a button's has its light copy below.
@@ -106,8 +106,8 @@ private:
         if (item_.text.isEmpty()) return;
         g_.setFont(sizedFont(item_.font(), item_.textsize));
         const double tw = QFontMetricsF(g_.font()).horizontalAdvance(item_.text);
-        const int x = footerbar::textLeft(W_, tw, item_.pressed);
-        const int y = footerbar::textBaseline(H_, item_.textsize, item_.pressed);
+        const int x = footerbar::textLeft(W_, tw, item_.isPressed());
+        const int y = footerbar::textBaseline(H_, item_.textsize, item_.isPressed());
         if (lightCopy) {
             g_.setPen(kLightCopy);
             g_.drawText(x, y + 1, item_.text);
@@ -123,14 +123,14 @@ private:
         else
             caption(item_.textcolor, kDisabledButtonText, true);
         rightDivider();
-        if (item_.pressed) pressedLook();
+        if (item_.isPressed()) pressedLook();
     }
 
     void iconItem() {
         background();
         centredIcon(item_.icon);
         rightDivider();
-        if (item_.pressed) pressedLook();
+        if (item_.isPressed()) pressedLook();
     }
 
     void popupField() {
@@ -164,7 +164,7 @@ private:
             g_.drawImage(place.topLeft(), field);
         }
         rightDivider();
-        if (item_.pressed) {
+        if (item_.isPressed()) {
             divider(0);
             if (place.width() > 0) {
                 g_.save();
@@ -209,7 +209,7 @@ private:
     void toggle() {
         background();
         caption(item_.textcolor, kDisabledText, false);
-        if (item_.pressed) {
+        if (item_.isPressed()) {
             pressedLook();
         } else if (item_.state == 1) {
             if (item_.icontoggled.isNull()) {
@@ -290,8 +290,7 @@ void FooterBarCanvas::mousePressEvent(QMouseEvent* event) {
         QPointer<FooterBarCanvas> alive(this);
         if (!popuplist.isEmpty()) showPopupMenu();
         if (!alive) return;
-        pressed = false;
-        update();
+        setPressed(false);
         event->ignore();
         return;
     }
@@ -321,8 +320,15 @@ void FooterBarCanvas::mouseReleaseEvent(QMouseEvent* event) {
     QPointer<FooterBarCanvas> alive(this);
     emit Action();
     if (!alive) return;
-    pressed = false;
-    update();
+    setPressed(false);
+}
+
+void FooterBarCanvas::setPressed(bool on, Paint when) {
+    setPressedState(on);
+    if (when == Paint::Now)
+        repaint();
+    else
+        update();
 }
 
 void FooterBarCanvas::mouseMoveEvent(QMouseEvent* event) {

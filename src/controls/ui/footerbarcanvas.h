@@ -7,7 +7,8 @@
 //
 // The window's layout sets the properties, then calls Event_Open() (an item first shown without
 // having been opened opens then). After changing what an item shows (listindex, text, state,
-// Enabled) the owner calls update().
+// Enabled) the owner calls update(); the pressed look changes only through setPressed(), which
+// repaints.
 #include "controls/footerbar.h"
 
 #include <QColor>
@@ -36,6 +37,12 @@ public:
     // Opening: a popup makes its list from popupitems and repaints; then Open is raised.
     void Event_Open();
     bool isOpened() const { return opened_; }
+
+    // When the new look is drawn: at the next paint, or at once, for a button held down while
+    // its window works without returning to the event loop.
+    enum class Paint { Later, Now };
+    // Shows the item pressed or let go, as a press and its release do, and repaints it.
+    void setPressed(bool on, Paint when = Paint::Later);
 
     // Raises Action, whatever the type, and nothing else: no pressed look, no toggle, no menu.
     void push();

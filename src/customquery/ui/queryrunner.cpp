@@ -71,10 +71,7 @@ void QueryRunner::RunQuerybutton_Action(FooterBarCanvas* button) {
     p_.Canvas554()->update();
     p_.ChasingArrows2()->show();
     p_.ChasingArrows2()->update();
-    if (button) {
-        button->pressed = true;
-        button->repaint();
-    }
+    if (button) button->setPressed(true, FooterBarCanvas::Paint::Now);
     {
         // A change made here is not the user's choice of a history row.
         const QSignalBlocker quiet(p_.PopupMenu5());
@@ -97,10 +94,7 @@ void QueryRunner::RunQuerybutton_Action(FooterBarCanvas* button) {
     p_.RunQuerybutton()->update();
     worker->begin();
 
-    if (button) {
-        button->pressed = false;
-        button->update();
-    }
+    if (button) button->setPressed(false);
 }
 
 void QueryRunner::completed(SPECIALQUERYCOMPLETIONTIMER* timer) {

@@ -67,13 +67,21 @@ private:
     bool opened_ = false;
 };
 
-// A canvas button whose window draws it and handles its mouse: the window sets ispressed on a
-// press, draws from it and clears it on the release.
+// A canvas button whose window draws it and handles its mouse: the window presses it on a
+// press, draws from isPressed() and lets it go on the release.
 class ButtonCanvas : public Canvas {
     Q_OBJECT
 public:
     using Canvas::Canvas;
-    bool ispressed = false;
+    bool isPressed() const { return ispressed_; }
+    // Shows it pressed or let go and repaints it.
+    void setPressed(bool on) {
+        ispressed_ = on;
+        update();
+    }
+
+private:
+    bool ispressed_ = false;
 };
 
 // A filled rectangle with a border; a rounded one when the oval is set.

@@ -280,15 +280,9 @@ void RecordCommands::Canvas5212_action() {
         g->change()->focusrow = -1;
         g->seteditcolumn(-1);
         g->seteditrow(-1);
-        if (ContentPage::in(w_).Canvas52()) {
-            ContentPage::in(w_).Canvas52()->pressed = true;
-            ContentPage::in(w_).Canvas52()->repaint();
-        }
+        if (ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->setPressed(true, FooterBarCanvas::Paint::Now);
         page->loadrecordset(page->lastSearch());
-        if (ContentPage::in(w_).Canvas52()) {
-            ContentPage::in(w_).Canvas52()->pressed = false;
-            ContentPage::in(w_).Canvas52()->repaint();
-        }
+        if (ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->setPressed(false, FooterBarCanvas::Paint::Now);
     }
     showbusy(false);
 }

@@ -81,19 +81,17 @@ void bindHeaderButton(ButtonCanvas* button, const TableBrowser& window, const QI
     button->Backdrop = QImage();
     const TableBrowser* w = &window;
     button->Paint = [button, w, normal, down, inactive](QPainter& g) {
-        const QImage* picture = w->iaminactive ? inactive : button->ispressed ? down : normal;
+        const QImage* picture = w->iaminactive ? inactive : button->isPressed() ? down : normal;
         if (picture && !picture->isNull()) g.drawImage(0, 0, *picture);
     };
     button->MouseDown = [button](int, int) {
-        button->ispressed = true;
-        button->update();
+        button->setPressed(true);
         return true;
     };
     // The command runs wherever the pointer is released.
     button->MouseUp = [button, command](int, int) {
         command();
-        button->ispressed = false;
-        button->update();
+        button->setPressed(false);
     };
 }
 
