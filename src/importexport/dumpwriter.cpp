@@ -327,14 +327,7 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
                     out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " DISABLE KEYS */;" + kDumpEol);
                     batcher.emplace(out, quoted, columns, s.insertqty, cap);
                 }
-                QByteArray& tuple = batcher->begin();
-                tuple += '(';
-                for (int c = 0; c < fieldcount; ++c) {
-                    if (c) tuple += ',';
-                    if (!values[c]) tuple += "NULL";
-                    else db.appendQuotedString(tuple, QByteArrayView(values[c], qsizetype(lengths[c])));
-                }
-                tuple += ')';
+                db.appendQuotedRow(batcher->begin(), values, lengths, fieldcount);
                 batcher->end();
                 ++result.records;
                 progress.addValue();

@@ -965,56 +965,91 @@ constexpr std::array<char, 256> kBackslashEscapes = [] {
 
 } // namespace
 
+namespace {
+
+// Escapes value into to (room for twice its bytes) and returns the bytes written. Text without
+// a byte above 127 holds no part of a multibyte character in any set a session can speak, so it
+// escapes the same in all of them: the connector's look at the set, byte by byte, is needed only
+// for the rest. This runs for every value of a dump, so the common case escapes in the same pass
+// that looks for such a byte. The caller holds the escaper's lock.
+unsigned long escapeInto(MYSQL* escaper, char* to, QByteArrayView value) {
+    const bool quotesonly = escaper && (escaper->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
+    char* p = to;
+    if (quotesonly) {
+        bool ascii = true;
+        for (char c : value)
+            if (quint8(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii) {
+            for (char c : value) {
+                if (c == '\'') *p++ = '\'';
+                *p++ = c;
+            }
+            return static_cast<unsigned long>(p - to);
+        }
+    } else {
+        bool ascii = true;
+        for (char c : value) {
+            const char e = kBackslashEscapes[quint8(c)];
+            if (!e) {
+                *p++ = c;
+            } else if (e == 1) {
+                ascii = false;
+                break;
+            } else {
+                *p++ = '\\';
+                *p++ = e;
+            }
+        }
+        if (ascii) return static_cast<unsigned long>(p - to);
+    }
+    if (escaper && escaper->charset)
+        return mysql_real_escape_string(escaper, to, value.data(), static_cast<unsigned long>(value.size()));
+    return mysql_escape_string(to, value.data(), static_cast<unsigned long>(value.size()));
+}
+
+} // namespace
+
 void MySQLCommunityServer::appendQuotedString(QByteArray& out, QByteArrayView value) {
     const qsizetype at = out.size();
     out.resize(at + value.size() * 2 + 2);
     char* to = out.data() + at;
-    // Text without a byte above 127 holds no part of a multibyte character in any set a session
-    // can speak, so it escapes the same in all of them: the connector's look at the set, byte by
-    // byte, is needed only for the rest. This runs for every value of a dump, so the common
-    // case escapes in the same pass that looks for such a byte.
     unsigned long n;
     {
         std::lock_guard lock(d->escapeMutex);
-        const bool quotesonly = d->escaper && (d->escaper->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
-        bool ascii = true;
-        char* p = to + 1;
-        if (quotesonly) {
-            for (char c : value)
-                if (quint8(c) >= 0x80) {
-                    ascii = false;
-                    break;
-                }
-            if (ascii)
-                for (char c : value) {
-                    if (c == '\'') *p++ = '\'';
-                    *p++ = c;
-                }
-        } else {
-            for (char c : value) {
-                const char e = kBackslashEscapes[quint8(c)];
-                if (!e) {
-                    *p++ = c;
-                } else if (e == 1) {
-                    ascii = false;
-                    break;
-                } else {
-                    *p++ = '\\';
-                    *p++ = e;
-                }
-            }
-        }
-        if (ascii) {
-            n = static_cast<unsigned long>(p - (to + 1));
-        } else if (d->escaper && d->escaper->charset) {
-            n = mysql_real_escape_string(d->escaper, to + 1, value.data(), static_cast<unsigned long>(value.size()));
-        } else {
-            n = mysql_escape_string(to + 1, value.data(), static_cast<unsigned long>(value.size()));
-        }
+        n = escapeInto(d->escaper, to + 1, value);
     }
     to[0] = '\'';
     to[qsizetype(n) + 1] = '\'';
     out.resize(at + qsizetype(n) + 2);
+}
+
+void MySQLCommunityServer::appendQuotedRow(QByteArray& out, const char* const* values, const unsigned long* lengths,
+                                           int count) {
+    qsizetype room = 2;
+    for (int c = 0; c < count; ++c) room += values[c] ? qsizetype(lengths[c]) * 2 + 3 : 5;
+    const qsizetype at = out.size();
+    out.resize(at + room);
+    char* p = out.data() + at;
+    *p++ = '(';
+    {
+        std::lock_guard lock(d->escapeMutex);
+        for (int c = 0; c < count; ++c) {
+            if (c) *p++ = ',';
+            if (!values[c]) {
+                std::memcpy(p, "NULL", 4);
+                p += 4;
+                continue;
+            }
+            *p++ = '\'';
+            p += escapeInto(d->escaper, p, QByteArrayView(values[c], qsizetype(lengths[c])));
+            *p++ = '\'';
+        }
+    }
+    *p++ = ')';
+    out.resize(p - out.constData());
 }
 
 QByteArray MySQLCommunityServer::quoteValue(const std::optional<QByteArray>& value) {

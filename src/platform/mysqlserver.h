@@ -310,6 +310,9 @@ public:
     // quoteString(value) appended to out: for a writer that puts millions of values into long
     // statements, without a string of its own for each.
     void appendQuotedString(QByteArray& out, QByteArrayView value);
+    // A row's values as a tuple, "('a',NULL,'b')", appended to out: each value as
+    // appendQuotedString would give it, null for NULL.
+    void appendQuotedRow(QByteArray& out, const char* const* values, const unsigned long* lengths, int count);
     // NULL for nullopt, else quoteString.
     QByteArray quoteValue(const std::optional<QByteArray>& value);
     // A literal for bytes in a MySQL character set, meaning their text whatever the session's

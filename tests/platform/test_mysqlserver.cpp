@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace varo;
 using varo::test::ScratchDatabase;
@@ -340,9 +341,16 @@ TEST(MySQLServer, QuotingKeepsNamesAndValuesData) {
         if (!s.charset.isEmpty()) sample = {sjisValue, QByteArray("\x83' OR 1=1 -- ")};
         for (const QByteArray& v : sample) {
             ++id;
-            QByteArray sql = "INSERT INTO " + q("tab`le 'x'") + " VALUES (" + QByteArray::number(id);
-            for (int i = 0; i < names.size(); ++i) sql += ", " + c->quoteString(QByteArrayView(v));
-            sql += ")";
+            // The row as the dump writes it: every value quoted, the key's too.
+            const QByteArray key = QByteArray::number(id);
+            std::vector<const char*> row{key.constData()};
+            std::vector<unsigned long> lengths{static_cast<unsigned long>(key.size())};
+            for (int i = 0; i < names.size(); ++i) {
+                row.push_back(v.constData());
+                lengths.push_back(static_cast<unsigned long>(v.size()));
+            }
+            QByteArray sql = "INSERT INTO " + q("tab`le 'x'") + " VALUES ";
+            c->appendQuotedRow(sql, row.data(), lengths.data(), int(row.size()));
             Outcome o = c->run(QByteArrayView(sql));
             EXPECT_TRUE(o.ok) << o.errorText.toStdString();
             for (const QString& n : names) {
