@@ -127,20 +127,17 @@ QString Preferences::standardPrefsPath() {
     return folder + u'/' + kFileName;
 }
 
-void Preferences::loadpreferences108() { loadpreferences108(standardPrefsPath()); }
-bool Preferences::savepreferences() { return savepreferences(standardPrefsPath()); }
+void PrefsHost::setDontDingTick(bool) const {}
+std::optional<QPoint> PrefsHost::frontWindowPosition() const { return std::nullopt; }
+void PrefsHost::showMessage(const QString&) const {}
+QString PrefsHost::versionText() const { return QStringLiteral(VARO_VERSION); }
 
-QString Preferences::applicationVersion() const {
-    return versionText ? versionText() : QStringLiteral(VARO_VERSION);
-}
+void Preferences::loadpreferences108(const PrefsHost& host) { loadpreferences108(standardPrefsPath(), host); }
+bool Preferences::savepreferences(const PrefsHost& host) { return savepreferences(standardPrefsPath(), host); }
 
-void Preferences::message(const QString& text) const {
-    if (showMessage) showMessage(text);
-}
-
-void Preferences::loadpreferences108(const QString& path) {
+void Preferences::loadpreferences108(const QString& path, const PrefsHost& host) {
     if (path.isEmpty()) {
-        message(kNoFileMessage);
+        host.showMessage(kNoFileMessage);
         return;
     }
     if (!QFileInfo::exists(path)) {
@@ -194,7 +191,7 @@ void Preferences::loadpreferences108(const QString& path) {
     }
     if (auto v = fixedValue(); v && v->compare(u"no", Qt::CaseInsensitive) == 0) {
         dontding = true;
-        if (setDontDingTick) setDontDingTick(true);
+        host.setDontDingTick(true);
     }
 
     if (!currentFormat) {
@@ -259,7 +256,7 @@ void Preferences::readKeyIndex() {
 // Hands the passwords of every favourite to the store. The index of keys in the store is widened
 // first, so a save that fails later leaves no entry that a later save does not know of; the keys
 // no favourite uses any more are returned for removal once the file is in place.
-void Preferences::storePasswords(QStringList& staleKeys) {
+void Preferences::storePasswords(QStringList& staleKeys, const PrefsHost& host) {
     SecretStore& store = SecretStore::instance();
     const QStringList bases = keyBases(connections);
     const QStringList current = bases.mid(1);
@@ -300,14 +297,14 @@ void Preferences::storePasswords(QStringList& staleKeys) {
     if (refused && !storeRefusalShown_) {
         storeRefusalShown_ = true;
         const QString reason = store.errorText();
-        message(QStringLiteral("Your passwords could not be kept in the desktop's secret store%1. They are never "
-                               "written to the preferences file: VaroMySQL keeps them only until it quits, and "
-                               "after that you will have to type them in again.")
-                    .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+        host.showMessage(QStringLiteral("Your passwords could not be kept in the desktop's secret store%1. They are "
+                                        "never written to the preferences file: VaroMySQL keeps them only until it "
+                                        "quits, and after that you will have to type them in again.")
+                             .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     }
 }
 
-bool Preferences::saveFailed(const QString& path, const QString& reason) {
+bool Preferences::saveFailed(const QString& path, const QString& reason, const PrefsHost& host) {
     const bool existed = QFileInfo(path).isFile();
     QString text = QStringLiteral("The preferences file \"%1\" could not be written: %2.")
                        .arg(QDir::toNativeSeparators(path), reason);
@@ -316,14 +313,14 @@ bool Preferences::saveFailed(const QString& path, const QString& reason) {
                     : QStringLiteral(" Your settings are kept until VaroMySQL quits.");
     if (text != lastSaveFailure_) {
         lastSaveFailure_ = text;
-        message(text);
+        host.showMessage(text);
     }
     return false;
 }
 
-bool Preferences::savepreferences(const QString& path) {
+bool Preferences::savepreferences(const QString& path, const PrefsHost& host) {
     if (path.isEmpty()) {
-        message(kNoFileMessage);
+        host.showMessage(kNoFileMessage);
         return false;
     }
     const bool existed = QFileInfo::exists(path);
@@ -332,16 +329,16 @@ bool Preferences::savepreferences(const QString& path) {
     // so a save that fails part-way leaves the previous settings on disk.
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return saveFailed(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) return saveFailed(path, file.errorString(), host);
     // The file names the user's servers and accounts: it is the owner's alone.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    const std::optional<QPoint> pos = frontWindowPosition ? frontWindowPosition() : std::nullopt;
+    const std::optional<QPoint> pos = host.frontWindowPosition();
     const QString winpos = pos ? QStringLiteral("%1|%2").arg(pos->x()).arg(pos->y())
                                : QStringLiteral("100|100");
 
     QStringList lines;
-    lines << QStringLiteral("Version: ") + encodeValue(applicationVersion());
+    lines << QStringLiteral("Version: ") + encodeValue(host.versionText());
     lines << QStringLiteral("Winpos: ") + winpos;
     lines << QStringLiteral("Encoding: ") + encodeValue(defaultencoding);
     lines << QStringLiteral("Default Tab: ") + QString::number(defaultopentab);
@@ -360,7 +357,7 @@ bool Preferences::savepreferences(const QString& path) {
                                           : QStringList{defaultconnection};
     lines << QStringLiteral("Default Connection: ") + encodeValue(ConnectionFavorite::join(defaultFields));
     lines << QStringLiteral("Ding: ") + (dontding ? QStringLiteral("No") : QStringLiteral("Yes"));
-    if (setDontDingTick) setDontDingTick(dontding);
+    host.setDontDingTick(dontding);
     lines << QStringLiteral("Default Content Button: ") + encodeValue(defaultcontentbutton);
     lines << QStringLiteral("Default Comparator: ") + encodeValue(defaultcomparator);
     lines << QStringLiteral("Dump Insert Qty: ") + QString::number(dumpinsertqty);
@@ -375,7 +372,7 @@ bool Preferences::savepreferences(const QString& path) {
         lines << QStringLiteral("Last 20 Query: ") + encodeValue(last20queries.at(i));
 
     QStringList staleKeys;
-    storePasswords(staleKeys);
+    storePasswords(staleKeys, host);
 
     QByteArray content = lines.join(u'\n').toUtf8();
     content.append('\n');
@@ -389,9 +386,9 @@ bool Preferences::savepreferences(const QString& path) {
         const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
         file.cancelWriting();
         file.commit();
-        return saveFailed(path, reason);
+        return saveFailed(path, reason, host);
     }
-    if (!file.commit()) return saveFailed(path, file.errorString());
+    if (!file.commit()) return saveFailed(path, file.errorString(), host);
     lastSaveFailure_.clear();
 
     if (!staleKeys.isEmpty()) {

@@ -6,17 +6,31 @@
 // value, so a test works on an instance of its own and a file of its own.
 //
 // What the settings need from the windows above this floor (the "Don't Ding" tick, the front
-// window's position, a message box) comes in through the hooks, which the application sets
-// when it starts.
+// window's position, a message box) comes in through a PrefsHost that every load and save is
+// given.
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QHash>
 
-#include <functional>
 #include <optional>
 
 namespace varo {
+
+// What the settings need of the floors above them. The settings live on the lowest floor, under
+// every window, so they cannot call a window: whoever loads or saves them hands in the windows'
+// side (the program's own is mainwindow/ui/programprefshost.h). This base asks nothing of any
+// window: it ticks nothing, knows no window, shows no message, and gives the build's version.
+class PrefsHost {
+public:
+    virtual ~PrefsHost() = default;
+    virtual void setDontDingTick(bool ticked) const;
+    // The left and top edge of the frontmost window, or nothing when no window is open.
+    virtual std::optional<QPoint> frontWindowPosition() const;
+    virtual void showMessage(const QString& message) const;
+    // The version the file says wrote it.
+    virtual QString versionText() const;
+};
 
 class Preferences {
 public:
@@ -49,43 +63,30 @@ public:
     bool DisplayConnectionLog = false;
     bool logtoconsole = false;
 
-    // What the settings need of the floors above them. The settings live on the lowest floor,
-    // under every window, so they cannot call a window; the application, the one floor that sees
-    // both, sets these once on Prefsmodule when it starts. They belong to this instance: a test's
-    // own Preferences gets its own. An unset hook does nothing (the version text then comes from
-    // the build).
-    std::function<void(bool ticked)> setDontDingTick;
-    // The left and top edge of the frontmost window, or nothing when no window is open.
-    std::function<std::optional<QPoint>()> frontWindowPosition;
-    std::function<void(const QString& message)> showMessage;
-    std::function<QString()> versionText;
-
     // Reads the preferences file of the user's configuration folder into the settings. A file
     // that exists but cannot be read throws NilObjectException.
-    void loadpreferences108();
+    void loadpreferences108(const PrefsHost& host);
     // Rewrites the whole preferences file from the settings and returns whether it did. A file
-    // that cannot be written is reported through showMessage, naming the file and the reason,
-    // and the previous file stays as it was; the settings in memory are kept, and the next save
+    // that cannot be written is reported through the host, naming the file and the reason, and
+    // the previous file stays as it was; the settings in memory are kept, and the next save
     // that succeeds writes them all. The same failure is not reported again until a save has
     // succeeded, since every query run saves.
     //
-    // Passwords go to the secret store only. When the store cannot take one, showMessage says so
-    // once for the life of this object; the favourites in memory keep their passwords.
-    bool savepreferences();
+    // Passwords go to the secret store only. When the store cannot take one, the host's message says
+    // so once for the life of this object; the favourites in memory keep their passwords.
+    bool savepreferences(const PrefsHost& host);
 
     // The same on a file of the caller's choosing; an empty path stands for "no file to be had".
-    void loadpreferences108(const QString& path);
-    bool savepreferences(const QString& path);
+    void loadpreferences108(const QString& path, const PrefsHost& host);
+    bool savepreferences(const QString& path, const PrefsHost& host);
 
     // "VaroMySQL.prefs" in the user's configuration folder; empty when there is no such folder.
     static QString standardPrefsPath();
 
 private:
-    QString applicationVersion() const;
-    void message(const QString& text) const;
     void restorePasswords(qsizetype firstRead);
-    void storePasswords(QStringList& staleKeys);
-    bool saveFailed(const QString& path, const QString& reason);
+    void storePasswords(QStringList& staleKeys, const PrefsHost& host);
+    bool saveFailed(const QString& path, const QString& reason, const PrefsHost& host);
 
     // What has been said already: the last save failure, and that the store refused a password.
     QString lastSaveFailure_;

@@ -16,6 +16,7 @@
 #include "help/ui/aboutwindow.h"
 #include "importexport/ui/dumpcommands.h"
 #include "customquery/ui/queryrunner.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "importexport/ui/delimitedexport.h"
 #include "importexport/ui/importwizard.h"
@@ -88,18 +89,6 @@ void App::_InitFileTypes() { FileTypes::_Initialize(); }
 
 void App::_NewAppInstance() {
     TableBrowserMenu::instance();
-    Prefsmodule.setDontDingTick = [](bool ticked) { TableBrowserMenu::instance()->setTicked(QStringLiteral("FileDontDing"), ticked); };
-    Prefsmodule.frontWindowPosition = []() -> std::optional<QPoint> {
-        QWidget* front = TableBrowserMenu::frontWindow();
-        if (!front) {
-            const auto windows = TableBrowser::all();
-            if (windows.isEmpty()) return std::nullopt;
-            front = windows.last();
-        }
-        return front->pos();
-    };
-    Prefsmodule.showMessage = [](const QString& message) { MsgBox(message); };
-    Prefsmodule.versionText = [] { return applicationVersionText(); };
 }
 
 void App::_ApplicationAddMenuHandlers() {
@@ -126,11 +115,11 @@ TableBrowser* App::newWindow() {
 
 void App::Event_Open() {
     guarded(QStringLiteral("openapp"), [this] {
-        Prefsmodule.loadpreferences108();
+        Prefsmodule.loadpreferences108(programPrefsHost());
         FeedbackModule = readFeedbackSettings(feedbackSettingsPath(), SecretStore::instance());
         // Versions before this one kept passwords of the user's statements in the file.
         if (hidePasswordsInStoredQueries(Prefsmodule.last20queries, Prefsmodule.customqueryfavs))
-            Prefsmodule.savepreferences();
+            Prefsmodule.savepreferences(programPrefsHost());
         ctimer = new QTimer(this);
         ctimer->setObjectName(QStringLiteral("contimer"));
         ctimer->setInterval(100);
@@ -195,7 +184,7 @@ void App::_FileDontDing_Action() {
         menu->setTicked(QStringLiteral("FileDontDing"), true);
         Prefsmodule.dontding = true;
     }
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 void App::_FileDisplayConnectionLog_Action() {

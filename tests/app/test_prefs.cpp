@@ -31,16 +31,10 @@ protected:
 
     QString path() const { return home_.configDir() + "/VaroMySQL.prefs"; }
 
-    Preferences fresh() {
-        Preferences p;
-        p.setDontDingTick = [this](bool t) { ticks.push_back(t); };
-        p.showMessage = [this](const QString& m) { messages << m; };
-        p.versionText = [] { return QStringLiteral("1.3.6"); };
-        return p;
-    }
+    Preferences fresh() { return Preferences(); }
     Preferences loaded() {
         Preferences p = fresh();
-        p.loadpreferences108(path());
+        p.loadpreferences108(path(), host);
         return p;
     }
     void writeFile(const QStringList& lines) {
@@ -77,6 +71,21 @@ protected:
     std::vector<bool> ticks;
     QStringList messages;
 
+    // The windows' side as the tests see it: it keeps what the settings ask of it.
+    class RecordingHost : public PrefsHost {
+    public:
+        explicit RecordingHost(PrefsTest& test) : test_(test) {}
+        std::optional<QPoint> front;
+        void setDontDingTick(bool ticked) const override { test_.ticks.push_back(ticked); }
+        std::optional<QPoint> frontWindowPosition() const override { return front; }
+        void showMessage(const QString& message) const override { test_.messages << message; }
+        QString versionText() const override { return QStringLiteral("1.3.6"); }
+
+    private:
+        PrefsTest& test_;
+    };
+    RecordingHost host{*this};
+
 private:
     std::unique_ptr<SecretStore> oldStore_;
 };
@@ -97,12 +106,12 @@ TEST_F(PrefsTest, NoFileGivesTheStartDefaultsAndFirstSaveWritesYesAnd20) {
     EXPECT_EQ(p.last20queries, QStringList{QString()});
 
     p.numberofqueriestostore = 0;
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_TRUE(fileLines().contains("Use small popup arrows: Yes"));
     EXPECT_TRUE(fileLines().contains("Queries to Save: 20"));
     p.numberofqueriestostore = 5;
 
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_TRUE(fileLines().contains("Use small popup arrows: No"));
     EXPECT_TRUE(fileLines().contains("Queries to Save: 5"));
 }
@@ -110,7 +119,7 @@ TEST_F(PrefsTest, NoFileGivesTheStartDefaultsAndFirstSaveWritesYesAnd20) {
 TEST_F(PrefsTest, CurrentFormatIsWrittenLineByLineAndReadsBack) {
     writeFile({"Version: 1.0"});  // an existing file, so lines 6 and 9 carry the settings
     Preferences p = fresh();
-    p.frontWindowPosition = [] { return std::optional<QPoint>(QPoint(12, -3)); };
+    host.front = QPoint(12, -3);
     p.defaultencoding = "ISO Latin 1";
     p.defaultopentab = 3;
     p.querylimit = -7;
@@ -128,7 +137,7 @@ TEST_F(PrefsTest, CurrentFormatIsWrittenLineByLineAndReadsBack) {
     p.connections << "work|db.example|me|pw|3306|shop";
     p.customqueryfavs << "count|SELECT COUNT(*) FROM t";
     p.last20queries << "SELECT 1" << "SELECT 2";
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
 
     EXPECT_EQ(fileLines(), (QStringList{"Version: 1.3.6",
                                         "Winpos: 12|-3",
@@ -179,22 +188,22 @@ TEST_F(PrefsTest, CurrentFormatIsWrittenLineByLineAndReadsBack) {
 
 TEST_F(PrefsTest, SaveWithoutWindowWritesDefaultPositionAndSetsTheTick) {
     Preferences p = fresh();
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_EQ(fileLines().value(1), "Winpos: 100|100");
-    p.frontWindowPosition = [] { return std::optional<QPoint>(); };
+    host.front.reset();
     p.dontding = false;
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_EQ(fileLines().value(1), "Winpos: 100|100");
     EXPECT_EQ(ticks, (std::vector<bool>{false, false}));
 }
 
 TEST_F(PrefsTest, DefaultVersionTextComesFromTheBuild) {
     Preferences p;
-    p.savepreferences(path());
+    p.savepreferences(path(), PrefsHost());
     const QString first = fileLines().value(0);
     EXPECT_TRUE(QRegularExpression("^Version: \\d+(\\.\\d+)+$").match(first).hasMatch()) << first.toStdString();
     Preferences r;
-    r.loadpreferences108(path());
+    r.loadpreferences108(path(), PrefsHost());
     EXPECT_GE(r.prefsversion, 136);
 }
 
@@ -224,7 +233,7 @@ TEST_F(PrefsTest, EarlierFormatReadsAndIsRewrittenInTheCurrentOne) {
     EXPECT_EQ(p.connections, (QStringList{"", "old|h|u||3306|d"}));
     EXPECT_EQ(p.last20queries, (QStringList{"", "SELECT now()"}));
 
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_EQ(fileLines().value(0), "Version: 1.3.6");
     EXPECT_EQ(fileLines().value(12), "Default Content Button: search");
     EXPECT_EQ(fileLines().value(14), "Dump Insert Qty: 0");
@@ -357,7 +366,7 @@ TEST_F(PrefsTest, LineBreaksInEntriesRoundTrip) {
     p.connections << "multi\nline|h|u|pw|3306|d";
     p.defaultconnection = "multi\nline";
     p.defaultcomparator = "LIKE";
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
 
     const QStringList lines = fileLines();
     ASSERT_EQ(lines.size(), 15 + 1 + 4 + 1);
@@ -376,7 +385,7 @@ TEST_F(PrefsTest, LineBreaksInEntriesRoundTrip) {
 
     // Saved again, the file is the same.
     const QString first = fileText();
-    r.savepreferences(path());
+    r.savepreferences(path(), host);
     EXPECT_EQ(fileText(), first);
 }
 
@@ -395,7 +404,7 @@ TEST_F(PrefsTest, QueryFavoriteLineEndsReadAsLineFeeds) {
         writeFile(currentFile() << line);
         Preferences p = loaded();
         EXPECT_EQ(p.customqueryfavs, (QStringList{"", favorite}));
-        p.savepreferences(path());
+        p.savepreferences(path(), host);
         EXPECT_FALSE(fileText().contains(QChar(0x1E)));
         EXPECT_EQ(loaded().customqueryfavs, p.customqueryfavs);
     }
@@ -405,7 +414,7 @@ TEST_F(PrefsTest, DefaultConnectionNameMayHoldTheSeparator) {
     Preferences p = fresh();
     p.defaultconnection = "a|b";
     p.openfirstwindowtofavorite = true;
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     Preferences r = loaded();
     EXPECT_EQ(r.defaultconnection, "a|b");
     EXPECT_TRUE(r.openfirstwindowtofavorite);
@@ -416,7 +425,7 @@ TEST_F(PrefsTest, PasswordsStayOutOfTheFileAndComeBackFromTheStore) {
     p.connections << "tunnel|db|me|dbsecret|3306|shop|gate|sshme|sshsecret|22"
                   << "six|h|u|pw6|3306|d"
                   << "nopw|h|u||3306|d";
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
 
     const QString text = fileText();
     EXPECT_FALSE(text.contains("secret"));
@@ -432,12 +441,12 @@ TEST_F(PrefsTest, PasswordsStayOutOfTheFileAndComeBackFromTheStore) {
 TEST_F(PrefsTest, PasswordsFollowTheirFavoritesThroughReorderAndDuplicates) {
     Preferences p = fresh();
     p.connections << "same|h|u|first|3306|d" << "same|h|u|second|3306|d" << "other|h|u|third|3306|d";
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
 
     Preferences r = loaded();
     ASSERT_EQ(r.connections, p.connections);
     r.connections = {"", r.connections[3], r.connections[1], r.connections[2]};
-    r.savepreferences(path());
+    r.savepreferences(path(), host);
 
     EXPECT_EQ(loaded().connections,
               (QStringList{"", "other|h|u|third|3306|d", "same|h|u|first|3306|d", "same|h|u|second|3306|d"}));
@@ -446,9 +455,9 @@ TEST_F(PrefsTest, PasswordsFollowTheirFavoritesThroughReorderAndDuplicates) {
 TEST_F(PrefsTest, PasswordOfARemovedOrChangedFavoriteIsForgotten) {
     Preferences p = fresh();
     p.connections << "keep|h|u|k|3306|d" << "gone|h|u|g|3306|d" << "moved|h|u|m|3306|d|sh|su|s|22";
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     p.connections = {"", "keep|h|u|k|3306|d", "moved|h2|u|m|3306|d|sh|su|s|22"};
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_EQ(loaded().connections, p.connections);
 
     // Were the old entries still in the store, these lines would pick their passwords up again.
@@ -468,7 +477,7 @@ TEST_F(PrefsTest, PasswordFromAnEarlierVersionMovesIntoTheStore) {
     EXPECT_EQ(CF::field(p.connections.value(1), CF::Password), "inthefile");
     EXPECT_EQ(CF::field(p.connections.value(1), CF::SSHPassword), "sshfile");
 
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_FALSE(fileText().contains("inthefile"));
     EXPECT_FALSE(fileText().contains("sshfile"));
     EXPECT_EQ(loaded().connections, p.connections);
@@ -477,13 +486,13 @@ TEST_F(PrefsTest, PasswordFromAnEarlierVersionMovesIntoTheStore) {
 TEST_F(PrefsTest, RefusingStoreLeavesPasswordsEmptyAndNeverInTheFile) {
     Preferences p = fresh();
     p.connections << "a|h|u|pw|3306|d|sh|su|sshpw|22";
-    p.savepreferences(path());  // fills the memory store of the fixture
+    p.savepreferences(path(), host);  // fills the memory store of the fixture
     auto memory = SecretStore::replace(std::make_unique<test::RefusingStore>());
 
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     Preferences q = fresh();  // one that has never reached the store
     q.connections = p.connections;
-    EXPECT_TRUE(q.savepreferences(path()));
+    EXPECT_TRUE(q.savepreferences(path(), host));
     EXPECT_FALSE(fileText().contains("pw|"));
     EXPECT_EQ(loaded().connections.value(1), "a|h|u||3306|d|sh|su||22");
     SecretStore::replace(std::move(memory));
@@ -493,25 +502,25 @@ TEST_F(PrefsTest, RefusingStoreIsToldOnceAndThePasswordsLastThisRun) {
     auto memory = SecretStore::replace(std::make_unique<test::RefusingStore>());
     Preferences p = fresh();
     p.connections << "nopw|h|u||3306|d";
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_EQ(messages, QStringList());  // nothing to keep, nothing lost
 
     p.connections << "home|h|u|pw|3306|d";
-    EXPECT_TRUE(p.savepreferences(path()));
+    EXPECT_TRUE(p.savepreferences(path(), host));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith("Your passwords could not be kept in the desktop's secret store "
                                             "(No keychain service available)."))
         << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains("never written to the preferences file"));
     p.connections << "other|h|u|pw2|3306|d";
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_EQ(messages.size(), 1);  // once a session
     EXPECT_EQ(p.connections, (QStringList{"", "nopw|h|u||3306|d", "home|h|u|pw|3306|d", "other|h|u|pw2|3306|d"}));
     EXPECT_FALSE(fileText().contains("|pw"));
 
     // Once the store takes them again, the next save keeps them.
     SecretStore::replace(std::move(memory));
-    p.savepreferences(path());
+    p.savepreferences(path(), host);
     EXPECT_EQ(loaded().connections, p.connections);
     EXPECT_EQ(messages.size(), 1);
 }
@@ -524,7 +533,7 @@ TEST_F(PrefsTest, FileIsTheOwnersAlone) {
             writeFile(currentFile());
             ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
         }
-        fresh().savepreferences(path());
+        fresh().savepreferences(path(), host);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -554,7 +563,7 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
         {"every write of the new file fails", [&] {
              Preferences before = fresh();
              before.querylimit = 123;
-             EXPECT_TRUE(before.savepreferences(path()));
+             EXPECT_TRUE(before.savepreferences(path(), host));
              return path();
          }, "File too large", true},
     };
@@ -579,8 +588,8 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
             small.rlim_cur = 64;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        const bool saved = p.savepreferences(target);
-        const bool savedAgain = p.savepreferences(target);
+        const bool saved = p.savepreferences(target, host);
+        const bool savedAgain = p.savepreferences(target, host);
         if (c.limitSize) {
             ::setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, SIG_DFL);
@@ -604,31 +613,31 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
     // A save that succeeds ends the failure; the next failure is told again.
     QDir(home_.configDir()).removeRecursively();
     Preferences p = fresh();
-    EXPECT_TRUE(p.savepreferences(path()));
+    EXPECT_TRUE(p.savepreferences(path(), host));
     ASSERT_TRUE(QFile::remove(path()) && QDir().mkpath(path()));
     messages.clear();
-    EXPECT_FALSE(p.savepreferences(path()));
-    EXPECT_FALSE(p.savepreferences(path()));
+    EXPECT_FALSE(p.savepreferences(path(), host));
+    EXPECT_FALSE(p.savepreferences(path(), host));
     ASSERT_TRUE(QDir(path()).removeRecursively());
-    EXPECT_TRUE(p.savepreferences(path()));
+    EXPECT_TRUE(p.savepreferences(path(), host));
     ASSERT_TRUE(QFile::remove(path()) && QDir().mkpath(path()));
-    EXPECT_FALSE(p.savepreferences(path()));
+    EXPECT_FALSE(p.savepreferences(path(), host));
     EXPECT_EQ(messages.size(), 2);
 }
 
 TEST_F(PrefsTest, FileThatCannotBeOpenedThrows) {
     ASSERT_TRUE(QDir().mkpath(path()));  // a folder where the file should be
     Preferences p = fresh();
-    EXPECT_THROW(p.loadpreferences108(path()), NilObjectException);
+    EXPECT_THROW(p.loadpreferences108(path(), host), NilObjectException);
 }
 
 TEST_F(PrefsTest, NoFileToBeHadShowsTheMessageAndKeepsZeroValues) {
     Preferences p = fresh();
-    p.loadpreferences108(QString());
+    p.loadpreferences108(QString(), host);
     EXPECT_EQ(messages, QStringList{"Failed to create your prefs file."});
     EXPECT_EQ(p.querylimit, 0);
     EXPECT_FALSE(p.limitqueryresult);
-    p.savepreferences(QString());
+    p.savepreferences(QString(), host);
     EXPECT_EQ(messages.size(), 2);
     EXPECT_TRUE(ticks.empty());
 }
@@ -638,10 +647,10 @@ TEST_F(PrefsTest, StandardLocationIsTheConfigurationFolder) {
     EXPECT_EQ(Preferences::standardPrefsPath(), path());
     Preferences p = fresh();
     p.querylimit = 77;
-    p.savepreferences();
+    p.savepreferences(host);
     ASSERT_TRUE(QFileInfo::exists(path()));
     Preferences r = fresh();
-    r.loadpreferences108();
+    r.loadpreferences108(host);
     EXPECT_EQ(r.querylimit, 77);
     EXPECT_EQ(r.prefsfile, path());
 }

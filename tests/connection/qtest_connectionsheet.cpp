@@ -233,7 +233,7 @@ private slots:
         QVERIFY(!content.contains("s3cret"));
 
         Preferences reread;
-        reread.loadpreferences108(Preferences::standardPrefsPath());
+        reread.loadpreferences108(Preferences::standardPrefsPath(), PrefsHost());
         QCOMPARE(reread.connections.size(), 2);
         QCOMPARE(reread.connections[1], Prefsmodule.connections[1]);
 

@@ -110,7 +110,7 @@ private slots:
         Prefsmodule.dontding = true;
         Prefsmodule.customqueryfavs = QStringList{QString(), "first|select 1", "second|select *\rfrom t",
                                                   "third|show tables", "fourth|select now()"};
-        Prefsmodule.savepreferences();
+        Prefsmodule.savepreferences(PrefsHost());
         w.reset(new TableBrowser);
         attachQueryEditor(*w);
         attachQueryRunner(*w);
@@ -205,7 +205,7 @@ private slots:
         e->EditField1->setPlainText("select 'a|b' | 1");
         e->PushButton2_Action();
         Preferences read;
-        read.loadpreferences108(Preferences::standardPrefsPath());
+        read.loadpreferences108(Preferences::standardPrefsPath(), PrefsHost());
         QCOMPARE(queryFavoriteName(read.customqueryfavs.at(3)), QString("third"));
         QCOMPARE(queryFavoriteQuery(read.customqueryfavs.at(3)), QString("select 'a|b' | 1"));
     }
@@ -223,7 +223,7 @@ private slots:
 
         rename(e, 0, "my|name");
         Preferences read;
-        read.loadpreferences108(Preferences::standardPrefsPath());
+        read.loadpreferences108(Preferences::standardPrefsPath(), PrefsHost());
         QCOMPARE(queryFavoriteName(read.customqueryfavs.at(1)), QString("my|name"));
         QCOMPARE(queryFavoriteQuery(read.customqueryfavs.at(1)), QString("select 1"));
 

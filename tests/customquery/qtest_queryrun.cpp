@@ -21,7 +21,6 @@
 #include "support/connectedwindow.h"
 #include "support/answers.h"
 #include "support/sandbox.h"
-#include "support/scoped.h"
 #include "support/shown.h"
 
 #include <QComboBox>
@@ -235,7 +234,7 @@ private slots:
 
     void failedStatementsShowTheServersTextAndStayOutOfTheHistory() {
         Window w = openWindow();
-        Prefsmodule.savepreferences();
+        Prefsmodule.savepreferences(PrefsHost());
         const QString before = prefsText();
 
         QVERIFY(run(*w, "UPDATE nosuchtable SET a = 1"));
@@ -447,7 +446,6 @@ private slots:
     // object that is not there; the history in memory still has the run.
     void aSaveThatFailsSaysWhichFileAndWhy() {
         Window w = openWindow();
-        const test::ScopedValue showing(Prefsmodule.showMessage, [](const QString& m) { MsgBox(m); });  // as the application has it
         const QString path = Preferences::standardPrefsPath();
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path));  // a folder in the file's place fails for root as well

@@ -8,8 +8,8 @@
 #include "connection/ui/connectionswindow.h"
 #include "controls/ui/slidercanvas.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "platform/secretstore.h"
-#include "platform/ui/messagebox.h"
 #include "preferences/preferencesrules.h"
 #include "preferences/ui/preferenceswindow.h"
 #include "support/captionfit.h"
@@ -43,7 +43,7 @@ QString prefsText() {
 // The settings as the next start of the program reads them.
 Preferences restarted() {
     Preferences p;
-    p.loadpreferences108(Preferences::standardPrefsPath());
+    p.loadpreferences108(Preferences::standardPrefsPath(), PrefsHost());
     return p;
 }
 
@@ -125,7 +125,7 @@ class PreferencesTest : public QObject {
     // Favourites in memory and in the store, as a start of the program with them would have.
     void startWith(const QStringList& favorites) {
         Prefsmodule.connections = QStringList{QString()} + favorites;
-        QVERIFY(Prefsmodule.savepreferences());
+        QVERIFY(Prefsmodule.savepreferences(programPrefsHost()));
         Prefsmodule.connections = restarted().connections;
         QCOMPARE(Prefsmodule.connections, QStringList{QString()} + favorites);
     }
@@ -156,8 +156,7 @@ private slots:
         SecretStore::replace(makeMemorySecretStore());
         QCoreApplication::setApplicationVersion("2.1.0");
         Prefsmodule = Preferences();
-        Prefsmodule.showMessage = [](const QString& m) { MsgBox(m); };  // as the application sets it
-        Prefsmodule.loadpreferences108();
+        Prefsmodule.loadpreferences108(programPrefsHost());  // as the application does
         shown.clear();
     }
 
@@ -250,7 +249,6 @@ private slots:
 
         // Opened again from those settings, the window shows them.
         Prefsmodule = restarted();
-        Prefsmodule.showMessage = [](const QString& m) { MsgBox(m); };
         w = open();
         QCOMPARE(w->PopupMenu1->currentText(), QString("Win Korean"));
         QCOMPARE(w->PopupMenu5->currentText(), QString("5"));
@@ -286,7 +284,7 @@ private slots:
         Prefsmodule.querylimit = 700;
         Prefsmodule.numberofqueriestostore = 30;
         Prefsmodule.dumpinsertqty = 40;
-        QVERIFY(Prefsmodule.savepreferences());  // a file, so the next save writes what is set
+        QVERIFY(Prefsmodule.savepreferences(programPrefsHost()));  // a file, so the next save writes what is set
         PreferencesWindow* w = open();
         auto* field = w->findChild<QLineEdit*>(fieldName);
         QVERIFY(field);
@@ -309,7 +307,7 @@ private slots:
     // Closed before the editing ends: the typing stored "12" on its way to "12abc".
     void aNumberLeftHalfTypedIsRefusedWhenTheWindowCloses() {
         Prefsmodule.querylimit = 700;
-        QVERIFY(Prefsmodule.savepreferences());
+        QVERIFY(Prefsmodule.savepreferences(programPrefsHost()));
         PreferencesWindow* w = open();
         w->TabPanel1->setCurrentIndex(1);
         w->limitqueryeditfield->setFocus();

@@ -306,7 +306,7 @@ private slots:
         // The password stays nowhere but on the server.
         QVERIFY(!Module1::dialoguetext.contains(password));
         QVERIFY(!Prefsmodule.last20queries.join("\n").contains(password));
-        Prefsmodule.savepreferences();
+        Prefsmodule.savepreferences(PrefsHost());
         QDirIterator files(home->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile f(files.next());

@@ -10,6 +10,7 @@
 #include "connection/sshoutput.h"
 #include "connection/ui/logwindow.h"
 #include "connection/ui/hostkeyquestion.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/mysqlserver.h"
@@ -147,7 +148,7 @@ void connectionswindow::addAction() {
     ProgressWheel1->show();
     newshellstring = favoriteFromFields(EditField1->text());
     Prefsmodule.connections.append(newshellstring);
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
     if (preferencesLoadcontrols) preferencesLoadcontrols();
     accept();
 }

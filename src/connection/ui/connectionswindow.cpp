@@ -4,6 +4,7 @@
 #include "app/module1core.h"
 #include "app/prefsmodule.h"
 #include "connection/connectionrules.h"
+#include "mainwindow/ui/programprefshost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,11 +31,8 @@ QFont pixelFont(int pixels, bool bold = false) {
     return f;
 }
 
-QString applicationVersion() {
-    const QString v = QCoreApplication::applicationVersion();
-    if (!v.isEmpty()) return v;
-    return Prefsmodule.versionText ? Prefsmodule.versionText() : QString();
-}
+// The application names its version as it starts; without it (a window test) it is empty.
+QString applicationVersion() { return QCoreApplication::applicationVersion(); }
 
 } // namespace
 
@@ -192,7 +190,7 @@ void connectionswindow::PopupMenu1_Change() {
     const QString text = PopupMenu1->currentText();
     if (text.compare(QLatin1String("Save to favorites"), Qt::CaseInsensitive) == 0) {
         Prefsmodule.connections.append(favoriteFromFields(EditField1->text()));
-        Prefsmodule.savepreferences();
+        Prefsmodule.savepreferences(programPrefsHost());
         PopupMenu1->addItem(EditField1->text());
         PopupMenu1->setCurrentIndex(PopupMenu1->count() - 1);
         return;

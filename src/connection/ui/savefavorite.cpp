@@ -2,6 +2,7 @@
 #include "app/prefsmodule.h"
 #include "app/ui/resources.h"
 #include "connection/ui/connectionattach.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "mainwindow/ui/tablebrowser.h"
 
 namespace varo {
@@ -13,7 +14,7 @@ bool _FileSaveConnectiontoFavorites_Action(TableBrowser& window) {
     // Named after the database; over a tunnel this is its local end (127.0.0.1 and its port).
     Prefsmodule.connections.append(ConnectionFavorite::join(
         {db.DatabaseName, db.Host, db.UserName, db.Password, QString::number(db.Port), db.DatabaseName}));
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
     playDing(Prefsmodule.dontding);
     return true;
 }

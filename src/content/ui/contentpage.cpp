@@ -15,6 +15,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/inputapprovalmodal.h"
 #include "controls/ui/listboxcanvas.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/encodings.h"
 #include "platform/ui/messagebox.h"
@@ -360,7 +361,7 @@ void ContentPage::saveQueryToFavorites() {
         if (QueryPageInterface* query = w_.queryPage()) query->addFavorite(*name);
         Prefsmodule.customqueryfavs.insert(std::min<qsizetype>(1, Prefsmodule.customqueryfavs.size()),
                                            contentQueryFavorite(*name, query));
-        Prefsmodule.savepreferences();
+        Prefsmodule.savepreferences(programPrefsHost());
     }
     if (QueryPageInterface* query = w_.queryPage()) query->resetFavoritesPopup();
 }

@@ -12,6 +12,7 @@
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
@@ -320,7 +321,7 @@ void EditFavorites::ListBox1_CellLostFocus(int row) {
     const qsizetype element = elementOf(row);
     if (element < 0) return;
     Prefsmodule.customqueryfavs[element] = makeQueryFavorite(rowName(row), rowQuery(row));
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 void EditFavorites::ListBox1_DragReorderRows(int from, int to) {
@@ -337,7 +338,7 @@ void EditFavorites::PushButton2_Action() {
     ListBox1->item(row)->setData(kQueryRole, text);
     if (const qsizetype element = elementOf(row); element >= 0)
         Prefsmodule.customqueryfavs[element] = makeQueryFavorite(rowName(row), text);
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
     playDing(false);
 }
 
@@ -363,7 +364,7 @@ void EditFavorites::Canvas1_MouseUp() {
     }
     delete ListBox1->takeItem(s);
     EditField1->clear();
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 void EditFavorites::PushButton1_Action() {
@@ -384,7 +385,7 @@ void EditFavorites::PushButton1_Action() {
         if (popup) popup->addItem(rowName(r));
         ListBox1->item(r)->setData(kPopupNameRole, rowName(r));
     }
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
     close();
 }
 

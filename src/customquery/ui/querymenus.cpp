@@ -8,6 +8,7 @@
 #include "customquery/ui/favoriteseditor.h"
 #include "customquery/ui/querypage.h"
 #include "customquery/ui/queryrunner.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 
@@ -44,7 +45,7 @@ void recordqueryhistory(TableBrowser& window, const QString& statement) {
     if (historyHasRow(popupRows(history), text)) return;
     history.insertItem(1, text);
     addToStoredHistory(Prefsmodule.last20queries, text, Prefsmodule.numberofqueriestostore);
-    guarded(QStringLiteral("recordqueryhistory"), [] { Prefsmodule.savepreferences(); }, &window);
+    guarded(QStringLiteral("recordqueryhistory"), [] { Prefsmodule.savepreferences(programPrefsHost()); }, &window);
 }
 
 void QueryRunner::bindMenus() {
@@ -74,7 +75,7 @@ void QueryRunner::PopupMenu4_Change(int row) {
             popup.insertItem(std::min(kFirstFavoriteRow, popup.count()), *name);
             Prefsmodule.customqueryfavs.insert(std::min<qsizetype>(1, Prefsmodule.customqueryfavs.size()),
                                                makeQueryFavorite(*name, hidePasswords(queryEditorText(*p_.EditField2()))));
-            guarded(QStringLiteral("savefavorite"), [] { Prefsmodule.savepreferences(); }, &w_);
+            guarded(QStringLiteral("savefavorite"), [] { Prefsmodule.savepreferences(programPrefsHost()); }, &w_);
         }
         popup.setCurrentIndex(kSelectFavoriteRow);
         return;

@@ -5,6 +5,7 @@
 #include "connection/ui/connectionswindow.h"
 #include "controls/ui/slidercanvas.h"
 #include "mainwindow/ui/framecontrols.h"
+#include "mainwindow/ui/programprefshost.h"
 #include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "preferences/preferencesrules.h"
@@ -38,11 +39,8 @@ QPointer<PreferencesWindow>& current() {
     return window;
 }
 
-QString applicationVersion() {
-    const QString v = QCoreApplication::applicationVersion();
-    if (!v.isEmpty()) return v;
-    return Prefsmodule.versionText ? Prefsmodule.versionText() : QString();
-}
+// The application names its version as it starts; without it (a window test) it is empty.
+QString applicationVersion() { return QCoreApplication::applicationVersion(); }
 
 bool sshShown() { return sshFieldsShown(applicationVersion()); }
 
@@ -455,7 +453,7 @@ void PreferencesWindow::closeEvent(QCloseEvent* event) {
     // refuse it, so what its typing stored on the way is not saved.
     for (QLineEdit* field : {limitqueryeditfield, customqueryqtyfield, insertqtyfield}) numberFinished(field);
     closing_ = true;
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
     QWidget::closeEvent(event);
 }
 
@@ -497,7 +495,7 @@ void PreferencesWindow::Canvas4_MouseUp() {
     if (row < 0 || row + 1 >= Prefsmodule.connections.size()) return;
     Prefsmodule.connections.append(duplicateFavorite(Prefsmodule.connections.at(row + 1)));
     loadcontrols();
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 void PreferencesWindow::Canvas5_MouseUp() {
@@ -509,7 +507,7 @@ void PreferencesWindow::Canvas5_MouseUp() {
     ListBox1->clearSelection();
     // The default-connection popup offers no favourite that is gone; the stored default stays.
     fillDefaultConnection();
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 void PreferencesWindow::ListBox1_DragReorderRows(int from, int to) {
@@ -520,7 +518,7 @@ void PreferencesWindow::ListBox1_DragReorderRows(int from, int to) {
     ListBox1->insertTopLevelItem(to, item);
     ListBox1->setCurrentItem(item);
     lastrowclicked = to;
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 connectionswindow* PreferencesWindow::favoriteSheet(const QString& caption) {
@@ -566,7 +564,7 @@ void PreferencesWindow::ListBox1_DoubleClick() {
 void PreferencesWindow::PopupMenu2_Change() {
     if (!windowopen || PopupMenu2->currentIndex() < 0) return;
     Prefsmodule.defaultconnection = PopupMenu2->currentText();
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 // ---- The other pages -------------------------------------------------------------------------
@@ -580,7 +578,7 @@ void PreferencesWindow::popupChange(QComboBox* popup) {
     if (popup == PopupMenu3) Prefsmodule.defaultcontentbutton = popup->currentText();
     else if (popup == PopupMenu4) Prefsmodule.defaultcomparator = popup->currentText();
     else if (popup == PopupMenu5) Prefsmodule.defaultopentab = popup->currentIndex();
-    Prefsmodule.savepreferences();
+    Prefsmodule.savepreferences(programPrefsHost());
 }
 
 namespace {
