@@ -8,6 +8,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 
@@ -123,6 +130,106 @@ private:
     qsizetype mark_ = 0;   // where the last row's separator begins
     qsizetype tuple_ = 0;  // where the last row's tuple begins
     qint64 rows_ = 0;
+};
+
+// A table's rows on their way from the thread that reads them to the one that writes them, in
+// blocks: the server's next rows arrive while the ones before are escaped and written, so
+// neither the reading nor the writing waits for the other. A few blocks at most are on the way,
+// so the memory stays the same however big the table.
+class RowPipe {
+public:
+    struct Block {
+        QByteArray bytes;                // the values one after the other
+        std::vector<qint64> lengths;     // a length per value, -1 for NULL
+        qint64 rows = 0;
+    };
+
+    // The reading side. False once the writing side has stopped.
+    bool add(const char* const* values, const unsigned long* lengths, int count) {
+        if (!filling_) filling_ = spare();
+        for (int c = 0; c < count; ++c) {
+            if (!values[c]) {
+                filling_->lengths.push_back(-1);
+                continue;
+            }
+            filling_->lengths.push_back(qint64(lengths[c]));
+            filling_->bytes.append(values[c], qsizetype(lengths[c]));
+        }
+        ++filling_->rows;
+        if (filling_->bytes.size() >= kBlockBytes || filling_->rows >= kBlockRows) send();
+        return !stopped_.load(std::memory_order_relaxed);
+    }
+    void finish() {
+        if (filling_ && filling_->rows) send();
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    // The writing side: the next block, null when the reading has finished and every block is taken.
+    std::unique_ptr<Block> next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !full_.empty() || finished_; });
+        if (full_.empty()) return nullptr;
+        std::unique_ptr<Block> b = std::move(full_.front());
+        full_.pop_front();
+        changed_.notify_all();
+        return b;
+    }
+    void giveBack(std::unique_ptr<Block> b) {
+        // A block that grew for a value of many megabytes does not keep that room.
+        if (b->bytes.capacity() > 4 * kBlockBytes) b->bytes = QByteArray();
+        b->bytes.resize(0);
+        b->lengths.clear();
+        b->rows = 0;
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(b));
+    }
+    // The rest of the rows are not wanted: the reading side drops them.
+    void stop() {
+        stopped_ = true;
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr qsizetype kBlockBytes = 1 << 20;
+    static constexpr qint64 kBlockRows = 8192;
+    static constexpr size_t kBlocksOnTheWay = 4;
+
+    std::unique_ptr<Block> spare() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                std::unique_ptr<Block> b = std::move(spare_.back());
+                spare_.pop_back();
+                return b;
+            }
+        }
+        auto b = std::make_unique<Block>();
+        b->bytes.reserve(kBlockBytes + (kBlockBytes >> 2));
+        return b;
+    }
+    void send() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return full_.size() < kBlocksOnTheWay || stopped_; });
+        if (stopped_) {
+            filling_->bytes.resize(0);
+            filling_->lengths.clear();
+            filling_->rows = 0;
+            return;
+        }
+        full_.push_back(std::move(filling_));
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> full_;
+    std::vector<std::unique_ptr<Block>> spare_;
+    std::unique_ptr<Block> filling_;  // the reading side's own
+    std::atomic<bool> stopped_{false};
+    bool finished_ = false;
 };
 
 // Text for a comment line: a line end in a name or the host would end the comment and make
@@ -313,26 +420,52 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         std::optional<InsertBatcher> batcher;
         int fieldcount = 0;
         const QByteArray selected = dumpcolumns(db, t);
-        const Outcome rows = db.runEachRow(
-            "SELECT " + (selected.isEmpty() ? QByteArray("*") : selected) + " FROM " + quoted,
-            [&](const std::vector<FieldInfo>& fields) {
-                fieldcount = int(fields.size());
-                columns = "(";
-                for (const FieldInfo& f : fields) columns += quoteIdentifier(QByteArrayView(f.name)) + ',';
-                columns.chop(1);
-                columns += ')';
-            },
-            [&](const char* const* values, const unsigned long* lengths) {
-                if (!batcher) {
-                    out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " DISABLE KEYS */;" + kDumpEol);
-                    batcher.emplace(out, quoted, columns, s.insertqty, cap);
+        RowPipe pipe;
+        Outcome rows;
+        std::thread reader([&] {
+            rows = db.runEachRowBinary(
+                "SELECT " + (selected.isEmpty() ? QByteArray("*") : selected) + " FROM " + quoted,
+                [&](const std::vector<FieldInfo>& fields) {
+                    fieldcount = int(fields.size());
+                    columns = "(";
+                    for (const FieldInfo& f : fields) columns += quoteIdentifier(QByteArrayView(f.name)) + ',';
+                    columns.chop(1);
+                    columns += ')';
+                },
+                [&](const char* const* values, const unsigned long* lengths) { return pipe.add(values, lengths, fieldcount); });
+            pipe.finish();
+        });
+        // fieldcount and columns are set on the reading thread before it sends its first block.
+        std::vector<const char*> values;
+        std::vector<unsigned long> lengths;
+        while (std::unique_ptr<RowPipe::Block> block = pipe.next()) {
+            if (!batcher) {
+                out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " DISABLE KEYS */;" + kDumpEol);
+                batcher.emplace(out, quoted, columns, s.insertqty, cap);
+                values.resize(size_t(fieldcount));
+                lengths.resize(size_t(fieldcount));
+            }
+            const char* at = block->bytes.constData();
+            size_t v = 0;
+            for (qint64 r = 0; r < block->rows; ++r) {
+                for (int c = 0; c < fieldcount; ++c, ++v) {
+                    const qint64 length = block->lengths[v];
+                    values[size_t(c)] = length < 0 ? nullptr : at;
+                    lengths[size_t(c)] = length < 0 ? 0 : static_cast<unsigned long>(length);
+                    if (length > 0) at += length;
                 }
-                db.appendQuotedRow(batcher->begin(), values, lengths, fieldcount);
+                db.appendQuotedRow(batcher->begin(), values.data(), lengths.data(), fieldcount);
                 batcher->end();
-                ++result.records;
-                progress.addValue();
-                return !out.failed();
-            });
+            }
+            result.records += block->rows;
+            progress.addValue(block->rows);
+            pipe.giveBack(std::move(block));
+            if (out.failed()) {
+                pipe.stop();
+                break;
+            }
+        }
+        reader.join();
         if (batcher) {
             batcher->close();
             out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " ENABLE KEYS */;" + kDumpEol);

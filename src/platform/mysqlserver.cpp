@@ -1,6 +1,7 @@
 #include "platform/mysqlserver.h"
 
 #include "platform/errors.h"
+#include "platform/valuetext.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -800,6 +801,172 @@ Outcome MySQLCommunityServer::runEachRow(QByteArrayView sql,
         // It can fail only with the session gone, and the setting with it; the next statement says so.
         (void)run(QByteArrayView(restore));
     }
+    return out;
+}
+
+Outcome MySQLCommunityServer::runEachRowBinary(QByteArrayView sql,
+                                               const std::function<void(const std::vector<FieldInfo>&)>& onFields,
+                                               const std::function<bool(const char* const*, const unsigned long*)>& onRow) {
+    constexpr unsigned kUnsupportedInPrepare = 1295;  // ER_UNSUPPORTED_PS
+    constexpr unsigned kUndeclaredDecimals = 31;      // a DOUBLE column's decimals when it declares none
+    const Deadline deadline = mainThreadDeadline(mainThreadLimitSeconds);
+    bool asText = false;
+    Outcome out = [&]() -> Outcome {
+        Turn turn(*d, deadline);
+        if (!turn.held()) return failure(0, busyText());
+        if (!d->connected || !d->mysql || turn.closing())
+            return failure(kNotConnected, QStringLiteral("Not connected to a server"));
+        MYSQL_STMT* stmt = mysql_stmt_init(d->mysql);
+        if (!stmt) return failure(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
+        const std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)> closer(stmt, &mysql_stmt_close);
+        Watch watch(*d, deadline);
+        auto stmtFailure = [&] {
+            if (watch.ended()) return failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds));
+            return failure(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)));
+        };
+        if (mysql_stmt_prepare(stmt, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
+            asText = mysql_stmt_errno(stmt) == kUnsupportedInPrepare;
+            return stmtFailure();
+        }
+        if (mysql_stmt_execute(stmt) != 0) return stmtFailure();
+        Outcome o;
+        o.ok = true;
+        const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> meta(mysql_stmt_result_metadata(stmt), &mysql_free_result);
+        if (!meta) {
+            o.affectedRows = mysql_stmt_affected_rows(stmt);
+            o.insertId = mysql_stmt_insert_id(stmt);
+            o.warnings = mysql_warning_count(d->mysql);
+            d->syncEscaper();
+            return o;
+        }
+        if (onFields) onFields(fieldInfos(meta.get()));
+        const unsigned n = mysql_num_fields(meta.get());
+        const MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
+
+        // Integers (but ZEROFILL ones), DOUBLEs without declared decimals and dates come as
+        // values and get their text here; every other kind comes as the connector's text.
+        enum class Kind { Text, Signed, Unsigned, Double, Date, DateTime };
+        std::vector<Kind> kinds(n, Kind::Text);
+        std::vector<MYSQL_BIND> binds(n);
+        std::vector<QByteArray> texts(n);
+        std::vector<unsigned long> length(n);
+        std::vector<my_bool> isnull(n), truncated(n);
+        std::vector<long long> integers(n);
+        std::vector<double> doubles(n);
+        std::vector<MYSQL_TIME> times(n);
+        for (unsigned c = 0; c < n; ++c) {
+            MYSQL_BIND& b = binds[c];
+            std::memset(&b, 0, sizeof b);
+            b.length = &length[c];
+            b.is_null = &isnull[c];
+            b.error = &truncated[c];
+            const MYSQL_FIELD& f = fields[c];
+            switch (f.type) {
+            case MYSQL_TYPE_TINY:
+            case MYSQL_TYPE_SHORT:
+            case MYSQL_TYPE_INT24:
+            case MYSQL_TYPE_LONG:
+            case MYSQL_TYPE_LONGLONG:
+                if (f.flags & ZEROFILL_FLAG) break;
+                kinds[c] = (f.flags & UNSIGNED_FLAG) ? Kind::Unsigned : Kind::Signed;
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &integers[c];
+                b.is_unsigned = (f.flags & UNSIGNED_FLAG) != 0;
+                break;
+            case MYSQL_TYPE_DOUBLE:
+                if (f.decimals < kUndeclaredDecimals) break;
+                kinds[c] = Kind::Double;
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &doubles[c];
+                break;
+            case MYSQL_TYPE_DATE:
+                kinds[c] = Kind::Date;
+                b.buffer_type = MYSQL_TYPE_DATE;
+                b.buffer = &times[c];
+                break;
+            case MYSQL_TYPE_DATETIME:
+            case MYSQL_TYPE_TIMESTAMP:
+                kinds[c] = Kind::DateTime;
+                b.buffer_type = MYSQL_TYPE_DATETIME;
+                b.buffer = &times[c];
+                break;
+            default:
+                break;
+            }
+            if (kinds[c] == Kind::Text) {
+                texts[c].resize(256);
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = texts[c].data();
+                b.buffer_length = static_cast<unsigned long>(texts[c].size());
+            }
+        }
+        if (mysql_stmt_bind_result(stmt, binds.data()) != 0) return stmtFailure();
+
+        std::vector<char> scratch(size_t(n) * kValueTextRoom);
+        std::vector<const char*> values(n);
+        std::vector<unsigned long> lengths(n);
+        bool wanted = true;
+        for (;;) {
+            const int rc = mysql_stmt_fetch(stmt);
+            if (rc == MYSQL_NO_DATA) break;
+            if (rc == 1) {
+                o = stmtFailure();
+                break;
+            }
+            // Rows after a stop are still read, so the session stays in step.
+            if (!wanted) continue;
+            bool grown = false;
+            for (unsigned c = 0; c < n; ++c) {
+                if (isnull[c]) {
+                    values[c] = nullptr;
+                    lengths[c] = 0;
+                    continue;
+                }
+                char* s = scratch.data() + size_t(c) * kValueTextRoom;
+                const MYSQL_TIME& t = times[c];
+                int made = 0;
+                switch (kinds[c]) {
+                case Kind::Text:
+                    if (length[c] > binds[c].buffer_length) {
+                        // A value longer than any before it: the rest of it, then room for it from now on.
+                        texts[c].resize(qsizetype(length[c]));
+                        MYSQL_BIND whole = binds[c];
+                        whole.buffer = texts[c].data();
+                        whole.buffer_length = length[c];
+                        if (mysql_stmt_fetch_column(stmt, &whole, c, 0) != 0) {
+                            o = stmtFailure();
+                            wanted = false;
+                        }
+                        binds[c].buffer = texts[c].data();
+                        binds[c].buffer_length = length[c];
+                        grown = true;
+                    }
+                    values[c] = texts[c].constData();
+                    lengths[c] = length[c];
+                    continue;
+                case Kind::Signed: made = integerText(integers[c], s); break;
+                case Kind::Unsigned: made = unsignedText(static_cast<unsigned long long>(integers[c]), s); break;
+                case Kind::Double: made = doubleText(doubles[c], s); break;
+                case Kind::Date: made = dateText(t.year, t.month, t.day, s); break;
+                case Kind::DateTime:
+                    made = dateTimeText(t.year, t.month, t.day, t.hour, t.minute, t.second, t.second_part, fields[c].decimals, s);
+                    break;
+                }
+                values[c] = s;
+                lengths[c] = static_cast<unsigned long>(made);
+            }
+            if (grown && mysql_stmt_bind_result(stmt, binds.data()) != 0) {
+                o = stmtFailure();
+                wanted = false;
+            }
+            if (wanted && !onRow(values.data(), lengths.data())) wanted = false;
+        }
+        if (watch.ended()) return failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds));
+        o.warnings = mysql_warning_count(d->mysql);
+        d->syncEscaper();
+        return o;
+    }();
+    if (asText) return runEachRow(sql, onFields, onRow);
     return out;
 }
 

@@ -297,6 +297,12 @@ public:
     Outcome runEachRow(QByteArrayView sql, const std::function<void(const std::vector<FieldInfo>&)>& onFields,
                        const std::function<bool(const char* const* values, const unsigned long* lengths)>& onRow,
                        bool storedBytes = false);
+    // runEachRow through the binary protocol, for reading whole tables fast: the server sends
+    // numbers and dates as it keeps them and this side writes their text, the same bytes as
+    // runEachRow hands over, which leaves the server less work per row. A statement the server
+    // cannot prepare runs as runEachRow.
+    Outcome runEachRowBinary(QByteArrayView sql, const std::function<void(const std::vector<FieldInfo>&)>& onFields,
+                             const std::function<bool(const char* const* values, const unsigned long* lengths)>& onRow);
     // Prepares a statement with ? placeholders; null with error set when the server refuses it.
     std::unique_ptr<PreparedStatement> prepare(QByteArrayView sql, Outcome* error = nullptr);
     // Whether the session is inside a transaction now (as the server said after the last

@@ -497,7 +497,9 @@ TEST(DumpImport, AFailedImportListsItsFailedStatementsWithTheServersText) {
 TEST(DumpWriter, AWriteErrorStopsTheDumpAndLeavesNoFileThatLooksComplete) {
     ScratchDatabase from;
     from.exec(QStringLiteral("CREATE TABLE w (id INT PRIMARY KEY, v VARCHAR(200))"));
-    from.exec(QStringLiteral("INSERT INTO w SELECT seq, RPAD('v', 200, 'x') FROM seq_1_to_2000"));
+    // More rows than are ever on their way from the reading to the writing, so the reading is
+    // stopped while it waits for room.
+    from.exec(QStringLiteral("INSERT INTO w SELECT seq, RPAD('v', 200, 'x') FROM seq_1_to_40000"));
     ServerPtr src = dumpsession(from);
     QTemporaryDir dir;
 
