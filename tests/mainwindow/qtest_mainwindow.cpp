@@ -26,9 +26,11 @@
 #include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 #include "support/connectedwindow.h"
+#include "support/gridwindow.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
 #include "support/shown.h"
+#include "support/windowtest.h"
 #include "users/ui/userspage.h"
 
 #include <QAction>
@@ -1017,25 +1019,31 @@ private slots:
     }
 
     void closeWritesAPendingRowBack() {
-        Window w = openedWindow();
-        QList<int> written;
-        ContentPage::in(*w).writeBackRow = [&](qint32 row) { written << row; return true; };
-        ContentPage::in(*w).Contentlistbox()->seteditrow(4);
-        ContentPage::in(*w).Contentlistbox()->change()->recordwasedited = false;
-        w->Event_Close();
-        QVERIFY(written.isEmpty());
-        Window other = openedWindow();
-        // As the real write-back does, a row that reached the server is no longer pending.
-        ContentPage::in(*other).writeBackRow = [&](qint32 row) {
-            written << row;
-            ContentPage::in(*other).Contentlistbox()->change()->recordwasedited = false;
-            return true;
+        REQUIRE_SANDBOX();
+        ScratchDatabase db;
+        db.exec("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20))");
+        db.exec("INSERT INTO t VALUES (1,'a'),(2,'b'),(3,'c'),(4,'d'),(5,'e')");
+        const ServerPtr reader = db.connect();
+        auto names = [&] { return test::storedValue(*reader, "SELECT GROUP_CONCAT(name ORDER BY id) FROM t"); };
+        // Row `row` entered and its name changed in the grid, as typing leaves it; the edit
+        // pending or already written.
+        auto edit = [](TableBrowser& w, int row, bool pending) {
+            listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
+            ContentGridEditing::of(w)->capturekeys(row);
+            g->seteditrow(row);
+            g->setcell(row, 1, "typed");
+            g->change()->dirtycols.append(1);
+            g->change()->recordwasedited = pending;
         };
-        ContentPage::in(*other).Contentlistbox()->seteditrow(3);
-        ContentPage::in(*other).Contentlistbox()->change()->recordwasedited = true;
+        Window w = test::gridWindow(db.name(), "t");
+        edit(*w, 4, false);
+        w->Event_Close();
+        QCOMPARE(names(), QString("a,b,c,d,e"));
+        Window other = test::gridWindow(db.name(), "t");
+        edit(*other, 3, true);
         QVERIFY(other->close());
         other.release();
-        QCOMPARE(written, QList<int>{3});
+        QCOMPARE(names(), QString("a,b,c,typed,e"));
     }
 };
 

@@ -8,7 +8,6 @@
 #include "content/ui/gridediting.h"
 #include "controls/ui/drawnpicture.h"
 #include "controls/ui/listboxcanvas.h"
-#include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/ui/messagebox.h"
@@ -243,7 +242,7 @@ void tableviewereditor1::Event_Open() {
     followed_->installEventFilter(this);
     switch (editlistbox) {
     case 1: {
-        listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
+        listboxcanvasClass& grid = *ContentPage::in(*parentwindow).rowsGrid();
         target_ = edittarget(grid.data());
         const int row = grid.editrow();
         const int column = grid.editcolumn();
@@ -385,15 +384,14 @@ void tableviewereditor1::done(int result) {
 
 void tableviewereditor1::PushButton1_Action() {
     if (parentwindow && editlistbox == 1) {
-        listboxcanvasClass& grid = *ContentPage::in(*parentwindow).Contentlistbox();
+        ContentPage& page = ContentPage::in(*parentwindow);
+        listboxcanvasClass& grid = *page.rowsGrid();
         if (handback(*grid.change(), target_, value_, EditField1->text()) == HandBack::Moved) {
             // The sheet stays open, so the text can still be copied.
             MsgBox(kMovedMessage, this);
             return;
         }
-        listboxcanvaseditcell* field = ContentPage::in(*parentwindow).listbox1editcell();
-        if (field && field->isVisible() && field->parentrow == grid.editrow() && field->parentcolumn == grid.editcolumn())
-            field->filltext(grid.cell(grid.editrow(), grid.editcolumn()));
+        page.refillEditField(grid.editrow(), grid.editcolumn());
     }
     done(QDialog::Accepted);
 }

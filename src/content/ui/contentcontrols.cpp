@@ -280,7 +280,7 @@ void ContentPage::windowOpening() {
 }
 
 bool ContentPage::windowClosing() {
-    if (Contentlistbox_->data().recordwasedited && writeBackRow && !writeBackRow(Contentlistbox_->editrow())) return false;
+    if (Contentlistbox_->data().recordwasedited && !updaterecord(Contentlistbox_->editrow())) return false;
     // A content load still running ends on its own; its rows are never delivered to this window.
     contentloader_->forget();
     return true;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 
 class QComboBox;
 class QLabel;
@@ -30,6 +31,7 @@ class ContentlistboxThreadRB;
 class CONTENTCOMPLETIONTIMER;
 class FooterBarCanvas;
 class listboxcanvasClass;
+class listboxcanvasData;
 class listboxcanvaseditcell;
 struct ContentResult;
 
@@ -99,12 +101,58 @@ public:
     const ContentSearch& lastSearch() const { return lastSearch_; }
 
     // Writes the grid's row back through grid editing; true when its edit is done (and when no
-    // grid editing is attached).
+    // grid editing is attached). Closing the window calls it when the grid holds an edited row,
+    // and the window stays open when it fails, so the edit is not lost.
     bool updaterecord(qint32 row);
-    // Writes the grid's edited row back (grid editing sets it when it attaches) and says whether
-    // it is on the server. Closing the window calls it when the grid holds an edited row, and the
-    // window stays open when it fails, so the edit is not lost.
-    std::function<bool(qint32 row)> writeBackRow;
+
+    // ---- What the pages that work the shown rows use ------------------------------------------------
+    // The record commands, the cell viewer, the structure page and the export reach the page
+    // through these, never through its controls.
+    //
+    // The grid of the shown table's rows, which the row commands and the cell viewer edit.
+    listboxcanvasClass* rowsGrid() const { return Contentlistbox_; }
+    // The same rows for reading only (with their headings and text encoding), as an export copies them.
+    const listboxcanvasData& shownRows() const;
+    // The table the chooser shows ("Table Name" when none is chosen; empty without tables).
+    QString chosenTable() const;
+    // The shown table's primary key: its field names and their grid columns, comma-joined.
+    struct PrimaryKey {
+        QString names;
+        QString columns;
+    };
+    PrimaryKey primaryKey() const { return {contentprimkeyname_, contentprimcolumn_}; }
+    // The grid's edited row is a new one, not yet in the table.
+    bool newRowPending() const { return addingarecord_; }
+    void setNewRowPending(bool pending) { addingarecord_ = pending; }
+    // The fields the search rows offer, each with its type word as the tag (the placeholder,
+    // untagged, while no table's fields are read).
+    struct SearchField {
+        QString name;
+        QVariant type;
+    };
+    QList<SearchField> searchFields() const;
+    // The footer's row commands: action runs, while context lives, when the command's button is
+    // pressed.
+    enum class RowCommand { Add, Duplicate, DeleteSelected, DeleteAll, CopyCells, BulkSet };
+    void onRowCommand(RowCommand command, QObject* context, std::function<void()> action);
+    // The vertical scroll bar's range fitted to the grid's rows; a value beyond it comes back.
+    void fitScrollRange();
+    // A new row at the grid's end: when it is out of view, the grid scrolls to its end.
+    void bringNewRowIntoView(int row);
+    // The grid scrolled back to its first column.
+    void scrollToFirstColumn();
+    // The grid row the edit field is open over; none while it is closed.
+    std::optional<int> editFieldRow() const;
+    // When the edit field is open over cell (row, column): it shows the cell's text again, or
+    // its caret goes to the end of its text.
+    void refillEditField(int row, int column);
+    void editFieldCaretToEnd(int row, int column);
+    // The shown table's structure changed: the next load reads its fields again, and refresh
+    // beeps until then.
+    void markGridStale();
+    // The last search loaded again, with the refresh button pressed while it loads; unlike
+    // refresh, nothing pending is written first.
+    void reloadLastSearch();
 
     // ---- State ------------------------------------------------------------------------------------
     // The shown table's primary key (its field names, comma-joined) and their grid columns.

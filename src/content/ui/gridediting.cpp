@@ -352,7 +352,6 @@ void attachGridEditing(TableBrowser& window) {
         QObject::connect(page.ScrollBar1(), &QScrollBar::valueChanged, e, [e] { e->ScrollBar1_ValueChanged(); });
     if (page.ScrollBar2())
         QObject::connect(page.ScrollBar2(), &QScrollBar::valueChanged, e, [e] { e->ScrollBar2_ValueChanged(); });
-    page.writeBackRow = [e](qint32 row) { return e->updaterecord(row); };
     // A press on the window outside its controls leaves the edited row.
     window.mouseDownHooks.push_back([e](int, int) { e->commitpendingrow(); });
     e->listbox1editcell_Open();

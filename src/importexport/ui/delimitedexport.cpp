@@ -2,7 +2,7 @@
 
 #include "app/ui/module1.h"
 #include "content/ui/contentpage.h"
-#include "controls/ui/listboxcanvas.h"
+#include "controls/listboxcanvasdata.h"
 #include "controls/ui/singlepopupmodal.h"
 #include "customquery/ui/querypage.h"
 #include "importexport/delimitedoutput.h"
@@ -21,13 +21,6 @@ namespace varo {
 namespace {
 
 QPointer<OneQuestionDialog> queryexportSlot;
-
-// The grid's state as the grid gives it to readers.
-template <typename Grid>
-const listboxcanvasData& gridState(const Grid& grid) {
-    if constexpr (requires { grid.data(); }) return grid.data();
-    else return grid;
-}
 
 DelimitedOptions optionsOf(const ImportExportHandOff& handoff) {
     DelimitedOptions o;
@@ -158,8 +151,8 @@ RunnerCommand makeContentExport(TableBrowser& window) {
     RunnerCommand c;
     const ImportExportHandOff& h = ImportExportModule::in(window).handoff;
     auto job = std::make_unique<RowsExportJob>();
-    if (ContentPage* page = ContentPage::of(window); page && page->Contentlistbox()) {
-        const listboxcanvasData& grid = gridState(*page->Contentlistbox());
+    if (const ContentPage* page = ContentPage::of(window)) {
+        const listboxcanvasData& grid = page->shownRows();
         job->cells = grid.matrix();
         for (int col = 0; col < grid.columncount && col < job->cells.columncount(); ++col)
             job->names << (col < grid.heading.size() ? grid.heading(col).toUtf8() : QByteArray());
@@ -303,8 +296,8 @@ void queryexport::PushButton2_Action() { answer(false); }
 // ---- The commands -------------------------------------------------------------------------------------
 
 void exporttablecontentresult(TableBrowser& window, const QString& outputtype) {
-    ContentPage* page = ContentPage::of(window);
-    if (!page || !page->Contentlistbox() || gridState(*page->Contentlistbox()).listcount() < 1) {
+    const ContentPage* page = ContentPage::of(window);
+    if (!page || page->shownRows().listcount() < 1) {
         MsgBox(QStringLiteral("There are no rows to export."), &window);
         return;
     }

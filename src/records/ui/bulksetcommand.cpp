@@ -76,7 +76,8 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     const QByteArray stored =
         storedbytes(db, CellValue(typed.bytes, typed.charset), record ? record->charset : QByteArray()).value_or(typed.bytes);
     // A new row the table has not got yet is no row to change there.
-    const int newrow = ContentPage::in(w_).addingarecord() ? g->editrow() : -1;
+    const int newrow = ContentPage::in(w_).newRowPending() ? g->editrow() : -1;
+    const ContentPage::PrimaryKey key = ContentPage::in(w_).primaryKey();
     QProgressBar* bar = progressbar();
 
     if (allrows) {
@@ -84,10 +85,9 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
         // left out of the grid stay as they are.
         std::vector<int> rows(size_t(g->listcount()));
         std::iota(rows.begin(), rows.end(), 0);
-        const std::vector<TargetRow> targets =
-            targetRows(g->data(), rows, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
+        const std::vector<TargetRow> targets = targetRows(g->data(), rows, key.names, key.columns, newrow);
         if (targets.empty()) {
-            if (ContentPage::in(w_).contentprimkeyname().isEmpty()) MsgBox(kNoPrimaryKeyMessage, &w_);
+            if (key.names.isEmpty()) MsgBox(kNoPrimaryKeyMessage, &w_);
             return;
         }
         if (bar) bar->setMaximum(int(targets.size()));
@@ -121,7 +121,7 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     const QByteArray field = column.toUtf8();
     int count = 0;
     for (int r : rows) {
-        const std::vector<TargetRow> target = targetRows(g->data(), {r}, ContentPage::in(w_).contentprimkeyname(), ContentPage::in(w_).contentprimcolumn(), newrow);
+        const std::vector<TargetRow> target = targetRows(g->data(), {r}, key.names, key.columns, newrow);
         if (!target.empty()) {
             const QByteArray sql = selectRowStatement(quote, table, target.front().key, schema);
             // As stored: the record set writes the value back in the column's own set.

@@ -3,7 +3,6 @@
 #include "records/ui/recordcommands.h"
 
 #include "app/ui/module1.h"
-#include "content/contentview.h"
 #include "content/fieldschema.h"
 #include "content/gridgestures.h"
 #include "content/rowdeletion.h"
@@ -13,7 +12,6 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/listboxcanvas.h"
-#include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
@@ -23,9 +21,7 @@
 #include "records/ui/recordcommandsinternal.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
-#include <QScrollBar>
 
 namespace varo {
 
@@ -38,17 +34,13 @@ RecordCommands* RecordCommands::of(const TableBrowser& window) {
 }
 
 listboxcanvasClass* RecordCommands::grid() const {
-    if (!ContentPage::in(w_).Contentlistbox()) throw NilObjectException("no content grid");
-    return ContentPage::in(w_).Contentlistbox();
+    if (!ContentPage::in(w_).rowsGrid()) throw NilObjectException("no content grid");
+    return ContentPage::in(w_).rowsGrid();
 }
 
-QString RecordCommands::tablename() const { return ContentPage::in(w_).PopupMenu1() ? ContentPage::in(w_).PopupMenu1()->currentText() : QString(); }
+QString RecordCommands::tablename() const { return ContentPage::in(w_).chosenTable(); }
 
-void RecordCommands::showbusy(bool on) {
-    if (!ContentPage::in(w_).ProgressWheel1()) return;
-    ContentPage::in(w_).ProgressWheel1()->setVisible(on);
-    ContentPage::in(w_).ProgressWheel1()->repaint();
-}
+void RecordCommands::showbusy(bool on) { ContentPage::in(w_).showBusy(on); }
 
 void RecordCommands::clearfocus() {
     // An open edit cell stores its text into its cell and hides as it loses the focus.
@@ -67,12 +59,6 @@ bool RecordCommands::commitpending() {
 namespace records {
 
 bool isDanger(const QString& lastwhere) { return lastwhere.compare(QLatin1StringView("danger"), Qt::CaseInsensitive) == 0; }
-
-void fitScrollRange(TableBrowser& w) {
-    listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
-    if (!ContentPage::in(w).ScrollBar1() || !g || g->data().defaultrowheight <= 0) return;
-    ContentPage::in(w).ScrollBar1()->setMaximum(scrollMaximum(g->height(), g->data().defaultrowheight, g->listcount()));
-}
 
 RowPlaces rememberPlaces(const listboxcanvasData& g) {
     RowPlaces places;
@@ -116,7 +102,7 @@ void RecordCommands::Canvas5211_action() {
         Beep();
         return;
     }
-    if (ContentPage::in(w_).ScrollBar2()) ContentPage::in(w_).ScrollBar2()->setValue(0);
+    ContentPage::in(w_).scrollToFirstColumn();
     // The mark that the table's structure changed stays: the next load must still read the
     // fields again.
     if (!isDanger(g->data().lastwhere)) g->change()->lastwhere.clear();
@@ -146,14 +132,11 @@ void RecordCommands::Canvas5211_action() {
     g->setlistindex(r);
     clearselection(*g->change());
     selectrow(*g->change(), r);
-    ContentPage::in(w_).setaddingarecord(true);
+    ContentPage::in(w_).setNewRowPending(true);
 
     // The new row is scrolled into view, so the edit cell opens over it.
-    fitScrollRange(w_);
-    if (ContentPage::in(w_).ScrollBar1() && g->data().defaultrowheight > 0) {
-        const int fullRows = (g->height() - kHeadingBand) / g->data().defaultrowheight;
-        if (r < g->data().scrollposition || r >= g->data().scrollposition + fullRows) ContentPage::in(w_).ScrollBar1()->setValue(ContentPage::in(w_).ScrollBar1()->maximum());
-    }
+    ContentPage::in(w_).fitScrollRange();
+    ContentPage::in(w_).bringNewRowIntoView(r);
     int first = 0;
     for (int c = 0; c < g->data().columncount; ++c)
         if (g->data().shown(c)) {
@@ -174,7 +157,7 @@ void RecordCommands::Canvas5223_action() {
     };
     if (current() < 0) return;
     if (!w_.mysqldb) throw NilObjectException("no connection");
-    if (ContentPage::in(w_).addingarecord()) {
+    if (ContentPage::in(w_).newRowPending()) {
         // A new row is inserted before anything is copied; while it cannot be, nothing is.
         if (!ContentPage::in(w_).updaterecord(g->editrow())) return;
         g->change()->recordwasedited = false;
@@ -183,7 +166,7 @@ void RecordCommands::Canvas5223_action() {
     const int k = current();
     if (k < 0) return;
     // An edit cell open below the current row would be left over the wrong row.
-    if (ContentPage::in(w_).listbox1editcell() && ContentPage::in(w_).listbox1editcell()->isVisible() && ContentPage::in(w_).listbox1editcell()->parentrow > k) clearfocus();
+    if (const std::optional<int> fieldrow = ContentPage::in(w_).editFieldRow(); fieldrow && *fieldrow > k) clearfocus();
 
     const QString table = tablename();
     MySQLCommunityServer& db = *w_.mysqldb;
@@ -198,12 +181,12 @@ void RecordCommands::Canvas5223_action() {
         // The copy shows what the table now holds: the row read back by its key, or at least the
         // number the server gave its auto-increment column.
         const std::optional<RowKey> key =
-            insertedRowKey(keyNames(ContentPage::in(w_).contentprimkeyname()), duplicate.insert, g->data().myfieldschema.get(), o.insertId);
+            insertedRowKey(keyNames(ContentPage::in(w_).primaryKey().names), duplicate.insert, g->data().myfieldschema.get(), o.insertId);
         const bool reread = key && rereadcontentrow(db, *g->change(), k + 1, table, *key);
         if (!reread && o.insertId != 0)
             for (int c = 0; c < g->data().columncount && c < g->data().column.size(); ++c)
                 if (g->columnrecord(c).isautoincrement) g->setcellvalue(k + 1, c, QByteArray::number(o.insertId));
-        fitScrollRange(w_);
+        ContentPage::in(w_).fitScrollRange();
         g->setlistindex(k + 1);
         clearselection(*g->change());
         selectrow(*g->change(), k + 1);
@@ -228,18 +211,19 @@ void RecordCommands::Canvas5222_action() {
         // No record has the key of a row the server no longer finds: it has gone from the table
         // either way, and leaves the grid.
         ContentPage& page = ContentPage::in(w_);
-        bool adding = page.addingarecord();
+        bool adding = page.newRowPending();
+        const ContentPage::PrimaryKey key = page.primaryKey();
         const RowDeletion deletion =
-            deletegridrows(*w_.mysqldb, *g->change(), rows, table, page.contentprimkeyname(), page.contentprimcolumn(), adding,
+            deletegridrows(*w_.mysqldb, *g->change(), rows, table, key.names, key.columns, adding,
                            GoneRow::Removed, [&page, many] {
                                if (many) page.paintBusy();
                            });
-        page.setaddingarecord(adding);
+        page.setNewRowPending(adding);
         restorePlaces(*g->change(), places);
         clearselection(*g->change());
         if (!deletion.message().isEmpty()) MsgBox(deletion.message(), &w_);
     }
-    fitScrollRange(w_);
+    ContentPage::in(w_).fitScrollRange();
     showbusy(false);
 }
 
@@ -274,15 +258,13 @@ void RecordCommands::Canvas5212_action() {
         // The rows on screen have gone from the table, and an edit pending on one of them, or a
         // new row not yet inserted, goes with them.
         clearfocus();
-        ContentPage::in(w_).setaddingarecord(false);
+        page->setNewRowPending(false);
         g->change()->recordwasedited = false;
         g->change()->dirtycols.redim(0);
         g->change()->focusrow = -1;
         g->seteditcolumn(-1);
         g->seteditrow(-1);
-        if (ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->setPressed(true, FooterBarCanvas::Paint::Now);
-        page->loadrecordset(page->lastSearch());
-        if (ContentPage::in(w_).Canvas52()) ContentPage::in(w_).Canvas52()->setPressed(false, FooterBarCanvas::Paint::Now);
+        page->reloadLastSearch();
     }
     showbusy(false);
 }
@@ -305,15 +287,16 @@ void RecordCommands::Canvas5215_action() {
 void attachRecordCommands(TableBrowser& window) {
     if (RecordCommands::of(window)) return;
     auto* commands = new RecordCommands(window);
-    auto bind = [&](FooterBarCanvas* button, void (RecordCommands::*action)()) {
-        if (button) QObject::connect(button, &FooterBarCanvas::Action, commands, [commands, action] { (commands->*action)(); });
+    auto bind = [&](ContentPage::RowCommand command, void (RecordCommands::*action)()) {
+        ContentPage::in(window).onRowCommand(command, commands, [commands, action] { (commands->*action)(); });
     };
-    bind(ContentPage::in(window).Canvas5211(), &RecordCommands::Canvas5211_action);
-    bind(ContentPage::in(window).Canvas5223(), &RecordCommands::Canvas5223_action);
-    bind(ContentPage::in(window).Canvas5222(), &RecordCommands::Canvas5222_action);
-    bind(ContentPage::in(window).Canvas5212(), &RecordCommands::Canvas5212_action);
-    bind(ContentPage::in(window).Canvas5214(), &RecordCommands::Canvas5214_action);
-    bind(ContentPage::in(window).Canvas5215(), &RecordCommands::Canvas5215_action);
+    using Command = ContentPage::RowCommand;
+    bind(Command::Add, &RecordCommands::Canvas5211_action);
+    bind(Command::Duplicate, &RecordCommands::Canvas5223_action);
+    bind(Command::DeleteSelected, &RecordCommands::Canvas5222_action);
+    bind(Command::DeleteAll, &RecordCommands::Canvas5212_action);
+    bind(Command::CopyCells, &RecordCommands::Canvas5214_action);
+    bind(Command::BulkSet, &RecordCommands::Canvas5215_action);
     MenuHandlers& menu = window.menuHandlers();
     menu.add(QStringLiteral("EditCopy"), [commands] { commands->_EditCopy_Action(); });
     menu.add(QStringLiteral("EditSelectAll"), [commands] { commands->_EditSelectAll_Action(); });

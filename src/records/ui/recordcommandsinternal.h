@@ -14,9 +14,6 @@ namespace records {
 // The grid's lastwhere marks a table whose structure changed since the last load.
 bool isDanger(const QString& lastwhere);
 
-// Fits the vertical scroll bar's range to the grid's rows; a value beyond it comes back.
-void fitScrollRange(TableBrowser& window);
-
 // The entered, the current and the focused row, kept by the rows themselves, so they follow
 // their rows when rows are inserted or removed above them. A row that has gone is none (-1), and
 // the entered row's pending edit goes with it.

@@ -8,7 +8,6 @@
 #include "content/ui/gridediting.h"
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/listboxcanvas.h"
-#include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "records/recordrows.h"
 #include "records/ui/recordcommandsinternal.h"
@@ -100,7 +99,7 @@ namespace {
 // nobody's.
 const ReversionRow* copyOfEnteredRow(TableBrowser& w, ContentGridEditing*& editing) {
     editing = ContentGridEditing::of(w);
-    listboxcanvasClass* g = ContentPage::in(w).Contentlistbox();
+    listboxcanvasClass* g = ContentPage::in(w).rowsGrid();
     if (!editing || !g || g->editrow() == -1) return nullptr;
     const ReversionRow& copy = editing->reversionrow();
     if (copy.empty() || g->rowwithidentity(copy.row) != g->editrow()) return nullptr;
@@ -130,11 +129,7 @@ bool RecordCommands::_EditRevertCurrentCell_Action() {
     if (c < 0 || size_t(c) >= copy->cells.size()) return false;
     const int row = g->editrow();
     editing->revertcell(c);
-    if (listboxcanvaseditcell* field = ContentPage::in(w_).listbox1editcell();
-        field && field->isVisible() && field->parentrow == row && field->parentcolumn == c) {
-        field->setCursorPosition(int(field->text().size()));
-        field->update();
-    }
+    ContentPage::in(w_).editFieldCaretToEnd(row, c);
     return true;
 }
 
@@ -147,7 +142,7 @@ bool RecordCommands::Event_MouseDown(int x, int y) {
     if (!(x < L || x > L + W || y < T || y > T + H)) return false;
     // (The frame has already closed the value-list windows on this press.)
     // An edit cell left open would go on taking keys for a row that is no longer entered.
-    const bool fieldopen = ContentPage::in(w_).listbox1editcell() && ContentPage::in(w_).listbox1editcell()->isVisible();
+    const bool fieldopen = ContentPage::in(w_).editFieldRow().has_value();
     if (fieldopen) clearfocus();
     {
         const auto d = g->change();

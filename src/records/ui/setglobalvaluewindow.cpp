@@ -191,20 +191,17 @@ void setglobalvaluewindow::reject() {
 void setglobalvaluewindow::Event_Open() {
     parentwindow = Module1::pwindowAs<TableBrowser>();
     if (!parentwindow) throw NilObjectException("no main window for the bulk set");
-    QComboBox* fields = ContentPage::in(*parentwindow).PopupMenu2()(0);
-    if (!fields) throw NilObjectException("no field popup");
     {
         const QSignalBlocker quiet(PopupMenu1);
-        for (int i = 0; i < fields->count(); ++i) {
-            const QString name = fields->itemText(i);
-            if (sameText(name, QStringLiteral("serial"))) continue;
-            PopupMenu1->addItem(name, fields->itemData(i));
+        for (const ContentPage::SearchField& field : ContentPage::in(*parentwindow).searchFields()) {
+            if (sameText(field.name, QStringLiteral("serial"))) continue;
+            PopupMenu1->addItem(field.name, field.type);
         }
         PopupMenu1->setCurrentIndex(-1);
     }
     // Choosing the first column prepares the value control for it.
     if (PopupMenu1->count() > 0) PopupMenu1->setCurrentIndex(0);
-    if (ContentPage::in(*parentwindow).Contentlistbox()->data().selectedrows.ubound() < 1) {
+    if (ContentPage::in(*parentwindow).shownRows().selectedrows.ubound() < 1) {
         RadioButton1->setChecked(true);
         RadioButton2->setChecked(false);
     }
@@ -222,8 +219,8 @@ void setglobalvaluewindow::PopupMenu1_Change() {
     PopupMenu2->show();
     resize(width(), kEnumHeight);
     PopupMenu2->clear();
-    if (!parentwindow || !ContentPage::in(*parentwindow).PopupMenu1()) return;
-    const QString table = ContentPage::in(*parentwindow).PopupMenu1()->currentText();
+    if (!parentwindow) return;
+    const QString table = ContentPage::in(*parentwindow).chosenTable();
     if (table.isEmpty() || isNoTable(table) || !parentwindow->mysqldb) return;
     MySQLCommunityServer& db = *parentwindow->mysqldb;
     const QByteArray sql = showOneFieldStatement(quoterOf(db), table,

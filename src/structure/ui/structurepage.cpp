@@ -8,7 +8,6 @@
 #include "controls/ui/crossplatpopupwindow.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/generalapprovalmodal.h"
-#include "controls/ui/listboxcanvas.h"
 #include "controls/ui/popuplistbox.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/pagelayout.h"
@@ -370,8 +369,7 @@ void StructurePage::reloadKeepingPlace() {
 }
 
 void StructurePage::markContentStale() {
-    if (ContentPage* content = ContentPage::of(w_); content && content->Contentlistbox())
-        content->Contentlistbox()->change()->lastwhere = QStringLiteral("danger");
+    if (ContentPage* content = ContentPage::of(w_)) content->markGridStale();
 }
 
 bool StructurePage::execute(const QByteArray& sql, bool tellFailure) {
