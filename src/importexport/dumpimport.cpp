@@ -3,7 +3,12 @@
 #include <QFile>
 #include <QStringList>
 
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace varo {
@@ -283,6 +288,57 @@ void restoresession(MySQLCommunityServer& db, const SessionSettings& before) {
                                 ", SESSION time_zone = " + db.quoteString(QByteArrayView(before.timezone))));
 }
 
+// The statements cut from the file on their way to the thread that runs them: two at most, so
+// the memory stays that of a few statements however long the file.
+class StatementQueue {
+public:
+    enum class Kind { Run, TooLong, Unreadable };
+    struct Item {
+        QByteArray statement;  // for Unreadable, the reason
+        Kind kind = Kind::Run;
+    };
+    void add(Item item) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return items_.size() < kWaiting || stopped_; });
+        if (stopped_) return;
+        items_.push_back(std::move(item));
+        changed_.notify_all();
+    }
+    void finish() {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+    // The next statement, or none once the reading has finished and every statement is taken.
+    std::optional<Item> next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !items_.empty() || finished_; });
+        if (items_.empty()) return std::nullopt;
+        Item item = std::move(items_.front());
+        items_.pop_front();
+        changed_.notify_all();
+        return item;
+    }
+    // No statement after this one runs: the reading ends.
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    bool stopped() {
+        std::lock_guard lock(mutex_);
+        return stopped_;
+    }
+
+private:
+    static constexpr size_t kWaiting = 2;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Item> items_;
+    bool finished_ = false;
+    bool stopped_ = false;
+};
+
 bool serverwentaway(const Outcome& o) {
     return o.errorCode == 2006 || o.errorCode == 2013 || o.errorText.contains(QLatin1String("server has gone away"), Qt::CaseInsensitive);
 }
@@ -323,50 +379,70 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         ++result.errors;
         errors << dumperrorentry(result.statements, statement, why);
     };
-    const StatementCutter::Sink run = [&](QByteArray& statement) {
-        if (result.cancelled || result.stopped || progress.cancelRequested()) {
-            result.cancelled = !result.stopped;
-            return;
-        }
-        ++result.statements;
-        if (changesdelimiter(statement)) {
-            fail(statement, QStringLiteral("The file changes the statement delimiter, which only the mariadb and mysql "
-                                           "command-line clients understand. The import stopped here; nothing after it ran."));
-            result.stopped = true;
-            return;
-        }
-        if (cutter.toolong()) {
-            fail(statement, QStringLiteral("The statement is longer than the server accepts (max_allowed_packet = %1 bytes); "
-                                           "it was not run.").arg(packet));
-            return;
-        }
-        const QByteArray sent = dumpforoldserver(std::move(statement), versionasreal);
-        const Outcome o = db.run(QByteArrayView(sent));
-        if (o.ok) return;
-        fail(sent, o.errorText);
-        if (serverwentaway(o) && db.Connect()) setsession(db, before, characterset, !characterset.isEmpty());
-    };
-    // Lines are read in pieces of at most this many bytes: a file with no line end (one that is
-    // not a dump) needs no more memory than that.
-    constexpr qint64 kPiece = 1 << 20;
-    while (!file.atEnd() && !result.cancelled && !result.stopped) {
-        if (progress.cancelRequested()) {
-            result.cancelled = true;
-            break;
-        }
-        const QByteArray line = file.readLine(kPiece);
-        if (line.isEmpty() && file.error() != QFileDevice::NoError) {
-            // The statement being read is incomplete: it does not run.
+    // The statements run on a thread of their own while the file is read and cut into the next
+    // ones, in the file's order; only that thread touches the session and the result.
+    StatementQueue queue;
+    std::thread runner([&] {
+        while (std::optional<StatementQueue::Item> item = queue.next()) {
+            if (result.cancelled || result.stopped || progress.cancelRequested()) {
+                result.cancelled = !result.stopped;
+                queue.stop();
+                continue;
+            }
             ++result.statements;
-            fail(QByteArrayView(), QStringLiteral("The file could not be read to its end (%1). The import stopped here; "
-                                                  "nothing after it ran.").arg(file.errorString()));
-            result.stopped = true;
+            if (item->kind == StatementQueue::Kind::Unreadable) {
+                fail(QByteArrayView(), QStringLiteral("The file could not be read to its end (%1). The import stopped here; "
+                                                      "nothing after it ran.").arg(QString::fromUtf8(item->statement)));
+                result.stopped = true;
+                queue.stop();
+                continue;
+            }
+            if (changesdelimiter(item->statement)) {
+                fail(item->statement, QStringLiteral("The file changes the statement delimiter, which only the mariadb and mysql "
+                                                     "command-line clients understand. The import stopped here; nothing after it ran."));
+                result.stopped = true;
+                queue.stop();
+                continue;
+            }
+            if (item->kind == StatementQueue::Kind::TooLong) {
+                fail(item->statement, QStringLiteral("The statement is longer than the server accepts (max_allowed_packet = %1 bytes); "
+                                                     "it was not run.").arg(packet));
+                continue;
+            }
+            const QByteArray sent = dumpforoldserver(std::move(item->statement), versionasreal);
+            const Outcome o = db.run(QByteArrayView(sent));
+            if (o.ok) continue;
+            fail(sent, o.errorText);
+            if (serverwentaway(o) && db.Connect()) setsession(db, before, characterset, !characterset.isEmpty());
+        }
+    });
+    const StatementCutter::Sink cut = [&](QByteArray& statement) {
+        queue.add({std::move(statement), cutter.toolong() ? StatementQueue::Kind::TooLong : StatementQueue::Kind::Run});
+    };
+    // The file is read in pieces of this many bytes, whatever its lines: the cutter finds the
+    // statements' ends across them.
+    constexpr qint64 kPiece = 1 << 20;
+    bool cancelled = false;
+    bool unreadable = false;
+    while (!file.atEnd() && !queue.stopped()) {
+        if (progress.cancelRequested()) {
+            cancelled = true;
             break;
         }
-        cutter.feed(line, run);
-        progress.addValue(line.size());
+        const QByteArray piece = file.read(kPiece);
+        if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
+            // The statement being read is incomplete: it does not run.
+            queue.add({file.errorString().toUtf8(), StatementQueue::Kind::Unreadable});
+            unreadable = true;
+            break;
+        }
+        cutter.feed(piece, cut);
+        progress.addValue(piece.size());
     }
-    if (!result.cancelled && !result.stopped) cutter.finish(run);
+    if (!cancelled && !unreadable && !queue.stopped()) cutter.finish(cut);
+    queue.finish();
+    runner.join();
+    if (cancelled && !result.stopped) result.cancelled = true;
     restoresession(db, before);
     result.errorlist = errors.join(QLatin1Char('\n'));
     progress.setValue(0);

@@ -120,7 +120,13 @@ TEST(StatementCutter, EndsAStatementOnlyAtASemicolonOutsideQuotesAndComments) {
         {{"SELECT 1;-", "- x;\n", "SELECT 3 /", "* c; */ + 4;", "\n/*!1 `a", "*/`*", "/;"},
          {"SELECT 1", "SELECT 3 /* c; */ + 4", "/*!1 `a*/`*/"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(cut(c.lines), c.statements) << c.lines.join().constData();
+    for (const Case& c : cases) {
+        EXPECT_EQ(cut(c.lines), c.statements) << c.lines.join().constData();
+        // The same text a byte at a time: the file is read in pieces that may split it anywhere.
+        QList<QByteArray> bytes;
+        for (char b : c.lines.join()) bytes << QByteArray(1, b);
+        EXPECT_EQ(cut(bytes), c.statements) << "byte by byte: " << c.lines.join().constData();
+    }
 }
 
 TEST(DumpImport, ErrorEntryAndOldServerEdit) {
@@ -478,6 +484,16 @@ TEST(DumpImport, AFailedImportListsItsFailedStatementsWithTheServersText) {
         << entries[1].toStdString();
     EXPECT_TRUE(entries[1].contains(QStringLiteral("doesn't exist")));
     EXPECT_EQ(hexrows(*dst, QStringLiteral("k"), {QStringLiteral("id")}), QStringList({"1", "2"}));
+
+    // A cancel asked for before the first statement runs none of them.
+    ScratchDatabase other;
+    ServerPtr fresh = other.connect();
+    JobProgress cancelled;
+    cancelled.requestCancel();
+    const ImportResult stopped = importvarodump(*fresh, file, 10.11, cancelled);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.statements, 0);
+    EXPECT_EQ(fresh->run(QByteArrayView("SHOW TABLES")).records->RecordCount(), 0);
 
     // A connection that cannot be made runs nothing and gives the connection's text.
     ServerPtr gone = MySQLCommunityServer::create();
