@@ -2,13 +2,12 @@
 
 #include "importexport/delimitedoutput.h"
 #include "importexport/delimitedreader.h"
+#include "importexport/handoff.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <thread>
 
@@ -303,51 +302,6 @@ struct Read {
     QString error;
 };
 
-// Batches of records between the reading thread and the inserting one, a few at a time, so the
-// file is cut into records while the server inserts the ones before.
-class ReadQueue {
-public:
-    void push(std::vector<Read>&& batch) {
-        std::unique_lock lock(m_);
-        room_.wait(lock, [&] { return batches_.size() < 4 || stopped_; });
-        if (stopped_) return;
-        batches_.push_back(std::move(batch));
-        ready_.notify_one();
-    }
-    // False once the reader has ended and every batch is taken.
-    bool pop(std::vector<Read>& batch) {
-        std::unique_lock lock(m_);
-        ready_.wait(lock, [&] { return !batches_.empty() || ended_; });
-        if (batches_.empty()) return false;
-        batch = std::move(batches_.front());
-        batches_.pop_front();
-        room_.notify_one();
-        return true;
-    }
-    void end() {
-        std::lock_guard lock(m_);
-        ended_ = true;
-        ready_.notify_all();
-    }
-    // The inserter has stopped (an error it could not go on from): the reader stops too.
-    void stop() {
-        std::lock_guard lock(m_);
-        stopped_ = true;
-        room_.notify_all();
-    }
-    bool stopped() const {
-        std::lock_guard lock(m_);
-        return stopped_;
-    }
-
-private:
-    mutable std::mutex m_;
-    std::condition_variable ready_, room_;
-    std::deque<std::vector<Read>> batches_;
-    bool ended_ = false;
-    bool stopped_ = false;
-};
-
 } // namespace
 
 bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error) {
@@ -357,13 +311,14 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
         return false;
     }
     RecordInserter inserter(server, settings.table, settings.mapping, counts);
-    ReadQueue queue;
+    // Batches of records between the reading thread and the inserting one, a few at a time, so the
+    // file is cut into records while the server inserts the ones before.
+    HandOff<std::vector<Read>> queue(4);
     std::exception_ptr failure;
     std::thread inserting([&] {
         try {
-            std::vector<Read> batch;
-            while (queue.pop(batch)) {
-                for (Read& r : batch) {
+            while (std::optional<std::vector<Read>> batch = queue.take()) {
+                for (Read& r : *batch) {
                     if (!r.error.isEmpty()) counts.addError(r.error);
                     else inserter.add(r.record, r.fields);
                 }
@@ -379,7 +334,7 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
     qint64 batchBytes = 0;
     const auto hand = [&] {
         if (batch.empty()) return;
-        queue.push(std::move(batch));
+        queue.give(std::move(batch));
         batch.clear();
         batch.reserve(size_t(RecordInserter::kChunkRows));
         batchBytes = 0;

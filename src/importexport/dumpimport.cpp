@@ -1,12 +1,11 @@
 #include "importexport/dumpimport.h"
 
+#include "importexport/handoff.h"
+
 #include <QFile>
 #include <QStringList>
 
-#include <condition_variable>
-#include <deque>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -288,55 +287,11 @@ void restoresession(MySQLCommunityServer& db, const SessionSettings& before) {
                                 ", SESSION time_zone = " + db.quoteString(QByteArrayView(before.timezone))));
 }
 
-// The statements cut from the file on their way to the thread that runs them: two at most, so
-// the memory stays that of a few statements however long the file.
-class StatementQueue {
-public:
+// A statement cut from the file, on its way to the thread that runs it.
+struct CutStatement {
     enum class Kind { Run, TooLong, Unreadable };
-    struct Item {
-        QByteArray statement;  // for Unreadable, the reason
-        Kind kind = Kind::Run;
-    };
-    void add(Item item) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return items_.size() < kWaiting || stopped_; });
-        if (stopped_) return;
-        items_.push_back(std::move(item));
-        changed_.notify_all();
-    }
-    void finish() {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-        changed_.notify_all();
-    }
-    // The next statement, or none once the reading has finished and every statement is taken.
-    std::optional<Item> next() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !items_.empty() || finished_; });
-        if (items_.empty()) return std::nullopt;
-        Item item = std::move(items_.front());
-        items_.pop_front();
-        changed_.notify_all();
-        return item;
-    }
-    // No statement after this one runs: the reading ends.
-    void stop() {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        changed_.notify_all();
-    }
-    bool stopped() {
-        std::lock_guard lock(mutex_);
-        return stopped_;
-    }
-
-private:
-    static constexpr size_t kWaiting = 2;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Item> items_;
-    bool finished_ = false;
-    bool stopped_ = false;
+    QByteArray statement;  // for Unreadable, the reason
+    Kind kind = Kind::Run;
 };
 
 bool serverwentaway(const Outcome& o) {
@@ -381,16 +336,17 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     };
     // The statements run on a thread of their own while the file is read and cut into the next
     // ones, in the file's order; only that thread touches the session and the result.
-    StatementQueue queue;
+    // At most two wait, so the memory stays that of a few statements however long the file.
+    HandOff<CutStatement> queue(2);
     std::thread runner([&] {
-        while (std::optional<StatementQueue::Item> item = queue.next()) {
+        while (std::optional<CutStatement> item = queue.take()) {
             if (result.cancelled || result.stopped || progress.cancelRequested()) {
                 result.cancelled = !result.stopped;
                 queue.stop();
                 continue;
             }
             ++result.statements;
-            if (item->kind == StatementQueue::Kind::Unreadable) {
+            if (item->kind == CutStatement::Kind::Unreadable) {
                 fail(QByteArrayView(), QStringLiteral("The file could not be read to its end (%1). The import stopped here; "
                                                       "nothing after it ran.").arg(QString::fromUtf8(item->statement)));
                 result.stopped = true;
@@ -404,7 +360,7 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
                 queue.stop();
                 continue;
             }
-            if (item->kind == StatementQueue::Kind::TooLong) {
+            if (item->kind == CutStatement::Kind::TooLong) {
                 fail(item->statement, QStringLiteral("The statement is longer than the server accepts (max_allowed_packet = %1 bytes); "
                                                      "it was not run.").arg(packet));
                 continue;
@@ -417,7 +373,7 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         }
     });
     const StatementCutter::Sink cut = [&](QByteArray& statement) {
-        queue.add({std::move(statement), cutter.toolong() ? StatementQueue::Kind::TooLong : StatementQueue::Kind::Run});
+        queue.give({std::move(statement), cutter.toolong() ? CutStatement::Kind::TooLong : CutStatement::Kind::Run});
     };
     // The file is read in pieces of this many bytes, whatever its lines: the cutter finds the
     // statements' ends across them.
@@ -432,7 +388,7 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         const QByteArray piece = file.read(kPiece);
         if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
             // The statement being read is incomplete: it does not run.
-            queue.add({file.errorString().toUtf8(), StatementQueue::Kind::Unreadable});
+            queue.give({file.errorString().toUtf8(), CutStatement::Kind::Unreadable});
             unreadable = true;
             break;
         }
@@ -440,7 +396,7 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         progress.addValue(piece.size());
     }
     if (!cancelled && !unreadable && !queue.stopped()) cutter.finish(cut);
-    queue.finish();
+    queue.end();
     runner.join();
     if (cancelled && !result.stopped) result.cancelled = true;
     restoresession(db, before);

@@ -1,5 +1,7 @@
 #include "importexport/dumpwriter.h"
 
+#include "importexport/handoff.h"
+
 #include "platform/errors.h"
 
 #include <QLocale>
@@ -8,9 +10,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -156,50 +155,35 @@ public:
             filling_->bytes.append(values[c], qsizetype(lengths[c]));
         }
         ++filling_->rows;
-        if (filling_->bytes.size() >= kBlockBytes || filling_->rows >= kBlockRows) send();
-        return !stopped_.load(std::memory_order_relaxed);
+        if (filling_->bytes.size() < kBlockBytes && filling_->rows < kBlockRows) return true;
+        return full_.give(std::move(filling_));
     }
     void finish() {
-        if (filling_ && filling_->rows) send();
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-        changed_.notify_all();
+        if (filling_ && filling_->rows) (void)full_.give(std::move(filling_));  // dropped when stopped
+        full_.end();
     }
 
     // The writing side: the next block, null when the reading has finished and every block is taken.
-    std::unique_ptr<Block> next() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !full_.empty() || finished_; });
-        if (full_.empty()) return nullptr;
-        std::unique_ptr<Block> b = std::move(full_.front());
-        full_.pop_front();
-        changed_.notify_all();
-        return b;
-    }
+    std::unique_ptr<Block> next() { return full_.take().value_or(nullptr); }
     void giveBack(std::unique_ptr<Block> b) {
         // A block that grew for a value of many megabytes does not keep that room.
         if (b->bytes.capacity() > 4 * kBlockBytes) b->bytes = QByteArray();
         b->bytes.resize(0);
         b->lengths.clear();
         b->rows = 0;
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(spareMutex_);
         spare_.push_back(std::move(b));
     }
     // The rest of the rows are not wanted: the reading side drops them.
-    void stop() {
-        stopped_ = true;
-        std::lock_guard lock(mutex_);
-        changed_.notify_all();
-    }
+    void stop() { full_.stop(); }
 
 private:
     static constexpr qsizetype kBlockBytes = 1 << 20;
     static constexpr qint64 kBlockRows = 8192;
-    static constexpr size_t kBlocksOnTheWay = 4;
 
     std::unique_ptr<Block> spare() {
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(spareMutex_);
             if (!spare_.empty()) {
                 std::unique_ptr<Block> b = std::move(spare_.back());
                 spare_.pop_back();
@@ -210,26 +194,11 @@ private:
         b->bytes.reserve(kBlockBytes + (kBlockBytes >> 2));
         return b;
     }
-    void send() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return full_.size() < kBlocksOnTheWay || stopped_; });
-        if (stopped_) {
-            filling_->bytes.resize(0);
-            filling_->lengths.clear();
-            filling_->rows = 0;
-            return;
-        }
-        full_.push_back(std::move(filling_));
-        changed_.notify_all();
-    }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Block>> full_;
+    HandOff<std::unique_ptr<Block>> full_{4};
+    std::mutex spareMutex_;
     std::vector<std::unique_ptr<Block>> spare_;
     std::unique_ptr<Block> filling_;  // the reading side's own
-    std::atomic<bool> stopped_{false};
-    bool finished_ = false;
 };
 
 // Text for a comment line: a line end in a name or the host would end the comment and make
