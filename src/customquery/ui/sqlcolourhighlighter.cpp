@@ -16,12 +16,36 @@ SqlHighlighter::SqlHighlighter(QTextDocument* document, QColor plainColour)
     setObjectName(QStringLiteral("SqlHighlighter"));
 }
 
+namespace {
+
+// What a line was last coloured from and with, so that a change of a long line colours again
+// only what lies within reach of the change.
+struct LineColours : QTextBlockUserData {
+    QString line;
+    SqlColourSpan span;
+    QList<SqlColour> colours;
+};
+
+} // namespace
+
 void SqlHighlighter::highlightBlock(const QString& text) {
     const QTextBlock block = currentBlock();
     // A line break typed inside a paragraph (Shift+Return) ends a line as much as Return does.
     QString line = text;
     line.replace(QChar::LineSeparator, u'\r');
     const SqlColourSpan span{!block.previous().isValid(), !block.next().isValid()};
+    auto* kept = static_cast<LineColours*>(currentBlockUserData());
+    if (!kept) {
+        kept = new LineColours;
+        setCurrentBlockUserData(kept);
+        kept->colours = sqlColours(line, span);
+    } else if (kept->span.startsText != span.startsText || kept->span.endsText != span.endsText) {
+        kept->colours = sqlColours(line, span);
+    } else {
+        kept->colours = sqlColoursAfterChange(kept->line, kept->colours, line, span);
+    }
+    kept->line = line;
+    kept->span = span;
 
     // Bold and colours that the text itself carries (pasted or set by a command) are replaced;
     // size, italic and underline are not touched. Laying a plain format over a long line costs
@@ -38,11 +62,19 @@ void SqlHighlighter::highlightBlock(const QString& text) {
         plain.setFontWeight(QFont::Normal);
         setFormat(0, int(line.size()), plain);
     }
-    for (const SqlColourRun& run : sqlColourRuns(line, span)) {
-        QTextCharFormat f;
-        f.setForeground(QColor::fromRgb(QRgb(0xFF000000u | sqlColourRgb(run.colour))));
+    QTextCharFormat formats[5];
+    for (SqlColour c : {SqlColour::Keyword, SqlColour::ColumnType, SqlColour::PrimaryKey, SqlColour::Function}) {
+        QTextCharFormat& f = formats[int(c)];
+        f.setForeground(QColor::fromRgb(QRgb(0xFF000000u | sqlColourRgb(c))));
         f.setFontWeight(QFont::Bold);
-        setFormat(int(run.start), int(run.length), f);
+    }
+    const QList<SqlColour>& colours = kept->colours;
+    for (qsizetype i = 0; i < colours.size();) {
+        const SqlColour c = colours.at(i);
+        qsizetype j = i + 1;
+        while (j < colours.size() && colours.at(j) == c) ++j;
+        if (c != SqlColour::Plain) setFormat(int(i), int(j - i), formats[int(c)]);
+        i = j;
     }
 }
 
