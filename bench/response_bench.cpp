@@ -1,13 +1,15 @@
 // How long a user waits for the program to answer what they do, in figures the tests no longer
 // hold it to (a test on a busy machine cannot tell a slow program from a slow machine):
 //   - the SQL editor of the query page: 20 keys typed, one real key event each, at the end of a
-//     200 KB statement on one line and of a 200 KB text of short lines, in milliseconds a key;
+//     200 KB statement on one line and of a 200 KB text of short lines, in milliseconds a key,
+//     and the one line against the same editor with its colouring taken off;
 //   - closing a shell whose process ends on the first signal (no wait for the forced end);
 //   - a second launch's check of a socket that takes its request and never answers (it must give
 //     up and start on its own).
 // Medians of several runs. Needs no server: it runs in a home folder of its own.
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "customquery/ui/querypage.h"
+#include "customquery/ui/sqlcolourhighlighter.h"
 #include "customquery/ui/sqleditor.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/shell.h"
@@ -39,8 +41,10 @@ namespace {
 constexpr int kKeys = 20;
 constexpr int kRuns = 5;
 
-// Milliseconds a key for kKeys letters typed at the end of text in a fresh query page's editor.
-double typingMsPerKey(const QString& text) {
+// Milliseconds a key for kKeys letters typed at the end of text in a fresh query page's editor,
+// coloured as ever or, for the floor, with its colouring taken off (Qt's own editor laying out
+// the same text).
+double typingMsPerKey(const QString& text, bool coloured = true) {
     auto* w = new TableBrowser;
     attachCellViewer(*w);
     attachQueryEditor(*w);
@@ -49,6 +53,7 @@ double typingMsPerKey(const QString& text) {
     w->show();
     if (!QTest::qWaitForWindowExposed(w)) bench::fail(QStringLiteral("the window was not shown"));
     QTextEdit* e = QueryPage::in(*w).EditField2();
+    if (!coloured) QueryEditor::of(*w)->highlighter()->setDocument(nullptr);
     e->setPlainText(text);
     e->setFocus();
     e->moveCursor(QTextCursor::End);
@@ -69,12 +74,16 @@ void benchTyping() {
     QString shortLines;
     while (shortLines.size() < 200 * 1024)
         shortLines += QStringLiteral("INSERT INTO t (id, name) VALUES (1, 'a'), (2, MAX(b)), (3, 'SELECT x') \n");
-    std::vector<double> single, lines;
+    std::vector<double> single, lines, overFloor;
     for (int run = 0; run < kRuns; ++run) {
         single.push_back(typingMsPerKey(oneLine));
+        overFloor.push_back(single.back() / typingMsPerKey(oneLine, false));
         lines.push_back(typingMsPerKey(shortLines));
     }
     verdict("editor_typing_at_the_end_of_a_200kb_single_line", median(single), "ms/key", 50.0);
+    // Qt lays the whole line out again for every key, and the more coloured stretches the line
+    // has, the longer that takes: this is what the colouring adds to it.
+    verdict("editor_typing_at_the_end_of_a_200kb_single_line_over_uncoloured", median(overFloor), "x", 2.0);
     verdict("editor_typing_at_the_end_of_200kb_of_short_lines", median(lines), "ms/key", 16.0);
 }
 
