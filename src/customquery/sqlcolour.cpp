@@ -251,8 +251,9 @@ QList<SqlColour> sqlColoursAfterChange(QStringView before, const QList<SqlColour
     return colours;
 }
 
-QList<SqlColourRun> sqlColourRuns(QStringView text, SqlColourSpan span) {
-    const QList<SqlColour> colours = sqlColours(text, span);
+QList<SqlColourRun> sqlColourRuns(QStringView text, SqlColourSpan span) { return sqlColourRuns(sqlColours(text, span)); }
+
+QList<SqlColourRun> sqlColourRuns(const QList<SqlColour>& colours) {
     QList<SqlColourRun> runs;
     for (qsizetype i = 0; i < colours.size();) {
         const SqlColour c = colours.at(i);

@@ -78,14 +78,7 @@ QList<SqlColourRun> shownRuns(QTextEdit* e, int b) {
             if (rgb == sqlColourRgb(k)) c = k;
         for (int i = r.start; i < r.start + r.length && i < colours.size(); ++i) colours[i] = c;
     }
-    QList<SqlColourRun> runs;
-    for (qsizetype i = 0; i < colours.size();) {
-        qsizetype j = i + 1;
-        while (j < colours.size() && colours.at(j) == colours.at(i)) ++j;
-        if (colours.at(i) != SqlColour::Plain) runs.append({i, j - i, colours.at(i)});
-        i = j;
-    }
-    return runs;
+    return sqlColourRuns(colours);
 }
 
 // What colouring block b's line alone gives, knowing the lines around it.

@@ -35,15 +35,10 @@ void SqlHighlighter::highlightBlock(const QString& text) {
     line.replace(QChar::LineSeparator, u'\r');
     const SqlColourSpan span{!block.previous().isValid(), !block.next().isValid()};
     auto* kept = static_cast<LineColours*>(currentBlockUserData());
-    if (!kept) {
-        kept = new LineColours;
-        setCurrentBlockUserData(kept);
-        kept->colours = sqlColours(line, span);
-    } else if (kept->span.startsText != span.startsText || kept->span.endsText != span.endsText) {
-        kept->colours = sqlColours(line, span);
-    } else {
-        kept->colours = sqlColoursAfterChange(kept->line, kept->colours, line, span);
-    }
+    if (!kept) setCurrentBlockUserData(kept = new LineColours);
+    // A line coloured before with the same neighbours is coloured again only near what changed.
+    const bool sameSpan = kept->span.startsText == span.startsText && kept->span.endsText == span.endsText;
+    kept->colours = sameSpan ? sqlColoursAfterChange(kept->line, kept->colours, line, span) : sqlColours(line, span);
     kept->line = line;
     kept->span = span;
 
@@ -68,14 +63,7 @@ void SqlHighlighter::highlightBlock(const QString& text) {
         f.setForeground(QColor::fromRgb(QRgb(0xFF000000u | sqlColourRgb(c))));
         f.setFontWeight(QFont::Bold);
     }
-    const QList<SqlColour>& colours = kept->colours;
-    for (qsizetype i = 0; i < colours.size();) {
-        const SqlColour c = colours.at(i);
-        qsizetype j = i + 1;
-        while (j < colours.size() && colours.at(j) == c) ++j;
-        if (c != SqlColour::Plain) setFormat(int(i), int(j - i), formats[int(c)]);
-        i = j;
-    }
+    for (const SqlColourRun& run : sqlColourRuns(kept->colours)) setFormat(int(run.start), int(run.length), formats[int(run.colour)]);
 }
 
 SqlHighlighter* sqlHighlighterOf(const QTextEdit& area) {
