@@ -81,7 +81,7 @@ class QueryRunTest : public QObject {
     }
     static QueryRunner& runner(TableBrowser& w) { return *QueryRunner::of(w); }
     static bool waitIdle(TableBrowser& w) {
-        return QTest::qWaitFor([&] { return !runner(w).isBusy(); }, 15000);
+        return QTest::qWaitFor([&] { return !runner(w).isBusy(); }, test::kPatienceMs);
     }
     // Puts sql into the editor and pushes the run button, as every entry does; waits for the end.
     static bool run(TableBrowser& w, const QString& sql) {
@@ -521,7 +521,7 @@ private slots:
         w = openWindow();
         QueryPage::in(*w).EditField2()->setPlainText("SELECT seq, seq FROM seq_1_to_200000");
         QueryPage::in(*w).RunQuerybutton()->push();
-        QVERIFY(QTest::qWaitFor([&] { return QueryPage::in(*w).ListBox2()->ListCount() > 0; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return QueryPage::in(*w).ListBox2()->ListCount() > 0; }, test::kPatienceMs));
         w->close();
         w.reset();
         QVERIFY(PreemptiveThreadRB::waitForAll(QDeadlineTimer(test::kPatienceMs)));
