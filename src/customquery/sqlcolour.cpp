@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -172,11 +173,18 @@ private:
             node = size_t(t.next[slot]);
         }
         t.length[node] = qint32(w.size());
+        longest_ = std::max(longest_, w.size());
     }
 
+public:
+    // The length of the longest word of the four passes.
+    qsizetype longest() const { return longest_; }
+
+private:
     std::array<qint8, 128> symbol_{};
     int symbols_ = 0;
     std::vector<Trie> tries_;
+    qsizetype longest_ = 0;
 };
 
 const Matcher& matcher() {
@@ -215,8 +223,37 @@ QList<SqlColour> sqlColours(QStringView text, SqlColourSpan span) {
     return colours;
 }
 
-QList<SqlColourRun> sqlColourRuns(QStringView text, SqlColourSpan span) {
-    const QList<SqlColour> colours = sqlColours(text, span);
+QList<SqlColour> sqlColoursAfterChange(QStringView before, const QList<SqlColour>& coloursBefore, QStringView text,
+                                       SqlColourSpan span) {
+    const qsizetype n = text.size(), m = before.size();
+    if (coloursBefore.size() != m) return sqlColours(text, span);
+    // What stayed: the longest common start and end (not overlapping in either text).
+    qsizetype head = 0;
+    const qsizetype shorter = std::min(n, m);
+    while (head < shorter && text[head] == before[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && text[n - 1 - tail] == before[m - 1 - tail]) ++tail;
+    if (head == n && head == m) return coloursBefore;
+    // A hit covering character k depends on the characters from k - longest to k + longest
+    // (the word and a neighbour on each side), so beyond that reach of the change every colour
+    // is what it was. The characters recoloured are coloured within a stretch that reaches as
+    // far again on either side, or to the text's edge, where the span tells what lies beyond.
+    const qsizetype reach = matcher().longest() + 1;
+    const qsizetype from = std::max<qsizetype>(0, head - reach), to = std::min(n, n - tail + reach);
+    const qsizetype start = std::max<qsizetype>(0, from - reach), end = std::min(n, to + reach);
+    const QList<SqlColour> stretch =
+        sqlColours(text.sliced(start, end - start), {start == 0 ? span.startsText : false, end == n ? span.endsText : false});
+    QList<SqlColour> colours(n);
+    SqlColour* out = colours.data();
+    out = std::copy_n(coloursBefore.constData(), from, out);
+    out = std::copy_n(stretch.constData() + (from - start), to - from, out);
+    std::copy_n(coloursBefore.constData() + (m - (n - to)), n - to, out);
+    return colours;
+}
+
+QList<SqlColourRun> sqlColourRuns(QStringView text, SqlColourSpan span) { return sqlColourRuns(sqlColours(text, span)); }
+
+QList<SqlColourRun> sqlColourRuns(const QList<SqlColour>& colours) {
     QList<SqlColourRun> runs;
     for (qsizetype i = 0; i < colours.size();) {
         const SqlColour c = colours.at(i);

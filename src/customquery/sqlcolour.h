@@ -68,4 +68,14 @@ QList<SqlColourRun> sqlColourRuns(QStringView text, SqlColourSpan span = {});
 // The same as one colour per character.
 QList<SqlColour> sqlColours(QStringView text, SqlColourSpan span = {});
 
+// The runs of one colour per character, as sqlColourRuns gives them.
+QList<SqlColourRun> sqlColourRuns(const QList<SqlColour>& colours);
+
+// sqlColours(text, span) for a text that was `before`, coloured `coloursBefore` with the same
+// span, until a change: a character's colour depends on the characters no further from it than
+// the longest word, so only those within that reach of what changed are coloured again. What a
+// key does to a long line then costs little more than comparing the line with what it was.
+QList<SqlColour> sqlColoursAfterChange(QStringView before, const QList<SqlColour>& coloursBefore, QStringView text,
+                                       SqlColourSpan span = {});
+
 } // namespace varo

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMediaDevices>
+#include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QUrl>
+
 #include <memory>
+#include <thread>
 
 using varo::ResourceStore;
 
@@ -210,17 +216,35 @@ TEST_F(ResourcesTest, ChimeIsTriedOnce) {
     }
 }
 
-TEST_F(ResourcesTest, PlayingIsHarmlessWithOrWithoutApplicationOrAudio) {
+// The chime plays on the main thread of a running application, through one sound effect made on
+// its first play and kept for the next ones; without an application, from another thread or
+// without an audio output nothing is made; the effect goes with its store.
+TEST_F(ResourcesTest, PlayingMakesOneEffectOnTheMainThreadOnly) {
     writeBytes("ding.wav", minimalWav());
-    ResourceStore store(dir.path());
-    varo::Sound* sound = store.ding();
-    ASSERT_NE(sound, nullptr);
-    if (!QCoreApplication::instance()) sound->play();
+    if (!QCoreApplication::instance()) {
+        ResourceStore store(dir.path());
+        ASSERT_NE(store.ding(), nullptr);
+        store.ding()->play();  // nothing to play with: nothing happens
+    }
     AppScope app;
-    sound->play();
-    sound->play();
-    QCoreApplication::processEvents();
-    SUCCEED();
+    const auto effects = [] { return QCoreApplication::instance()->findChildren<QSoundEffect*>(); };
+    {
+        ResourceStore store(dir.path());
+        varo::Sound* sound = store.ding();
+        ASSERT_NE(sound, nullptr);
+        std::thread([sound] { sound->play(); }).join();
+        EXPECT_TRUE(effects().isEmpty()) << "an effect made off the main thread";
+        sound->play();
+        sound->play();
+        QCoreApplication::processEvents();
+        if (QMediaDevices::audioOutputs().isEmpty()) {
+            EXPECT_TRUE(effects().isEmpty());
+        } else {
+            ASSERT_EQ(effects().size(), 1);
+            EXPECT_EQ(effects().first()->source(), QUrl::fromLocalFile(sound->path()));
+        }
+    }
+    EXPECT_TRUE(effects().isEmpty()) << "the effect outlived its store";
 }
 
 TEST_F(ResourcesTest, StoreWithoutFolderLoadsNothing) {

@@ -67,7 +67,7 @@ class CellViewerTest : public QObject, test::SandboxWindowTest {
     tableviewereditor1* doubleClickCell(TableBrowser& w, int row, int column) {
         const QPoint at = cellAt(w, row, column);
         QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
-        QTest::qWait(600);
+        test::waitOutDoubleClick(w);
         QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
         QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
         return tableviewereditor1::existing();

@@ -12,6 +12,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "platform/secretstore.h"
 #include "support/sandbox.h"
+#include "support/waits.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -269,7 +270,7 @@ private slots:
             QVERIFY(sheet->EditField3->text().isEmpty());
             QVERIFY(sheet->EditField9->text().isEmpty());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, test::kPatienceMs);
         QCOMPARE(shown.all(), QString());
         QVERIFY(w->mysqldb && w->mysqldb->isConnected());
         QCOMPARE(w->dbhost, sandbox.host);
@@ -304,7 +305,7 @@ private slots:
         // Corrected, the same sheet connects.
         fill(sheet->EditField3, sandbox.password);
         sheet->PushButton1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, test::kPatienceMs);
     }
 
     // A host that the connector would read as its own options (here: load the marker library
@@ -344,7 +345,7 @@ private slots:
         QVERIFY(w->dbhost.isEmpty());
         QCOMPARE(w->dbport, 0);
         QVERIFY(!w->netconnected);
-        QTest::qWait(100);
+        test::handlePendingEvents();  // nothing left for later connects after all
         QVERIFY(!w->netconnected);
         QVERIFY2(!QFile::exists(plugins.filePath("ran")), "the connector loaded a library named in the host");
     }
@@ -356,7 +357,7 @@ private slots:
         fillSandbox(sheet);
         fill(sheet->EditField4, QString::number(sandbox.port) + "abc");
         sheet->PushButton1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, test::kPatienceMs);
         QCOMPARE(shown.all(), QString());
         QCOMPARE(w->dbport, sandbox.port);
     }
@@ -370,7 +371,7 @@ private slots:
         QTest::mouseClick(sheet->PushButton2, Qt::LeftButton);
         QVERIFY(sheet->EditField3->text().isEmpty());
         QCOMPARE(Module1::modalresponse, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), test::kPatienceMs);
         settle();
         QVERIFY(!window);
         QVERIFY(!TableBrowser::all().contains(w));
@@ -382,13 +383,14 @@ private slots:
         Prefsmodule.openfirstwindowtofavorite = true;
         TableBrowser* first = nullptr;
         windowWithSheet(first);
-        QTRY_VERIFY_WITH_TIMEOUT(first->windowopen && first->netconnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->windowopen && first->netconnected, test::kPatienceMs);
         QVERIFY(Module1::openedfavoritewindow);
         QVERIFY(!connectionswindow::existing());
 
         TableBrowser* second = nullptr;
         connectionswindow* sheet = windowWithSheet(second);
-        QTest::qWait(600);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer1->isActive(), test::kPatienceMs);  // its automatic press came
+        test::handlePendingEvents();
         QVERIFY(sheet->isVisible());
         QVERIFY(!second->netconnected);
         QCOMPARE(sheet->EditField5->text(), scratch->name());
@@ -402,7 +404,8 @@ private slots:
         connectionswindow* sheet = connectionswindow::instance();
         sheet->PushButton1->setText("Add");
         sheet->showAsSheetOf(nullptr);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer1->isActive(), test::kPatienceMs);
+        test::handlePendingEvents();
         QVERIFY(sheet->isVisible());
         QCOMPARE(Prefsmodule.connections.size(), 2);
     }
@@ -414,7 +417,8 @@ private slots:
         Prefsmodule.openfirstwindowtofavorite = true;
         TableBrowser* w = nullptr;
         connectionswindow* sheet = windowWithSheet(w);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer1->isActive(), test::kPatienceMs);
+        test::handlePendingEvents();
         QVERIFY(sheet->isVisible());
         QVERIFY(!w->mysqldb);
         QVERIFY(!Module1::openedfavoritewindow);
@@ -430,12 +434,12 @@ private slots:
         QCOMPARE(sheet->parentwindow.data(), first);
         sheet->PushButton2->click();
         QTRY_VERIFY_WITH_TIMEOUT(connectionswindow::existing() && connectionswindow::existing()->parentwindow == second,
-                                 3000);
+                                 test::kPatienceMs);
         connectionswindow* next = connectionswindow::existing();
         QVERIFY(next->isVisible());
         fillSandbox(next);
         next->PushButton1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(second->windowopen && second->netconnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(second->windowopen && second->netconnected, test::kPatienceMs);
     }
 
     void addAndUpdateModesForThePreferencesWindow() {
@@ -493,7 +497,8 @@ private slots:
         QVERIFY(shown.messages[0].contains("\"-\""));
         QVERIFY(!w->SSHShell);
         QVERIFY(sheet->isVisible());
-        QTest::qWait(300);
+        // Had anything been started, it would have run its course by now.
+        QTRY_VERIFY_WITH_TIMEOUT(!test::childProcessAlive(), test::kPatienceMs);
         QVERIFY(!QFile::exists(marker));
     }
 
@@ -528,8 +533,9 @@ private slots:
         QCOMPARE(selectOne(*w, "SELECT DATABASE()"), other.name());
 
         ServerPtr admin = connectSandbox();
-        QVERIFY(admin->run("KILL " + QString::number(w->mysqldb->threadId())).ok);
-        QTest::qWait(100);
+        const unsigned long killed = w->mysqldb->threadId();
+        QVERIFY(admin->run("KILL " + QString::number(killed)).ok);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::sessionLives(*admin, killed), test::kPatienceMs);
         QVERIFY(!w->mysqldb->run(QStringLiteral("SELECT 1")).ok);
 
         QVERIFY(w->hasMenuHandler("FileActivereconnect"));

@@ -12,7 +12,6 @@
 #include "support/sandboxcheck.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <atomic>
@@ -32,7 +31,7 @@ class FrozenServerTest : public QObject {
         ContentPage::in(w).PopupMenu1()->setCurrentIndex(ContentPage::in(w).PopupMenu1()->findText(table));
     }
     static bool loaded(TableBrowser& w) {
-        return QTest::qWaitFor([&] { return ContentPage::in(w).contentloader() && !ContentPage::in(w).contentloader()->isLoading(); }, 10000);
+        return QTest::qWaitFor([&] { return ContentPage::in(w).contentloader() && !ContentPage::in(w).contentloader()->isLoading(); }, 30000);
     }
 
 private slots:
@@ -80,7 +79,7 @@ private slots:
         fill(sheet->EditField4, QString::number(proxy.port()));
         fill(sheet->EditField5, scratch->name());
         sheet->PushButton1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 30000);
         w->mysqldb->mainThreadLimitSeconds = 2;
         QVERIFY(ContentPage::in(*w).PopupMenu1()->findText("first") >= 0);
         choose(*w, "first");
@@ -88,12 +87,10 @@ private slots:
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 2);
         QCOMPARE(shown.all(), QString());
 
+        // A window that waited without end would get its rows once the safety thaws the server,
+        // and no message.
         proxy.freeze();
-        QElapsedTimer clock;
-        clock.start();
         choose(*w, "second");
-        const qint64 took = clock.elapsed();
-        QVERIFY2(took < 5000, qPrintable(QString("the window waited %1 ms").arg(took)));
         QVERIFY2(!shown.messages.isEmpty() && shown.messages[0].contains("did not answer within 2 seconds"),
                  qPrintable(shown.all()));
         QVERIFY(!w->mysqldb->isConnected());

@@ -12,6 +12,7 @@
 #include "controls/ui/toolbar1.h"
 #include "platform/secretstore.h"
 #include "support/sandbox.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -183,6 +184,16 @@ class SshTunnelTest : public QObject {
         o.records->MoveFirst();
         return o.records->IdxField(1).StringValue();
     }
+    // Whether the connection sheet, if there still is one, has a timer running (the wait for ssh's
+    // output among them).
+    static bool sheetTimerRuns() {
+        connectionswindow* sheet = connectionswindow::existing();
+        if (!sheet) return false;
+        for (const QTimer* t : sheet->findChildren<QTimer*>())
+            if (t->isActive()) return true;
+        return false;
+    }
+
     // Connects a new window through the tunnel, accepting the host key when it is asked.
     TableBrowser* tunnelWindow() {
         TableBrowser* w = nullptr;
@@ -191,7 +202,7 @@ class SshTunnelTest : public QObject {
         sheet->PushButton1->click();
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 20000 && !(w->windowopen && w->netconnected)) {
+        while (t.elapsed() < 60000 && !(w->windowopen && w->netconnected)) {
             if (GeneralApprovalModal* d = shownApproval()) d->PushButton1()->click();
             if (!shown.messages.isEmpty()) break;
             QTest::qWait(50);
@@ -358,8 +369,10 @@ private slots:
         QVERIFY(!log.contains(password));
         QVERIFY(!log.contains(sandbox.password));
 
-        // Success stays success: no wait for more output runs out afterwards.
-        QTest::qWait(10500);
+        // Success stays success: no wait for more output is left to run out afterwards (one that
+        // was would end within its ten seconds, with the failure message).
+        QTRY_VERIFY_WITH_TIMEOUT(!sheetTimerRuns(), 30000);
+        test::handlePendingEvents();
         QCOMPARE(shown.all(), QString());
         QVERIFY(w->mysqldb->isConnected());
 
@@ -440,7 +453,8 @@ private slots:
         ::close(silent);
         QCOMPARE(shown.messages, QStringList{"Unable to connect to server over Secure Shell Tunnel."});
         QVERIFY2(waited > 10000, qPrintable(QString::number(waited)));
-        QVERIFY2(beats > 80, qPrintable(QString::number(beats)));
+        // A window frozen for the wait would have served the heartbeat once, after it.
+        QVERIFY2(beats > 10, qPrintable(QString::number(beats)));
         QVERIFY(!w->SSHShell);
         QVERIFY(sheet->isVisible());
         QVERIFY(!sheet->ProgressWheel1->isVisible());

@@ -85,7 +85,7 @@ int rowHolding(TableBrowser& w, int c, const QByteArray& bytes) {
 // Opens the edit cell over a cell as the user does, with a click and a double click.
 void openEditCell(TableBrowser& w, int row, int column) {
     QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
-    QTest::qWait(600);  // two clicks of a test come faster than a user's
+    test::waitOutDoubleClick(w);
     QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
     QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, cellAt(w, row, column));
 }
@@ -367,7 +367,7 @@ private slots:
         sheet->restore(1);
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString("people"));
         QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());  // nothing loaded
-        QTest::qWait(100);
+        QVERIFY(test::waitWorkersEnded());
         QCOMPARE(delivered.size(), 0);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(ContentPage::in(*w).parameterub(), 1);
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(!ContentPage::in(*w).Pushbutton6()->isEnabled());
         ContentPage::of(*w)->Pushbutton6_Action();
         QVERIFY(waitLoaded(*w));
-        QTest::qWait(2000);
+        QVERIFY(test::waitWorkersEnded());  // the first load has ended too
         QCOMPARE(delivered.size(), 1);
         QCOMPARE(column(*w, 0), QStringList{"1"});
 
@@ -482,7 +482,7 @@ private slots:
         ContentPage::of(*w)->loadrecordset(slow);
         choose(*w, "pets");
         QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
-        QTest::qWait(2000);
+        QVERIFY(test::waitWorkersEnded());
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().heading.at(0), QString("tag"));
         QVERIFY(loadButtonsEnabled(*w));
@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(ContentPage::in(*w).PopupMenu2()(0)->findText("score"), -1);
         QVERIFY(loadButtonsEnabled(*w));
         QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
-        QTest::qWait(2000);
+        QVERIFY(test::waitWorkersEnded());  // the old database's load has ended
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(ContentPage::in(*w).StaticText3()->text(), QString("Rows"));
         QVERIFY(messages.isEmpty());
@@ -554,7 +554,7 @@ private slots:
         QVERIFY(admin->run("KILL " + QString::number(w->mysqldb->threadId())).ok);
         choose(*w, "pets");
         QVERIFY(waitLoaded(*w));
-        QTest::qWait(200);
+        QVERIFY(test::waitWorkersEnded());
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains("connection", Qt::CaseInsensitive) ||
                      messages.first().contains("gone away", Qt::CaseInsensitive),

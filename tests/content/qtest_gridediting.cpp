@@ -51,8 +51,8 @@ class GridEditingTest : public QObject, test::SandboxWindowTest {
     static QPoint cellAt(TableBrowser& w, int row, int column) { return test::cellAt(w, row, column); }
     void click(TableBrowser& w, QPoint at, Qt::KeyboardModifiers keys = {}) {
         QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, keys, at);
-        // Two clicks of a test come faster than a user's; a pause keeps them single clicks.
-        QTest::qWait(600);
+        // Two clicks of a test come faster than a user's: the next is a first click again.
+        test::waitOutDoubleClick(w);
     }
     void doubleClick(TableBrowser& w, QPoint at) {
         QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
@@ -394,7 +394,7 @@ private slots:
         QTest::mouseClick(g, Qt::RightButton, {}, heading);
         QVERIFY(g->data().myfieldschema->forColumn(name)->hide);
         // The place is the next column's now; the hidden column still serves the write-back.
-        QTest::qWait(600);
+        test::waitOutDoubleClick(*w);
         click(*w, heading);
         QCOMPARE(g->data().lastsortcolumn, col(*w, "score"));
         QVERIFY(shown.messages.isEmpty());
@@ -413,7 +413,7 @@ private slots:
         QTest::mouseMove(g, QPoint(5, 8));
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(5, 8));
         QCOMPARE(g->columnrecord(0).widthactual, 35);
-        QTest::qWait(600);
+        test::waitOutDoubleClick(*w);
 
         // A pending edit, then the name column dragged onto the first place.
         typeInto(*w, 0, col(*w, "name"), "Moved");
@@ -421,7 +421,7 @@ private slots:
         const int nameColumn = col(*w, "name");
         const QPoint from(cellAt(*w, 0, nameColumn).x(), 8);
         QTest::mousePress(g, Qt::LeftButton, {}, from);
-        QTest::qWait(500);  // a heading must be held a moment before it moves
+        test::waitTicksPast(ContentPage::in(*w).mousedownclicks(), 20);  // held a moment before it moves
         QTest::mouseMove(g, QPoint(from.x() - 40, 8));
         QTest::mouseMove(g, QPoint(10, 8));
         QVERIFY(g->data().reorderingacol);

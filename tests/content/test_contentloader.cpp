@@ -9,6 +9,7 @@
 #include "content/searchrows.h"
 #include "platform/coreapp.h"
 #include "support/sandbox.h"
+#include "support/waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -31,7 +32,7 @@ ContentQuery query(const QString& table, const QByteArray& statement) {
 // Lets every worker end and every event it posted be handled (deferred deletes included).
 void settle() {
     ASSERT_TRUE(PreemptiveThreadRB::waitForAll(QDeadlineTimer(30000)));
-    for (int i = 0; i < 5; ++i) QTest::qWait(10);
+    varo::test::handlePendingEvents();
 }
 
 class ContentLoad : public ::testing::Test {
@@ -55,7 +56,7 @@ TEST_F(ContentLoad, DeliversItsRowsWithItsNumber) {
     QSignalSpy spy(&loader, &ContentLoader::loaded);
     const quint64 token = loader.start(db, query("t", contentSelect("t", {}, {}, {})));
     EXPECT_TRUE(loader.isLoading());
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     ASSERT_EQ(spy.count(), 1);
     const auto r = spy.at(0).at(0).value<ContentResult>();
     EXPECT_EQ(r.token, token);
@@ -76,7 +77,7 @@ TEST_F(ContentLoad, ReplacedLoadNeverDelivers) {
     const quint64 first = loader.start(db, query("t", "Select * from `t` where sleep(0.2) = 0"));
     const quint64 second = loader.start(db, query("t", "Select * from `t` where `id` = 2"));
     EXPECT_NE(first, second);
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     settle();
     ASSERT_EQ(spy.count(), 1);
     const auto r = spy.at(0).at(0).value<ContentResult>();
@@ -86,9 +87,9 @@ TEST_F(ContentLoad, ReplacedLoadNeverDelivers) {
 
     // A replaced load that had already ended, its outcome queued for the main thread.
     loader.start(db, query("t", "Select * from `t` where `id` = 1"));
-    ASSERT_TRUE(PreemptiveThreadRB::waitForAll(QDeadlineTimer(10000)));
+    ASSERT_TRUE(PreemptiveThreadRB::waitForAll(QDeadlineTimer(varo::test::kPatienceMs)));
     const quint64 third = loader.start(db, query("t", "Select * from `t` where `id` = 3"));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     settle();
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(1).at(0).value<ContentResult>().token, third);
@@ -105,7 +106,7 @@ TEST_F(ContentLoad, LoadOfAnAbandonedTableNeverDelivers) {
 
     // A load that has already ended but whose result is still on its way is dropped as well.
     loader.start(db, query("t", "Select * from `t`"));
-    ASSERT_TRUE(PreemptiveThreadRB::waitForAll(QDeadlineTimer(10000)));
+    ASSERT_TRUE(PreemptiveThreadRB::waitForAll(QDeadlineTimer(varo::test::kPatienceMs)));
     loader.forget();
     settle();
     EXPECT_EQ(spy.count(), 0);
@@ -115,7 +116,7 @@ TEST_F(ContentLoad, FailedLoadReportsTheServerText) {
     ContentLoader loader;
     QSignalSpy spy(&loader, &ContentLoader::loaded);
     loader.start(db, query("gone", contentSelect("gone", {}, {}, {})));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     const auto r = spy.at(0).at(0).value<ContentResult>();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorCode, 1146u);
@@ -123,7 +124,7 @@ TEST_F(ContentLoad, FailedLoadReportsTheServerText) {
     EXPECT_EQ(r.rows, nullptr);
 
     loader.start(db, query("t", "Select * from `t` LIMIT -5"));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     EXPECT_FALSE(spy.at(1).at(0).value<ContentResult>().ok) << "a negative row count is the server's to refuse";
 }
 
@@ -140,7 +141,7 @@ TEST_F(ContentLoad, WindowClosingDuringALoadIsSafe) {
     EXPECT_FALSE(held.expired()) << "the worker keeps the connection until its statement ends";
     settle();
     EXPECT_TRUE(held.expired());
-    for (int i = 0; i < 200 && !worker.isNull(); ++i) QTest::qWait(10);
+    (void)QTest::qWaitFor([&] { return worker.isNull(); }, varo::test::kPatienceMs);
     EXPECT_TRUE(worker.isNull()) << "the worker deletes itself";
 }
 
@@ -156,7 +157,7 @@ TEST_F(ContentLoad, ResultCarriesItsQueryForTheHistory) {
                                                          RowLimit{true, 1000}, "UTF8");
     EXPECT_TRUE(flags.gettingall);
     EXPECT_EQ(s.statement, QByteArray("Select * from `t` where `v` = 'it\\'s two' OR `id` > '1' ORDER by  `id` DESC"));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     const auto r = spy.at(0).at(0).value<ContentResult>();
     EXPECT_EQ(r.token, s.token);
     EXPECT_EQ(r.rowCount(), 2);
@@ -175,7 +176,7 @@ TEST_F(ContentLoad, ResultCarriesItsQueryForTheHistory) {
     EXPECT_EQ(s.statement, QByteArray("Select * from `t` LIMIT 1,2"));
     EXPECT_EQ(s.fields.start, "1");
     EXPECT_EQ(s.fields.rowCount, "2");
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     settle();
     ASSERT_EQ(spy.count(), 2) << "the replaced Show All never delivered";
     const auto last = spy.at(1).at(0).value<ContentResult>();
@@ -195,7 +196,7 @@ TEST_F(ContentLoad, GridColumnsShowTheirOwnFieldsAfterTheTableChanged) {
     ContentLoader loader;
     QSignalSpy spy(&loader, &ContentLoader::loaded);
     loader.start(db, query("t", contentSelect("t", {}, {}, {})));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     const auto r = spy.at(0).at(0).value<ContentResult>();
     EXPECT_FALSE(r.matches(*schema.schema));
     fillGrid(grid, r);
@@ -219,7 +220,7 @@ TEST_F(ContentLoad, ValuesSurviveUntouched) {
     ContentLoader loader;
     QSignalSpy spy(&loader, &ContentLoader::loaded);
     loader.start(db, query("v", contentSelect("v", {}, {}, {})));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     const auto r = spy.at(0).at(0).value<ContentResult>();
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.matches(*schema.schema));

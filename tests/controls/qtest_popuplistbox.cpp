@@ -579,14 +579,24 @@ private slots:
         QVERIFY(!f.list->iamopen);
         QVERIFY(pixel(before, f.at(0, 0, 60, 2)) != 0xEDF3FEu);
         f.window.show();
-        // A popup cell narrower than any text still paints, and ends.
+        // A popup cell narrower than any text paints within itself, with either kind of arrow:
+        // its text changes no pixel outside the cell.
         f.list->setColumnWidths(QStringLiteral("100,5,60,40,40,40,100,40,100,8"));
-        f.list->setCell(0, 1, QStringLiteral("mediumtext"));
-        f.list->useminiarrowsforpopup = false;
-        (void)f.list->viewport()->grab();
-        f.list->useminiarrowsforpopup = true;
-        (void)f.list->viewport()->grab();
-        QVERIFY(true);
+        const QRect narrow = f.list->visualRect(f.list->model()->index(0, 1));
+        QCOMPARE(narrow.width(), 5);
+        for (const bool mini : {false, true}) {
+            f.list->useminiarrowsforpopup = mini;
+            f.list->setCell(0, 1, QString());
+            const QImage without = f.list->viewport()->grab().toImage();
+            f.list->setCell(0, 1, QStringLiteral("mediumtext"));
+            const QImage with = f.list->viewport()->grab().toImage();
+            QCOMPARE(with.size(), without.size());
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    if (!narrow.contains(x, y) && with.pixel(x, y) != without.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("the narrow cell's text reaches (%1, %2), outside %3,%4 %5x%6 (mini arrows: %7)")
+                                             .arg(x).arg(y).arg(narrow.x()).arg(narrow.y()).arg(narrow.width()).arg(narrow.height()).arg(mini)));
+        }
     }
 
     void aFaultIsToldOnce() {

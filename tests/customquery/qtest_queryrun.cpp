@@ -22,6 +22,7 @@
 #include "support/answers.h"
 #include "support/sandbox.h"
 #include "support/shown.h"
+#include "support/waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -80,7 +81,7 @@ class QueryRunTest : public QObject {
     }
     static QueryRunner& runner(TableBrowser& w) { return *QueryRunner::of(w); }
     static bool waitIdle(TableBrowser& w) {
-        return QTest::qWaitFor([&] { return !runner(w).isBusy(); }, 15000);
+        return QTest::qWaitFor([&] { return !runner(w).isBusy(); }, test::kPatienceMs);
     }
     // Puts sql into the editor and pushes the run button, as every entry does; waits for the end.
     static bool run(TableBrowser& w, const QString& sql) {
@@ -311,8 +312,9 @@ private slots:
         QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("DELETE FROM people"));
         QCOMPARE(QueryPage::in(*w).PopupMenu4()->currentIndex(), 0);
         QCOMPARE(QueryPage::in(*w).PopupMenu5()->currentIndex(), 1);
-        QTest::qWait(300);
+        test::handlePendingEvents();  // a run, had one started, would be under way now
         QVERIFY(!QueryPage::in(*w).SQPTaskTimer());
+        QVERIFY(PreemptiveThreadRB::waitForAll(QDeadlineTimer(test::kPatienceMs)));
         QCOMPARE(stored("SELECT COUNT(*) FROM people"), QString("3"));
         // The next run shows the popup at rest again.
         QVERIFY(run(*w, "SELECT 1"));
@@ -480,14 +482,14 @@ private slots:
 
     void aSecondRunPushedBeforeTheFirstEnds() {
         Window w = openWindow();
-        QueryPage::in(*w).EditField2()->setPlainText("UPDATE skills SET level = 10 + SLEEP(0.4) WHERE id = 1");
+        QueryPage::in(*w).EditField2()->setPlainText("UPDATE skills SET level = 10 + SLEEP(2) WHERE id = 1");
         QueryPage::in(*w).RunQuerybutton()->push();
         QueryPage::in(*w).EditField2()->setPlainText("UPDATE skills SET level = 20 WHERE id = 1");
         QueryPage::in(*w).RunQuerybutton()->push();  // the Enter keys push while the button is disabled
         QueryPage::in(*w).EditField2()->setPlainText("SELECT level AS now FROM skills WHERE id = 1");
         QueryPage::in(*w).RunQuerybutton()->push();
-        QVERIFY(runner(*w).isBusy());
-        QTest::qWait(100);
+        test::handlePendingEvents();
+        QVERIFY(runner(*w).isBusy());  // the first still sleeps on the server
         QVERIFY(!QueryPage::in(*w).RunQuerybutton()->isEnabled());
         QVERIFY(waitIdle(*w));
         // In the order pushed; the list shows the last one's outcome.
@@ -499,7 +501,7 @@ private slots:
         // Every one of them ran without an error, so every one is in the history, newest first.
         QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu5()).mid(1),
                  QStringList({"SELECT level AS now FROM skills WHERE id = 1", "UPDATE skills SET level = 20 WHERE id = 1",
-                              "UPDATE skills SET level = 10 + SLEEP(0.4) WHERE id = 1"}));
+                              "UPDATE skills SET level = 10 + SLEEP(2) WHERE id = 1"}));
     }
 
     void closingTheWindowDuringARun() {
@@ -510,8 +512,8 @@ private slots:
         w->close();
         w.reset();
         // The statement ends on its own; its outcome goes nowhere.
-        QVERIFY(PreemptiveThreadRB::waitForAll(QDeadlineTimer(5000)));
-        QTest::qWait(100);
+        QVERIFY(PreemptiveThreadRB::waitForAll(QDeadlineTimer(test::kPatienceMs)));
+        test::handlePendingEvents();
         QCOMPARE(Prefsmodule.last20queries, QStringList{QString()});
         QCOMPARE(shown.messages, QStringList());
 
@@ -519,10 +521,11 @@ private slots:
         w = openWindow();
         QueryPage::in(*w).EditField2()->setPlainText("SELECT seq, seq FROM seq_1_to_200000");
         QueryPage::in(*w).RunQuerybutton()->push();
-        QVERIFY(QTest::qWaitFor([&] { return QueryPage::in(*w).ListBox2()->ListCount() > 0; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return QueryPage::in(*w).ListBox2()->ListCount() > 0; }, test::kPatienceMs));
         w->close();
         w.reset();
-        QTest::qWait(100);
+        QVERIFY(PreemptiveThreadRB::waitForAll(QDeadlineTimer(test::kPatienceMs)));
+        test::handlePendingEvents();
         QCOMPARE(Prefsmodule.last20queries, QStringList{QString()});
     }
 
@@ -580,8 +583,10 @@ private slots:
         list.setColumnWidth(1, 300);
         QueryPage::in(*w).Canvas552()->push();
         QCOMPARE(list.columnWidth(1), fm.horizontalAdvance("a somewhat longer text") + 13);
-        w->resize(w->width() + 40, w->height());
-        QTest::qWait(50);
+        const int wider = w->width() + 40;
+        w->resize(wider, w->height());
+        QTRY_COMPARE_WITH_TIMEOUT(w->width(), wider, test::kPatienceMs);
+        test::handlePendingEvents();  // the layout has followed
         QCOMPARE(list.columnWidth(1), fm.horizontalAdvance("a somewhat longer text") + 13);
 
         // While rows arrive: 4 fields share the list's width less 16.

@@ -10,13 +10,13 @@
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "customquery/ui/sqleditor.h"
 #include "customquery/ui/querypage.h"
+#include "customquery/ui/queryrunner.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -64,6 +64,27 @@ QString shownLine(QTextEdit* e, int b) {
     const int n = e->document()->findBlockByNumber(b).length() - 1;
     for (int i = 0; i < n; ++i) s += shownColour(e, b, i);
     return s;
+}
+
+// The bold, coloured stretches the editor shows on block b, one run for each stretch of one colour.
+QList<SqlColourRun> shownRuns(QTextEdit* e, int b) {
+    const QTextBlock block = e->document()->findBlockByNumber(b);
+    QList<SqlColour> colours(block.length() - 1, SqlColour::Plain);
+    for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+        if (r.format.fontWeight() != QFont::Bold) continue;
+        const quint32 rgb = r.format.foreground().color().rgb() & 0xFFFFFF;
+        SqlColour c = SqlColour::Plain;
+        for (SqlColour k : {SqlColour::Keyword, SqlColour::ColumnType, SqlColour::PrimaryKey, SqlColour::Function})
+            if (rgb == sqlColourRgb(k)) c = k;
+        for (int i = r.start; i < r.start + r.length && i < colours.size(); ++i) colours[i] = c;
+    }
+    return sqlColourRuns(colours);
+}
+
+// What colouring block b's line alone gives, knowing the lines around it.
+QList<SqlColourRun> expectedRuns(QTextEdit* e, int b) {
+    const QTextBlock block = e->document()->findBlockByNumber(b);
+    return sqlColourRuns(block.text(), {!block.previous().isValid(), !block.next().isValid()});
 }
 
 void clickTab(TabControlCanvas* strip, int tab) {
@@ -257,42 +278,65 @@ private slots:
         QVERIFY(CellViewerAttachment::of(*w)->stylizetext);
     }
 
-    void aLongTextStaysQuickToEdit() {
-        Window w = queryWindow();
-        QTextEdit* e = QueryPage::in(*w).EditField2();
-        QString line = "INSERT INTO t (id, name) VALUES (1, 'a'), (2, MAX(b)), (3, 'SELECT x') ";
-        QString text;
-        while (text.size() < 200 * 1024) text += line + "\n";
-        QElapsedTimer t;
-        t.start();
-        e->setPlainText(text);
-        const qint64 load = t.elapsed();
-        e->setFocus();
-        e->moveCursor(QTextCursor::End);
-        t.restart();
-        for (int i = 0; i < 20; ++i) QTest::keyClick(e, Qt::Key_A);
-        const qint64 typing = t.elapsed();
-        qInfo("200 KB: put in %lld ms, 20 keys %lld ms", load, typing);
-        QCOMPARE(QueryPage::in(*w).TabControlCanvas1()->QueryStrings.at(0).size(), text.size() + 20);
-        // Generous bounds: the point is that a key does not recolour the whole text.
-        QVERIFY2(typing < 5000, qPrintable(QString("typing took %1 ms").arg(typing)));
-    }
-
-    void aLongSingleLineStaysQuickToEdit() {
+    // Keys typed and erased in long texts (on many lines and on one line) leave what colouring
+    // each whole line afresh gives, wherever in the line they land; how quickly is the editor
+    // benchmark's figure.
+    void editsInALongTextColourAsTheWholeWould() {
+        QFETCH(bool, oneLine);
         Window w = queryWindow();
         QTextEdit* e = QueryPage::in(*w).EditField2();
         QString text = "INSERT INTO t VALUES ";
-        while (text.size() < 200 * 1024) text += "(1, 'a', MAX(b), 'SELECT x'), ";
+        while (text.size() < 200 * 1024) text += oneLine ? "(1, 'a', MAX(b), 'SELECT x'), " : "(1, 'a', MAX(b), 'SELECT x'),\n";
         e->setPlainText(text);
         e->setFocus();
-        e->moveCursor(QTextCursor::End);
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < 20; ++i) QTest::keyClick(e, Qt::Key_A);
-        const qint64 typing = t.elapsed();
-        qInfo("200 KB on one line: 20 keys %lld ms", typing);
-        // The editor's own layout of a 200 KB line takes about half of this.
-        QVERIFY2(typing < 15000, qPrintable(QString("typing took %1 ms").arg(typing)));
+        const int b = e->document()->blockCount() / 2;  // the one line, or one in the middle
+        const auto line = [&] { return e->document()->findBlockByNumber(b); };
+        const auto putCursor = [&](int offset, int anchor = -1) {
+            QTextCursor c = e->textCursor();
+            c.setPosition(line().position() + (anchor < 0 ? offset : anchor));
+            if (anchor >= 0) c.setPosition(line().position() + offset, QTextCursor::KeepAnchor);
+            e->setTextCursor(c);
+        };
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        // At its end: a word that becomes a keyword, then stops being one, then is again.
+        putCursor(line().length() - 1);
+        QTest::keyClicks(e, " select");
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        QTest::keyClick(e, Qt::Key_S);
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        // In its middle: a function name made, split by a blank and joined again.
+        putCursor(line().length() / 2);
+        QTest::keyClicks(e, " MAX(");
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        QTest::keyClick(e, Qt::Key_Left);
+        QTest::keyClick(e, Qt::Key_Space);
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        // At its start, where the neighbour before the line counts.
+        putCursor(0);
+        QTest::keyClicks(e, "SELECT ");
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        // Most of the line selected and typed over in one change, then brought back.
+        putCursor(line().length() - 4, 3);
+        QTest::keyClick(e, Qt::Key_Space);
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shownRuns(e, b), expectedRuns(e, b));
+        // The lines around it kept theirs.
+        if (b > 0) QCOMPARE(shownRuns(e, b - 1), expectedRuns(e, b - 1));
+        if (b + 1 < e->document()->blockCount()) QCOMPARE(shownRuns(e, b + 1), expectedRuns(e, b + 1));
+        // The text and the tab's copy of it follow every key.
+        QCOMPARE(QueryPage::in(*w).TabControlCanvas1()->QueryStrings.at(0), queryEditorText(*e));
+    }
+    void editsInALongTextColourAsTheWholeWould_data() {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("200 KB of short lines") << false;
+        QTest::newRow("200 KB on one line") << true;
     }
 
     void eachTabKeepsItsText() {

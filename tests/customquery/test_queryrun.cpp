@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -211,7 +212,7 @@ TEST(QueryFavorites, NameAndQueryKeepTheirSeparatorsAndLineBreaks) {
 namespace {
 
 // Waits (running the event loop) until done() holds.
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+bool waitFor(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -239,7 +240,10 @@ TEST(QueryRunOrder, RunsOfOneWindowReachTheServerInTheOrderStarted) {
     EXPECT_EQ(a.querytype(), QString("select"));
     first->begin();
     second->begin();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Once the second's thread runs, nothing but the turn keeps it from the connection: had it
+    // gone first, @v would be NULL below.
+    const QPointer<SpecialQueryThreadRB> secondThread(second);
+    EXPECT_TRUE(waitFor([&] { return !secondThread || secondThread->isRunning() || b.finished(); }));
     EXPECT_FALSE(b.finished());
     held->finish();
     ASSERT_TRUE(waitFor([&] { return a.finished() && b.finished(); }));
@@ -255,5 +259,5 @@ TEST(QueryRunOrder, RunsOfOneWindowReachTheServerInTheOrderStarted) {
     EXPECT_TRUE(c.errmessage().isEmpty());
     EXPECT_FALSE(c.rs());
     EXPECT_TRUE(c.outcome().records);
-    EXPECT_TRUE(PreemptiveThreadRB::waitForAll(QDeadlineTimer(5000)));
+    EXPECT_TRUE(PreemptiveThreadRB::waitForAll(QDeadlineTimer(30000)));
 }

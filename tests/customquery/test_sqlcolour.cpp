@@ -174,3 +174,26 @@ TEST(SqlColour, LineByLineGivesTheWholeTextsColours) {
         ASSERT_EQ(joined, shapeOf(text)) << text.toStdString();
     }
 }
+
+// A change colours again only what lies within reach of it: typed, erased and replaced stretches
+// of generated texts, at the start, in the middle and at the end, in a line with or without lines
+// around it, give what colouring the changed text afresh gives.
+TEST(SqlColour, AChangeColoursAsTheWholeTextAfresh) {
+    std::mt19937 rng(2612);
+    for (int n = 0; n < 2000; ++n) {
+        const QString before = generatedText(rng, 1 + int(rng() % 40));
+        const SqlColourSpan span{rng() % 2 == 0, rng() % 2 == 0};
+        const QList<SqlColour> coloursBefore = sqlColours(before, span);
+        const qsizetype at = rng() % 4 == 0 ? (rng() % 2 ? 0 : before.size()) : qsizetype(rng() % (before.size() + 1));
+        const qsizetype erased = rng() % 3 == 0 ? 0 : std::min<qsizetype>(before.size() - at, rng() % 30);
+        const QString typed = rng() % 3 == 0 ? QString() : generatedText(rng, 1 + int(rng() % 3)).left(1 + int(rng() % 20));
+        const QString after = before.left(at) + typed + before.mid(at + erased);
+        ASSERT_EQ(shape(sqlColoursAfterChange(before, coloursBefore, after, span)), shape(sqlColours(after, span)))
+            << "before: " << before.toStdString() << "\nafter:  " << after.toStdString();
+    }
+    // No change at all, and colours that do not belong to the text (coloured afresh).
+    const QString text = QStringLiteral("select max(a) from t");
+    EXPECT_EQ(shape(sqlColoursAfterChange(text, sqlColours(text), text)), shapeOf(text));
+    EXPECT_EQ(shape(sqlColoursAfterChange(u"x", sqlColours(u"x"), text)), shapeOf(text));
+    EXPECT_EQ(shape(sqlColoursAfterChange(text, {}, text)), shapeOf(text));
+}

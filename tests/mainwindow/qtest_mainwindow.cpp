@@ -30,6 +30,7 @@
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
 #include "support/shown.h"
+#include "support/waits.h"
 #include "support/windowtest.h"
 #include "users/ui/userspage.h"
 
@@ -966,13 +967,14 @@ private slots:
         int delivered = 0;
         QObject::connect(ContentPage::in(*w).contentloader(), &ContentLoader::loaded, [&] { ++delivered; });
         ContentQuery query;
-        query.statement = "SELECT SLEEP(1), 1";
+        query.statement = "SELECT SLEEP(3), 1";
         ContentPage::in(*w).contentloader()->start(w->mysqldb, query);
         QVERIFY(ContentPage::in(*w).CLPreemptiveTask());
         QVERIFY(ContentPage::in(*w).CLTaskTimer());
         QCOMPARE(PreemptiveThreadRB::runningCount(), 1);
-        // Let the statement reach the server.
-        QTest::qWait(300);
+        // Closed once the statement runs on the server.
+        ServerPtr observer = db.connect();
+        QVERIFY(test::waitUntilServerRuns(*observer, QString::fromUtf8(query.statement)));
         QCOMPARE(PreemptiveThreadRB::runningCount(), 1);
 
         // The close goes ahead at once, with the statement still running.
@@ -985,9 +987,10 @@ private slots:
         QVERIFY(TableBrowser::all().isEmpty());
         // The worker holds the connection until its statement has ended; its rows reach nobody.
         QVERIFY(!connection.expired());
-        QTRY_COMPARE_WITH_TIMEOUT(PreemptiveThreadRB::runningCount(), 0, 10000);
-        QTRY_VERIFY(connection.expired());
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(PreemptiveThreadRB::runningCount(), 0, test::kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(connection.expired(), test::kPatienceMs);
+        // Whatever the worker handed to the event loop before it ended is delivered by now.
+        test::handlePendingEvents();
         QCOMPARE(delivered, 0);
     }
 

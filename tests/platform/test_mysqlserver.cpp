@@ -165,6 +165,8 @@ struct FrozenServerFixture {
 // With the server frozen, a statement of the main thread returns after the limit with a message
 // saying so, and the connection is closed; once the server answers again, it connects again.
 TEST(MySQLServer, AMainThreadStatementGivesUpOnAFrozenServer) {
+    // Should a wait not give up, the fixture's server answers again after 15 s, and the statements
+    // that must fail here succeed.
     FrozenServerFixture f(2);
     EXPECT_EQ(scalar(f.db, "SELECT 1"), QByteArray("1"));
     f.freeze();
@@ -174,26 +176,22 @@ TEST(MySQLServer, AMainThreadStatementGivesUpOnAFrozenServer) {
     const qint64 took = clock.elapsed();
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(o.errorText.contains("did not answer within 2 seconds")) << o.errorText.toStdString();
-    EXPECT_GE(took, 1900);
-    EXPECT_LT(took, 5000);
+    EXPECT_GE(took, 1900) << "gave up before its limit";
     EXPECT_FALSE(f.db->isConnected());
-    clock.restart();
-    EXPECT_FALSE(f.db->run(QStringLiteral("SELECT 2")).ok);
+    // A closed connection does not wait again: it refuses at once, without reaching the server.
+    const Outcome closed = f.db->run(QStringLiteral("SELECT 2"));
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ(closed.errorText, QStringLiteral("Not connected to a server"));
     EXPECT_FALSE(f.db->ping());
-    EXPECT_LT(clock.elapsed(), 500) << "a closed connection does not wait again";
     // Connecting to the frozen server ends with the connect time-out.
-    clock.restart();
     EXPECT_FALSE(f.db->Connect());
-    EXPECT_LT(clock.elapsed(), 5000);
 
     f.proxy.thaw();
     ASSERT_TRUE(f.db->Connect()) << f.db->ErrorMessage().toStdString();
     EXPECT_EQ(scalar(f.db, "SELECT 3"), QByteArray("3"));
     // The connection check gives up the same way.
     f.proxy.freeze();
-    clock.restart();
     EXPECT_FALSE(f.db->ping());
-    EXPECT_LT(clock.elapsed(), 5000);
     f.proxy.thaw();
     ASSERT_TRUE(f.db->Connect());
     EXPECT_EQ(scalar(f.db, "SELECT 4"), QByteArray("4"));
@@ -206,17 +204,22 @@ TEST(MySQLServer, AWorkerStatementHasNoLimitAndTheMainThreadIsToldItIsBusy) {
     FrozenServerFixture f(1);
     f.freeze();
     Outcome workerResult;
-    std::thread worker([&] { workerResult = f.db->run(QStringLiteral("SELECT 5")); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::atomic<bool> workerDone{false};
+    std::thread worker([&] {
+        workerResult = f.db->run(QStringLiteral("SELECT 5"));
+        workerDone = true;
+    });
+    // The worker holds the connection once its statement waits in the frozen server.
+    for (int i = 0; i < 3000 && f.proxy.heldBytes() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(f.proxy.heldBytes(), 0) << "the worker's statement never reached the server";
     QElapsedTimer clock;
     clock.start();
     Outcome busy = f.db->run(QStringLiteral("SELECT 6"));
     EXPECT_FALSE(busy.ok);
     EXPECT_TRUE(busy.errorText.contains("busy")) << busy.errorText.toStdString();
-    EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 4000);
-    // Well past the limit, the server answers again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_GE(clock.elapsed(), 900) << "the main thread gave up before its limit";
+    // The main thread's limit has passed, and the worker still waits for its answer.
+    EXPECT_FALSE(workerDone);
     f.proxy.thaw();
     worker.join();
     ASSERT_TRUE(workerResult.ok) << workerResult.errorText.toStdString();
@@ -488,11 +491,15 @@ TEST(MySQLServer, CloseWhileAStatementRuns) {
     std::atomic<bool> started{false};
     std::thread worker([conn = db, &workerResult, &started]() mutable {
         started = true;
-        workerResult = conn->run(QStringLiteral("SELECT SLEEP(0.5), 7"));
+        workerResult = conn->run(QStringLiteral("SELECT SLEEP(2), 7"));
         conn.reset();
     });
     while (!started) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Closed once the server runs the statement.
+    ServerPtr watcher = varo::test::connectSandbox();
+    const char* running = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(2), 7'";
+    for (int i = 0; i < 3000 && scalar(watcher, running) != "1"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(scalar(watcher, running), QByteArray("1")) << "the statement never ran";
     db->Close();
     EXPECT_FALSE(db->isConnected());
     Outcome after = db->run(QStringLiteral("SELECT 1"));

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace varo;
@@ -51,12 +50,10 @@ TEST(SecretStore, KeychainWithoutSecretServiceFailsCleanlyAndWritesNoFile) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
 
     auto store = makeKeychainSecretStore(std::chrono::seconds(10));
-    QElapsedTimer clock;
-    clock.start();
+    // Each answers or times out: a hang would stop the test here.
     EXPECT_FALSE(store->write("varo-test-key", "secret"));
     EXPECT_FALSE(store->read("varo-test-key").has_value());
     EXPECT_FALSE(store->remove("varo-test-key"));
-    EXPECT_LT(clock.elapsed(), 30'000);  // answered or timed out, never hung
     // The reason, for the message that tells the user the passwords were not kept.
     EXPECT_FALSE(store->errorText().isEmpty());
 

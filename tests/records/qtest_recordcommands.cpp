@@ -49,7 +49,7 @@ class RecordCommandsTest : public QObject, test::SandboxWindowTest {
     static QPoint cellAt(TableBrowser& w, int row, int column) { return test::cellAt(w, row, column); }
     void click(TableBrowser& w, QPoint at) {
         QTest::mouseClick(ContentPage::in(w).Contentlistbox(), Qt::LeftButton, {}, at);
-        QTest::qWait(600);  // two clicks of a test come faster than a user's
+        test::waitOutDoubleClick(w);  // two clicks of a test come faster than a user's
     }
     // Opens the edit cell on a cell with a double click and types over its text.
     void typeInto(TableBrowser& w, int row, int column, const QString& text) {

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -438,28 +437,6 @@ private slots:
         QVERIFY(e->EditField1->toPlainText().isEmpty());
         e->PushButton2->click();
         QVERIFY(!CreateRelationship::existing());
-    }
-
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("VARO_SHOT_DIR");
-        if (dir.isEmpty()) QSKIP("set VARO_SHOT_DIR to save the pictures");
-        {
-            Window bare = openWindow();
-            QTest::qWait(200);
-            bare->grab().save(QDir(dir).filePath("notable.png"));
-        }
-        makeRelationshipsTable();
-        addRelationship(kOrders, "note", 0, kCustomers, "id", 1, "a description");
-        Window w = openWindow();
-        chooseFilter(*w, "View All");
-        QTest::qWait(200);
-        w->grab().save(QDir(dir).filePath("page.png"));
-        pageOf(*w).ListBox1()->setListIndex(0);
-        driveEditor([&] { RelationshipsPage::of(*w)->ListBox1_DoubleClick(); }, [&](CreateRelationship& e) {
-            QTest::qWait(200);
-            e.grab().save(QDir(dir).filePath("editor.png"));
-            e.PushButton2->click();
-        });
     }
 };
 

@@ -15,6 +15,7 @@
 #include "support/connectedwindow.h"
 #include "support/sandbox.h"
 #include "support/shown.h"
+#include "support/waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -314,7 +315,7 @@ private slots:
         {
             DialogWatcher watcher(seen, *w, true, unique(QStringLiteral("varo never")));
             QVERIFY(_DatabasesAddDatabase_Action(*w));
-            QTest::qWait(100);
+            test::handlePendingEvents();  // whatever the command left for later is done
         }
         QCOMPARE(seen.dialogs, 0);
         QCOMPARE(shown.messages, QStringList());
@@ -440,7 +441,7 @@ private slots:
             DialogWatcher watcher(seen, w, true, unique(QStringLiteral("varo nowhere")));
             QVERIFY(_DatabasesAddDatabase_Action(w));
             QVERIFY(_DatabasesDeleteSelectedDatabase_Action(w));
-            QTest::qWait(100);
+            test::handlePendingEvents();
         }
         QCOMPARE(seen.dialogs, 0);
         QCOMPARE(shown.messages, QStringList());

@@ -16,6 +16,7 @@
 #include "support/answers.h"
 #include "support/connectedwindow.h"
 #include "support/sandboxcheck.h"
+#include "support/waits.h"
 #include "support/windowtest.h"
 
 #include <QApplication>
@@ -316,7 +317,7 @@ private slots:
         QCOMPARE(list->Cell(2, 8), QString("not a number"));
         QCOMPARE(list->ListIndex(), 2);
         QVERIFY(list->recordwasedited);
-        QTest::qWait(1);
+        test::handlePendingEvents();  // the refusal has let go of the row
         typeIntoCell(*w, 2, 8, "2");
         clickCell(list, 0, 0);
         QCOMPARE(shown.messages.size(), 1);
@@ -350,7 +351,7 @@ private slots:
         QVERIFY(pageOf(*w).rpeditcell1()->isVisible());
         QCOMPARE(pageOf(*w).rpeditcell1()->parentcolumn, 2);
         // Once the press has been handled, leaving the row tries it again; a length lets it through.
-        QTest::qWait(1);
+        test::handlePendingEvents();  // the refusal has let go of the row
         QTest::keyClicks(pageOf(*w).rpeditcell1(), "33");
         clickCell(list, 0, 0);
         QCOMPARE(shown.messages.size(), 1);
@@ -466,7 +467,7 @@ private slots:
             changed.sort();
             expected.sort();
             QCOMPARE(changed, expected);
-            QTest::qWait(1);
+            test::handlePendingEvents();  // the page is done with the row
         }
         // Moved to the top: the same lines in another order.
         const QString beforeMove = createTable();
@@ -579,11 +580,11 @@ private slots:
         QVERIFY(page.structaddingrow());
         QCOMPARE(page.ListBox4()->ListCount(), 2);
         QCOMPARE(page.ListBox4()->Cell(1, 0), QString("ID"));
-        QTest::qWait(1);
+        test::handlePendingEvents();  // the refusal has let go of the row
         page.AddfieldButton()->push();
         QCOMPARE(shown.messages.size(), 2);
         QCOMPARE(page.ListBox4()->ListCount(), 2);
-        QTest::qWait(1);
+        test::handlePendingEvents();  // the refusal has let go of the row
         typeIntoCell(*w, 1, 0, "id2");
         clickCell(page.ListBox4(), 0, 0);
         QCOMPARE(shown.messages.size(), 2);

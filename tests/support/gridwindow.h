@@ -4,6 +4,7 @@
 // content page loading it, a field's grid column and the pixel middle of a cell.
 #include "content/contentgrid.h"
 #include "content/contentloader.h"
+#include "content/gridgestures.h"
 #include "content/contentselect.h"
 #include "content/fieldschema.h"
 #include "content/ui/contentpage.h"
@@ -11,6 +12,7 @@
 #include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"
+#include "support/waits.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -54,9 +56,25 @@ inline Window gridWindow(const QString& database, const QString& table,
     return w;
 }
 
-// Waits for the window's latest content load to deliver; false when it did not end in 10 s.
+// Waits for the window's latest content load to deliver; false when it did not end.
 inline bool waitLoaded(TableBrowser& w) {
-    return QTest::qWaitFor([&] { return !ContentPage::in(w).contentloader()->isLoading(); }, 10000);
+    return QTest::qWaitFor([&] { return !ContentPage::in(w).contentloader()->isLoading(); }, kPatienceMs);
+}
+
+// Waits until every worker thread has ended and what they handed to the event loop has been
+// delivered: a load given up on has then had every chance to reach the page it must not reach.
+inline bool waitWorkersEnded() {
+    const bool ended = QTest::qWaitFor([] { return PreemptiveThreadRB::runningCount() == 0; }, kPatienceMs);
+    handlePendingEvents();
+    return ended;
+}
+
+// Waits until a click on w's grid is a first click again, not the second of a double click, by
+// the grid's own rule and clock (a test's clicks come faster than a user's).
+inline void waitOutDoubleClick(TableBrowser& w) {
+    const listboxcanvasData& d = ContentPage::in(w).Contentlistbox()->data();
+    (void)QTest::qWaitFor([&] { return !isdoubleclick(Ticks(), d.startclick, d.dclickx, d.dclicky, d.dclickx, d.dclicky); },
+                          kPatienceMs);
 }
 
 // Chooses table in the chooser, which loads it, and waits for its rows.

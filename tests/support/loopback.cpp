@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,6 +85,14 @@ void FreezingProxy::pump() {
     std::vector<char> buffer(64 * 1024);
     while (!stop_) {
         const bool frozen = frozen_;
+        qint64 held = 0;
+        if (frozen)
+            for (const Pair& p : pairs)
+                for (const int fd : {p.client, p.server}) {
+                    int n = 0;
+                    if (::ioctl(fd, FIONREAD, &n) == 0) held += n;
+                }
+        held_ = held;
         std::vector<pollfd> fds{{listener_, POLLIN, 0}};
         if (!frozen)
             for (const Pair& p : pairs) {

@@ -22,6 +22,10 @@ public:
     int port() const { return port_; }
     void freeze() { frozen_ = true; }
     void thaw() { frozen_ = false; }
+    // Bytes the frozen proxy holds back, either way (0 while it forwards): a statement sent to
+    // the frozen server shows here (or its answer, when it slipped through as the proxy froze),
+    // so a test can wait for it instead of sleeping.
+    qint64 heldBytes() const { return held_; }
 
 private:
     void pump();
@@ -32,6 +36,7 @@ private:
     int port_ = 0;
     std::atomic<bool> frozen_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<qint64> held_{0};
     std::thread thread_;
 };
 

@@ -16,12 +16,31 @@ SqlHighlighter::SqlHighlighter(QTextDocument* document, QColor plainColour)
     setObjectName(QStringLiteral("SqlHighlighter"));
 }
 
+namespace {
+
+// What a line was last coloured from and with, so that a change of a long line colours again
+// only what lies within reach of the change.
+struct LineColours : QTextBlockUserData {
+    QString line;
+    SqlColourSpan span;
+    QList<SqlColour> colours;
+};
+
+} // namespace
+
 void SqlHighlighter::highlightBlock(const QString& text) {
     const QTextBlock block = currentBlock();
     // A line break typed inside a paragraph (Shift+Return) ends a line as much as Return does.
     QString line = text;
     line.replace(QChar::LineSeparator, u'\r');
     const SqlColourSpan span{!block.previous().isValid(), !block.next().isValid()};
+    auto* kept = static_cast<LineColours*>(currentBlockUserData());
+    if (!kept) setCurrentBlockUserData(kept = new LineColours);
+    // A line coloured before with the same neighbours is coloured again only near what changed.
+    const bool sameSpan = kept->span.startsText == span.startsText && kept->span.endsText == span.endsText;
+    kept->colours = sameSpan ? sqlColoursAfterChange(kept->line, kept->colours, line, span) : sqlColours(line, span);
+    kept->line = line;
+    kept->span = span;
 
     // Bold and colours that the text itself carries (pasted or set by a command) are replaced;
     // size, italic and underline are not touched. Laying a plain format over a long line costs
@@ -38,12 +57,13 @@ void SqlHighlighter::highlightBlock(const QString& text) {
         plain.setFontWeight(QFont::Normal);
         setFormat(0, int(line.size()), plain);
     }
-    for (const SqlColourRun& run : sqlColourRuns(line, span)) {
-        QTextCharFormat f;
-        f.setForeground(QColor::fromRgb(QRgb(0xFF000000u | sqlColourRgb(run.colour))));
+    QTextCharFormat formats[5];
+    for (SqlColour c : {SqlColour::Keyword, SqlColour::ColumnType, SqlColour::PrimaryKey, SqlColour::Function}) {
+        QTextCharFormat& f = formats[int(c)];
+        f.setForeground(QColor::fromRgb(QRgb(0xFF000000u | sqlColourRgb(c))));
         f.setFontWeight(QFont::Bold);
-        setFormat(int(run.start), int(run.length), f);
     }
+    for (const SqlColourRun& run : sqlColourRuns(kept->colours)) setFormat(int(run.start), int(run.length), formats[int(run.colour)]);
 }
 
 SqlHighlighter* sqlHighlighterOf(const QTextEdit& area) {

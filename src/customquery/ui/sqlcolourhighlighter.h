@@ -2,7 +2,8 @@
 // SQL colouring on a text area. The colours are laid over the text by a highlighter, so they
 // never enter the area's undo history or its change signal, and a change recolours only the
 // lines it touches (a line is coloured knowing whether a line end stands before and after it,
-// which gives what colouring the whole text at once gives).
+// which gives what colouring the whole text at once gives), and of a long line only what lies
+// within reach of the change.
 #include <QColor>
 #include <QSyntaxHighlighter>
 
