@@ -85,8 +85,6 @@ public:
     bool Event_KeyDown(const QString& key);
     // The window's menu-enabling step (the four content-page items).
     void Event_EnableMenuItems();
-    // The platform draws no bottom border bar of its own; nothing to do.
-    void roundbottomcorners() {}
     void Line1_Open();
 
     // ==== State (every property of the window, in the order of their declaration) ================
@@ -100,7 +98,6 @@ public:
     QString dbname;
     double versionasreal = 0;
     bool netconnected = false;
-    bool WINEMBEDDED = false;
     qint32 persistenttimercount = 0;
     bool iaminactive = false;
     // The inactive flag as the pages hand it to the drawn lists and the grid they own, which
