@@ -108,7 +108,7 @@ void benchPainting(std::mt19937& random) {
     listboxcanvasClass small, large;
     for (listboxcanvasClass* g : {&small, &large}) {
         g->setcontentpagelayout();
-        g->parentwindow = g;  // no inactive flag: an active window
+        g->setwindowparts(nullptr, nullptr, [] { return false; });  // an active window
         setUpColumns(*g->change());
     }
     fill(*small.change(), makeRows(1000, random));

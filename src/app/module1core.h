@@ -1,7 +1,7 @@
 #pragma once
 // The part of Module1 that needs no window: the answers of the last modal dialog, the SSH shell's
-// output hand-off, a few process-wide flags, the console hook and the range test. The window
-// half (the opener and the cursor) is app/ui/module1.h, which includes this one.
+// output hand-off, the flag of the automatic connect, the console hook and the range test. The
+// window half (the opener and the placing of dialogs) is app/ui/module1.h, which includes this one.
 //
 // Everything here is used on the main thread only, and carries one exchange at a time: every
 // dialog that uses it is modal.
@@ -26,10 +26,6 @@ inline bool SSHresponse = false;
 
 // The automatic connect to the default favourite has happened in this process.
 inline bool openedfavoritewindow = false;
-// The import wizard sends its field-list errors to mysqlwritetoconsole only when this is 1.
-inline qint32 errorhandling = 0;
-// Emptied when an import of the program's own dump starts.
-inline QString errdialoguetext;
 
 // True when x lies between a and b, both ends included, whichever of a and b is the larger.
 bool isbetween(qint32 x, qint32 a, qint32 b);

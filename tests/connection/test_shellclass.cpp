@@ -2,7 +2,7 @@
 #include "connection/shellclass.h"
 
 #include "app/module1core.h"
-#include "platform/coreapp.h"
+#include "support/coreapp.h"
 
 #include <QDeadlineTimer>
 #include <QTimer>

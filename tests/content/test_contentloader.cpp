@@ -7,7 +7,7 @@
 #include "content/contentselect.h"
 #include "content/fieldschema.h"
 #include "content/searchrows.h"
-#include "platform/coreapp.h"
+#include "support/coreapp.h"
 #include "support/sandbox.h"
 #include "support/waits.h"
 

@@ -8,7 +8,7 @@
 #include "content/fieldschema.h"
 #include "content/rowwriteback.h"
 #include "content/rowwriter.h"
-#include "platform/coreapp.h"
+#include "support/coreapp.h"
 #include "platform/encodings.h"
 #include "support/sandbox.h"
 

@@ -502,11 +502,10 @@ private slots:
         QWidget window;
         window.setGeometry(100, 50, 900, 500);
         auto* chooser = new QComboBox(new QWidget(&window));
-        chooser->setObjectName(QStringLiteral("PopupMenu1"));
         chooser->addItems({QStringLiteral("Table Name"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         Module1::pwindow = &window;
         Module1::dialoguetext = QStringLiteral("before");
-        auto* d = SinglePopupModal::instance();
+        auto* d = SinglePopupModal::instance(chooser);
         QCOMPARE(d->size(), QSize(272, 124));
         QCOMPARE(d->windowTitle(), QStringLiteral("SinglePopupModal"));
         QCOMPARE(d->parentwindow.data(), &window);
@@ -527,13 +526,13 @@ private slots:
         QCOMPARE(Module1::dialoguetext, QStringLiteral("a"));
 
         // The import's prompt does not carry over, and a table added since shows at once.
-        auto* import = SinglePopupModal::instance();
+        auto* import = SinglePopupModal::instance(chooser);
         import->StaticText1()->setText(QStringLiteral("Select the table to receive the import"));
         QVERIFY(execWith<SinglePopupModal>(import, [](auto* dlg) { dlg->PushButton2()->click(); }));
         QVERIFY(!Module1::modalresponse);
         QCOMPARE(Module1::dialoguetext, QStringLiteral("a"));
         chooser->addItem(QStringLiteral("d"));
-        auto* next = SinglePopupModal::instance();
+        auto* next = SinglePopupModal::instance(chooser);
         QCOMPARE(next->StaticText1()->text(), QStringLiteral("Select a table to export:"));
         QCOMPARE(next->PopupMenu1()->count(), 4);
         QVERIFY(execWith<SinglePopupModal>(next, [](SinglePopupModal* dlg) {
@@ -552,13 +551,12 @@ private slots:
         QFETCH(QStringList, entries);
         QWidget window;
         auto* chooser = new QComboBox(&window);
-        chooser->setObjectName(QStringLiteral("PopupMenu1"));
         chooser->addItems(entries);
         Module1::pwindow = &window;
         Module1::dialoguetext = QStringLiteral("before");
         Module1::modalresponse = true;
         test::ShownInScope log;
-        auto* d = SinglePopupModal::instance();
+        auto* d = SinglePopupModal::instance(chooser);
         QCOMPARE(d->PopupMenu1()->count(), 0);
         bool stayed = false;
         QVERIFY(execWith<SinglePopupModal>(d, [&stayed](SinglePopupModal* dlg) {
@@ -578,27 +576,12 @@ private slots:
         ContentPage::make(window);
         ContentPage::in(window).PopupMenu1()->addItems({QStringLiteral("customers"), QStringLiteral("orders")});
         Module1::pwindow = &window;
-        auto* d = SinglePopupModal::instance();
+        auto* d = SinglePopupModal::instance(ContentPage::in(window).PopupMenu1());
         QCOMPARE(d->PopupMenu1()->count(), 2);
         QCOMPARE(d->PopupMenu1()->itemText(1), QStringLiteral("orders"));
         QVERIFY(execWith<SinglePopupModal>(d, [](auto* dlg) { dlg->PushButton2()->click(); }));
     }
 
-    void chooserIgnoresADialogsOwnPopup() {
-        // The chooser's own popup, parented to the main window, must not pass for the window's.
-        QWidget window;
-        window.show();
-        QApplication::setActiveWindow(&window);
-        auto* page = new QWidget(&window);
-        auto* chooser = new QComboBox(page);
-        chooser->setObjectName(QStringLiteral("PopupMenu1"));
-        chooser->addItems({QStringLiteral("Table Name"), QStringLiteral("t1")});
-        Module1::pwindow = &window;
-        auto* d = SinglePopupModal::instance();
-        QCOMPARE(SinglePopupModal::tablechooserof(&window), chooser);
-        QCOMPARE(d->PopupMenu1()->count(), 1);
-        QVERIFY(execWith<SinglePopupModal>(d, [](auto* dlg) { dlg->PushButton2()->click(); }));
-    }
 };
 
 QTEST_MAIN(DialogsTest)

@@ -33,10 +33,9 @@ void saveGrab(QWidget* widget, const QString& name) {
 QRgb pixel(QWidget* widget, int x, int y) { return widget->grab().toImage().pixel(x, y) & 0xFFFFFF; }
 
 // The part of the main window the grid relies on: the inactive flag, the two scroll bars with
-// their value-changed handlers, and the open handler of the grid.
+// their value-changed handlers, and the open handler of the grid, which hands it those.
 class Host : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool iaminactive MEMBER iaminactive)
 public:
     bool iaminactive = false;
     listboxcanvasClass* grid;
@@ -52,17 +51,15 @@ public:
         edit->setcontentpagelayout();
         edit->parentlistbox = grid;
         ScrollBar1 = new QScrollBar(Qt::Vertical, this);
-        ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
         ScrollBar1->setGeometry(835, 117, 16, 417);
         ScrollBar1->setRange(0, 100);
         ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
-        ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
         ScrollBar2->setGeometry(0, 534, 836, 16);
         ScrollBar2->setRange(0, 100);
         connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int v) { grid->change()->scrollposition = v; });
         connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int v) { grid->change()->scrollpositionX = v; });
         grid->Open = [this] {
-            grid->parentwindow = this;
+            grid->setwindowparts(ScrollBar1, ScrollBar2, [this] { return iaminactive; });
             grid->activecell = edit;
             grid->seteditrow(-1);
             grid->seteditcolumn(-1);
@@ -148,7 +145,6 @@ private slots:
         QCOMPARE(host.grid->data().greenbarcolor, 0xEDF3FEu);
         QCOMPARE(host.grid->geometry(), QRect(0, 100, 836, 435));
         host.show();
-        QCOMPARE(host.grid->parentwindow.data(), &host);
         QCOMPARE(host.grid->activecell.data(), host.edit);
         QCOMPARE(host.grid->editrow(), -1);
         QCOMPARE(host.grid->data().lastsortcolumn, -1);
@@ -360,7 +356,7 @@ private slots:
             cell = QRect(62, 17 + 18 * row + 2, 116, 15);  // inside the name cell's frame
         } else if (where == "popup list") {
             auto* list = new popuplistbox(&host);
-            list->parentwindow = &host;
+            list->windowinactive = [&host] { return host.iaminactive; };
             list->setColumnCount(2);
             list->setTextSize(11);
             list->setDefaultRowHeight(18);

@@ -27,7 +27,6 @@ const QString kValueLists = QStringLiteral(
 // A main window's stand-in with the inactive flag the painting reads.
 class MainWindowStandIn : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool iaminactive MEMBER iaminactive)
 public:
     bool iaminactive = false;
 };
@@ -69,7 +68,7 @@ struct FieldList {
             list->editrow = -1;
             list->editcol = -1;
             list->myparentwindow = &window;
-            list->parentwindow = &window;
+            list->windowinactive = [this] { return window.iaminactive; };
         });
         QObject::connect(list, &popuplistbox::MovedToEditableCell, list, [this](int row, int column) {
             moved.append({row, column, list->editcol});

@@ -659,7 +659,7 @@ private slots:
         QEvent off(QEvent::WindowDeactivate);
         QApplication::sendEvent(w.get(), &off);
         QVERIFY(w->iaminactive);
-        QVERIFY(w->property("iaminactive").toBool());
+        QVERIFY(w->inactiveflag()());
         crossplatpopupwindow::instance()->show();
         QVERIFY(crossplatpopupwindow::openwindow());
         QEvent on(QEvent::WindowActivate);

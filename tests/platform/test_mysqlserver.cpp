@@ -1,5 +1,5 @@
 // The connection layer against the real sandbox server.
-#include "coreapp.h"
+#include "support/coreapp.h"
 #include "platform/errors.h"
 #include "platform/mysqlserver.h"
 #include "support/loopback.h"

@@ -1,6 +1,6 @@
 #include "platform/secretstore.h"
 
-#include "coreapp.h"
+#include "support/coreapp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/shell.h"
 
-#include "coreapp.h"
+#include "support/coreapp.h"
 
 #include <gtest/gtest.h>
 

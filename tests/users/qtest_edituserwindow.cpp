@@ -49,7 +49,7 @@ AddeditUser* openWindow(TableBrowser& w) {
     Module1::dialoguetext = QStringLiteral("Add");
     AddeditUser* e = AddeditUser::instance();
     e->parentwindow = &w;
-    e->ListBox9->parentwindow = &w;
+    e->ListBox9->windowinactive = w.inactiveflag();
     e->show();
     return e;
 }

@@ -182,7 +182,11 @@ private slots:
             QCOMPARE(p.ListBox9()->CellTag(i, 0), section ? QStringLiteral("inactive") : QString());
             QCOMPARE(p.ListBox9()->CellBold(i, 1), section);
         }
-        QVERIFY(p.ListBox9()->parentwindow == w.get());
+        // The privileges look inactive with this window.
+        QVERIFY(p.ListBox9()->windowinactive && !p.ListBox9()->windowinactive());
+        w->iaminactive = true;
+        QVERIFY(p.ListBox9()->windowinactive());
+        w->iaminactive = false;
         QVERIFY(w->grab().save(QDir::temp().filePath("usersA-userspage.png")));
     }
 

@@ -7,11 +7,8 @@
 // dialoguetext or dialoguecheckbox.
 #include "app/module1core.h"
 
-#include <QCursor>
 #include <QPointer>
 #include <QWidget>
-
-#include <optional>
 
 namespace varo {
 
@@ -29,10 +26,6 @@ template <typename Window = TableBrowser>
 Window* pwindowAs() {
     return qobject_cast<Window*>(pwindow.data());
 }
-
-// The pointer for a column edge of the content grid. Nothing assigns it, so the grid keeps the
-// standard pointer.
-inline std::optional<QCursor> ResizeHorCursor;
 
 // Moves dialog over mainWindow: its top at the main window's top, centred across it. Does
 // nothing when either is missing.

@@ -147,7 +147,6 @@ void ContentPage::CreateControls() {
     Contentlistbox_->setcontentpagelayout();
     w_.setWindowRect(Contentlistbox_, {0, 100, 836, 435});
     Contentlistbox_->change()->elipsiswidth = 15;
-    Contentlistbox_->parentwindow = &w_;
     Contentlistbox_->setFocusPolicy(Qt::StrongFocus);
     Contentlistbox_->setAttribute(Qt::WA_MacShowFocusRect, false);
     Contentlistbox_->seteditrow(-1);
@@ -159,8 +158,9 @@ void ContentPage::CreateControls() {
     listbox1editcell_->homeleft = 46;
     listbox1editcell_->hometop = 143;
     listbox1editcell_->hide();
-    // The grid and its edit cell know each other from the start, so the grid can paint (it asks
-    // its window for the inactive look) and edit before any handler is attached.
+    // The grid and its edit cell know each other from the start, so the grid can edit before any
+    // handler is attached; it can paint once it holds its scroll bars and the window's inactive
+    // flag, just below.
     Contentlistbox_->activecell = listbox1editcell_;
     listbox1editcell_->parentlistbox = Contentlistbox_;
 
@@ -168,6 +168,7 @@ void ContentPage::CreateControls() {
     ScrollBar1_->setOrientation(Qt::Vertical);
     ScrollBar2_ = scrollBar(w_.make<QScrollBar>(content, "ScrollBar2", {0, 534, 836, 16}, Anchors(AnchorL | AnchorR | AnchorB)));
     ScrollBar2_->setOrientation(Qt::Horizontal);
+    Contentlistbox_->setwindowparts(ScrollBar1_, ScrollBar2_, w_.inactiveflag());
     Rectangle1_ = w_.make<Rectangle>(content, "Rectangle1", {835, 534, 16, 16}, Anchors(AnchorR | AnchorB));
     fill(Rectangle1_, 0xF1F1F1, 1, 0xC8C8C8);
     ProgressWheel1_ = w_.make<ProgressWheel>(content, "ProgressWheel1", {574, 63, 32, 32}, AnchorLT);

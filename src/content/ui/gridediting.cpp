@@ -133,7 +133,6 @@ void ContentGridEditing::listbox1editcell_Open() {
 
 void ContentGridEditing::Contentlistbox_Open() {
     listboxcanvasClass* g = grid();
-    g->parentwindow = &w_;
     g->activecell = editfield();
     g->seteditrow(-1);
     g->seteditcolumn(-1);

@@ -1,10 +1,11 @@
 #pragma once
-// Working in the content page's grid: the main window's handlers for its grid Contentlistbox,
-// its edit cell listbox1editcell and its two scroll bars, and the write-back of an edited or
-// new row (TableBrowser::updaterecord). One ContentGridEditing is attached to each main window
-// (attachGridEditing); it keeps the part of the edited-row state that needs more than the
-// frame's properties hold:
-//   - the key values of the entered row as the server's bytes (the frame's pkeys holds them as
+// Working in the content page's grid: the handlers for its grid Contentlistbox, its edit cell
+// listbox1editcell and its two scroll bars, and the write-back of an edited or new row
+// (updaterecord, which the page's own updaterecord calls). One ContentGridEditing is attached to
+// each main window by the application's window attacher (attachGridEditing); it reaches the
+// grid and its controls through the window's ContentPage, and keeps the part of the edited-row
+// state that the page does not hold:
+//   - the key values of the entered row as the server's bytes (the page's pkeys holds them as
 //     texts), so a row is found by what the table holds, never by a shown text;
 //   - the copy of the entered row for the revert commands, keyed to the row itself, so a heading
 //     sort cannot send it to the row that now stands at the old place.

@@ -160,16 +160,21 @@ void listboxcanvasClass::seteditcolumn(qint32 column) {
     update();
 }
 
-bool listboxcanvasClass::windowinactive() const {
-    if (!parentwindow) throw NilObjectException("no parent window");
-    return parentwindow->property("iaminactive").toBool();
+void listboxcanvasClass::setwindowparts(QScrollBar* rows, QScrollBar* columns, std::function<bool()> windowinactive) {
+    rowsbar_ = rows;
+    columnsbar_ = columns;
+    windowinactive_ = std::move(windowinactive);
+    update();
 }
 
-QScrollBar* listboxcanvasClass::scrollbar(const char* name) const {
-    if (!parentwindow) throw NilObjectException("no parent window");
-    auto* bar = parentwindow->findChild<QScrollBar*>(QLatin1String(name));
+bool listboxcanvasClass::windowinactive() const {
+    if (!windowinactive_) throw NilObjectException("no parent window");
+    return windowinactive_();
+}
+
+QScrollBar* listboxcanvasClass::scrollbar(const QPointer<QScrollBar>& bar) const {
     if (!bar) throw NilObjectException("no scroll bar");
-    return bar;
+    return bar.data();
 }
 
 // ---- Painting ---------------------------------------------------------------------------------
@@ -430,7 +435,7 @@ QImage BlendPicturesMBS(const QImage& first, double firstWeight, const QImage& s
 
 bool listboxcanvasClass::Event_MouseWheel(int, int, int deltaX, int deltaY) {
     if (deltaY != 0) {
-        QScrollBar* bar = scrollbar("ScrollBar1");
+        QScrollBar* bar = scrollbar(rowsbar_);
         if (deltaY > 0) {
             if (bar->value() < bar->maximum()) bar->setValue(bar->value() + deltaY);
         } else if (bar->value() > 0) {
@@ -438,7 +443,7 @@ bool listboxcanvasClass::Event_MouseWheel(int, int, int deltaX, int deltaY) {
         }
     }
     if (deltaX != 0) {
-        QScrollBar* bar = scrollbar("ScrollBar2");
+        QScrollBar* bar = scrollbar(columnsbar_);
         if (deltaX > 0) {
             if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
         } else if (bar->value() > 0) {

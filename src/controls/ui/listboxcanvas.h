@@ -14,9 +14,10 @@
 // million rows paint as fast as a thousand. An error inside a pass ends it and is shown once as
 // "paintcontentlistbox Nil Object" (or Out Of Bounds, Type Mismatch) until a pass succeeds again.
 //
-// The window (parentwindow) gives the grid its inactive look through its property "iaminactive"
-// and holds the grid's scroll bars as children named "ScrollBar1" (rows) and "ScrollBar2"
-// (columns); their value-changed handlers set scrollposition and scrollpositionX.
+// The page that owns the grid hands it the window's parts it works with (setwindowparts): the
+// scroll bars of its rows and of its columns, which the wheel turns and whose value-changed
+// handlers set scrollposition and scrollpositionX, and the window's inactive flag, which gives
+// the grid its inactive look.
 //
 // Events. The four cell events come only from the edit cell, with its row and column. The
 // canvas's own events, except painting and the wheel, go to the owner's handlers unchanged:
@@ -115,7 +116,9 @@ public:
 
     // Not owned: the window owns the edit cell and itself.
     QPointer<listboxcanvaseditcell> activecell;
-    QPointer<QWidget> parentwindow;
+    // The window's parts, from the page that owns them. Until they are handed over (or once a
+    // scroll bar is gone) a paint pass or a wheel turn is a Nil Object.
+    void setwindowparts(QScrollBar* rows, QScrollBar* columns, std::function<bool()> windowinactive);
 
     // ---- Operations ------------------------------------------------------------------------------
 
@@ -181,7 +184,7 @@ private:
     void paintcells(Pass& pass, int c, int colx);
     void paintcelltext(Pass& pass, QPainter& p, int row, int c, int colx, int rowtop, bool selectedRow, bool hasEntry);
     bool windowinactive() const;
-    QScrollBar* scrollbar(const char* name) const;
+    QScrollBar* scrollbar(const QPointer<QScrollBar>& bar) const;
     void reportpainterror(const QString& message);
 
     // The state, which repaints the grid whenever its own operations ask for it (a sort, a
@@ -192,6 +195,10 @@ private:
         listboxcanvasClass& owner_;
     };
     Data data_{*this};
+
+    QPointer<QScrollBar> rowsbar_;
+    QPointer<QScrollBar> columnsbar_;
+    std::function<bool()> windowinactive_;
 
     bool opened_ = false;
     bool tracking_ = false;

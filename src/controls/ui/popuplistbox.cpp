@@ -648,7 +648,7 @@ void popuplistbox::popmypopupwindow(int row, int column) {
 // ---- Painting -----------------------------------------------------------------------------------
 
 bool popuplistbox::windowInactive() const {
-    return parentwindow && parentwindow->property("iaminactive").toBool();
+    return windowinactive && windowinactive();
 }
 
 CellState popuplistbox::cellState(int row, int column) const {

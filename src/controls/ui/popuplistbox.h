@@ -120,9 +120,9 @@ public:
     // The window that holds the list (the owner sets it; the value window is placed on the
     // list's own position on the screen, so it serves only the owner).
     QPointer<QWidget> myparentwindow;
-    // The main window whose inactive flag gives the inactive look: its property "iaminactive".
-    // Without one the list looks active.
-    QPointer<QWidget> parentwindow;
+    // The main window's inactive flag, which gives the inactive look, handed by the page that
+    // owns the list. Without one the list looks active.
+    std::function<bool()> windowinactive;
     bool iamopen = false;
 
     // ---- Operations -----------------------------------------------------------------------------

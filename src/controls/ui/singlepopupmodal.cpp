@@ -13,11 +13,11 @@ namespace {
 QPointer<OneQuestionDialog> chooserSlot;
 }
 
-SinglePopupModal* SinglePopupModal::instance() {
-    return sharedDialog<SinglePopupModal>(chooserSlot, [] {
+SinglePopupModal* SinglePopupModal::instance(QComboBox* tablechooser) {
+    return sharedDialog<SinglePopupModal>(chooserSlot, [tablechooser] {
         auto* dialog = new SinglePopupModal();
         dialog->setInstanceSlot(&chooserSlot);
-        dialog->Event_Open();
+        dialog->Event_Open(tablechooser);
         return dialog;
     });
 }
@@ -64,20 +64,12 @@ void SinglePopupModal::CreateControls() {
     connect(PushButton2_, &QPushButton::clicked, this, &SinglePopupModal::PushButton2_Action);
 }
 
-QComboBox* SinglePopupModal::tablechooserof(QWidget* window) {
-    if (!window) return nullptr;
-    // Only the window's own chooser counts, not that of a dialog parented to the window.
-    for (QComboBox* box : window->findChildren<QComboBox*>(QStringLiteral("PopupMenu1")))
-        if (box->window() == window->window()) return box;
-    return nullptr;
-}
-
-void SinglePopupModal::Event_Open() {
+void SinglePopupModal::Event_Open(QComboBox* chooser) {
     parentwindow = Module1::pwindow;
     Module1::placedialog(this, parentwindow);
     // Entry 0 of the window's chooser is "Table Name", no table: the rest are the tables, in
     // the window's order.
-    if (QComboBox* chooser = tablechooserof(parentwindow)) {
+    if (chooser) {
         for (int i = 1; i < chooser->count(); ++i) PopupMenu1_->addItem(chooser->itemText(i));
         if (PopupMenu1_->count() > 0) PopupMenu1_->setCurrentIndex(0);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The table chooser: the user picks one table of the current database from a popup menu. The
-// list is copied, when the dialog opens, from the table chooser of the main window in
-// Module1::pwindow (its QComboBox named "PopupMenu1", whose first entry "Table Name" means no
-// table and is not offered), and the dialog places itself over that window.
+// list is copied, when the dialog opens, from the main window's table chooser, which the caller
+// hands it (the content page's, whose first entry "Table Name" means no table and is not
+// offered), and the dialog places itself over the window in Module1::pwindow.
 #include "controls/ui/generalapprovalmodal.h"
 
 class QComboBox;
@@ -18,8 +18,8 @@ public:
     static constexpr int kHeight = 124;
 
     // The one chooser: the open one, or a new one, which opens at once (takes its window from
-    // Module1::pwindow, places itself and fills its list).
-    static SinglePopupModal* instance();
+    // Module1::pwindow, places itself and fills its list from tablechooser).
+    static SinglePopupModal* instance(QComboBox* tablechooser = nullptr);
 
     QComboBox* PopupMenu1() const { return PopupMenu1_; }
     QLabel* StaticText1() const { return StaticText1_; }
@@ -28,10 +28,7 @@ public:
 
     void PushButton1_Action();
     void PushButton2_Action();
-    void Event_Open();
-
-    // The table chooser of a main window, or null when it has none.
-    static QComboBox* tablechooserof(QWidget* window);
+    void Event_Open(QComboBox* chooser);
 
 private:
     SinglePopupModal();

@@ -44,9 +44,15 @@ QString documentTypeOf(const QString& outputtype) {
     return QStringLiteral("TEXT");
 }
 
+// The content page's table chooser, or null in a window without the page.
+QComboBox* tableChooser(TableBrowser& window) {
+    ContentPage* page = ContentPage::of(window);
+    return page ? page->PopupMenu1() : nullptr;
+}
+
 // The text the content page's table chooser shows.
 QString chosenTable(TableBrowser& window) {
-    QComboBox* chooser = SinglePopupModal::tablechooserof(&window);
+    QComboBox* chooser = tableChooser(window);
     return chooser ? chooser->currentText() : QString();
 }
 
@@ -366,7 +372,7 @@ void attachDelimitedExport(TableBrowser& window) {
         window.menuHandlers().add(QStringLiteral("Table") + suffix, [w, outputtype] {
             if (!w->mysqldb) return;
             Module1::pwindow = w;
-            SinglePopupModal::instance()->exec();
+            SinglePopupModal::instance(tableChooser(*w))->exec();
             if (!Module1::modalresponse) return;
             Module1::modalresponse = false;
             exporttable(*w, Module1::dialoguetext, outputtype);

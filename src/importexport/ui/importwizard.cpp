@@ -3,6 +3,7 @@
 #include "app/ui/module1.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "cellviewer/ui/tableviewereditor1.h"
+#include "content/ui/contentpage.h"
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/singlepopupmodal.h"
 #include "importexport/delimitedreader.h"
@@ -591,7 +592,8 @@ void ImportWizard::performimport() {
 void importcsv(TableBrowser& window) {
     if (!window.mysqldb) return;
     Module1::pwindow = &window;
-    SinglePopupModal* chooser = SinglePopupModal::instance();
+    ContentPage* content = ContentPage::of(window);
+    SinglePopupModal* chooser = SinglePopupModal::instance(content ? content->PopupMenu1() : nullptr);
     chooser->StaticText1()->setText(QStringLiteral("Select the table to receive the import"));
     chooser->exec();
     if (!Module1::modalresponse) return;

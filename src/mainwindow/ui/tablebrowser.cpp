@@ -5,7 +5,6 @@
 #include "connection/connectionmodule.h"
 #include "connection/reconnecttimer.h"
 #include "connection/shellclass.h"
-#include "content/contentloader.h"
 #include "controls/ui/crossplatpopupwindow.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/listboxcanvas.h"
@@ -361,14 +360,11 @@ void TableBrowser::Event_Open() {
 
         // Every window asks for its connection; the application timer starts the connection
         // sheet on its next tick.
-        if (!WINEMBEDDED) {
-            ConnectionModule::windowtoconnect = this;
-            ConnectionModule::needaconnection = true;
-        }
+        ConnectionModule::windowtoconnect = this;
+        ConnectionModule::needaconnection = true;
 
         ToolItem2->setText(QStringLiteral("Selected Database"));
         reDrawMenuDBpopupPic(QString());
-        roundbottomcorners();
         windowopen = true;
     });
 }

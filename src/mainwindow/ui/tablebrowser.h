@@ -54,8 +54,6 @@ enum Anchors : int { AnchorL = 1, AnchorT = 2, AnchorR = 4, AnchorB = 8, AnchorL
 
 class TableBrowser : public QMainWindow, public MenuHandlerHost {
     Q_OBJECT
-    // The popup-cell lists and the grid read the inactive look from here.
-    Q_PROPERTY(bool iaminactive MEMBER iaminactive)
 public:
     // The content area at creation, and the smallest it may become.
     static constexpr int kWidth = 850;
@@ -87,8 +85,6 @@ public:
     bool Event_KeyDown(const QString& key);
     // The window's menu-enabling step (the four content-page items).
     void Event_EnableMenuItems();
-    // The platform draws no bottom border bar of its own; nothing to do.
-    void roundbottomcorners() {}
     void Line1_Open();
 
     // ==== State (every property of the window, in the order of their declaration) ================
@@ -102,9 +98,13 @@ public:
     QString dbname;
     double versionasreal = 0;
     bool netconnected = false;
-    bool WINEMBEDDED = false;
     qint32 persistenttimercount = 0;
     bool iaminactive = false;
+    // The inactive flag as the pages hand it to the drawn lists and the grid they own, which
+    // paint their inactive look from it.
+    std::function<bool()> inactiveflag() {
+        return [w = QPointer<TableBrowser>(this)] { return w && w->iaminactive; };
+    }
     QImage menudbpopupPic;
     QStringList dblist{QString()};
     bool windowopen = false;

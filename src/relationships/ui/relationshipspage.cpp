@@ -67,7 +67,7 @@ void RelationshipsPage::CreateControls() {
     ListBox1_->gbarcolorisdark = false;
     ListBox1_->recordwasedited = false;
     ListBox1_->iamopen = false;
-    ListBox1_->parentwindow = &w_;
+    ListBox1_->windowinactive = w_.inactiveflag();
     StaticText25_ = w_.make<QLabel>(relations, "StaticText25", {236, 41, 343, 20}, AnchorLT);
     StaticText25_->setText(QStringLiteral("No Relationships Table Exists"));
     StaticText25_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -133,7 +133,7 @@ void RelationshipsPage::PopupMenu8_Change() {
     StaticText26_->setText(QStringLiteral("Count: ") + QString::number(ListBox1_->ListCount()));
 }
 
-void RelationshipsPage::ListBox1_Open() { ListBox1_->parentwindow = &w_; }
+void RelationshipsPage::ListBox1_Open() { ListBox1_->windowinactive = w_.inactiveflag(); }
 
 void RelationshipsPage::Canvas66_Action() { getrelationships(); }
 

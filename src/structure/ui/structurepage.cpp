@@ -77,7 +77,7 @@ void StructurePage::CreateControls() {
     ListBox4_->recordwasedited = false;
     ListBox4_->iamopen = false;
     // The lists paint their inactive look from the window from the start.
-    ListBox4_->parentwindow = &w_;
+    ListBox4_->windowinactive = w_.inactiveflag();
     ListBox4_->myparentwindow = &w_;
 
     ListBox5_ = w_.make<Listbox>(structure, "ListBox5", {175, 485, 675, 93}, Anchors(AnchorL | AnchorR | AnchorB));
@@ -604,7 +604,7 @@ void StructurePage::bindFieldList() {
         list->editrow = -1;
         list->editcol = -1;
         list->myparentwindow = &w_;
-        list->parentwindow = &w_;
+        list->windowinactive = w_.inactiveflag();
     });
     connect(list, &popuplistbox::CellClick, this, &StructurePage::ListBox4_CellClick);
     connect(list, &popuplistbox::popupchanged, this, &StructurePage::ListBox4_popupchanged);

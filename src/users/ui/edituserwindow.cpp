@@ -83,7 +83,7 @@ void AddeditUser::showFor(TableBrowser& window) {
     Module1::dialoguetext = QStringLiteral("Add");
     AddeditUser* w = instance();
     w->parentwindow = &window;
-    w->ListBox9->parentwindow = &window;
+    w->ListBox9->windowinactive = window.inactiveflag();
     Module1::placedialog(w, &window);
     w->exec();
 }

@@ -484,7 +484,7 @@ void UsersPage::ListBox9_Open() {
         ListBox9_->setCellBold(row, 1, true);
         ListBox9_->setCellTag(row, 0, kInactive);
     }
-    ListBox9_->parentwindow = &w_;
+    ListBox9_->windowinactive = w_.inactiveflag();
 }
 
 bool UsersPage::connectionTest() {
