@@ -420,6 +420,18 @@ void DelimitedTest::returnPressesImportAndEscapeNothing() {
 void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
     QStringList messages;
     const test::PresenterScope presenting({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    // Every approval of the test: the confirmation goes on, an error summary is refused.
+    QStringList approvals;
+    QTimer approving;
+    approving.setInterval(20);
+    QObject::connect(&approving, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<GeneralApprovalModal*>(QApplication::activeModalWidget());
+        if (!d) return;
+        approvals << d->StaticText1()->text();
+        if (approvals.last().startsWith("I am reading")) d->PushButton1_Action();
+        else d->PushButton2_Action();
+    });
+    approving.start();
     ScratchDatabase scratch;
     scratch.exec("CREATE TABLE src (id INT PRIMARY KEY, v VARCHAR(80), w VARCHAR(80))");
     const QList<QByteArray> hostile = {
@@ -466,10 +478,9 @@ void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
     QCOMPARE(wizard->lists().fileFields.mid(0, 3), (QStringList{"id", "v", "w"}));
     wizard->PushButton4_Action();
     wizard->CheckBox1->setChecked(false);  // the first record holds the names
-    QString confirmation;
-    answerApproval(&confirmation);
     wizard->PushButton3_Action();
     QTRY_VERIFY(!ImportWizard::existing());
+    QCOMPARE(approvals.size(), 1);
     QCOMPARE(messages.value(messages.size() - 1), QStringLiteral("Successfully added %1 records.").arg(hostile.size()));
     const auto hex = [&](const char* table) {
         const Outcome o = db->run(QByteArrayView("SELECT CONCAT_WS('|', id, HEX(v), HEX(w)) FROM " + QByteArray(table) + " ORDER BY id"));
@@ -500,7 +511,6 @@ void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
     QVERIFY(wizard);
     wizard->PushButton4_Action();
     wizard->CheckBox1->setChecked(false);
-    answerApproval(&confirmation);
     wizard->PushButton3_Action();
     QTRY_VERIFY(!ImportWizard::existing());
     const Outcome o = db->run(QByteArrayView("SELECT CONCAT_WS('|', id, v, w) FROM dst WHERE id > 100 ORDER BY id"));
