@@ -1,5 +1,7 @@
 #include "app/prefsmodule.h"
 
+#include "app/settingranges.h"
+
 #include "app/connectionfavorite.h"
 #include "platform/errors.h"
 #include "platform/secretstore.h"
@@ -147,9 +149,23 @@ void Preferences::loadpreferences108(const QString& path, const PrefsHost& host)
         querylimit = 1000;
         return;
     }
-    prefsfile = path;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw NilObjectException("preferences file cannot be opened");
+    const QFileInfo info(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        // The program starts all the same, on the settings it has without a file; the file is
+        // the user's to mend, so no save of this run replaces it.
+        openwindowtolast = true;
+        numberofqueriestostore = 20;
+        limitqueryresult = true;
+        querylimit = 1000;
+        unreadable_ = path;
+        host.showMessage(QStringLiteral("The settings file \"%1\" could not be read (%2). The program starts with the default "
+                                        "settings and leaves that file as it is: changes to the settings are not saved "
+                                        "until the next start.")
+                             .arg(path, info.isDir() ? QStringLiteral("it is a folder") : file.errorString()));
+        return;
+    }
+    prefsfile = path;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     file.close();
 
@@ -173,15 +189,17 @@ void Preferences::loadpreferences108(const QString& path, const PrefsHost& host)
         wintop = toNumber(pos.value(1));
     }
     if (auto v = fixedValue()) defaultencoding = decodeValue(*v);
-    if (auto v = fixedValue()) {
-        const qint32 tab = toNumber(*v);
-        defaultopentab = tab > 4 ? 0 : tab;
-    }
-    if (auto v = fixedValue()) querylimit = toNumber(*v);
+    // A number outside what the Preferences window lets the user set (a hand-edited file) gives
+    // the setting's default: a limit of -5 would be no statement at all, 0 would load nothing.
+    const auto inRange = [](qint32 value, const NumberSetting& range, qint32 fallback) {
+        return value >= range.minimum && value <= range.maximum ? value : fallback;
+    };
+    if (auto v = fixedValue()) defaultopentab = inRange(toNumber(*v), kDefaultOpenTab, 0);
+    if (auto v = fixedValue()) querylimit = inRange(toNumber(*v), kQueryLimit, 1000);
     if (auto v = fixedValue(); v && isYes(*v)) usesmallpopuparrows = true;
     if (auto v = fixedValue(); v && isYes(*v)) loadrecsimmediately = true;
     if (auto v = fixedValue(); v && isYes(*v)) limitqueryresult = true;
-    if (auto v = fixedValue()) numberofqueriestostore = toNumber(*v);
+    if (auto v = fixedValue()) numberofqueriestostore = inRange(toNumber(*v), kQueriesToStore, 20);
     if (auto v = fixedValue(); v && isYes(*v)) openwindowtolast = true;
     if (auto v = fixedValue()) {
         const QString value = decodeValue(*v);
@@ -203,7 +221,7 @@ void Preferences::loadpreferences108(const QString& path, const PrefsHost& host)
         if (prefsversion < 136) {
             dumpinsertqty = 10;
         } else if (auto v = fixedValue()) {
-            dumpinsertqty = toNumber(*v);
+            dumpinsertqty = inRange(toNumber(*v), kDumpInsertQty, 0);
         }
     }
 
@@ -323,6 +341,8 @@ bool Preferences::savepreferences(const QString& path, const PrefsHost& host) {
         host.showMessage(kNoFileMessage);
         return false;
     }
+    // Said at start-up already: the file that could not be read is not written over.
+    if (path == unreadable_) return false;
     const bool existed = QFileInfo::exists(path);
 
     // The new file is written beside the old one and takes its place only once it is complete,

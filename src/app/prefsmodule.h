@@ -63,8 +63,10 @@ public:
     bool DisplayConnectionLog = false;
     bool logtoconsole = false;
 
-    // Reads the preferences file of the user's configuration folder into the settings. A file
-    // that exists but cannot be read throws NilObjectException.
+    // Reads the preferences file of the user's configuration folder into the settings. A number
+    // outside the range the Preferences window holds it to gives its default. A file that exists
+    // but cannot be read (a folder, no permission) gives the settings of no file, the host's
+    // message names it and why, and no save of this object writes over it.
     void loadpreferences108(const PrefsHost& host);
     // Rewrites the whole preferences file from the settings and returns whether it did. A file
     // that cannot be written is reported through the host, naming the file and the reason, and
@@ -90,6 +92,7 @@ private:
 
     // What has been said already: the last save failure, and that the store refused a password.
     QString lastSaveFailure_;
+    QString unreadable_;  // the file that could not be read at start-up
     bool storeRefusalShown_ = false;
 
     // What this instance last read from or handed to the secret store, so a save does not

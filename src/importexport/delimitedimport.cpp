@@ -152,6 +152,22 @@ RecordInserter::Statement* RecordInserter::statementFor(int columns) {
     return slot.get();
 }
 
+bool RecordInserter::lose(const Outcome& o) {
+    // Gone away, lost during the exchange, or no session to be had again: every record after
+    // this one would fail the same way.
+    constexpr unsigned kLost[] = {2002, 2003, 2006, 2013, 2055};
+    if (o.ok || std::find(std::begin(kLost), std::end(kLost), o.errorCode) == std::end(kLost)) return false;
+    if (!lost_) {
+        lost_ = true;
+        lostText_ = o.errorText;
+        // The open transaction went with the session.
+        counts_.inserted -= qint64(done_.size());
+        done_.clear();
+        inTransaction_ = false;
+    }
+    return true;
+}
+
 void RecordInserter::fail(qint32 record, const QString& why) {
     counts_.addError(QStringLiteral("Record # %1 Error: %2").arg(record).arg(why));
 }
@@ -169,6 +185,8 @@ void RecordInserter::commit() {
     }
     inTransaction_ = false;
     const Outcome o = server_->run(QByteArrayView("COMMIT"));
+    if (lose(o)) return;
+    if (o.ok && !done_.empty()) lastStored_ = done_.back().second.record;
     if (!o.ok) {
         // The records of this transaction did not stay after all.
         for (const auto& [columns, held] : done_) {
@@ -196,7 +214,9 @@ void RecordInserter::replayTransaction() {
 void RecordInserter::sendOneByOne(std::vector<Held>& rows, Statement& st) {
     std::vector<std::optional<QByteArrayView>> values;
     for (Held& h : rows) {
+        if (lost_) return;
         if (!st.prepared) {
+            if (lose(st.refusal)) return;
             fail(h.record, st.refusal.errorText);
             continue;
         }
@@ -206,14 +226,17 @@ void RecordInserter::sendOneByOne(std::vector<Held>& rows, Statement& st) {
         if (o.ok) {
             ++counts_.inserted;
             if (inTransaction_) done_.emplace_back(int(h.values.size()), std::move(h));
+            else lastStored_ = h.record;
             continue;
         }
+        if (lose(o)) return;
         fail(h.record, o.errorText);
         if (inTransaction_ && !server_->inTransaction()) replayTransaction();
     }
 }
 
 void RecordInserter::flushChunk() {
+    if (lost_) chunk_.clear();
     if (chunk_.empty()) return;
     Statement& st = *statementFor(chunkColumns_);
     const bool bulk = transactional_ && inTransaction_ && st.prepared && st.prepared->supportsBulk() &&
@@ -232,6 +255,11 @@ void RecordInserter::flushChunk() {
             chunkBytes_ = 0;
             return;
         }
+        if (lose(o)) {
+            chunk_.clear();
+            chunkBytes_ = 0;
+            return;
+        }
         if (mark.ok && server_->inTransaction()) {
             // Back to before the exchange, then each record alone, so only the bad ones fail.
             const Outcome back = server_->run(QByteArrayView("ROLLBACK TO SAVEPOINT varo_import_chunk"));
@@ -245,6 +273,7 @@ void RecordInserter::flushChunk() {
 }
 
 void RecordInserter::add(qint32 record, std::vector<QByteArray>& fields) {
+    if (lost_) return;
     int columns = 0;
     while (columns < int(mapping_.fileField.size()) && mapping_.fileField[size_t(columns)] <= int(fields.size())) ++columns;
     // What the record takes in an exchange: its bytes, a length before each value, a little more.
@@ -321,9 +350,12 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
                 for (Read& r : *batch) {
                     if (!r.error.isEmpty()) counts.addError(r.error);
                     else inserter.add(r.record, r.fields);
+                    if (inserter.lost()) break;
                 }
+                if (inserter.lost()) break;
             }
             inserter.finish();
+            if (inserter.lost()) queue.stop();
         } catch (...) {
             failure = std::current_exception();
             queue.stop();
@@ -339,7 +371,9 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
         batch.reserve(size_t(RecordInserter::kChunkRows));
         batchBytes = 0;
     };
-    DelimitedReader reader(settings.separator, settings.escape);
+    // A record the server could not take is not held whole either: a file without line ends
+    // costs no more memory than the server's limit.
+    DelimitedReader reader(settings.separator, settings.escape, qsizetype(inserter.maxPacket()));
     reader.onError = [&](qint32 record, const QString& line) { batch.push_back(Read{record, {}, line}); };
     reader.onRecord = [&](qint32 record, std::vector<QByteArray>& fields) {
         if (record == 1 && !settings.importFirstLine) return;
@@ -379,6 +413,17 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
     queue.end();
     inserting.join();
     if (failure) std::rethrow_exception(failure);
+    if (inserter.lost()) {
+        // The run stops at once, as at any run-time error: one message rather than a line for
+        // every record after it.
+        error = QStringLiteral("The connection to the server was lost (%1). The import stopped: %2")
+                    .arg(inserter.lostText(),
+                         inserter.lastStored() > 0
+                             ? QStringLiteral("record # %1 was the last one stored, and no record after it was stored.")
+                                   .arg(inserter.lastStored())
+                             : QStringLiteral("no record was stored."));
+        return false;
+    }
     return ok;
 }
 

@@ -85,6 +85,14 @@ public:
     void add(qint32 record, std::vector<QByteArray>& fields);
     // Sends what is held and commits.
     void finish();
+    // The connection to the server was lost (or could not be had again): nothing more is sent,
+    // and the records of the transaction it ended are not counted as inserted.
+    bool lost() const { return lost_; }
+    const QString& lostText() const { return lostText_; }
+    // The number of the last record known to be in the table, 0 when none is.
+    qint32 lastStored() const { return lastStored_; }
+    // The server's limit of one exchange, which no record can pass.
+    qint64 maxPacket() const { return maxPacket_; }
 
     static constexpr int kChunkRows = 1000;
     static constexpr int kTransactionRows = 5000;
@@ -104,6 +112,7 @@ private:
     void beginTransaction();
     void commit();
     void replayTransaction();
+    bool lose(const Outcome& o);
 
     ServerPtr server_;
     QString table_;
@@ -122,6 +131,9 @@ private:
     std::vector<Held> chunk_;
     // The records done in the open transaction, for a server that rolls it back whole.
     std::vector<std::pair<int, Held>> done_;
+    bool lost_ = false;
+    QString lostText_;
+    qint32 lastStored_ = 0;
 };
 
 // One whole run: the file read in blocks, records cut by the reader, record 1 left out unless

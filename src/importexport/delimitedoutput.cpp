@@ -133,9 +133,20 @@ void DelimitedFile::fail(const QString& why) {
 
 void DelimitedFile::flush() {
     if (!line_.isEmpty() && error_.isEmpty()) {
-        if (file_.write(line_) != line_.size()) fail(file_.errorString());
+        if (file_.write(line_) != line_.size()) fail(systemReason(file_.errorString()));
     }
     line_.clear();
+}
+
+QString systemReason(const QString& fileError) {
+    const int code = errno;
+    if (!fileError.isEmpty() && fileError != QLatin1String("Unknown error")) return fileError;
+    return code ? QString::fromLocal8Bit(std::strerror(code)) : fileError;
+}
+
+void stopStatement(const MySQLCommunityServer& db, unsigned long threadId) {
+    if (threadId == 0) return;
+    if (const ServerPtr other = db.sibling()) (void)other->run(QByteArrayView("KILL QUERY " + QByteArray::number(qulonglong(threadId))));
 }
 
 void DelimitedFile::writeNames(const QList<QByteArray>& names) {
@@ -154,9 +165,9 @@ void DelimitedFile::endRecord() {
 bool DelimitedFile::commit() {
     flush();
     if (!file_.isOpen()) return false;
-    if (error_.isEmpty() && !file_.flush()) fail(file_.errorString());
+    if (error_.isEmpty() && !file_.flush()) fail(systemReason(file_.errorString()));
     file_.close();
-    if (error_.isEmpty() && file_.error() != QFileDevice::NoError) fail(file_.errorString());
+    if (error_.isEmpty() && file_.error() != QFileDevice::NoError) fail(systemReason(file_.errorString()));
     if (!error_.isEmpty()) {
         file_.remove();
         return false;
@@ -278,6 +289,7 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
 
     // The file is made when the first row arrives: a table without rows gives none.
     std::unique_ptr<DelimitedFile> file;
+    const unsigned long session = reader.threadId();
     QList<QByteArray> names;
     int columns = 0;
     qint64 written = 0;
@@ -296,7 +308,10 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
             if (countFailed) return false;
             if (!file) {
                 file = std::make_unique<DelimitedFile>(path, outputType, options);
-                if (!file->open()) return false;
+                if (!file->open()) {
+                    stopStatement(reader, session);
+                    return false;
+                }
                 progress.phase = ExportProgress::Writing;
                 if (progress.pump) progress.pump();
                 if (options.includefieldnames) file->writeNames(names);
@@ -307,7 +322,10 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
             ++written;
             progress.done.store(written, std::memory_order_relaxed);
             if (progress.pump && written % kPumpRows == 0) progress.pump();
-            return file->error().isEmpty();
+            if (file->error().isEmpty()) return true;
+            // The rest of the table would still come, all of it, before the failure is told.
+            stopStatement(reader, session);
+            return false;
         },
         true);
     if (counter.joinable()) counter.join();

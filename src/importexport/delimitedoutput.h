@@ -120,6 +120,15 @@ DelimitedExportResult writeDelimitedRows(const QString& path, QStringView output
 // server's text when there is one).
 std::shared_ptr<MySQLCommunityServer> openSideSession(MySQLCommunityServer& window, QString& error);
 
+// Ends the statement that db's session `threadId` is running, from a session of its own: a
+// reader that gave up on a result (its file cannot be written) then gets no more of its rows,
+// where reading them to their end would take as long as the table. Without an id, nothing.
+void stopStatement(const MySQLCommunityServer& db, unsigned long threadId);
+
+// Why a write failed: the system's own text for the last error ("No space left on device")
+// where the file's text is none.
+QString systemReason(const QString& fileError);
+
 DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const QString& table, const QString& path,
                                            QStringView outputType, DelimitedOptions options, ExportProgress& progress);
 

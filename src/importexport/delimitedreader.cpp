@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
+#include <utility>
+
 namespace varo {
 
 QByteArray unescapeField(QByteArray value, QByteArrayView escape) {
@@ -14,12 +17,22 @@ QByteArray unescapeField(QByteArray value, QByteArrayView escape) {
     const qsizetype e = escape.size();
     for (qsizetype i = 0; i < n;) {
         if (QByteArrayView(value).sliced(i).startsWith(escape)) {
-            // A pair gives one escape character; one alone is dropped.
+            // A pair gives one escape character; one alone is dropped. After a backslash, r, n,
+            // t and 0 are the control characters the export (and the server's own files) write
+            // that way.
             if (QByteArrayView(value).sliced(i + e).startsWith(escape)) {
                 out.append(escape.data(), e);
                 i += 2 * e;
             } else {
                 i += e;
+                if (escape == "\\" && i < n) {
+                    const char c = value[i];
+                    const char control = c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c == '0' ? '\0' : 'x';
+                    if (control != 'x') {
+                        out.append(control);
+                        ++i;
+                    }
+                }
             }
         } else {
             out.append(value[i]);
@@ -29,19 +42,27 @@ QByteArray unescapeField(QByteArray value, QByteArrayView escape) {
     return out;
 }
 
-DelimitedReader::DelimitedReader(char separator, QByteArray escape, qsizetype maxField)
-    : separator_(separator), escape_(std::move(escape)), maxField_(maxField) {}
+DelimitedReader::DelimitedReader(char separator, QByteArray escape, qsizetype maxRecord)
+    : separator_(separator), escape_(std::move(escape)), backslashEscape_(escape_ == "\\"), maxRecord_(maxRecord) {}
 
 void DelimitedReader::append(const char* bytes, qsizetype n) {
     if (tooLong_) return;
-    if (buffer_.size() + n > maxField_) {
+    if (recordBytes_ + n > maxRecord_) {
         tooLong_ = true;
         buffer_ = QByteArray();
+        fields_ = std::vector<QByteArray>();
         if (onError)
-            onError(record_, QStringLiteral("Record # %1 Field %2 of line %1 is longer than %3 bytes").arg(record_).arg(field_).arg(maxField_));
+            onError(record_, QStringLiteral("Record # %1 Error: The record holds more than %2 bytes, more than the server takes in "
+                                            "one statement (max_allowed_packet); it was passed over")
+                                 .arg(record_)
+                                 .arg(maxRecord_));
         return;
     }
+    // Grown by no more than the record may hold, so a long field never reserves twice the limit.
+    if (buffer_.size() + n > buffer_.capacity())
+        buffer_.reserve(std::min<qsizetype>(maxRecord_, std::max(buffer_.size() + n, 2 * buffer_.capacity())));
     buffer_.append(bytes, n);
+    recordBytes_ += n;
 }
 
 void DelimitedReader::startRecordIfNeeded() {
@@ -55,6 +76,7 @@ void DelimitedReader::nextField() {
     fields_.push_back(unescapeField(std::move(buffer_), escape_));
     buffer_.clear();
     ++field_;
+    escapedNext_ = false;
     state_ = State::FieldStart;
 }
 
@@ -63,9 +85,11 @@ void DelimitedReader::endRecord() {
     buffer_.clear();
     if (onRecord && !tooLong_) onRecord(record_, fields_);
     tooLong_ = false;
+    recordBytes_ = 0;
     fields_.clear();
     field_ = 1;
     inRecord_ = false;
+    escapedNext_ = false;
     state_ = State::FieldStart;
 }
 
@@ -94,11 +118,15 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
                 afterCR_ = c == '\r';
             } else {
                 append(&c, 1);
+                escapedNext_ = isEscape(c);
                 state_ = State::Unquoted;
             }
             break;
-        case State::Unquoted:
-            if (c == separator_) {
+        case State::Unquoted: {
+            const bool escaped = std::exchange(escapedNext_, false);
+            if (escaped && c == '"') {
+                append(&c, 1);
+            } else if (c == separator_) {
                 nextField();
             } else if (c == '"') {
                 if (onError)
@@ -111,10 +139,22 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
             } else {
                 // The quick way through the plain bytes of an unquoted field.
                 const char* run = p - 1;
-                while (p < end && *p != separator_ && *p != '"' && *p != '\r' && *p != '\n') ++p;
+                escapedNext_ = !escaped && isEscape(c);
+                while (p < end) {
+                    // The byte after a lone escape: only a separator or a line end still ends the field.
+                    if (std::exchange(escapedNext_, false)) {
+                        if (*p == separator_ || *p == '\r' || *p == '\n') break;
+                        ++p;
+                        continue;
+                    }
+                    if (*p == separator_ || *p == '"' || *p == '\r' || *p == '\n') break;
+                    escapedNext_ = isEscape(*p);
+                    ++p;
+                }
                 append(run, p - run);
             }
             break;
+        }
         case State::StrayQuote:
             // The rest of the rejected field is passed over; the separator or line end that
             // ends it still counts, so the fields after it keep their places.
@@ -125,11 +165,21 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
             }
             break;
         case State::Quoted:
-            if (c == '"') {
+            if (c == '"' && !escapedNext_) {
                 state_ = State::QuoteSeen;
             } else {
                 const char* run = p - 1;
-                while (p < end && *p != '"') ++p;
+                if (escapedNext_) escapedNext_ = false;
+                else if (isEscape(c)) escapedNext_ = true;
+                while (p < end) {
+                    if (std::exchange(escapedNext_, false)) {
+                        ++p;
+                        continue;
+                    }
+                    if (*p == '"') break;
+                    escapedNext_ = isEscape(*p);
+                    ++p;
+                }
                 append(run, p - run);
             }
             break;
@@ -144,6 +194,7 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
                 afterCR_ = c == '\r';
             } else {
                 append(&c, 1);
+                escapedNext_ = isEscape(c);
                 state_ = State::Quoted;
             }
             break;
@@ -153,6 +204,7 @@ void DelimitedReader::feed(const char* data, qsizetype size) {
 
 void DelimitedReader::finish() {
     afterCR_ = false;
+    escapedNext_ = false;
     if (!inRecord_) return;
     if (state_ == State::Quoted) {
         if (onError)
@@ -162,6 +214,7 @@ void DelimitedReader::finish() {
         field_ = 1;
         inRecord_ = false;
         tooLong_ = false;
+        recordBytes_ = 0;
         state_ = State::FieldStart;
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The reader of delimited import files: bytes in, records of fields out. A record ends at CR, LF
 // or CR LF; fields are split at one separator byte; a field that begins with a double quote is
-// quoted, holds separators and line ends as data and a doubled quote as one quote. No text
+// quoted, holds separators and line ends as data and a doubled quote as one quote. With the
+// backslash as escape, a double quote after a lone backslash is data. No text
 // encoding is assumed: every byte of a value is the file's own.
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,15 +14,18 @@
 namespace varo {
 
 // The escape rule applied to every field once it is cut out: each pair of escape characters
-// gives one, an escape character standing alone disappears and the byte after it stays. An
-// empty escape leaves the value as it is.
+// gives one, an escape character standing alone disappears and the byte after it stays, but for
+// a backslash before r, n, t or 0, which give CR, LF, TAB and NUL. An empty escape leaves the
+// value as it is.
 QByteArray unescapeField(QByteArray value, QByteArrayView escape);
 
 class DelimitedReader {
 public:
-    // maxField: the longest field kept (the server takes no statement over 1 GB); a longer one is
-    // an error and its record is not handed on, so a file without line ends cannot fill memory.
-    DelimitedReader(char separator, QByteArray escape, qsizetype maxField = qsizetype(1) << 30);
+    // maxRecord: the most bytes a record's fields hold together (the server's max_allowed_packet,
+    // since no statement may be larger; a server takes none over 1 GB). A longer record is an
+    // error: its bytes are no longer kept, it is passed over to its end and not handed on, so a
+    // file without line ends cannot fill memory.
+    DelimitedReader(char separator, QByteArray escape, qsizetype maxRecord = qsizetype(1) << 30);
 
     // A finished record: its number (records are counted from 1 in the order they begin; blank
     // lines are no records) and its fields in file order. A field the reader rejected keeps its
@@ -55,8 +59,15 @@ private:
     qint32 field_ = 1;
     QByteArray buffer_;
     std::vector<QByteArray> fields_;
-    qsizetype maxField_;
-    bool tooLong_ = false;  // the record in progress had a field over maxField_: it is dropped
+    // With the backslash as escape, a double quote after a lone one is data: the export's \"
+    // neither ends a quoted field nor is an error in an unquoted one. Separators and line ends
+    // end a field as ever, and the popup's other escapes, "%" and "'", protect nothing.
+    bool isEscape(char c) const { return backslashEscape_ && c == '\\'; }
+    bool backslashEscape_;
+    bool escapedNext_ = false;  // the last byte kept was a lone escape
+    qsizetype maxRecord_;
+    qsizetype recordBytes_ = 0;  // the bytes of the record in progress, its fields together
+    bool tooLong_ = false;       // the record in progress passed maxRecord_: it is dropped
 };
 
 // The fields of a first line as the wizard lists them: the line (up to its first CR or LF) cut

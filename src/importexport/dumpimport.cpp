@@ -34,12 +34,16 @@ void StatementCutter::feed(QByteArrayView bytes, const Sink& sink) {
 void StatementCutter::keep(const char* from, qsizetype bytes) {
     if (bytes <= 0) return;
     if (toolong_) return;
-    statement_.append(from, bytes);
-    if (limit_ > 0 && statement_.size() > limit_) {
-        // Its beginning names it in the error list; the rest could never run.
-        statement_.truncate(64);
+    if (limit_ > 0 && statement_.size() + bytes > limit_) {
+        // Its beginning names it in the error list; the rest could never run. The bytes past the
+        // limit are never kept, and the buffer that held the rest is let go.
+        QByteArray head = statement_.first(std::min<qsizetype>(64, statement_.size()));
+        head.append(from, std::min<qsizetype>(64 - head.size(), bytes));
+        statement_ = std::move(head);
         toolong_ = true;
+        return;
     }
+    statement_.append(from, bytes);
 }
 
 void StatementCutter::run(QByteArrayView bytes, const Sink& sink, bool last) {
@@ -145,7 +149,11 @@ void StatementCutter::finish(const Sink& sink) {
         const QByteArray rest = std::exchange(pending_, QByteArray());
         run(rest, sink, true);
     }
-    if (content_) handover(sink);
+    if (content_) {
+        unterminated_ = true;
+        handover(sink);
+        unterminated_ = false;
+    }
     statement_.clear();
     state_ = State::Normal;
     escaped_ = star_ = keepcomment_ = content_ = executable_ = toolong_ = false;
@@ -289,7 +297,7 @@ void restoresession(MySQLCommunityServer& db, const SessionSettings& before) {
 
 // A statement cut from the file, on its way to the thread that runs it.
 struct CutStatement {
-    enum class Kind { Run, TooLong, Unreadable };
+    enum class Kind { Run, TooLong, Unreadable, Incomplete };
     QByteArray statement;  // for Unreadable, the reason
     Kind kind = Kind::Run;
 };
@@ -353,6 +361,16 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
                 queue.stop();
                 continue;
             }
+            if (item->kind == CutStatement::Kind::Incomplete) {
+                // Every statement of a dump ends with ";": a file that stops inside one was cut
+                // short (a full disk, a copy broken off), and its last rows would go in silently.
+                fail(item->statement, QStringLiteral("The file is incomplete: it ends inside this statement, which was not run. "
+                                                     "%1 statements before it ran; nothing after it is in the file.")
+                                          .arg(result.statements - 1));
+                result.stopped = true;
+                queue.stop();
+                continue;
+            }
             if (changesdelimiter(item->statement)) {
                 fail(item->statement, QStringLiteral("The file changes the statement delimiter, which only the mariadb and mysql "
                                                      "command-line clients understand. The import stopped here; nothing after it ran."));
@@ -373,7 +391,9 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         }
     });
     const StatementCutter::Sink cut = [&](QByteArray& statement) {
-        queue.give({std::move(statement), cutter.toolong() ? CutStatement::Kind::TooLong : CutStatement::Kind::Run});
+        queue.give({std::move(statement), cutter.unterminated() ? CutStatement::Kind::Incomplete
+                                          : cutter.toolong()      ? CutStatement::Kind::TooLong
+                                                                  : CutStatement::Kind::Run});
     };
     // The file is read in pieces of this many bytes, whatever its lines: the cutter finds the
     // statements' ends across them.

@@ -21,8 +21,10 @@ public:
     using Sink = std::function<void(QByteArray& statement)>;
     // Takes the next bytes of the text; hands every statement they complete to sink.
     void feed(QByteArrayView bytes, const Sink& sink);
-    // The end of the text: hands over the last statement when it holds anything.
+    // The end of the text: hands over the last statement when it holds anything; unterminated()
+    // tells the sink that no ";" ended it.
     void finish(const Sink& sink);
+    bool unterminated() const { return unterminated_; }
     // A statement longer than bytes is kept only by its beginning, so a text without a ";" needs
     // no more memory than that; toolong() tells the sink so.
     void setlimit(qsizetype bytes) { limit_ = bytes; }
@@ -43,6 +45,7 @@ private:
     QByteArray pending_;        // "-", "--", "/" or "*" whose meaning the next bytes decide
     qsizetype limit_ = 0;
     bool toolong_ = false;
+    bool unterminated_ = false;
 };
 
 // The failed statement's entry in the import's error list.
@@ -65,8 +68,8 @@ struct ImportResult {
     qint32 errors = 0;
     QString errorlist;          // one entry a failed statement, one a line
     bool cancelled = false;
-    // The file could not be read to its end, or it changes the statement delimiter: nothing
-    // after that point ran, and the error list says why.
+    // The file could not be read to its end, it ends inside a statement, or it changes the
+    // statement delimiter: nothing after that point ran, and the error list says why.
     bool stopped = false;
 };
 
@@ -75,8 +78,8 @@ struct ImportResult {
 // keeps a 0 given to an AUTO_INCREMENT column, checks no foreign keys and, for a file of this
 // program, has the writer's sql_mode and reads times in UTC; all of it is put back afterwards.
 // Tests the cancel request at each line and before each statement; what ran stays. A DELIMITER
-// line or a read error stops it (stopped); a statement longer than the server takes is listed
-// unsent.
+// line, a read error or a file that ends inside a statement stops it (stopped); a statement
+// longer than the server takes is listed unsent.
 ImportResult importvarodump(MySQLCommunityServer& db, const QString& file, double versionasreal, JobProgress& progress);
 
 } // namespace varo

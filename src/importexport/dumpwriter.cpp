@@ -1,5 +1,6 @@
 #include "importexport/dumpwriter.h"
 
+#include "importexport/delimitedoutput.h"
 #include "importexport/handoff.h"
 
 #include "platform/errors.h"
@@ -31,15 +32,17 @@ class DumpFile {
 public:
     explicit DumpFile(const QString& path) : file_(path) {}
     bool open() { return file_.open(QIODevice::WriteOnly); }
-    QString reason() const { return file_.errorString(); }
+    // Why the first write failed, as the system gave it ("No space left on device").
+    QString reason() const { return reason_.isEmpty() ? file_.errorString() : reason_; }
     void write(QByteArrayView bytes) {
         if (failed_) return;
-        if (file_.write(bytes.data(), bytes.size()) != bytes.size()) failed_ = true;
+        if (file_.write(bytes.data(), bytes.size()) != bytes.size()) return fail();
         written_ += bytes.size();
         // The file is synced to disk before it takes its name; starting the disk's writes as the
         // file grows lets them run while the server sends the next rows, so that last sync has
         // little left to do.
-        if (written_ - started_ >= kWritebackBytes && file_.flush()) {
+        if (written_ - started_ >= kWritebackBytes) {
+            if (!file_.flush()) return fail();
             ::sync_file_range(file_.handle(), started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
             started_ = written_;
         }
@@ -52,12 +55,26 @@ public:
             file_.cancelWriting();
             return false;
         }
-        return file_.commit();
+        // The last bytes are written here: their failure is the reason, before the commit
+        // closes the file and forgets it.
+        if (!file_.flush()) {
+            fail();
+            file_.cancelWriting();
+            return false;
+        }
+        if (file_.commit()) return true;
+        if (reason_.isEmpty()) reason_ = systemReason(file_.errorString());
+        return false;
     }
 
 private:
+    void fail() {
+        failed_ = true;
+        reason_ = systemReason(file_.errorString());
+    }
     static constexpr qint64 kWritebackBytes = 8 << 20;
     QSaveFile file_;
+    QString reason_;
     bool failed_ = false;
     qint64 written_ = 0;
     qint64 started_ = 0;
@@ -391,6 +408,7 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         const QByteArray selected = dumpcolumns(db, t);
         RowPipe pipe;
         Outcome rows;
+        const unsigned long session = db.threadId();
         std::thread reader([&] {
             rows = db.runEachRowBinary(
                 "SELECT " + (selected.isEmpty() ? QByteArray("*") : selected) + " FROM " + quoted,
@@ -431,6 +449,8 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
             pipe.giveBack(std::move(block));
             if (out.failed()) {
                 pipe.stop();
+                // The rest of the table would still come, all of it, before the failure is told.
+                stopStatement(db, session);
                 break;
             }
         }

@@ -822,6 +822,10 @@ Outcome MySQLCommunityServer::runEachRowBinary(QByteArrayView sql,
         Watch watch(*d, deadline);
         auto stmtFailure = [&] {
             if (watch.ended()) return failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds));
+            // A session lost while rows are read may leave its reason on the connection only.
+            if (mysql_stmt_errno(stmt) == 0 && mysql_errno(d->mysql) != 0)
+                return failure(mysql_errno(d->mysql), QString::fromUtf8(mysql_error(d->mysql)));
+            if (mysql_stmt_errno(stmt) == 0) return failure(CR_SERVER_LOST, QStringLiteral("Lost connection to the server while reading the rows"));
             return failure(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)));
         };
         if (mysql_stmt_prepare(stmt, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {

@@ -122,7 +122,7 @@ TEST_F(PrefsTest, CurrentFormatIsWrittenLineByLineAndReadsBack) {
     host.front = QPoint(12, -3);
     p.defaultencoding = "ISO Latin 1";
     p.defaultopentab = 3;
-    p.querylimit = -7;
+    p.querylimit = 7;
     p.usesmallpopuparrows = false;
     p.loadrecsimmediately = true;
     p.limitqueryresult = true;
@@ -143,7 +143,7 @@ TEST_F(PrefsTest, CurrentFormatIsWrittenLineByLineAndReadsBack) {
                                         "Winpos: 12|-3",
                                         "Encoding: ISO Latin 1",
                                         "Default Tab: 3",
-                                        "Query limit: -7",
+                                        "Query limit: 7",
                                         "Use small popup arrows: No",
                                         "Load Records Immediately: Yes",
                                         "Limit Query Result: Yes",
@@ -167,7 +167,7 @@ TEST_F(PrefsTest, CurrentFormatIsWrittenLineByLineAndReadsBack) {
     EXPECT_EQ(r.wintop, -3);
     EXPECT_EQ(r.defaultencoding, p.defaultencoding);
     EXPECT_EQ(r.defaultopentab, 3);
-    EXPECT_EQ(r.querylimit, -7);
+    EXPECT_EQ(r.querylimit, 7);
     EXPECT_FALSE(r.usesmallpopuparrows);
     EXPECT_TRUE(r.loadrecsimmediately);
     EXPECT_TRUE(r.limitqueryresult);
@@ -266,14 +266,24 @@ TEST_F(PrefsTest, FixedLineValues) {
              EXPECT_EQ(p.defaultcomparator, "LIKE");
          }},
         {3, "Default Tab: 7", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 0); }},
-        {3, "Default Tab: -1", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, -1); }},
+        // Numbers outside the ranges the Preferences window holds give the defaults.
+        {3, "Default Tab: -1", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 0); }},
         {3, "Default Tab: 4", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 4); }},
         {4, "Query limit: 12abc", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 12); }},
-        {4, "Query limit: abc", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 0); }},
-        {4, "Query limit: ", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 0); }},
+        {4, "Query limit: abc", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1000); }},
+        {4, "Query limit: ", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1000); }},
         {4, "Query limit: +8", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 8); }},
+        {4, "Query limit: -5", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1000); }},
+        {4, "Query limit: 0", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1000); }},
+        {4, "Query limit: 1", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1); }},
         {4, "Query limit: 99999999999", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 2147483647); }},
-        {4, "Query limit: -99999999999", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, -2147483647 - 1); }},
+        {4, "Query limit: -99999999999", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1000); }},
+        {8, "Queries to Save: 0", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 20); }},
+        {8, "Queries to Save: 1001", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 20); }},
+        {8, "Queries to Save: 1000", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 1000); }},
+        {14, "Dump Insert Qty: -3", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 0); }},
+        {14, "Dump Insert Qty: 100001", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 0); }},
+        {14, "Dump Insert Qty: 100000", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 100000); }},
         {7, "Limit Query Result: YES", [](auto& p, auto&) { EXPECT_TRUE(p.limitqueryresult); }},
         {7, "Limit Query Result: y", [](auto& p, auto&) { EXPECT_FALSE(p.limitqueryresult); }},
         {10, "Default Connection: home|yes", [](auto& p, auto&) {
@@ -366,6 +376,7 @@ TEST_F(PrefsTest, LineBreaksInEntriesRoundTrip) {
     p.connections << "multi\nline|h|u|pw|3306|d";
     p.defaultconnection = "multi\nline";
     p.defaultcomparator = "LIKE";
+    p.querylimit = 1000;  // a number the file reads back as it is
     p.savepreferences(path(), host);
 
     const QStringList lines = fileLines();
@@ -625,10 +636,24 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
     EXPECT_EQ(messages.size(), 2);
 }
 
-TEST_F(PrefsTest, FileThatCannotBeOpenedThrows) {
+// A file that cannot be read: the defaults of no file, a message naming it and why, and no
+// save of the run writes over it.
+TEST_F(PrefsTest, FileThatCannotBeReadGivesTheDefaultsSaysWhyAndIsNeverWritten) {
     ASSERT_TRUE(QDir().mkpath(path()));  // a folder where the file should be
     Preferences p = fresh();
-    EXPECT_THROW(p.loadpreferences108(path(), host), NilObjectException);
+    p.loadpreferences108(path(), host);
+    EXPECT_EQ(messages, QStringList{"The settings file \"" + path() + "\" could not be read (it is a folder). The program "
+                                    "starts with the default settings and leaves that file as it is: changes to the "
+                                    "settings are not saved until the next start."});
+    EXPECT_EQ(p.querylimit, 1000);
+    EXPECT_TRUE(p.limitqueryresult);
+    EXPECT_EQ(p.numberofqueriestostore, 20);
+    EXPECT_TRUE(p.prefsfile.isEmpty());
+    p.querylimit = 5;
+    EXPECT_FALSE(p.savepreferences(path(), host));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_EQ(QDir(path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(PrefsTest, NoFileToBeHadShowsTheMessageAndKeepsZeroValues) {

@@ -73,6 +73,7 @@ private slots:
     void theWizardImportsTheMappedFieldsAndListsTheBadRecord();
     void theWizardsSeparatorMarkersAndErrorList();
     void returnPressesImportAndEscapeNothing();
+    void theProgramsOwnCsvReadsBackAsTheSameValues();
 };
 
 void DelimitedTest::theThreeExportsWriteTheirFiles() {
@@ -411,6 +412,111 @@ void DelimitedTest::returnPressesImportAndEscapeNothing() {
     QTest::keyClick(wizard->CheckBox1, Qt::Key_Return);
     QCOMPARE(messages, QStringList{"No map was created.  Import is aborted."});
     QTRY_VERIFY(!ImportWizard::existing());
+}
+
+
+// A table exported with the options the dialog opens with and imported through the wizard into a
+// copy of it holds the same bytes: quotes, apostrophes, backslashes, separators, line ends, TAB.
+void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
+    QStringList messages;
+    const test::PresenterScope presenting({[&](const QString& m, QWidget*) { messages << m; }, [] {}});
+    // Every approval of the test: the confirmation goes on, an error summary is refused.
+    QStringList approvals;
+    QTimer approving;
+    approving.setInterval(20);
+    QObject::connect(&approving, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<GeneralApprovalModal*>(QApplication::activeModalWidget());
+        if (!d) return;
+        approvals << d->StaticText1()->text();
+        if (approvals.last().startsWith("I am reading")) d->PushButton1_Action();
+        else d->PushButton2_Action();
+    });
+    approving.start();
+    ScratchDatabase scratch;
+    scratch.exec("CREATE TABLE src (id INT PRIMARY KEY, v VARCHAR(80), w VARCHAR(80))");
+    const QList<QByteArray> hostile = {
+        "Said \"it's easier\"", "\"", "\"\"", "'", "\\", "x\\", "\\\"", "\\\\\"", "a,b", "\",\"", "line\nend", "cr\r\nlf\r",
+        "tab\there", "50%", "\\n is no line end", "", ",", " lead and trail ", "\xC3\xA9t\xC3\xA9 \"\xE2\x82\xAC\"",
+    };
+    ServerPtr db = scratch.connect();
+    for (qsizetype i = 0; i < hostile.size(); ++i)
+        QVERIFY(db->run(QByteArrayView("INSERT INTO src VALUES (" + QByteArray::number(i + 1) + ", " + db->quoteString(QByteArrayView(hostile[i])) +
+                                       ", " + db->quoteString(QByteArrayView(hostile[hostile.size() - 1 - i])) + ")"))
+                    .ok);
+    scratch.exec("CREATE TABLE dst LIKE src");
+    test::Window w = test::connectedWindow(scratch.name());
+    attachDelimitedExport(*w);
+    attachImportWizard(*w);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("src.csv");
+    ImportExportModule::in(*w).files.save = [&](QWidget*, const QString&, const QString&) { return path; };
+    ImportExportModule::in(*w).files.open = [&](QWidget*, const QString&) { return path; };
+
+    // The options as the dialog opens with them.
+    test::whenShown([] {
+        auto* d = qobject_cast<queryexport*>(QApplication::activeModalWidget());
+        if (!d) return false;
+        d->PushButton1_Action();
+        return true;
+    });
+    exporttable(*w, "src", "csv");
+    QVERIFY(fileBytes(path).startsWith("\"id\",\"v\",\"w\"\n\"1\",\"Said \\\"it\\'s easier\\\"\","));
+
+    {
+        const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
+        ContentPage::in(*w).PopupMenu1()->addItems({"dst"});
+    }
+    test::whenShown([] {
+        auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
+        if (!d) return false;
+        d->PushButton1_Action();
+        return true;
+    });
+    importcsv(*w);
+    ImportWizard* wizard = ImportWizard::existing();
+    QVERIFY(wizard);
+    QCOMPARE(wizard->lists().fileFields.mid(0, 3), (QStringList{"id", "v", "w"}));
+    wizard->PushButton4_Action();
+    wizard->CheckBox1->setChecked(false);  // the first record holds the names
+    wizard->PushButton3_Action();
+    QTRY_VERIFY(!ImportWizard::existing());
+    QCOMPARE(approvals.size(), 1);
+    QCOMPARE(messages.value(messages.size() - 1), QStringLiteral("Successfully added %1 records.").arg(hostile.size()));
+    const auto hex = [&](const char* table) {
+        const Outcome o = db->run(QByteArrayView("SELECT CONCAT_WS('|', id, HEX(v), HEX(w)) FROM " + QByteArray(table) + " ORDER BY id"));
+        QStringList rows;
+        if (o.ok && o.records)
+            for (qsizetype r = 0; r < o.records->RecordCount(); ++r) rows << QString::fromUtf8(o.records->rows().cell(r, 0).toByteArray());
+        return rows;
+    };
+    QCOMPARE(hex("dst"), hex("src"));
+    QCOMPARE(hex("src").size(), hostile.size());
+
+    // Files of other tools read as they did: doubled quotes in a comma file, a tab file.
+    const QString other = dir.filePath("other.csv");
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("id,v,w\r\n101,\"say \"\"hi\"\"\",\"a, b\"\r\n102,plain,\"two\r\nlines\"\r\n");
+    }
+    ImportExportModule::in(*w).files.open = [&](QWidget*, const QString&) { return other; };
+    test::whenShown([] {
+        auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
+        if (!d) return false;
+        d->PushButton1_Action();
+        return true;
+    });
+    importcsv(*w);
+    wizard = ImportWizard::existing();
+    QVERIFY(wizard);
+    wizard->PushButton4_Action();
+    wizard->CheckBox1->setChecked(false);
+    wizard->PushButton3_Action();
+    QTRY_VERIFY(!ImportWizard::existing());
+    const Outcome o = db->run(QByteArrayView("SELECT CONCAT_WS('|', id, v, w) FROM dst WHERE id > 100 ORDER BY id"));
+    QVERIFY(o.ok && o.records && o.records->RecordCount() == 2);
+    QCOMPARE(o.records->rows().cell(0, 0).toByteArray(), QByteArray("101|say \"hi\"|a, b"));
+    QCOMPARE(o.records->rows().cell(1, 0).toByteArray(), QByteArray("102|plain|two\r\nlines"));
 }
 
 QTEST_MAIN(DelimitedTest)

@@ -3,6 +3,8 @@
 #include "importexport/delimitedimport.h"
 #include "importexport/delimitedoutput.h"
 #include "importexport/delimitedreader.h"
+#include "support/loopback.h"
+#include "support/smalldisk.h"
 #include "support/sandbox.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 using namespace varo;
+using varo::test::SandboxSettings;
 using varo::test::ScratchDatabase;
 
 namespace {
@@ -334,9 +337,11 @@ TEST(DelimitedReader, RecordsAndFields) {
         // Quoted fields keep separators, line ends and doubled quotes.
         {"\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n", {{"a,b", "say \"hi\"", "two\r\nlines"}}},
         {"\"ab\"cd\"\n", {{"abcd"}}},
-        // The escape character: pairs give one, one alone goes.
-        {"a\\\\b,\\n,c\\,\\\\\\\n", {{"a\\b", "n", "c", "\\"}}},
-        {"\"a\\\"b\"\n", {{"ab"}}},
+        // The escape character: pairs give one, one alone goes; \r, \n and \t are CR, LF, TAB.
+        {"a\\\\b,\\n,c\\,\\\\\\\n", {{"a\\b", "\n", "c", "\\"}}},
+        {"\\r\\t\\0\\x\\\\n\n", {{QByteArray("\r\t\0x\\n", 6)}}},
+        // A quote after a lone backslash is data, quoted or not; after a pair it ends the field.
+        {"\"a\\\"b\",c\\\"d,\"e\\\\\",f\n", {{"a\"b", "c\"d", "e\\", "f"}}},
     };
     for (const Case& c : cases) {
         for (qsizetype step : {qsizetype(0), qsizetype(1)}) {
@@ -370,9 +375,9 @@ TEST(DelimitedReader, AStrayQuoteIsAnErrorAndTheOtherFieldsKeepTheirPlaces) {
     EXPECT_EQ(s.records[0].second, (QList<QByteArray>{"", "b"}));
 }
 
-// A field longer than the reader keeps (a file without line ends, a quote never closed) is an
-// error and its record is dropped; the records around it are read as ever.
-TEST(DelimitedReader, AnOverlongFieldDropsItsRecordOnly) {
+// A record longer than the reader keeps (a file without line ends, a quote never closed) is an
+// error and is dropped; the records around it are read as ever.
+TEST(DelimitedReader, AnOverlongRecordDropsItselfOnly) {
     Read r;
     DelimitedReader reader(',', "\\", 8);
     reader.onRecord = [&](qint32 n, std::vector<QByteArray>& f) { r.records.emplace_back(n, QList<QByteArray>(f.begin(), f.end())); };
@@ -383,8 +388,10 @@ TEST(DelimitedReader, AnOverlongFieldDropsItsRecordOnly) {
     ASSERT_EQ(r.records.size(), 2u);
     EXPECT_EQ(r.records[0], (std::pair<qint32, QList<QByteArray>>{1, {"1", "abc"}}));
     EXPECT_EQ(r.records[1], (std::pair<qint32, QList<QByteArray>>{4, {"4", "x"}}));
-    EXPECT_EQ(r.errors, (QStringList{"Record # 2 Field 2 of line 2 is longer than 8 bytes",
-                                     "Record # 3 Field 2 of line 3 is longer than 8 bytes"}));
+    // The record's fields count together: 1 + 10 + 1 and 1 + 12 bytes.
+    const QString tail = QStringLiteral(" Error: The record holds more than 8 bytes, more than the server takes in one statement "
+                                        "(max_allowed_packet); it was passed over");
+    EXPECT_EQ(r.errors, (QStringList{"Record # 2" + tail, "Record # 3" + tail}));
 }
 
 TEST(DelimitedReader, FirstLineFields) {
@@ -649,4 +656,112 @@ TEST_F(Import, ByteOrderMarks) {
         EXPECT_EQ(none.inserted.load() + none.errors.load(), 0);
     }
     EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM t"), QList<QByteArray>{"2"});
+}
+
+// A server killed in the middle of a run: it stops at once with one message that names the last
+// record stored, rather than a line for every record after it. With transactions the records of
+// the open one go with the session, so the last record stored is the last one committed.
+TEST_F(Import, ALostConnectionStopsTheRunAtOnceNamingTheLastRecordStored) {
+    const QByteArray file = [] {
+        QByteArray f;
+        for (int i = 1; i <= 20000; ++i) f += QByteArray::number(i) + (i == 12345 ? ",cut-here\n" : ",value\n");
+        return f;
+    }();
+    const QString p = write("many.csv", file);
+    const struct {
+        const char* engine;
+        const char* lastStored;
+    } cases[] = {{"InnoDB", "10000"}, {"MyISAM", "12344"}};
+    for (const auto& c : cases) {
+        must(db, "DROP TABLE IF EXISTS t");
+        must(db, "CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(40)) ENGINE=" + QByteArray(c.engine));
+        const SandboxSettings s = SandboxSettings::fromEnvironment();
+        varo::test::FreezingProxy proxy(s.host, s.port);
+        ServerPtr through = MySQLCommunityServer::create();
+        through->Host = QStringLiteral("127.0.0.1");
+        through->Port = proxy.port();
+        through->UserName = s.user;
+        through->Password = s.password;
+        through->DatabaseName = scratch.name();
+        ASSERT_TRUE(through->Connect()) << through->ErrorMessage().toStdString();
+        proxy.killWhenClientSends("cut-here");
+        ImportRunSettings settings;
+        settings.path = p;
+        settings.table = QStringLiteral("t");
+        settings.mapping.fileField = {1, 2};
+        settings.mapping.column = {"id", "v"};
+        ImportCounts counts;
+        QString error;
+        EXPECT_FALSE(runDelimitedImport(through, settings, counts, error)) << c.engine;
+        EXPECT_TRUE(proxy.killed());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The connection to the server was lost ("))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("The import stopped: record # %1 was the last one stored, and no record after it "
+                                                  "was stored.").arg(c.lastStored)))
+            << c.engine << ": " << error.toStdString();
+        EXPECT_EQ(counts.errors.load(), 0) << counts.errlog().left(300).toStdString();
+        EXPECT_EQ(QByteArray::number(counts.inserted.load()), QByteArray(c.lastStored));
+        EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), MAX(id) FROM t"), QList<QByteArray>{QByteArray(c.lastStored) + "|" + c.lastStored});
+    }
+}
+
+// ---- A disk that fills up -------------------------------------------------------------------------
+
+namespace {
+
+// A session on the sandbox through proxy, on database.
+ServerPtr throughProxy(const varo::test::FreezingProxy& proxy, const QString& database) {
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = QStringLiteral("127.0.0.1");
+    db->Port = proxy.port();
+    db->UserName = s.user;
+    db->Password = s.password;
+    db->DatabaseName = database;
+    if (!db->Connect()) throw std::runtime_error(db->ErrorMessage().toStdString());
+    return db;
+}
+
+// A table far larger than what may be on its way when the writing fails: 40 MB.
+constexpr qint64 kBigTableBytes = qint64(200000) * 200;
+void makeBigTable(ScratchDatabase& scratch) {
+    scratch.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(200))"));
+    scratch.exec(QStringLiteral("INSERT INTO big SELECT seq, RPAD('v', 200, 'x') FROM seq_1_to_200000"));
+}
+
+// The export into folder fails with reason, and the server stops sending the rows at once
+// rather than after the whole table.
+void exportStopsWith(const QString& file, const QString& reason) {
+    ScratchDatabase scratch;
+    makeBigTable(scratch);
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    varo::test::FreezingProxy proxy(s.host, s.port);
+    ServerPtr db = throughProxy(proxy, scratch.name());
+    ExportProgress progress;
+    const DelimitedExportResult r = exportTableDelimited(*db, "big", file, u"csv", {}, progress);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.error, QStringLiteral("The file \"%1\" could not be written: %2").arg(QFileInfo(file).fileName(), reason));
+    EXPECT_LT(proxy.bytesFromServer(), kBigTableBytes / 2);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // The window's session goes on.
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM big"), QList<QByteArray>{"200000"});
+}
+
+} // namespace
+
+TEST(DelimitedFullDisk, AFileSizeLimitGivesItsReasonAndStopsTheRows) {
+    QTemporaryDir dir;
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    exportStopsWith(dir.filePath("big.csv"), QStringLiteral("File too large"));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+}
+
+TEST(DelimitedFullDisk, AFullDiskGivesItsReasonAndStopsTheRows) {
+    varo::test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted: " << disk.whyNot().toStdString();
+    exportStopsWith(disk.filePath("big.csv"), QStringLiteral("No space left on device"));
 }

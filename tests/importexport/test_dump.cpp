@@ -6,9 +6,12 @@
 #include "importexport/dumpimport.h"
 #include "importexport/dumpwriter.h"
 #include "platform/errors.h"
+#include "support/loopback.h"
 #include "support/sandbox.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -590,4 +593,119 @@ TEST(DumpWriter, QuotedValuesReadBackTheSameUnderEitherEscapeMode) {
             EXPECT_EQ(s->quoteString(QByteArrayView(v)), literal.sliced(11).chopped(1));
         }
     }
+}
+
+TEST(DumpImport, AFileCutShortInsideAStatementIsAnErrorAndItsTailDoesNotRun) {
+    ScratchDatabase from;
+    from.exec(QStringLiteral("CREATE TABLE r (id INT PRIMARY KEY, v VARCHAR(20))"));
+    from.exec(QStringLiteral("INSERT INTO r SELECT seq, CONCAT('row', seq) FROM seq_1_to_50"));
+    ServerPtr src = dumpsession(from);
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("whole.vdf"));
+    ASSERT_TRUE(dump(*src, whole, {QStringLiteral("r")}, true, true, true, 20).failure.isEmpty());
+    const QByteArray bytes = readall(whole);
+    // The second INSERT (rows 21 to 40) cut just after a row's ")", and inside a value.
+    const qsizetype second = bytes.indexOf("INSERT INTO", bytes.indexOf("INSERT INTO") + 1);
+    ASSERT_GT(second, 0);
+    struct Case {
+        const char* name;
+        qsizetype end;
+    };
+    const Case cases[] = {
+        {"after a row", bytes.indexOf("('25','row25')", second) + qsizetype(qstrlen("('25','row25')"))},
+        {"inside a value", bytes.indexOf("'row25", second) + 4},
+    };
+    for (const Case& c : cases) {
+        const QString cut = dir.filePath(QStringLiteral("cut.vdf"));
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.first(c.end));
+        f.close();
+        ScratchDatabase to;
+        ServerPtr dst = to.connect();
+        const ImportResult in = import(*dst, cut);
+        EXPECT_TRUE(in.stopped) << c.name;
+        EXPECT_EQ(in.errors, 1) << c.name;
+        // DROP, CREATE, DISABLE KEYS and the first INSERT ran; the cut one is the fifth.
+        EXPECT_TRUE(in.errorlist.startsWith(QStringLiteral("Command # 5: 'INSERT INTO `r` (`id`,`v`) VALUES ('21','row21')...'  "
+                                                           "Detail: The file is incomplete: it ends inside this statement, "
+                                                           "which was not run. 4 statements before it ran")))
+            << c.name << ": " << in.errorlist.toStdString();
+        EXPECT_EQ(dst->run(QByteArrayView("SELECT COUNT(*) FROM r")).records->rows().cell(0, 0).toByteArray(), QByteArray("20")) << c.name;
+    }
+}
+
+namespace {
+
+ServerPtr dumpThroughProxy(const varo::test::FreezingProxy& proxy, const QString& database) {
+    const varo::test::SandboxSettings s = varo::test::SandboxSettings::fromEnvironment();
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = QStringLiteral("127.0.0.1");
+    db->Port = proxy.port();
+    db->UserName = s.user;
+    db->Password = s.password;
+    db->DatabaseName = database;
+    if (!db->Connect()) throw std::runtime_error(db->ErrorMessage().toStdString());
+    const Outcome o = preparedumpsession(*db);
+    if (!o.ok) throw std::runtime_error(o.errorText.toStdString());
+    return db;
+}
+
+// 40 MB of rows, far more than may be on their way when the writing fails.
+constexpr qint64 kBigTableBytes = qint64(200000) * 200;
+
+// The dump into file fails with reason, and the server stops sending the rows at once rather
+// than after the whole table.
+void dumpStopsWith(const QString& file, const QString& reason) {
+    ScratchDatabase from;
+    from.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(200))"));
+    from.exec(QStringLiteral("INSERT INTO big SELECT seq, RPAD('v', 200, 'x') FROM seq_1_to_200000"));
+    const varo::test::SandboxSettings s = varo::test::SandboxSettings::fromEnvironment();
+    varo::test::FreezingProxy proxy(s.host, s.port);
+    ServerPtr src = dumpThroughProxy(proxy, from.name());
+    const DumpResult r = dump(*src, file, {QStringLiteral("big")}, true, true, true);
+    EXPECT_EQ(r.failure, QStringLiteral("Could not write the dump file (%1). No file was saved.").arg(reason));
+    EXPECT_LT(proxy.bytesFromServer(), kBigTableBytes / 2);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(src->ping());
+}
+
+} // namespace
+
+TEST(DumpFullDisk, AFileSizeLimitGivesItsReasonAndStopsTheRows) {
+    QTemporaryDir dir;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit low = was;
+    low.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    dumpStopsWith(dir.filePath(QStringLiteral("big.vdf")), QStringLiteral("File too large"));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+}
+
+TEST(DumpFullDisk, AFullDiskGivesItsReasonAndStopsTheRows) {
+    varo::test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted: " << disk.whyNot().toStdString();
+    dumpStopsWith(disk.filePath(QStringLiteral("big.vdf")), QStringLiteral("No space left on device"));
+}
+
+// A server that dies while the rows come: the connection's own reason follows the colon.
+TEST(DumpWriter, AServerKilledWhileTheRowsComeGivesTheConnectionsReason) {
+    ScratchDatabase from;
+    from.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(40))"));
+    from.exec(QStringLiteral("INSERT INTO t SELECT seq, IF(seq = 30000, 'cut-here', 'value') FROM seq_1_to_60000"));
+    const varo::test::SandboxSettings s = varo::test::SandboxSettings::fromEnvironment();
+    varo::test::FreezingProxy proxy(s.host, s.port);
+    ServerPtr src = dumpThroughProxy(proxy, from.name());
+    proxy.killWhenServerSends("cut-here");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.vdf"));
+    const DumpResult r = dump(*src, file, {QStringLiteral("t")}, true, true, true);
+    EXPECT_TRUE(proxy.killed());
+    const QString head = QStringLiteral("Could not read the rows of the table t: ");
+    EXPECT_TRUE(r.failure.startsWith(head)) << r.failure.toStdString();
+    EXPECT_GT(r.failure.size(), head.size() + 5) << r.failure.toStdString();
+    EXPECT_TRUE(r.failure.contains(QStringLiteral("server"), Qt::CaseInsensitive)) << r.failure.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
 }

@@ -76,14 +76,32 @@ FreezingProxy::~FreezingProxy() {
     ::close(listener_);
 }
 
+void FreezingProxy::killWhenClientSends(const QByteArray& needle) {
+    std::lock_guard lock(needleLock_);
+    needle_ = needle;
+}
+
+void FreezingProxy::killWhenServerSends(const QByteArray& needle) {
+    std::lock_guard lock(needleLock_);
+    serverNeedle_ = needle;
+}
+
 void FreezingProxy::pump() {
     struct Pair {
         int client;
         int server;
+        QByteArray tail[2] = {};  // the last bytes from each side, for a needle split between reads
     };
     std::vector<Pair> pairs;
     std::vector<char> buffer(64 * 1024);
     while (!stop_) {
+        if (killed_) {
+            for (const Pair& p : pairs) {
+                ::close(p.client);
+                ::close(p.server);
+            }
+            pairs.clear();
+        }
         const bool frozen = frozen_;
         qint64 held = 0;
         if (frozen)
@@ -109,7 +127,18 @@ void FreezingProxy::pump() {
                     const int from = side == 0 ? pairs[i].client : pairs[i].server;
                     const int to = side == 0 ? pairs[i].server : pairs[i].client;
                     const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
-                    open = n > 0 && writeAll(to, buffer.data(), size_t(n));
+                    if (n > 0 && !killed_) {
+                        std::lock_guard lock(needleLock_);
+                        const QByteArray& needle = side == 0 ? needle_ : serverNeedle_;
+                        if (!needle.isEmpty()) {
+                            QByteArray& tail = pairs[i].tail[side];
+                            const QByteArray seen = tail + QByteArray(buffer.data(), qsizetype(n));
+                            if (seen.contains(needle)) killed_ = true;
+                            tail = seen.right(needle.size() - 1);
+                        }
+                    }
+                    open = n > 0 && !killed_ && writeAll(to, buffer.data(), size_t(n));
+                    if (open && side == 1) fromServer_ += n;
                 }
             }
             if (open) {
@@ -123,9 +152,13 @@ void FreezingProxy::pump() {
         if (fds[0].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0) continue;
+            if (killed_) {
+                ::close(client);
+                continue;
+            }
             const int server = connectTo(targetHost_, targetPort_);
             if (server < 0) ::close(client);
-            else pairs.push_back({client, server});
+            else pairs.push_back({client, server, {}});
         }
     }
     for (const Pair& p : pairs) {

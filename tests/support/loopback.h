@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace varo::test {
@@ -26,6 +27,17 @@ public:
     // the frozen server shows here (or its answer, when it slipped through as the proxy froze),
     // so a test can wait for it instead of sleeping.
     qint64 heldBytes() const { return held_; }
+    // As a server that was killed: every connection is cut, and each new one is closed as soon
+    // as it is made.
+    void kill() { killed_ = true; }
+    bool killed() const { return killed_; }
+    // Kills as soon as a client sends bytes that hold needle, before they reach the server
+    // (needle within one read of the client's bytes). Set it before the bytes are sent.
+    void killWhenClientSends(const QByteArray& needle);
+    // Kills as soon as the server sends bytes that hold needle, before they reach the client.
+    void killWhenServerSends(const QByteArray& needle);
+    // The bytes the server has sent through the proxy so far, on all its connections.
+    qint64 bytesFromServer() const { return fromServer_; }
 
 private:
     void pump();
@@ -35,6 +47,11 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> frozen_{false};
+    std::atomic<bool> killed_{false};
+    std::atomic<qint64> fromServer_{0};
+    std::mutex needleLock_;
+    QByteArray needle_;        // from a client
+    QByteArray serverNeedle_;  // from the server
     std::atomic<bool> stop_{false};
     std::atomic<qint64> held_{0};
     std::thread thread_;

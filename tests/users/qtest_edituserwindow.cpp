@@ -10,6 +10,7 @@
 #include "platform/ui/interfacelook.h"
 #include "support/answers.h"
 #include "support/connectedwindow.h"
+#include "support/loopback.h"
 #include "support/sandboxcheck.h"
 #include "support/windowtest.h"
 #include "users/accountgrants.h"
@@ -500,6 +501,42 @@ private slots:
         choose(*e, scratch->name());
         click(e->RadioButton1);
         QVERIFY(!exists(user));
+        e->PushButton2_Action();
+    }
+
+    // The server dies right after CREATE USER: the grant fails, the account cannot be taken back
+    // either, and the message says by name that it was made and is still there.
+    void serverGoneAfterCreateUserNamesTheAccountLeftBehind() {
+        const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+        test::FreezingProxy proxy(s.host, s.port);
+        Window gone(new TableBrowser);
+        ContentPage::make(*gone);
+        ServerPtr db = MySQLCommunityServer::create();
+        db->Host = gone->dbhost = QStringLiteral("127.0.0.1");
+        db->Port = gone->dbport = proxy.port();
+        db->UserName = gone->dbusername = s.user;
+        db->Password = gone->dbpassword = s.password;
+        db->DatabaseName = gone->dbname = scratch->name();
+        QVERIFY(db->Connect());
+        gone->mysqldb = db;
+        gone->mysqlcurrentuser = s.user + "@" + s.host;
+        gone->netconnected = gone->windowopen = true;
+        setUpUsers(*gone, {scratch->name()});
+        AddeditUser* e = openWindow(*gone);
+        const QString user = account("ub_half");
+        e->EditField1->setText(user);
+        e->EditField2->setText("pw'half");
+        tick(*e, {"Select"});
+        proxy.killWhenClientSends("GRANT ");
+        click(e->PushButton1);
+        QVERIFY(proxy.killed());
+        QVERIFY(exists(user));
+        QVERIFY2(shown.messages.size() == 2, qPrintable(shown.all()));
+        QVERIFY2(shown.messages.last().startsWith("The account " + user + "@% was made, but it could not be removed again "
+                                                  "after the privileges failed ("),
+                 qPrintable(shown.all()));
+        QVERIFY(!shown.all().contains("pw'half"));
+        QVERIFY(AddeditUser::existing() == e);
         e->PushButton2_Action();
     }
 

@@ -679,7 +679,17 @@ void AddeditUser::PushButton1_Action() {
     }
     if (failed == statements.size()) {
         // Nothing was granted: an account made for this grant goes again, so nothing changed.
-        if (created) (void)db.run(QByteArrayView(dropUserStatement(db, user, QStringLiteral("%"))));
+        if (created) {
+            const Outcome dropped = db.run(QByteArrayView(dropUserStatement(db, user, QStringLiteral("%"))));
+            // The server gone between the two, say: an account with a password and no
+            // privileges stays behind, and only this message tells of it.
+            if (!dropped.ok)
+                MsgBox(QStringLiteral("The account %1 was made, but it could not be removed again after the privileges "
+                                      "failed (%2). It has the password typed here and no privileges: remove it on the "
+                                      "Users page once the server can be reached.")
+                           .arg(user + QStringLiteral("@%"), withoutSecret(dropped.errorText, password)),
+                       this);
+        }
         return;
     }
     if (newPassword && !runshown(changePasswordStatement(db, db.serverVersion(), user, QStringLiteral("%"), password), password))
