@@ -22,7 +22,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace varo {
@@ -103,6 +105,9 @@ struct ContentResult {
     QString errorText;                 // the server's text of a failed SELECT
     std::vector<FieldInfo> fields;     // the result's columns
     std::shared_ptr<RowStore> rows;    // the record set's own store; set when ok
+    // The paging fields as the last-N rule wrote them (the rows it asked for); nothing when the
+    // load left the fields as they were.
+    std::optional<PagingFields> pagingFields;
 
     qsizetype rowCount() const { return rows ? rows->rowCount() : 0; }
     // True when the result has the schema's columns, by name and in order; false when the table
@@ -130,7 +135,8 @@ class ContentLoader;
 class CONTENTCOMPLETIONTIMER : public CompletionTimerThreadRB {
     Q_OBJECT
 public:
-    CONTENTCOMPLETIONTIMER(ContentlistboxThreadRB* task, ContentQuery query, ContentLoader* loader);
+    CONTENTCOMPLETIONTIMER(ContentlistboxThreadRB* task, ContentQuery query, ContentLoader* loader,
+                           std::optional<PagingFields> pagingFields = std::nullopt);
 
 protected:
     void Run() override;
@@ -138,6 +144,7 @@ protected:
 private:
     ContentQuery query_;
     ContentLoader* loader_;
+    std::optional<PagingFields> pagingFields_;
 };
 
 // The window's content loads. One per main window, on the main thread.
@@ -151,16 +158,18 @@ public:
     // to its end (the connection serves it first) but its rows are never delivered.
     quint64 start(const ServerPtr& db, ContentQuery query);
     // The content SELECT of one load, built and started: the LIMIT chosen by the paging flags
-    // (the flag consumed is cleared) and the row-limit preference, the row count run first on
-    // this thread when the last-N rule needs it, the query recorded with what it was built from.
-    struct Started {
-        quint64 token = 0;
-        QByteArray statement;
-        PagingFields fields;  // what the paging fields show now (the last-N rule writes them)
-    };
-    Started startContentSelect(const ServerPtr& db, const QString& table, const ContentSearch& search,
+    // (the flag consumed is cleared now) and the row-limit preference, the query recorded with
+    // what it was built from. When the last-N rule needs the table's row count, the count runs
+    // first on the load's worker thread, never on this one. Returns the load's number; the
+    // statement comes with its result.
+    quint64 startContentSelect(const ServerPtr& db, const QString& table, const ContentSearch& search,
                                const QList<SortKey>& order, PagingFlags& flags, const PagingFields& fields,
                                const RowLimit& limit, const QString& encodingName);
+    // Another read of a load, such as the fields of a table just chosen: work runs on a thread of
+    // its own (it may use the connection, never a window), then done runs on this thread, unless
+    // a newer load or forget() came first. It counts as the latest load while it runs. Returns
+    // its number.
+    quint64 startRead(const ServerPtr& db, std::function<void()> work, std::function<void()> done);
 
     // Gives up the latest load: its rows will not be delivered. For a change of table or
     // database, and when the window closes.
@@ -168,7 +177,7 @@ public:
 
     quint64 latestToken() const { return latest_; }
     // The latest load has been started and has not delivered yet.
-    bool isLoading() const { return !CLTaskTimer_.isNull(); }
+    bool isLoading() const { return !CLTaskTimer_.isNull() || (reading_ != 0 && reading_ == latest_); }
 
     ContentlistboxThreadRB* CLPreemptiveTask() const { return CLPreemptiveTask_; }
     CONTENTCOMPLETIONTIMER* CLTaskTimer() const { return CLTaskTimer_; }
@@ -181,8 +190,14 @@ private:
     friend class CONTENTCOMPLETIONTIMER;
     void deliver(ContentResult result);
 
+    // The latest load's content SELECT on its worker, under the load's number.
+    void launch(const ServerPtr& db, ContentQuery query, std::optional<PagingFields> pagingFields);
+    // A read on its worker, under the latest load's number.
+    void runRead(const ServerPtr& db, std::function<void()> work, std::function<void()> done);
+
     quint64 next_ = 0;
     quint64 latest_ = 0;
+    quint64 reading_ = 0;  // the number of the read running, if any
     QPointer<ContentlistboxThreadRB> CLPreemptiveTask_;
     // A child of the loader, so no completion outlives it.
     QPointer<CONTENTCOMPLETIONTIMER> CLTaskTimer_;

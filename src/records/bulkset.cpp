@@ -96,6 +96,15 @@ QByteArray bulkUpdateStatement(const QuoteString& quote, const QString& table, c
            condition;
 }
 
+QByteArray bulkUpdateSearchStatement(const QuoteString& quote, const QString& table, const QString& column,
+                                     BulkMethod method, QByteArrayView value, bool newline, QByteArrayView wheretext,
+                                     const FieldSchemaClass* schema, QByteArrayView valueCharset) {
+    QByteArray sql = "UPDATE " + quoteIdentifier(table) + " SET " +
+                     bulkAssignment(quote, column, method, value, newline, fieldNamed(schema, column), valueCharset);
+    if (!wheretext.isEmpty()) sql += ' ' + wheretext.toByteArray();
+    return sql;
+}
+
 QByteArray showOneFieldStatement(const QuoteString& quote, const QString& table, const QString& column) {
     return "SHOW FIELDS FROM " + quoteIdentifier(table) + " WHERE `Field` = " + quote(column.toUtf8(), {});
 }

@@ -5,6 +5,7 @@
 // An UPDATE names its rows one by one by their primary-key values, as the server sent them: a
 // bulk set over "all rows" changes the rows the grid shows, never rows of the table that a row
 // limit or the paging left out of the grid, and never a row added on the server since the load.
+// A table without a key has no such names: there the UPDATE takes the last search's condition.
 // Every name goes through quoteIdentifier, every value through the connection's own quoting of
 // bytes in their character set.
 #include "content/rowwriteback.h"
@@ -55,6 +56,14 @@ QByteArray rowsCondition(const QuoteString& quote, const std::vector<RowKey>& ke
 QByteArray bulkUpdateStatement(const QuoteString& quote, const QString& table, const QString& column,
                                BulkMethod method, QByteArrayView value, bool newline, const std::vector<RowKey>& keys,
                                const FieldSchemaClass* schema, QByteArrayView valueCharset = {});
+
+// "UPDATE `t` SET <assignment> <wheretext>": every row of the table that the last content search
+// matched (every row of the table when wheretext is empty), for a table without a primary key,
+// whose rows cannot be named one by one. wheretext is the search's WHERE text as the content page
+// built it (beginning " where "), with its names and values quoted there.
+QByteArray bulkUpdateSearchStatement(const QuoteString& quote, const QString& table, const QString& column,
+                                     BulkMethod method, QByteArrayView value, bool newline, QByteArrayView wheretext,
+                                     const FieldSchemaClass* schema, QByteArrayView valueCharset = {});
 
 // How many rows one UPDATE names at most.
 inline constexpr int kBulkBatchRows = 500;

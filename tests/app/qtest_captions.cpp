@@ -1,5 +1,5 @@
 // Every window built so far, as a new user meets it, draws each caption, heading and label
-// within its space: the main window's five pages after a real connection and a search, query
+// within its space, each label as plain text: the main window's five pages after a real connection and a search, query
 // and load, the connection sheet, the small dialogs, and every window the pages open. The
 // interface font is the packaged one in every program, the tests' included.
 #include "app/module1core.h"
@@ -86,6 +86,11 @@ class CaptionsTest : public QObject {
         savePicture(window, name);
         const QStringList clipped = clippedTexts(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(name + ":\n  " + clipped.join("\n  ")));
+        // Labels show names and the server's texts as they are spelt, never read as markup.
+        QStringList markup;
+        for (const QLabel* l : window->findChildren<QLabel*>())
+            if (l->textFormat() != Qt::PlainText) markup << l->objectName() + " \"" + l->text() + "\"";
+        QVERIFY2(markup.isEmpty(), qPrintable(name + ", labels that read markup:\n  " + markup.join("\n  ")));
     }
     TableBrowser& window() { return *main; }
 

@@ -1,6 +1,7 @@
-// A main window whose server stops answering: choosing a table gives up after the connection's
-// limit with a message instead of freezing the window, and "Active reconnect" brings the session
-// back once the server answers again. The server is the sandbox behind a proxy that can freeze.
+// A main window whose server stops answering: choosing a table reads its fields and rows off the
+// main thread, so the window keeps answering and another choice gives the read up; a statement
+// that the main thread must run gives up after the connection's limit with a message, and
+// "Active reconnect" brings the session back once the server answers again. The server is the sandbox behind a proxy that can freeze.
 #include "sheetdriver.h"
 #include "content/ui/contentpage.h"
 
@@ -12,7 +13,9 @@
 #include "support/sandboxcheck.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -56,14 +59,14 @@ private slots:
         scratch.reset();
     }
 
-    void choosingATableOnAFrozenServerGivesUpAndReconnects() {
+    void choosingATableOnAFrozenServerLeavesTheWindowAnswering() {
         const SandboxSettings s = SandboxSettings::fromEnvironment();
         FreezingProxy proxy(s.host, s.port);
         // Should the window wait without end, the server answers again after a while, so that the
         // test fails on its clock instead of hanging.
         std::atomic<bool> over{false};
         std::thread safety([&] {
-            for (int i = 0; i < 150 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < 300 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             proxy.thaw();
         });
         const auto stopSafety = qScopeGuard([&] {
@@ -81,21 +84,55 @@ private slots:
         sheet->PushButton1->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 30000);
         w->mysqldb->mainThreadLimitSeconds = 2;
-        QVERIFY(ContentPage::in(*w).PopupMenu1()->findText("first") >= 0);
+        ContentPage& page = ContentPage::in(*w);
+        QVERIFY(page.PopupMenu1()->findText("first") >= 0);
         choose(*w, "first");
         QVERIFY(loaded(*w));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 2);
+        QCOMPARE(page.Contentlistbox()->listcount(), 2);
         QCOMPARE(shown.all(), QString());
 
-        // A window that waited without end would get its rows once the safety thaws the server,
-        // and no message.
+        // Frozen: the choice returns to the event loop at once, with the page waiting for the
+        // table's fields; timers fire and keys are answered meanwhile.
         proxy.freeze();
         choose(*w, "second");
+        QVERIFY(page.contentloader()->isLoading());
+        QVERIFY(!page.ProgressWheel1()->isHidden());
+        QVERIFY(!page.PushButton1()->isEnabled());
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
+        page.EditField1()(0)->setFocus();
+        QTest::keyClicks(page.EditField1()(0), "abc");
+        QCOMPARE(page.EditField1()(0)->text(), QString("abc"));
+        QVERIFY(page.contentloader()->isLoading());
+        QVERIFY(w->mysqldb->isConnected());
+        QCOMPARE(shown.all(), QString());
+
+        // Given up by choosing no table: the page is back at once, and the frozen read, when it
+        // ends, shows nothing.
+        page.PopupMenu1()->setCurrentIndex(0);
+        QVERIFY(!page.contentloader()->isLoading());
+        QVERIFY(page.PushButton1()->isEnabled());
+        QVERIFY(page.ProgressWheel1()->isHidden());
+        choose(*w, "second");
+        QVERIFY(page.contentloader()->isLoading());
+        proxy.thaw();
+        QVERIFY(loaded(*w));
+        QCOMPARE(page.Contentlistbox()->listcount(), 1);
+        QCOMPARE(page.Contentlistbox()->showncell(0, 1), QString("seven"));
+        QCOMPARE(page.Contentlistbox()->data().heading.size(), 2);
+        QCOMPARE(shown.all(), QString());
+
+        // A statement the main thread must run still gives up after the connection's limit: the
+        // fields read again after a change of structure, before a search.
+        proxy.freeze();
+        page.markGridStale();
+        QTest::mouseClick(page.PushButton1(), Qt::LeftButton);
         QVERIFY2(!shown.messages.isEmpty() && shown.messages[0].contains("did not answer within 2 seconds"),
                  qPrintable(shown.all()));
         QVERIFY(!w->mysqldb->isConnected());
-        QVERIFY(loaded(*w));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
 
         proxy.thaw();
         shown.clear();
@@ -104,10 +141,7 @@ private slots:
         QVERIFY(w->mysqldb->isConnected());
         choose(*w, "first");
         QVERIFY(loaded(*w));
-        choose(*w, "second");
-        QVERIFY(loaded(*w));
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 1);
-        QCOMPARE(ContentPage::in(*w).Contentlistbox()->showncell(0, 1), QString("seven"));
+        QCOMPARE(page.Contentlistbox()->listcount(), 2);
     }
 };
 

@@ -158,6 +158,7 @@ private slots:
         // Without "Load Records Immediately" only the headings come.
         Prefsmodule.loadrecsimmediately = false;
         choose(*w, "pets");
+        QVERIFY(waitLoaded(*w));  // the table's fields, read off the main thread
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().heading.at(0), QString("tag"));
         QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
@@ -307,6 +308,7 @@ private slots:
         Window w = connectedWindow(*scratch, {"people"});
         Prefsmodule.loadrecsimmediately = false;
         choose(*w, "people");
+        QVERIFY(waitLoaded(*w));  // the table's fields, read off the main thread
         QVERIFY(!SortRecords::open(*w));
         QCOMPARE(messages, QStringList{"There are no records to sort..."});
         messages.clear();
@@ -366,7 +368,7 @@ private slots:
         QSignalSpy delivered(ContentPage::in(*w).contentloader(), &ContentLoader::loaded);
         sheet->restore(1);
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString("people"));
-        QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());  // nothing loaded
+        QVERIFY(waitLoaded(*w));  // the table's fields, and no rows
         QVERIFY(test::waitWorkersEnded());
         QCOMPARE(delivered.size(), 0);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
@@ -463,6 +465,7 @@ private slots:
         Window w = connectedWindow(*scratch, {"people", "pets"});
         Prefsmodule.loadrecsimmediately = false;
         choose(*w, "people");
+        QVERIFY(waitLoaded(*w));  // the table's fields, read off the main thread
         QSignalSpy delivered(ContentPage::in(*w).contentloader(), &ContentLoader::loaded);
         // A slow first load, then a second before it ends: only the second fills the grid.
         ContentSearch slow;
@@ -481,7 +484,7 @@ private slots:
         // A load whose table the user changed meanwhile never fills the grid.
         ContentPage::of(*w)->loadrecordset(slow);
         choose(*w, "pets");
-        QVERIFY(!ContentPage::in(*w).contentloader()->isLoading());
+        QVERIFY(waitLoaded(*w));  // the new table's fields, read after the slow load has ended
         QVERIFY(test::waitWorkersEnded());
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->data().heading.at(0), QString("tag"));
@@ -858,6 +861,104 @@ private slots:
         QCOMPARE(g.data().column.at(2)->widthactual, bodyWidth);
         QVERIFY(bodyWidth != fm.horizontalAdvance("body") + 21);
         QVERIFY(ContentPage::in(*w).ProgressWheel1()->isHidden());
+    }
+
+    // After the table's structure changed under the page, a Search loads what its rows say (with
+    // the table's fields read again), while the sort window, whose keys name the old fields, only
+    // beeps.
+    void aSearchAfterAStructureChangeKeepsItsConditions() {
+        scratch->exec("CREATE TABLE nokey (a INT, b VARCHAR(10))");
+        scratch->exec("INSERT INTO nokey VALUES (1,'x'),(2,'y'),(3,'z')");
+        Window w = connectedWindow(*scratch, {"nokey"});
+        choose(*w, "nokey");
+        QVERIFY(waitLoaded(*w));
+        ContentPage& page = ContentPage::in(*w);
+        // What the structure page does when it duplicates field b.
+        scratch->exec("ALTER TABLE nokey ADD COLUMN b_copy VARCHAR(10) AFTER b");
+        page.markGridStale();
+        page.PopupMenu2()(0)->setCurrentIndex(page.PopupMenu2()(0)->findText("a"));
+        page.PopupMenu3()(0)->setCurrentIndex(page.PopupMenu3()(0)->findText("="));
+        page.EditField1()(0)->setText("1");
+        QTest::mouseClick(page.PushButton1(), Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.qstringstatic()->text(), QString("Select * from `nokey` where `a` = '1'"));
+        QCOMPARE(column(*w, 0), QStringList{"1"});
+        QCOMPARE(page.Contentlistbox()->data().heading.size(), 3);
+        QCOMPARE(page.PopupMenu2()(0)->currentText(), QString("a"));
+        QCOMPARE(page.EditField1()(0)->text(), QString("1"));
+        QCOMPARE(page.Contentlistbox()->data().lastwhere, QString(" where `a` = '1'"));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+
+        scratch->exec("ALTER TABLE nokey DROP COLUMN b_copy");
+        page.markGridStale();
+        page.Canvas5216()->push();
+        auto* sort = w->findChild<SortRecords*>();
+        QVERIFY(sort && sort->isVisible());
+        sort->ListBox1->setCurrentRow(2);  // b_copy, gone from the table
+        sort->PushButton2_Action();
+        const quint64 token = page.contentloader()->latestToken();
+        shown.clear();
+        sort->PushButton3_Action();
+        QCOMPARE(shown.beeps, 1);
+        QCOMPARE(page.contentloader()->latestToken(), token);
+        QCOMPARE(column(*w, 0), QStringList{"1"});
+        QVERIFY(sort->isVisible());
+        sort->close();
+        QVERIFY(messages.isEmpty());
+    }
+
+    // A table whose name looks like markup is shown as it is spelt, in the statement line too.
+    void aNameThatLooksLikeMarkupIsShownAsSpelt() {
+        const QString name = "<b>BOLD</b><img src=x>";
+        scratch->exec("CREATE TABLE `" + name + "` (id INT PRIMARY KEY)");
+        Window w = connectedWindow(*scratch, {name});
+        choose(*w, name);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(ContentPage::in(*w).qstringstatic()->text(), "Select * from `" + name + "` LIMIT 0,1000");
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            QVERIFY2(l->textFormat() == Qt::PlainText, qPrintable(l->objectName() + ": " + l->text()));
+    }
+
+    // A Search loads every matching row and leaves the range fields empty, so a Get after it asks
+    // for a row count; the query line is empty while a load runs and after a failed one.
+    void searchEmptiesTheRangeAndTheQueryLineFollowsTheLoad() {
+        Window w = connectedWindow(*scratch, {"people"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        ContentPage& page = ContentPage::in(*w);
+        page.EditField3()->setText("2");
+        page.EditField4()->setText("1");
+        QTest::mouseClick(page.Pushbutton6(), Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.Contentlistbox()->listcount(), 2);
+
+        searchFor(*w, "name", "Ann");
+        QVERIFY(page.EditField3()->text().isEmpty() && page.EditField4()->text().isEmpty());
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.qstringstatic()->text(), QString("Select * from `people` where `name` = 'Ann'"));
+        const quint64 token = page.contentloader()->latestToken();
+        QTest::mouseClick(page.Pushbutton6(), Qt::LeftButton);
+        QCOMPARE(messages, QStringList{"You need to specify a number of rows to return."});
+        QCOMPARE(page.contentloader()->latestToken(), token);
+        messages.clear();
+
+        // While a load runs the line is empty; once its rows are in, it names them.
+        ContentSearch slow;
+        slow.where = " where sleep(0.1) = 0";
+        page.loadrecordset(slow);
+        QVERIFY(page.contentloader()->isLoading());
+        QCOMPARE(page.qstringstatic()->text(), QString());
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.qstringstatic()->text(), QString("Select * from `people` where sleep(0.1) = 0"));
+
+        // A row count the server refuses: its message, and the line stays empty.
+        page.EditField3()->setText("-5");
+        page.EditField4()->setText("0");
+        QTest::mouseClick(page.Pushbutton6(), Qt::LeftButton);
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(page.qstringstatic()->text(), QString());
+        QCOMPARE(page.Contentlistbox()->listcount(), 0);
     }
 };
 

@@ -153,15 +153,15 @@ TEST_F(ContentLoad, ResultCarriesItsQueryForTheHistory) {
     search.where = buildWhereText(search.rows, *db, encodingByName(u"UTF8")).text;
     PagingFlags flags;
     flags.gettingall = true;  // kept: a search takes no limit
-    ContentLoader::Started s = loader.startContentSelect(db, "t", search, {{"id", true}}, flags, PagingFields{},
-                                                         RowLimit{true, 1000}, "UTF8");
+    const quint64 token = loader.startContentSelect(db, "t", search, {{"id", true}}, flags, PagingFields{},
+                                                    RowLimit{true, 1000}, "UTF8");
     EXPECT_TRUE(flags.gettingall);
-    EXPECT_EQ(s.statement, QByteArray("Select * from `t` where `v` = 'it\\'s two' OR `id` > '1' ORDER by  `id` DESC"));
     ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     const auto r = spy.at(0).at(0).value<ContentResult>();
-    EXPECT_EQ(r.token, s.token);
+    EXPECT_EQ(r.token, token);
     EXPECT_EQ(r.rowCount(), 2);
-    EXPECT_EQ(r.query.text(), QString::fromUtf8(s.statement));
+    EXPECT_EQ(r.query.statement, QByteArray("Select * from `t` where `v` = 'it\\'s two' OR `id` > '1' ORDER by  `id` DESC"));
+    EXPECT_FALSE(r.pagingFields) << "a search leaves the paging fields";
     const RestoredQuery back = restoreContentQuery(r.query);
     EXPECT_EQ(back.table, "t");
     ASSERT_EQ(back.rows.size(), 2);
@@ -169,17 +169,21 @@ TEST_F(ContentLoad, ResultCarriesItsQueryForTheHistory) {
     EXPECT_EQ(back.rows[1].field, "id");
     EXPECT_EQ(back.conjunction, "OR");
 
-    // A plain load under the row limit writes the paging fields and records them.
-    s = loader.startContentSelect(db, "t", {}, {}, flags, PagingFields{}, RowLimit{true, 2}, "UTF8");
+    // A plain load under the row limit writes the paging fields and records them; its count
+    // runs on the load's worker, not on this thread.
+    loader.startContentSelect(db, "t", {}, {}, flags, PagingFields{}, RowLimit{true, 2}, "UTF8");
     EXPECT_FALSE(flags.gettingall) << "Show All consumed";
-    s = loader.startContentSelect(db, "t", {}, {}, flags, PagingFields{}, RowLimit{true, 2}, "UTF8");
-    EXPECT_EQ(s.statement, QByteArray("Select * from `t` LIMIT 1,2"));
-    EXPECT_EQ(s.fields.start, "1");
-    EXPECT_EQ(s.fields.rowCount, "2");
+    const quint64 lastN = loader.startContentSelect(db, "t", {}, {}, flags, PagingFields{}, RowLimit{true, 2}, "UTF8");
+    EXPECT_TRUE(loader.isLoading());
     ASSERT_TRUE(spy.wait(varo::test::kPatienceMs));
     settle();
     ASSERT_EQ(spy.count(), 2) << "the replaced Show All never delivered";
     const auto last = spy.at(1).at(0).value<ContentResult>();
+    EXPECT_EQ(last.token, lastN);
+    EXPECT_EQ(last.query.statement, QByteArray("Select * from `t` LIMIT 1,2"));
+    ASSERT_TRUE(last.pagingFields);
+    EXPECT_EQ(last.pagingFields->start, "1");
+    EXPECT_EQ(last.pagingFields->rowCount, "2");
     ASSERT_TRUE(last.query.paging);
     EXPECT_EQ(last.query.paging->start, "1");
     EXPECT_EQ(last.rowCount(), 2);

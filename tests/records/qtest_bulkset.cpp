@@ -235,14 +235,44 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(shown.all().contains("Incorrect integer value"));
         QCOMPARE(g->cell(0, col(*w, "qty")), QString("1"));
+    }
 
-        // Without a primary key no row can be named: that is said and nothing changes.
+    // A table without a primary key has no names for its rows: one UPDATE takes the last
+    // search's condition (a search with a quote in its value, then none at all), and the grid's
+    // cells follow.
+    void allRowsOfATableWithoutAKeyAreTheSearchsRows() {
+        scratch->exec("INSERT INTO plain VALUES (3,'it''s'),(4,'r')");
+        Window w = openWindow("plain");
+        ContentPage& page = ContentPage::in(*w);
+        listboxcanvasClass* g = page.Contentlistbox();
+        RecordCommands* commands = RecordCommands::of(*w);
+        page.PopupMenu2()(0)->setCurrentIndex(col(*w, "v"));
+        page.PopupMenu3()(0)->setCurrentIndex(page.PopupMenu3()(0)->findText("starts with"));
+        page.EditField1()(0)->setText("it's");
+        page.PushButton1()->click();
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(g->listcount(), 1);
+        commands->setglobalvalue("v", "\\ 'x", true, "appendend", false);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY a SEPARATOR '|') FROM plain"), QString("p|q|it's \\ 'x|r"));
+        QCOMPARE(gridColumn(*w, col(*w, "v")), QStringList{"it's \\ 'x"});
+
+        // A refused value is said, and nothing changes.
+        commands->setglobalvalue("a", "many", true, "replace", false);
+        QVERIFY(shown.all().contains("Incorrect integer value"));
+        QCOMPARE(gridColumn(*w, col(*w, "a")), QStringList{"3"});
         shown.clear();
+
+        // A load without a search: every row of the table, the ones a row limit left out too.
+        Prefsmodule.limitqueryresult = true;
+        Prefsmodule.querylimit = 2;
+        choose(*w, "empty");
         choose(*w, "plain");
-        commands->setglobalvalue("v", "z", true, "replace", false);
-        QCOMPARE(shown.messages.size(), 1);
-        QVERIFY(shown.all().contains("does not have a primary key"));
-        QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY a) FROM plain"), QString("p,q"));
+        QCOMPARE(g->listcount(), 2);
+        commands->setglobalvalue("v", "all", true, "replace", false);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY a) FROM plain"), QString("all,all,all,all"));
+        QCOMPARE(gridColumn(*w, col(*w, "v")), QStringList({"all", "all"}));
     }
 
     void selectedRowsOneByOneWithTheirCount() {

@@ -132,6 +132,7 @@ tableviewereditor1::tableviewereditor1(QWidget* parent) : QDialog(parent, Qt::Di
     resize(kWidth, kHeight + menuheight_);
 
     StaticText1 = new QLabel(QStringLiteral("Read-Only"), this);
+    StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     setpixelsize(StaticText1, 10);
     StaticText1->hide();

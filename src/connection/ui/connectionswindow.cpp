@@ -71,6 +71,7 @@ void connectionswindow::buildLayout() {
     };
     auto label = [this](const char* name, int x, int y, int w, int h, const QString& text) {
         auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(x, y, w, h);
         l->setFont(pixelFont(10, true));

@@ -30,6 +30,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <memory>
+#include <utility>
+
 namespace varo {
 
 bool ContentPage::commitPendingRow() {
@@ -60,8 +63,11 @@ bool ContentPage::commitPendingRow() {
 bool ContentPage::loadnewtablefieldnames(const QString& table) {
     if (isNoTable(table) || !w_.mysqldb) return true;
     database_ = w_.mysqldb->DatabaseName;
+    return showFieldSchema(loadFieldSchema(w_.mysqldb, table, Contentlistbox_->width()));
+}
+
+bool ContentPage::showFieldSchema(const FieldSchemaLoad& load) {
     listboxcanvasClass& g = *Contentlistbox_;
-    const FieldSchemaLoad load = loadFieldSchema(w_.mysqldb, table, g.width());
     if (!load.ok) MsgBox(load.errorText, &w_);
     setUpGridColumns(*g.change(), load);
     contentprimkeyname_ = load.contentprimkeyname;
@@ -71,13 +77,17 @@ bool ContentPage::loadnewtablefieldnames(const QString& table) {
     newtablecontentprimkeyname_ = load.contentprimkeyname;
     newtablecontentprimkeycolumn_ = load.contentprimcolumn;
     contentlistboxwasreordered_ = false;
-    // Every search row's field popup lists the new table's fields, the type word as the tag.
+    // Every search row's field popup lists the new table's fields, the type word as the tag; a
+    // row that had a field chosen keeps it while the table still has it (a search typed before
+    // a change of the table's structure stays as typed).
     for (QComboBox* fields : PopupMenu2_.elements()) {
         if (!fields) continue;
         const QSignalBlocker quiet(fields);
+        const QString chosen = fields->currentIndex() >= 0 ? fields->currentText() : QString();
         fields->clear();
         for (int i = 0; i < load.heading.size(); ++i)
             fields->addItem(load.heading.at(i), i < load.fieldTypes.size() ? load.fieldTypes.at(i) : QString());
+        if (const int again = chosen.isEmpty() ? -1 : fields->findText(chosen); again >= 0) fields->setCurrentIndex(again);
     }
     return load.ok;
 }
@@ -120,25 +130,49 @@ void ContentPage::PopupMenu1_Change() {
     // The count spoke of the rows that just went.
     StaticText3_->setText(QStringLiteral("Rows"));
     const QString table = PopupMenu1_->currentText();
-    const bool fieldsRead = loadnewtablefieldnames(table);
+    // A query put back from the history wants its search rows, not the table's rows.
+    const std::optional<RestoredQuery> restore = std::exchange(restoring_, std::nullopt);
+    const bool loadRows = !restore && Prefsmodule.loadrecsimmediately;
+    if (isNoTable(table) || !w_.mysqldb || !contentloader_) {
+        tableFieldsShown(true, loadRows, std::nullopt);
+        return;
+    }
+    // The fields are read off the main thread, as the rows are: a server that stops answering
+    // leaves the window answering, and another choice gives the read up.
+    database_ = w_.mysqldb->DatabaseName;
+    enableLoadControls(false);
+    const ServerPtr db = w_.mysqldb;
+    const int width = Contentlistbox_->width();
+    auto load = std::make_shared<FieldSchemaLoad>();
+    contentloader_->startRead(
+        db, [db, table, width, load] { *load = loadFieldSchema(db, table, width); },
+        [this, load, loadRows, restore] {
+            enableLoadControls(true);
+            tableFieldsShown(showFieldSchema(*load), loadRows, restore);
+        });
+}
+
+void ContentPage::tableFieldsShown(bool fieldsRead, bool loadRows, const std::optional<RestoredQuery>& restore) {
     if (QComboBox* field0 = PopupMenu2_(0); field0 && field0->count() > 0) field0->setCurrentIndex(0);
     resetScrollRange();
+    if (restore) {
+        showRestoredQuery(*restore);
+        return;
+    }
     // A table whose fields the server would not give has no rows to load either: the reason has
     // been said once, and a second statement would only say it again in other words.
-    if (fieldsRead && Prefsmodule.loadrecsimmediately) loadrecordset({});
+    if (fieldsRead && loadRows) loadrecordset({});
 }
 
 void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey>& order) {
     const QString table = PopupMenu1_->currentText();
     if (isNoTable(table) || !w_.mysqldb || !contentloader_) return;
     listboxcanvasClass& g = *Contentlistbox_;
-    ContentSearch effective = search;
     if (g.data().lastwhere == QLatin1String("danger")) {
-        // The structure page changed this table: its fields are read again and the old search,
-        // built for the old fields, is dropped.
+        // The structure page changed this table: its fields are read again before its rows. The
+        // search of this load (a Search's, typed for the table as it is now) is kept.
         const bool fieldsRead = loadnewtablefieldnames(table);
         g.change()->lastwhere.clear();
-        effective = {};
         if (!fieldsRead) return;
     }
     g.deleteallrows();
@@ -152,16 +186,16 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
     loadingTable_ = table;
     database_ = w_.mysqldb->DatabaseName;
     StaticText3_->setText(QStringLiteral("..."));
-    const ContentLoader::Started started = contentloader_->startContentSelect(
-        w_.mysqldb, table, effective, order, flags, fields, RowLimit::fromPreferences(), Canvas531_->text);
+    contentloader_->startContentSelect(w_.mysqldb, table, search, order, flags, fields, RowLimit::fromPreferences(),
+                                       Canvas531_->text);
     gettingall_ = flags.gettingall;
     gettinglastk_ = flags.gettinglastk;
     limitingrows_ = flags.limitingrows;
-    if (started.fields.rowCount != fields.rowCount) EditField3_->setText(started.fields.rowCount);
-    if (started.fields.start != fields.start) EditField4_->setText(started.fields.start);
-    lastSearch_ = effective;
-    g.change()->lastwhere = QString::fromUtf8(effective.where);
-    qstringstatic_->setText(QString::fromUtf8(started.statement));
+    lastSearch_ = search;
+    g.change()->lastwhere = QString::fromUtf8(search.where);
+    // The query line names the rows on screen: nothing while they are on their way, and the
+    // statement only once it has given them.
+    qstringstatic_->clear();
 }
 
 void ContentPage::restoreTableColumnOrder() {
@@ -195,6 +229,11 @@ void ContentPage::restoreTableColumnOrder() {
 void ContentPage::loaded(const ContentResult& result) {
     tableisbeingloaded_ = false;
     listboxcanvasClass& g = *Contentlistbox_;
+    // The last-N rule's fields describe the rows it asked for, which the table's count gave.
+    if (result.pagingFields && result.query.table == PopupMenu1_->currentText()) {
+        EditField3_->setText(result.pagingFields->rowCount);
+        EditField4_->setText(result.pagingFields->start);
+    }
     if (!result.ok) {
         enableLoadControls(true);
         resetScrollRange();
@@ -208,6 +247,7 @@ void ContentPage::loaded(const ContentResult& result) {
     }
     fillGrid(*g.change(), result);
     StaticText3_->setText(rowCountText(result.rowCount()));
+    qstringstatic_->setText(result.query.text());
     history_.append(result.query);
     QueryHistoryItems_.append(result.query.text());
     if (result.rowCount() <= kFitRowLimit) fitColumns();
@@ -267,6 +307,9 @@ void ContentPage::PushButton1_Action() {
         return;
     }
     search.where = where.text;
+    // A search loads every matching row: the range of an earlier Get does not apply to it.
+    EditField3_->clear();
+    EditField4_->clear();
     loadrecordset(search);
 }
 
@@ -367,15 +410,19 @@ void ContentPage::saveQueryToFavorites() {
 }
 
 void ContentPage::restoreQuery(const ContentQuery& query) {
-    const RestoredQuery back = restoreContentQuery(query);
-    // Choosing the table resets the page as a choice by the user does, but loads nothing.
-    const bool immediately = Prefsmodule.loadrecsimmediately;
-    Prefsmodule.loadrecsimmediately = false;
+    RestoredQuery back = restoreContentQuery(query);
+    // Choosing the table resets the page as a choice by the user does, but loads nothing; the
+    // search rows come back once its fields are in. A table no longer listed gets none.
     const int index = PopupMenu1_->findText(back.table);
+    if (index < 0) back = RestoredQuery{};
+    restoring_ = back;
     if (index >= 0 && index != PopupMenu1_->currentIndex()) PopupMenu1_->setCurrentIndex(index);
     else PopupMenu1_Change();
-    Prefsmodule.loadrecsimmediately = immediately;
-    if (index < 0) return;
+    restoring_.reset();
+}
+
+void ContentPage::showRestoredQuery(const RestoredQuery& back) {
+    if (back.table.isEmpty() || back.table != PopupMenu1_->currentText()) return;
     for (int n = 0; n < back.rows.size(); ++n) {
         if (n > 0) addsearchrow();
         const SearchRow& r = back.rows.at(n);

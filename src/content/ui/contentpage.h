@@ -34,6 +34,7 @@ class listboxcanvasClass;
 class listboxcanvasData;
 class listboxcanvaseditcell;
 struct ContentResult;
+struct FieldSchemaLoad;
 
 class ContentPage : public QObject, public ContentPageInterface {
     Q_OBJECT
@@ -267,6 +268,11 @@ private:
     void fitColumns();
     // False when the fields could not be read; the server's message has been shown.
     bool loadnewtablefieldnames(const QString& table);
+    bool showFieldSchema(const FieldSchemaLoad& load);
+    // The rest of a choice of table once its fields are shown: the first field in search row 0,
+    // then the table's rows (loadRows) or the search rows of a query put back.
+    void tableFieldsShown(bool fieldsRead, bool loadRows, const std::optional<RestoredQuery>& restore);
+    void showRestoredQuery(const RestoredQuery& back);
     // After a switch to another database: nothing of the old database's table stays on the page.
     void forgetDatabase();
     void saveQueryToClipboard();
@@ -340,6 +346,7 @@ private:
     FooterBarCanvas* Canvas5211_ = nullptr;
 
     ContentSearch lastSearch_;   // the search of the last load that was asked for
+    std::optional<RestoredQuery> restoring_;  // the query the table being chosen puts back
     QString loadingTable_;       // the table of the latest load
     std::optional<QString> database_;  // the connection's database the page last showed
     QList<ContentQuery> history_;

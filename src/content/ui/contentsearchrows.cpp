@@ -112,7 +112,10 @@ void ContentPage::addsearchrow() {
         w_.setWindowRect(c, r);
         c->show();
     };
-    QLabel* andor = newElement(conjunction_, [](QLabel* l) { l->setText(QStringLiteral("AND")); });
+    QLabel* andor = newElement(conjunction_, [](QLabel* l) {
+        l->setTextFormat(Qt::PlainText);
+        l->setText(QStringLiteral("AND"));
+    });
     if (andor) andor->setText(conjunction_(1) && conjunction_(1) != andor ? conjunction_(1)->text() : QStringLiteral("AND"));
     place(andor, conjunction_(0));
     QLineEdit* value = newElement(EditField1_, [](QLineEdit*) {});

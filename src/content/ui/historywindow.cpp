@@ -16,6 +16,7 @@ ContentQueryHistory::ContentQueryHistory(TableBrowser& window) : QDialog(&window
     setMinimumSize(64, 64);
     resize(800, 400);
     Label1 = new QLabel(QStringLiteral("Double-click a query to reload it..."), this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setGeometry(20, 14, 455, 20);
     PushButton1 = new QPushButton(QStringLiteral("Close"), this);
     PushButton1->setGeometry(676, 14, 104, 20);

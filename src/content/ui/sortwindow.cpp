@@ -36,9 +36,9 @@ SortRecords::SortRecords(TableBrowser& window)
     setFixedWidth(495);
     setMinimumHeight(275);
     resize(495, 275);
-    place<QLabel>(this, {20, 16, 171, 20}, QStringLiteral("Database Fields"));
+    place<QLabel>(this, {20, 16, 171, 20}, QStringLiteral("Database Fields"))->setTextFormat(Qt::PlainText);
     ListBox1 = place<QListWidget>(this, {20, 43, 171, 163});
-    place<QLabel>(this, {304, 16, 100, 20}, QStringLiteral("Sort Order"));
+    place<QLabel>(this, {304, 16, 100, 20}, QStringLiteral("Sort Order"))->setTextFormat(Qt::PlainText);
     ListBox2 = place<QListWidget>(this, {304, 43, 171, 163});
     ListBox2->setDragDropMode(QAbstractItemView::InternalMove);
     PushButton1 = place<QPushButton>(this, {202, 46, 90, 20}, QStringLiteral("Clear All"));
@@ -131,7 +131,14 @@ void SortRecords::PushButton1_Action() {
 void SortRecords::PushButton3_Action() {
     if (keys_.isEmpty()) return;  // nothing to sort by: no load
     ContentPage* page = ContentPage::of(parentwindow_);
-    if (!page || !page->commitPendingRow()) return;
+    if (!page) return;
+    // The table's structure changed since its rows were loaded: the keys chosen here may name
+    // fields it no longer has.
+    if (page->rowsGrid() && page->rowsGrid()->data().lastwhere == QLatin1String("danger")) {
+        Beep();
+        return;
+    }
+    if (!page->commitPendingRow()) return;
     // The last search is kept; the order applies to this one load.
     page->loadrecordset(page->lastSearch(), keys_);
 }

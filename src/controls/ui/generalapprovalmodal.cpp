@@ -91,6 +91,7 @@ void GeneralApprovalModal::CreateControls() {
     const QFont font = systemFont(12);
 
     StaticText1_ = new QLabel(QStringLiteral("1\n2\n3"), this);
+    StaticText1_->setTextFormat(Qt::PlainText);
     StaticText1_->setTextFormat(Qt::PlainText);  // questions carry names: never markup
     StaticText1_->setObjectName(QStringLiteral("StaticText1"));
     StaticText1_->setGeometry(20, 23, 260, 48);

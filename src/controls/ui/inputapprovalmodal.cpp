@@ -26,6 +26,7 @@ void TextInputDialog::CreateControls() {
     const QFont font = systemFont(12);
 
     StaticText1_ = new QLabel(QStringLiteral("Label:"), this);
+    StaticText1_->setTextFormat(Qt::PlainText);
     StaticText1_->setTextFormat(Qt::PlainText);  // questions carry names: never markup
     StaticText1_->setObjectName(QStringLiteral("StaticText1"));
     StaticText1_->setFont(font);

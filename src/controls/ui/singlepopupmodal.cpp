@@ -40,6 +40,7 @@ void SinglePopupModal::CreateControls() {
     PopupMenu1_->setFont(systemFont(11));
 
     StaticText1_ = new QLabel(QStringLiteral("Select a table to export:"), this);
+    StaticText1_->setTextFormat(Qt::PlainText);
     StaticText1_->setTextFormat(Qt::PlainText);  // questions carry names: never markup
     StaticText1_->setObjectName(QStringLiteral("StaticText1"));
     StaticText1_->setGeometry(28, 17, 244, 20);

@@ -31,6 +31,7 @@ enum Look { Plain, Bold, Centred, BoldCentred, Link };
 
 QLabel* label(QWidget* parent, const char* name, QRect at, const QString& text, Look look, int points = 11) {
     auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QLatin1String(name));
     QFont f = l->font();
     f.setPixelSize(points);

@@ -31,6 +31,7 @@ namespace {
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect at, int pixels = 12) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QLatin1String(name));
     QFont f = l->font();
     f.setPixelSize(pixels);
@@ -113,6 +114,7 @@ QPointer<FeatureRequest>& theFeatureRequest() {
 
 screenshotwell::screenshotwell(int index, QWidget* parent) : QLabel(parent), index_(index) {
     setObjectName(QStringLiteral("IWell%1").arg(index));
+    setTextFormat(Qt::PlainText);
     setFixedSize(64, 64);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);

@@ -127,6 +127,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     EditField1_->setPalette(tp);
 
     StaticText1_ = new QLabel(QStringLiteral("VaroMySQL"), this);
+    StaticText1_->setTextFormat(Qt::PlainText);
     StaticText1_->setObjectName(QStringLiteral("StaticText1"));
     QFont title = StaticText1_->font();
     // 36 on the window's own scale, where a point is a pixel.

@@ -234,6 +234,7 @@ queryexport::queryexport() {
     const QFont font10 = systemFont(10);
 
     StaticText1_ = new QLabel(QStringLiteral("Type of export"), this);
+    StaticText1_->setTextFormat(Qt::PlainText);
     StaticText1_->setObjectName(QStringLiteral("StaticText1"));
     StaticText1_->setGeometry(20, 14, 221, 20);
     StaticText1_->setFont(font12);
@@ -251,11 +252,13 @@ queryexport::queryexport() {
     CheckBox2_->setChecked(true);
 
     StaticText2_ = new QLabel(QStringLiteral("recommended"), this);
+    StaticText2_->setTextFormat(Qt::PlainText);
     StaticText2_->setObjectName(QStringLiteral("StaticText2"));
     StaticText2_->setGeometry(56, 116, 100, 14);
     StaticText2_->setFont(font10);
 
     StaticText3_ = new QLabel(QStringLiteral("recommended for files being imported into databases"), this);
+    StaticText3_->setTextFormat(Qt::PlainText);
     StaticText3_->setObjectName(QStringLiteral("StaticText3"));
     StaticText3_->setGeometry(56, 66, 212, 28);
     StaticText3_->setFont(font10);

@@ -68,6 +68,7 @@ void fill(QListWidget* list, const QStringList& rows, bool bold = false, Qt::Ali
 // One of the three lists under its heading; the heading is the list's first line on screen.
 QListWidget* makeList(QWidget* parent, const char* name, int x, int width, const QString& heading, QLabel** headingLabel) {
     auto* label = new QLabel(heading, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(name) + "Heading");
     label->setGeometry(x, kListTop, width, kHeadingHeight);
     label->setFont(fontOf(10, true));
@@ -126,6 +127,7 @@ void ImportWizard::CreateControls() {
     StaticText4 = new QLabel(QStringLiteral("Drag database rows to match fields in the source file.  Matches that are mapped with -> "
                                             "will be imported.  Matches with \u2022 will not be imported."),
                              this);
+    StaticText4->setTextFormat(Qt::PlainText);
     StaticText4->setObjectName(QStringLiteral("StaticText4"));
     StaticText4->setGeometry(372, 199, 99, 114);
     StaticText4->setWordWrap(true);
@@ -179,6 +181,7 @@ void ImportWizard::CreateControls() {
     auto inGroup = [](int x, int y, int w, int h) { return QRect(x - 20, y - 41, w, h); };
 
     StaticText2 = new QLabel(QStringLiteral("Field Delimiter:"), GroupBox1);
+    StaticText2->setTextFormat(Qt::PlainText);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
     StaticText2->setGeometry(inGroup(35, 77, 80, 16));
     StaticText2->setFont(fontOf(10));
@@ -191,6 +194,7 @@ void ImportWizard::CreateControls() {
     PopupMenu1->setCurrentIndex(0);
 
     Label1 = new QLabel(QStringLiteral("Special characters escaped by:"), GroupBox1);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(inGroup(35, 125, 169, 20));
     Label1->setFont(fontOf(11));
@@ -203,6 +207,7 @@ void ImportWizard::CreateControls() {
     PopupMenu2->setCurrentIndex(0);
 
     StaticText3 = new QLabel(QStringLiteral("Record Delimiter:"), GroupBox1);
+    StaticText3->setTextFormat(Qt::PlainText);
     StaticText3->setObjectName(QStringLiteral("StaticText3"));
     StaticText3->setGeometry(inGroup(35, 104, 90, 16));
     StaticText3->setFont(fontOf(10));
@@ -227,19 +232,23 @@ void ImportWizard::CreateControls() {
                                              "QLabel { color: #15B42B; }"));
     auto inStrip = [](int x, int y, int w, int h) { return QRect(x - 20, y - 163, w, h); };
     FailureCounterText = new QLabel(QStringLiteral("..."), Rectangle1);
+    FailureCounterText->setTextFormat(Qt::PlainText);
     FailureCounterText->setObjectName(QStringLiteral("FailureCounterText"));
     FailureCounterText->setGeometry(inStrip(351, 169, 90, 20));
     FailureCounterText->setFont(fontOf(10, true));
     Label2 = new QLabel(QStringLiteral("Errors:"), Rectangle1);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(inStrip(239, 169, 100, 20));
     Label2->setFont(fontOf(11, true));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SuccessCounterText = new QLabel(QStringLiteral("..."), Rectangle1);
+    SuccessCounterText->setTextFormat(Qt::PlainText);
     SuccessCounterText->setObjectName(QStringLiteral("SuccessCounterText"));
     SuccessCounterText->setGeometry(inStrip(172, 169, 91, 20));
     SuccessCounterText->setFont(fontOf(11, true));
     Label3 = new QLabel(QStringLiteral("Imported Records:"), Rectangle1);
+    Label3->setTextFormat(Qt::PlainText);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(inStrip(46, 168, 114, 20));
     Label3->setFont(fontOf(11, true));

@@ -71,11 +71,13 @@ ImportExportSheet::ImportExportSheet(TableBrowser& window) : QDialog(&window) {
 
     StaticText2 = new QLabel(QStringLiteral("..."), this);
     StaticText2->setTextFormat(Qt::PlainText);
+    StaticText2->setTextFormat(Qt::PlainText);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
     StaticText2->setGeometry(20, 17, 318, 20);
     StaticText2->setFont(systemFontOf(11));
 
     StaticText1 = new QLabel(QStringLiteral("Description..."), this);
+    StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(20, 59, 318, 12);

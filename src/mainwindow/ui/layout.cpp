@@ -53,6 +53,7 @@ FooterBarCanvas* TableBrowser::footer(QWidget* parent, const char* name, QRect r
 
 QLabel* TableBrowser::label(QWidget* parent, const char* name, QRect rect, Anchors anchors, const QString& text, int size) {
     auto* l = make<QLabel>(parent, name, rect, anchors);
+    l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(pixelFont(l->font(), size));
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);

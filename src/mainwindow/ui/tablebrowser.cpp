@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -560,7 +561,12 @@ void TableBrowser::reDrawMenuDBpopupPic(const QString& name) {
     ToolItem2->setIcon(QIcon(QPixmap::fromImage(pic)));
     ToolItem2->setIconSize(pic.size());
     // The picture may cut a long name short; the full name is one hover away.
-    ToolItem2->setToolTip(name.isEmpty() ? ToolItem2->text() : name);
+    // A tool tip takes a text that looks like markup for markup; a database's name is shown as
+    // it is spelt.
+    const QString tip = name.isEmpty() ? ToolItem2->text() : name;
+    ToolItem2->setToolTip(Qt::mightBeRichText(tip) ? QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() +
+                                                         QStringLiteral("</p>")
+                                                   : tip);
 }
 
 // ---- Menus ---------------------------------------------------------------------------------------

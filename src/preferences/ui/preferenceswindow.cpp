@@ -56,6 +56,7 @@ T* make(QWidget* parent, const char* name, QRect at, int pixels) {
 QLabel* label(QWidget* parent, const char* name, QRect at, const QString& text, int pixels = 10,
               Qt::Alignment align = Qt::AlignLeft, bool bold = false) {
     auto* l = make<QLabel>(parent, name, at, pixels);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(systemFont(pixels, bold));
     l->setText(text);
     l->setTextFormat(Qt::PlainText);

@@ -80,16 +80,29 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     const ContentPage::PrimaryKey key = ContentPage::in(w_).primaryKey();
     QProgressBar* bar = progressbar();
 
+    if (allrows && key.names.isEmpty()) {
+        // No key names the rows one by one: the table's rows that the last search matched, as
+        // the search itself found them.
+        const QByteArray sql = bulkUpdateSearchStatement(quote, table, g->data().heading(gridcolumn), *how, typed.bytes,
+                                                         newline, g->data().lastwhere.toUtf8(), schema, typed.charset);
+        const Outcome o = db.run(QByteArrayView(sql));
+        if (!o.ok) {
+            MsgBox(o.errorText, &w_);
+            return;
+        }
+        for (int r = 0; r < g->listcount(); ++r) {
+            if (r == newrow) continue;
+            g->setcellvalue(r, gridcolumn, bulkNewValue(*how, stored, cellbytes(g->data(), r, gridcolumn), newline));
+        }
+        return;
+    }
     if (allrows) {
         // Every row the grid shows, each named by its key: rows that a row limit or the paging
         // left out of the grid stay as they are.
         std::vector<int> rows(size_t(g->listcount()));
         std::iota(rows.begin(), rows.end(), 0);
         const std::vector<TargetRow> targets = targetRows(g->data(), rows, key.names, key.columns, newrow);
-        if (targets.empty()) {
-            if (key.names.isEmpty()) MsgBox(kNoPrimaryKeyMessage, &w_);
-            return;
-        }
+        if (targets.empty()) return;
         if (bar) bar->setMaximum(int(targets.size()));
         for (size_t from = 0; from < targets.size(); from += kBulkBatchRows) {
             const size_t to = std::min(targets.size(), from + size_t(kBulkBatchRows));

@@ -73,6 +73,7 @@ W* setglobalvaluewindow::make(QWidget* parent, QRect rect, int textSize, bool ri
 
 void setglobalvaluewindow::CreateControls() {
     StaticText5 = make<QLabel>(this, {20, 11, 315, 20}, 11);
+    StaticText5->setTextFormat(Qt::PlainText);
     StaticText5->setObjectName(QStringLiteral("StaticText5"));
     StaticText5->setText(QStringLiteral("Danger: You are about to edit multiple records."));
     StaticText5->setAlignment(Qt::AlignCenter);
@@ -87,11 +88,13 @@ void setglobalvaluewindow::CreateControls() {
     }
 
     StaticText1 = make<QLabel>(this, {20, 37, 62, 20}, 12);
+    StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setText(QStringLiteral("Column:"));
     PopupMenu1 = make<QComboBox>(this, {76, 37, 259, 20}, 12);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 
     StaticText3 = make<QLabel>(this, {20, 74, 57, 21}, 12);
+    StaticText3->setTextFormat(Qt::PlainText);
     StaticText3->setText(QStringLiteral("Rows:"));
     GroupBox1 = make<QGroupBox>(this, {76, 69, 259, 30}, 0);
     RadioButton1 = make<QRadioButton>(this, {82, 76, 118, 18}, 10);
@@ -106,6 +109,7 @@ void setglobalvaluewindow::CreateControls() {
     rows->addButton(RadioButton2);
 
     StaticText2 = make<QLabel>(this, {20, 106, 57, 21}, 12);
+    StaticText2->setTextFormat(Qt::PlainText);
     StaticText2->setText(QStringLiteral("Value:"));
     EditField1 = make<QPlainTextEdit>(this, {76, 110, 260, 84}, 11, true, false);
     EditField1->setObjectName(QStringLiteral("EditField1"));
@@ -118,6 +122,7 @@ void setglobalvaluewindow::CreateControls() {
     PopupMenu2->hide();
 
     StaticText4 = make<QLabel>(this, {20, 208, 57, 21}, 12, false, true);
+    StaticText4->setTextFormat(Qt::PlainText);
     StaticText4->setText(QStringLiteral("Method:"));
     GroupBox2 = make<QGroupBox>(this, {76, 203, 259, 51}, 0, false, true);
     RadioButton3 = make<QRadioButton>(this, {82, 210, 61, 18}, 10, false, true);

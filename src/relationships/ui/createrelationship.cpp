@@ -49,6 +49,7 @@ W* make(QWidget* parent, const char* name, QRect rect, int pixelSize) {
 
 QLabel* label(QWidget* parent, const char* name, QRect rect, int pixelSize, const QString& text) {
     auto* l = make<QLabel>(parent, name, rect, pixelSize);
+    l->setTextFormat(Qt::PlainText);
     l->setText(text);
     return l;
 }

@@ -69,6 +69,7 @@ void RelationshipsPage::CreateControls() {
     ListBox1_->iamopen = false;
     ListBox1_->windowinactive = w_.inactiveflag();
     StaticText25_ = w_.make<QLabel>(relations, "StaticText25", {236, 41, 343, 20}, AnchorLT);
+    StaticText25_->setTextFormat(Qt::PlainText);
     StaticText25_->setText(QStringLiteral("No Relationships Table Exists"));
     StaticText25_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     setTextColour(StaticText25_, 0x000000);

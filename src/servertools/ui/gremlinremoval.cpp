@@ -58,6 +58,7 @@ TableRepair::TableRepair(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Cus
     auto label = [this](const char* name, const QString& text, QRect at) {
         auto* l = new QLabel(text, this);
         l->setTextFormat(Qt::PlainText);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(at);
         return l;

@@ -97,6 +97,7 @@ void createindexmodal::CreateControls() {
 
     auto label = [this](const char* name, const QString& text, int top) {
         auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(11, top, 100, 20);
         l->setFont(sized(10));

@@ -104,6 +104,7 @@ void EnumEditor::CreateControls() {
     PushButton2->setFont(systemFont(12));
     PushButton2->setAutoDefault(false);
     StaticText1 = new QLabel(QStringLiteral("Example: 'Monday','Tuesday','Wednesday','Thursday','Friday'"), this);
+    StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setFont(systemFont(11));
 

@@ -56,6 +56,7 @@ W* make(QWidget* parent, QPoint origin, const char* name, QRect rect, int pixelS
 QLabel* label(QWidget* parent, QPoint origin, const char* name, QRect rect, int pixelSize, const QString& text,
               bool bold = false) {
     auto* l = make<QLabel>(parent, origin, name, rect, pixelSize, bold);
+    l->setTextFormat(Qt::PlainText);
     l->setText(text);
     return l;
 }
