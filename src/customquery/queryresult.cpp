@@ -184,6 +184,8 @@ int fittedColumnWidth(int headingWidth, int rowCount, const std::function<int(in
 
 QString affectedRowsText(quint64 count) { return QStringLiteral("Affected Rows: ") + QString::number(count); }
 
+QString failedAffectedRowsText() { return QStringLiteral("Affected Rows: -1"); }
+
 QString lastErrorText(const QString& serverText) { return QStringLiteral("Last Error Message: ") + serverText; }
 
 double totalValue(QStringView text) {

@@ -64,6 +64,8 @@ int fittedColumnWidth(int headingWidth, int rowCount, const std::function<int(in
 
 // "Affected Rows: 12".
 QString affectedRowsText(quint64 count);
+// After a command that failed: the count the server reports for it, -1.
+QString failedAffectedRowsText();
 inline QString noErrorsText() { return QStringLiteral("There were no errors"); }
 // "Last Error Message: " and the server's text.
 QString lastErrorText(const QString& serverText);

@@ -2,7 +2,10 @@
 
 #include "customquery/queryhistory.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace varo {
@@ -108,6 +111,7 @@ std::vector<Token> tokenize(const QString& s) {
 struct Span {
     qsizetype start;
     qsizetype end;
+    std::optional<QString> replacement = std::nullopt;  // what stands in its place; the mark when none
 };
 
 class Finder {
@@ -118,7 +122,17 @@ public:
     void statement(size_t a, size_t b) {
         a_ = a;
         b_ = b;
+        a = bodyStart(a);
         const QString first = word(a), second = word(a + 1);
+        if (first == u"EXECUTE" && second == u"IMMEDIATE") {
+            statementInLiteral(a + 2);
+        } else if (first == u"PREPARE") {
+            for (size_t i = a + 1; i < b; ++i)
+                if (word(i) == u"FROM") {
+                    statementInLiteral(i + 1);
+                    break;
+                }
+        }
         const bool setPassword = first == u"SET" && second == u"PASSWORD";
         const bool passwordOptions =
             first == u"CHANGE" || first == u"START" || first == u"CREATE" || first == u"ALTER";
@@ -154,6 +168,81 @@ public:
     std::vector<Span> spans;
 
 private:
+    // Where the statement proper begins, past what only wraps it: SET STATEMENT … FOR, the
+    // BEGIN [NOT ATOMIC] of a compound statement and its labels, and the IF … THEN, ELSE,
+    // WHILE … DO, LOOP and REPEAT heads of its flow control.
+    size_t bodyStart(size_t a) const {
+        auto after = [this](size_t from, std::initializer_list<QStringView> words) -> size_t {
+            for (size_t k = from; k < b_; ++k)
+                for (QStringView w : words)
+                    if (word(k) == w) return k + 1;
+            return b_;
+        };
+        for (size_t guard = 0; a < b_ && guard < b_; ++guard) {
+            const QString w = word(a);
+            if (w == u"BEGIN") {
+                ++a;
+                if (word(a) == u"NOT" && word(a + 1) == u"ATOMIC") a += 2;
+            } else if (w == u"SET" && word(a + 1) == u"STATEMENT") {
+                a = after(a + 2, {u"FOR"});
+            } else if (w == u"IF" || w == u"ELSEIF" || w == u"WHEN") {
+                a = after(a + 1, {u"THEN"});
+            } else if (w == u"WHILE") {
+                a = after(a + 1, {u"DO"});
+            } else if (w == u"ELSE" || w == u"LOOP" || w == u"REPEAT") {
+                ++a;
+            } else if ((t_[a].kind == Kind::Word || t_[a].kind == Kind::QuotedName) && punct(a + 1, u':')) {
+                a += 2;  // a label
+            } else {
+                break;
+            }
+        }
+        return a;
+    }
+
+    // The string literal at i (with those right behind it that the server joins to it) is a
+    // statement run by EXECUTE IMMEDIATE or PREPARE … FROM: its passwords are hidden inside it,
+    // and the literal is written again with the same quote.
+    void statementInLiteral(size_t i) {
+        if (i >= b_ || t_[i].kind != Kind::String) return;
+        size_t j = i;
+        while (j + 1 < b_ && t_[j + 1].kind == Kind::String) ++j;
+        QString inner;
+        for (size_t k = i; k <= j; ++k) inner += literalText(t_[k]);
+        const QString hidden = hidePasswords(inner);
+        if (hidden == inner) return;
+        const qsizetype open = s_.indexOf(QRegularExpression(QStringLiteral("['\"]")), t_[i].start);
+        const QChar quote = s_.at(open);
+        QString written = s_.sliced(t_[i].start, open - t_[i].start) + quote;
+        for (const QChar c : hidden) {
+            if (c == quote || c == u'\\') written += c;
+            written += c;
+        }
+        written += quote;
+        spans.push_back({t_[i].start, t_[j].end, written});
+    }
+
+    // The value of a string literal token, its escapes read as the server reads them.
+    QString literalText(const Token& t) const {
+        const qsizetype open = s_.indexOf(QRegularExpression(QStringLiteral("['\"]")), t.start);
+        if (open < 0 || open >= t.end) return {};
+        const QChar quote = s_.at(open);
+        QString out;
+        for (qsizetype k = open + 1; k < t.end; ++k) {
+            const QChar c = s_.at(k);
+            if (c == u'\\' && k + 1 < t.end) {
+                const QChar e = s_.at(++k);
+                out += e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'0' ? QChar(u'\0') : e;
+            } else if (c == quote) {
+                if (k + 1 < t.end && s_.at(k + 1) == quote) out += s_.at(++k);
+                else break;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
     QString word(size_t i) const {
         if (i >= b_ || t_[i].kind != Kind::Word) return {};
         return s_.sliced(t_[i].start, t_[i].end - t_[i].start).toUpper();
@@ -167,7 +256,7 @@ private:
         size_t j = i;
         if (t_[i].kind == Kind::String)
             while (j + 1 < b_ && t_[j + 1].kind == Kind::String) ++j;
-        spans.push_back({t_[i].start, t_[j].end});
+        spans.push_back({t_[i].start, t_[j].end, std::nullopt});
         return j;
     }
 
@@ -178,11 +267,11 @@ private:
         for (size_t j = open; j < b_; ++j) {
             if (punct(j, u'(')) ++depth;
             else if (punct(j, u')') && --depth == 0) {
-                if (j > open + 1) spans.push_back({t_[open].end, t_[j].start});
+                if (j > open + 1) spans.push_back({t_[open].end, t_[j].start, std::nullopt});
                 return;
             }
         }
-        if (b_ > open + 1) spans.push_back({t_[open].end, t_[b_ - 1].end});
+        if (b_ > open + 1) spans.push_back({t_[open].end, t_[b_ - 1].end, std::nullopt});
     }
 
     const QString& s_;
@@ -212,10 +301,16 @@ QString hidePasswords(const QString& sql) {
     for (size_t i = 0; i < spans.size();) {
         qsizetype end = spans[i].end;
         const qsizetype begin = spans[i].start;
+        const std::optional<QString> replacement = spans[i].replacement;
         // Spans that overlap (two rules finding one secret) become one mark.
-        for (++i; i < spans.size() && spans[i].start < end; ++i) end = std::max(end, spans[i].end);
+        bool merged = false;
+        for (++i; i < spans.size() && spans[i].start < end; ++i) {
+            end = std::max(end, spans[i].end);
+            merged = true;
+        }
         out += QStringView(sql).sliced(at, begin - at);
-        out += kHiddenPassword;
+        if (replacement && !merged) out += *replacement;
+        else out += kHiddenPassword;
         at = end;
     }
     out += QStringView(sql).sliced(at);

@@ -35,8 +35,9 @@ inline constexpr char kRelationshipsTable[] = "relationships";
 QString createRelationshipsTableStatement();
 // "SHOW TABLES LIKE 'relationships'".
 QByteArray relationshipsTableCheckStatement(const QuoteValue& quote);
-// Every relationship ordered by first table and field ("View All", in any letter case), else the
-// rows in which the table named filter takes part, in the server's order.
+// Every relationship ordered by first table and field ("View All", in any letter case, or no
+// table chosen: an empty filter), else the rows in which the table named filter takes part, in
+// the server's order.
 QByteArray relationshipsListStatement(const QString& filter, const QuoteValue& quote);
 // Whether filter lists every relationship.
 bool isViewAll(const QString& filter);

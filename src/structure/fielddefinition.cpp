@@ -179,6 +179,12 @@ bool isDefaultKeyword(const QString& text) {
 FieldDefinition fielddefinition(const QStringList& row, const TableField* base, DefinitionKind kind,
                                 const StringQuoter& quote, bool addprimarykey) {
     FieldDefinition out;
+    if (base && base->definitionUnread) {
+        out.refused = true;
+        out.definitionUnread = true;
+        out.refusedMessage = QString::fromLatin1(kDefinitionUnreadMessage);
+        return out;
+    }
     const bool measured = base && !base->clauses.isEmpty();
     const QStringList loaded = measured ? base->cells : QStringList();
     auto changed = [&](int column) { return row.value(column) != loaded.value(column); };

@@ -25,6 +25,8 @@ struct FieldDefinition {
     // quoted values is refused: nothing may be sent, and refusedMessage says why.
     bool refused = false;
     QString refusedMessage;
+    // Refused because the field's definition on the server is not known (TableField::definitionUnread).
+    bool definitionUnread = false;
     QString text;
     // The rules emptied the row's Length or Default cell.
     bool emptiedLength = false;
@@ -32,6 +34,9 @@ struct FieldDefinition {
 };
 
 inline constexpr const char* kVarcharLengthMessage = "You need to specify a length of characters for this type of field";
+inline constexpr const char* kDefinitionUnreadMessage =
+    "This field's definition could not be read from the server, so it cannot be changed without losing its "
+    "character set, collation or comment. Refresh the table and try again.";
 inline constexpr const char* kLengthMalformedMessage = "The length must be a number, or two numbers separated by a comma.";
 
 // The number a cell text starts with, 0 when it starts with none.

@@ -10,6 +10,11 @@ EngineList enginesFromRows(const QList<QPair<QString, QString>>& engineAndSuppor
         if (!isDefault && s.compare(QLatin1String("YES"), Qt::CaseInsensitive) != 0) continue;
         const QString name = engine.trimmed();
         if (name.isEmpty() || list.names.contains(name, Qt::CaseInsensitive)) continue;
+        // Engines that hold no rows of their own, or only the server's: ALTER TABLE … ENGINE to
+        // them fails or turns the table into something else.
+        static const QStringList notForConversion{QStringLiteral("SEQUENCE"), QStringLiteral("PERFORMANCE_SCHEMA"),
+                                                  QStringLiteral("MRG_MyISAM")};
+        if (notForConversion.contains(name, Qt::CaseInsensitive)) continue;
         list.names << name;
         if (isDefault && list.defaultEngine.isEmpty()) list.defaultEngine = name;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The storage engines a server offers for new and altered tables: those SHOW ENGINES lists as
-// supported (YES) or as the default (DEFAULT), in the server's order. Engines of older servers
-// that today's servers no longer have are never offered.
+// supported (YES) or as the default (DEFAULT), in the server's order, less those a table cannot
+// be converted to (SEQUENCE, PERFORMANCE_SCHEMA, MRG_MyISAM). Engines of older servers that
+// today's servers no longer have are never offered.
 #include "platform/mysqlserver.h"
 
 #include <QStringList>

@@ -179,7 +179,17 @@ QByteArray copyRowsStatement(const QString& to, const QString& from, const QStri
     return "INSERT INTO " + quoteIdentifier(to) + " (" + list + ") SELECT " + list + " FROM " + quoteIdentifier(from);
 }
 
-QByteArray dropTableStatement(const QString& name) { return "DROP TABLE " + quoteIdentifier(name); }
+QByteArray dropTableStatement(const QString& name, bool view) {
+    return (view ? "DROP VIEW " : "DROP TABLE ") + quoteIdentifier(name);
+}
+
+QStringList viewsOfDatabase(MySQLCommunityServer& db) {
+    QStringList out;
+    const Outcome o = db.run(QByteArrayView("SHOW FULL TABLES WHERE Table_type = 'VIEW'"));
+    if (!o.ok || !o.records) return out;
+    for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext()) out << o.records->IdxField(1).StringValue();
+    return out;
+}
 
 QString dropTablesQuestion(const QStringList& names) {
     if (names.size() == 1) return QStringLiteral("Are you sure you want to delete table: ") + names.first();

@@ -39,7 +39,10 @@ std::optional<QString> duplicateDefinition(const QString& createText, const QStr
 // INSERT INTO to (columns) SELECT columns FROM from.
 QByteArray copyRowsStatement(const QString& to, const QString& from, const QStringList& columns);
 
-QByteArray dropTableStatement(const QString& name);
+// DROP TABLE, or DROP VIEW for a view (which DROP TABLE refuses).
+QByteArray dropTableStatement(const QString& name, bool view = false);
+// The names of the views in the connection's database; none when that cannot be read.
+QStringList viewsOfDatabase(MySQLCommunityServer& db);
 // The question asked before dropping: one table, or several joined by ", ".
 QString dropTablesQuestion(const QStringList& names);
 

@@ -18,7 +18,8 @@ qsizetype closingParenthesis(const QString& text, qsizetype open) {
     for (qsizetype i = open; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (!quote.isNull()) {
-            if (c == u'\\') ++i;
+            // Inside backquotes only a doubled backquote escapes: `a\` is a name ending in a backslash.
+            if (c == u'\\' && quote != u'`') ++i;
             else if (c == quote) {
                 if (i + 1 < text.size() && text.at(i + 1) == quote) ++i;
                 else quote = QChar();
@@ -287,7 +288,10 @@ TableStructure loadTableStructure(MySQLCommunityServer& db, const QString& table
         const DatabaseField f = rs.IdxField(column1);
         return f.isNull ? std::optional<QString>() : std::optional<QString>(f.StringValue());
     };
-    if (Outcome o = db.run(QByteArrayView(showColumnsStatement(table))); o.ok && o.records) {
+    if (Outcome o = db.run(QByteArrayView(showColumnsStatement(table))); !o.ok || !o.records) {
+        s.fieldsError = o.errorCode;
+        s.fieldsErrorText = o.errorText;
+    } else {
         RecordSet& rs = *o.records;
         s.fieldsRead = true;
         for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
@@ -316,16 +320,23 @@ TableStructure loadTableStructure(MySQLCommunityServer& db, const QString& table
             }
     }
     if (s.fieldsRead) {
-        if (Outcome o = db.run(QByteArrayView(showCreateStatement(table))); o.ok && o.records && o.records->RecordCount() > 0) {
-            RecordSet& rs = *o.records;
-            rs.MoveFirst();
-            const QList<QPair<QString, ColumnClauses>> columns = columnsOfCreateTable(text(rs, 2).value_or(QString()));
-            for (TableField& f : s.fields)
-                for (const auto& [name, clauses] : columns)
-                    if (name == f.name) {
-                        f.clauses = clauses;
-                        break;
-                    }
+        const Outcome o = db.run(QByteArrayView(showCreateStatement(table)));
+        QString create;
+        if (o.ok && o.records && o.records->RecordCount() > 0) {
+            o.records->MoveFirst();
+            create = text(*o.records, 2).value_or(QString());
+        }
+        // A view's statement holds no column definitions: its fields are left for the server to refuse.
+        const bool view = create.trimmed().startsWith(QLatin1StringView("CREATE"), Qt::CaseInsensitive) &&
+                          !create.trimmed().startsWith(QLatin1StringView("CREATE TABLE"), Qt::CaseInsensitive);
+        const QList<QPair<QString, ColumnClauses>> columns = columnsOfCreateTable(create);
+        for (TableField& f : s.fields) {
+            for (const auto& [name, clauses] : columns)
+                if (name == f.name) {
+                    f.clauses = clauses;
+                    break;
+                }
+            f.definitionUnread = !view && f.clauses.isEmpty();
         }
     }
     return s;

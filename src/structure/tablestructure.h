@@ -37,11 +37,16 @@ struct TableField {
     QStringList cells;       // the field-list row as loaded (fieldcolumn::Count cells)
     QStringList checkTags;   // the tags of Unsigned, Zerofill and Binary: "" or "inactive"
     ColumnClauses clauses;   // its definition; empty when SHOW CREATE TABLE gave none
+    // A table's column whose definition could not be read from SHOW CREATE TABLE: a change
+    // built from the cells alone would drop what they do not show, so none is built.
+    bool definitionUnread = false;
 };
 
 struct TableStructure {
     QList<TableField> fields;
     bool fieldsRead = false;            // SHOW COLUMNS answered
+    unsigned fieldsError = 0;           // else the server's error code and text
+    QString fieldsErrorText;
     QList<QStringList> indexRows;       // the index list's rows, nine cells each
     bool indexesRead = false;           // SHOW INDEX answered
     std::optional<QString> engine;      // from the table's status, when it was read

@@ -103,7 +103,7 @@ const QList<ItemRow>& itemTable() {
     return rows;
 }
 
-// The 35 items a main window serves.
+// The 36 items a main window serves (35 and the text fields' Paste).
 const QStringList kMainWindowItems = {
     "EditCopy", "EditSelectAll", "ExportVaroMysqlDump", "TableContentResultCSV",
     "TableContentResultTAB", "CustomQueryResultCSV", "CustomQueryResultTAB",
@@ -114,7 +114,7 @@ const QStringList kMainWindowItems = {
     "FileSaveConnectiontoFavorites", "DatabasesAddDatabase", "DatabasesDeleteSelectedDatabase",
     "DatabasesRefreshDatabases", "FileSaveContentQuerytoclipboard",
     "FilePlaceContentQueryIntoSpecialQuery", "FileContentQueryHistory",
-    "RemoveGremlinsFromDataEntireDatabase", "RemoveGremlinsFromDataTAble"};
+    "RemoveGremlinsFromDataEntireDatabase", "RemoveGremlinsFromDataTAble", "EditPaste"};
 
 // The application's nine.
 const QStringList kAppItems = {"FilePreferences", "FeedbackFileBugReport",
@@ -378,8 +378,10 @@ private slots:
         HostWindow valueWindow({"EditCut", "EditCopy", "EditPaste"});
         QVERIFY(activate(&main));
         bar->updateMenus();
-        for (const char* name : {"ImportmysqldumpFile", "ExportmysqldumpFile", "EditPaste"})
+        for (const char* name : {"ImportmysqldumpFile", "ExportmysqldumpFile"})
             QVERIFY2(!bar->item(name)->isEnabled(), name);
+        // A main window pastes into its focused text field.
+        QVERIFY(bar->item("EditPaste")->isEnabled());
         for (const QString& name : kMainWindowItems + kAppItems) {
             if (name == "FileCheckfornewerversion") continue;
             QVERIFY2(bar->item(name)->isEnabled(), qPrintable(name));
@@ -479,7 +481,7 @@ private slots:
         QTest::newRow("Cmd+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << "EditCut";
         QTest::newRow("Cmd+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "EditSelectAll";
         QTest::newRow("Cmd+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << "app:FileNew";
-        QTest::newRow("Cmd+V unserved") << int(Qt::Key_V) << int(Qt::ControlModifier) << "";
+        QTest::newRow("Cmd+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "EditPaste";
     }
 
     void shortcutReachesOnlyItsItem() {

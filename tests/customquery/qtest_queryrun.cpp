@@ -197,11 +197,16 @@ private slots:
 
     void commandShowsItsAffectedRows() {
         Window w = openWindow();
+        // After a query: the command's outcome under no heading of the query's.
+        QVERIFY(run(*w, "SELECT id, name FROM people"));
+        QCOMPARE(QueryPage::in(*w).ListBox2()->Heading(), QStringList({"id", "name"}));
         const QString sql = "UPDATE people SET score = score + 1 WHERE id <= 2";
         QVERIFY(run(*w, sql));
         QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows: 2"));
         QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
         QCOMPARE(QueryPage::in(*w).ListBox2()->ListCount(), 0);
+        QCOMPARE(QueryPage::in(*w).ListBox2()->ColumnCount(), 1);
+        QCOMPARE(QueryPage::in(*w).ListBox2()->Heading(), QStringList({QString()}));
         QCOMPARE(stored("SELECT score FROM people WHERE id = 2"), QString("3.00000"));
         QCOMPARE(Prefsmodule.last20queries.value(1), sql);
         QVERIFY(idleLook(*w));
@@ -241,8 +246,13 @@ private slots:
         QVERIFY(run(*w, "UPDATE nosuchtable SET a = 1"));
         QCOMPARE(QueryPage::in(*w).StaticText4()->text(),
                  QString("Last Error Message: Table '%1.nosuchtable' doesn't exist").arg(scratch->name()));
-        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows: 0"));
+        // A failed command affected nothing: the server's count for it, -1, never a 0 that reads
+        // as a statement that ran.
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows: -1"));
         QVERIFY(idleLook(*w));
+        QVERIFY(run(*w, "UPDTE people SET score = 1"));
+        QVERIFY(QueryPage::in(*w).StaticText4()->text().contains("SQL syntax"));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("Affected Rows: -1"));
 
         QVERIFY(run(*w, "SELECT * FROM nosuchtable"));
         QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("Table '%1.nosuchtable' doesn't exist").arg(scratch->name()));
@@ -261,6 +271,20 @@ private slots:
         QCOMPARE(Prefsmodule.last20queries, QStringList{QString()});
         QCOMPARE(prefsText(), before);
         QCOMPARE(shown.messages, QStringList());
+    }
+
+    // A failed query or command after a query leaves none of the query's headings behind.
+    void noHeadingsOutliveTheirResult() {
+        Window w = openWindow();
+        const ResultListbox& list = *QueryPage::in(*w).ListBox2();
+        for (const QString& sql : {QStringLiteral("SELECT * FROM nosuchtable"), QStringLiteral("UPDTE people SET score = 1")}) {
+            QVERIFY(run(*w, "SELECT id, name FROM people"));
+            QCOMPARE(list.Heading(), QStringList({"id", "name"}));
+            QVERIFY(run(*w, sql));
+            QCOMPARE(list.ListCount(), 0);
+            QCOMPARE(list.ColumnCount(), 1);
+            QVERIFY2(list.Heading() == QStringList({QString()}), qPrintable(sql + ": " + list.Heading().join(',')));
+        }
     }
 
     void anEmptyEditorOnlyBeeps() {

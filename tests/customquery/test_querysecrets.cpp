@@ -63,6 +63,23 @@ const Case kSetting[] = {
     {"/*!40100 CREATE USER varo_hide_y IDENTIFIED BY 's3cret' */", "/*!40100 CREATE USER varo_hide_y IDENTIFIED BY #P */"},
     {"/*M!100100 SET PASSWORD = 's3cret' */", "/*M!100100 SET PASSWORD = #P */"},
     {"SELECT 1; SET PASSWORD = 's3cret'", "SELECT 1; SET PASSWORD = #P"},
+    // Statements inside others: after SET STATEMENT … FOR, in a compound statement, and in the
+    // text given to EXECUTE IMMEDIATE and PREPARE … FROM.
+    {"SET STATEMENT max_statement_time=5 FOR CHANGE MASTER TO MASTER_USER='r', MASTER_PASSWORD='s3cret'",
+     "SET STATEMENT max_statement_time=5 FOR CHANGE MASTER TO MASTER_USER='r', MASTER_PASSWORD=#P"},
+    {"set statement max_statement_time=5, sql_mode='' for set password = 's3cret'",
+     "set statement max_statement_time=5, sql_mode='' for set password = #P"},
+    {"BEGIN NOT ATOMIC SET PASSWORD FOR varo_hide_y = 's3cret'; END",
+     "BEGIN NOT ATOMIC SET PASSWORD FOR varo_hide_y = #P; END"},
+    {"begin not atomic lbl: begin if 1 then set password = 's3cret'; else alter user varo_hide_y identified by 's3'; end if; end; end",
+     "begin not atomic lbl: begin if 1 then set password = #P; else alter user varo_hide_y identified by #P; end if; end; end"},
+    {"EXECUTE IMMEDIATE 'ALTER USER varo_hide_y IDENTIFIED BY ''s3cret'''",
+     "EXECUTE IMMEDIATE 'ALTER USER varo_hide_y IDENTIFIED BY #P'"},
+    {"execute immediate \"SET PASSWORD = 's3\\\"cr\\\\et'\"", "execute immediate \"SET PASSWORD = #P\""},
+    {"EXECUTE IMMEDIATE 'CREATE USER varo_hide_y ' 'IDENTIFIED BY \\'s3cret\\''",
+     "EXECUTE IMMEDIATE 'CREATE USER varo_hide_y IDENTIFIED BY #P'"},
+    {"PREPARE st FROM 'SET STATEMENT max_statement_time=5 FOR SET PASSWORD = ''s3cret'''",
+     "PREPARE st FROM 'SET STATEMENT max_statement_time=5 FOR SET PASSWORD = #P'"},
 };
 
 // Statements that set no password and stay as typed.
@@ -71,6 +88,9 @@ const Case kOther[] = {
     {"SELECT 'IDENTIFIED BY x', \"PASSWORD('y')\" -- IDENTIFIED BY 'z'", nullptr},
     {"SELECT `identified` AS `by` FROM t", nullptr},
     {"SELECT password FROM t ORDER BY 'x'", nullptr},
+    {"EXECUTE IMMEDIATE 'SELECT ''password'' = ''s3'''", nullptr},
+    {"SET STATEMENT max_statement_time=5 FOR UPDATE t SET password = 'x'", nullptr},
+    {"BEGIN NOT ATOMIC UPDATE t SET password = 'x'; END", nullptr},
     {"CREATE TABLE t (password VARCHAR(20) DEFAULT 's3cret')", nullptr},
     {"ALTER USER varo_hide_y PASSWORD EXPIRE", nullptr},
     {"CREATE USER varo_hide_y IDENTIFIED BY RANDOM PASSWORD", nullptr},

@@ -704,6 +704,8 @@ private slots:
         // The frame serves its own six; the others come with their subsystems.
         const QStringList own{"EditCut", "EditClear", "TabContent", "TabQuery", "TabStructure", "TabUsers"};
         for (const QString& name : kWindowItems) QCOMPARE(w->hasMenuHandler(name), own.contains(name));
+        // Paste is the focused text field's own, so it is there on every page.
+        QVERIFY(w->hasMenuHandler("EditPaste"));
         for (int page = 0; page < 5; ++page) {
             w->showPage(page);
             menu->updateMenus();
@@ -798,6 +800,22 @@ private slots:
         // Its own clear applies after the window's Clear.
         menu->choose("EditClear");
         QCOMPARE(ContentPage::in(*w).EditField3()->text(), QString());
+
+        // Paste is enabled and pastes into the focused field, at its caret.
+        clipboard->setText("42");
+        menu->updateMenus();
+        QVERIFY(menu->item("EditPaste")->isEnabled());
+        menu->choose("EditPaste");
+        QCOMPARE(ContentPage::in(*w).EditField3()->text(), QString("42"));
+        w->showPage(1);
+        QueryPage::in(*w).EditField2()->setPlainText("SELECT ");
+        QueryPage::in(*w).EditField2()->setFocus();
+        QTRY_VERIFY(QueryPage::in(*w).EditField2()->hasFocus());
+        QueryPage::in(*w).EditField2()->moveCursor(QTextCursor::End);
+        menu->updateMenus();
+        QVERIFY(menu->item("EditPaste")->isEnabled());
+        menu->choose("EditPaste");
+        QCOMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SELECT 42"));
     }
 
     // The database buttons lie out of sight, so no click near a page's footer can reach the one
@@ -854,7 +872,8 @@ private slots:
         QVERIFY(!engines->names.contains("BDB"));
         QVERIFY(!engines->names.contains("ISAM"));
         QCOMPARE(engineList->popupitems, engines->names.join(','));
-        QVERIFY(engineList->shownEntry().has_value());
+        // No table is shown yet, so it names no engine.
+        QVERIFY(!engineList->shownEntry().has_value());
 
         // "Refresh Databases" reloads the database list.
         activate(w.get());

@@ -190,17 +190,20 @@ private slots:
             QVERIFY2(create.contains(QLatin1String(part)), qPrintable(create));
         QCOMPARE(create.count(QLatin1String(" NOT NULL")), 9);
 
-        // What reached the server; the list reloaded (under no filter: an empty F) and the label gone.
+        // What reached the server; the list reloaded, with no table chosen in the filter, shows
+        // it, and the label is gone.
         QCOMPARE(allRows(), kOrders + "|note|0|" + kCustomers + "|id|1|" + description + "|");
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);
+        QCOMPARE(row(pageOf(*w).ListBox1(), 0).mid(0, 7),
+                 QStringList({kOrders, "note", "", kCustomers, "id", "Yes", description}));
         QVERIFY(!pageOf(*w).StaticText25()->isVisible());
         QVERIFY(!Module1::modalresponse);
         QVERIFY(pageOf(*w).checkforrelationshipstable());
+        // The new table is listed at once, with the window's other tables.
+        QVERIFY(items(pageOf(*w).PopupMenu8()).contains("relationships"));
+        QVERIFY(ContentPage::in(*w).tableNames().contains("relationships"));
 
-        // A second create before the table names are reloaded: the statement fails, nothing opens.
-        QVERIFY(!driveEditor([&] { pageOf(*w).Canvas68()->push(); }, [](CreateRelationship& e) { e.PushButton2->click(); }));
-        QVERIFY(shown.messages.isEmpty());
-        // Once the chooser lists the table, the editor opens at once; Cancel writes nothing.
-        w->propagatetablenames();
+        // A second create: the table is there, so the editor opens at once; Cancel writes nothing.
         QVERIFY(driveEditor([&] { pageOf(*w).Canvas68()->push(); }, [](CreateRelationship& e) {
             QVERIFY(items(e.PopupMenu1).contains("relationships"));
             e.PopupMenu1->setCurrentIndex(0);
@@ -241,9 +244,11 @@ private slots:
         addRelationship("alpha", "z", 1, "beta", "y", 0, "fourth");
         scratch->exec("CREATE TABLE orders (id INT)");
         Window w = openWindow();
-        // The set-up's reload ran under an empty filter: nothing listed, the label hidden.
+        // The set-up's reload ran with no table chosen: every relationship listed, ordered by
+        // table1 and field1, the label hidden.
         QVERIFY(!pageOf(*w).StaticText25()->isVisible());
-        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 4);
+        QCOMPARE(pageOf(*w).ListBox1()->Cell(0, 0), QString("alpha"));
         QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count:"));
 
         chooseFilter(*w, "View All");

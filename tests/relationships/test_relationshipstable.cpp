@@ -25,8 +25,7 @@ TEST(RelationshipsTable, ListStatements) {
     EXPECT_EQ(relationshipsListStatement("view ALL", fakeQuote), "SELECT * FROM `relationships` ORDER BY `table1`, `field1`");
     EXPECT_EQ(relationshipsListStatement("o'rders", fakeQuote),
               "SELECT * FROM `relationships` WHERE `table1` = 'o''rders' OR `table2` = 'o''rders'");
-    EXPECT_EQ(relationshipsListStatement("", fakeQuote),
-              "SELECT * FROM `relationships` WHERE `table1` = '' OR `table2` = ''");
+    EXPECT_EQ(relationshipsListStatement("", fakeQuote), "SELECT * FROM `relationships` ORDER BY `table1`, `field1`");
     EXPECT_EQ(relationshipsTableCheckStatement(fakeQuote), "SHOW TABLES LIKE 'relationships'");
     EXPECT_EQ(selectRelationshipStatement(42, fakeQuote), "SELECT * FROM `relationships` WHERE `serial` = '42'");
     EXPECT_EQ(deleteRelationshipStatement("7' OR 1=1", fakeQuote),
@@ -45,7 +44,7 @@ TEST(RelationshipsTable, RowsUnderAFilter) {
         {"orders", "invoices", "orders", ListedAs::Swapped}, {"orders", "orders", "orders", ListedAs::Normal},
         {"ORDERS", "Orders", "x", ListedAs::Normal},  {"orders", "x", "ORDERS", ListedAs::Swapped},
         {"orders", "orders ", "x", ListedAs::Omitted}, {"", "", "x", ListedAs::Normal},
-        {"", "x", "y", ListedAs::Omitted},
+        {"", "x", "y", ListedAs::Normal},
     };
     for (const Case& c : cases) EXPECT_EQ(listedAs(c.filter, c.t1, c.t2), c.as) << c.filter << " " << c.t1 << " " << c.t2;
 

@@ -213,6 +213,40 @@ private slots:
         QVERIFY(shown.messages.isEmpty());
     }
 
+    // After a switch of database the page shows no table, and its captions say so; when the
+    // server stops answering, loading a table says why rather than showing an empty table.
+    void theCaptionsAndMessagesFollowTheServer() {
+        makeRichTable();
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        QCOMPARE(page.StaticText14()->text(), QString("FIELDS (8)"));
+        test::ScratchDatabase elsewhere;
+        w->connecttodatabase(elsewhere.name());
+        QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
+        QCOMPARE(page.ListBox4()->ListCount(), 0);
+        QCOMPARE(page.ListBox5()->ListCount(), 0);
+        QCOMPARE(page.StaticText14()->text(), QString("FIELDS (0)"));
+        QCOMPARE(page.StaticText15()->text(), QString("INDEXES (0)"));
+        QCOMPARE(page.TableTypePopup()->shownEntry(), std::optional<QString>());
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+
+        w->connecttodatabase(scratch->name());
+        showTable(*w);
+        QCOMPARE(page.StaticText15()->text(), QString("INDEXES (%1)").arg(page.ListBox5()->ListCount()));
+        // Nothing answers there any more, for the window's connection or a new one.
+        const QString id = test::storedValue(*w->mysqldb, "SELECT CONNECTION_ID()");
+        w->dbport = 1;
+        w->mysqldb->Port = 1;
+        QVERIFY(other->run("KILL CONNECTION " + id).ok);
+        page.showtable(kTable);
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(!shown.messages.first().isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(page.ListBox4()->ListCount(), 0);
+        QCOMPARE(page.StaticText14()->text(), QString("FIELDS (0)"));
+        QCOMPARE(page.StaticText15()->text(), QString("INDEXES (0)"));
+    }
+
     // ---- Changing a field ------------------------------------------------------------------
 
     void aChangeKeepsEverythingElse_data() {
@@ -278,6 +312,21 @@ private slots:
         // No row changed, and the list shows what the server now has.
         QCOMPARE(checksum(), sum);
         QVERIFY(!list->recordwasedited);
+    }
+
+    // A backslash ending a backquoted name does not hide the columns after it.
+    void aChangeNextToABackslashedNameKeepsCharsetAndComment() {
+        scratch->exec("CREATE TABLE bs3 (`a\\` int COMMENT \"first\", `b` varchar(5) CHARACTER SET latin1 COMMENT \"keep me\")");
+        const QString before = createTable("bs3");
+        Window w = openWindow();
+        showTable(*w, "bs3");
+        popuplistbox* list = pageOf(*w).ListBox4();
+        typeIntoCell(*w, 1, 2, "6");
+        clickCell(list, 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(changedLines(before, createTable("bs3")),
+                 (QStringList{"- `b` varchar(5) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT NULL COMMENT 'keep me'",
+                              "+ `b` varchar(6) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT NULL COMMENT 'keep me'"}));
     }
 
     void aChangeOfTypeKeepsTheKeysAndRows() {
@@ -562,6 +611,36 @@ private slots:
         QVERIFY(!page.structaddingrow());
         QVERIFY2(createTable().contains("`n``e'w` int(11) NOT NULL DEFAULT 0"), qPrintable(createTable()));
         QCOMPARE(list->ListCount(), 4);
+    }
+
+    // Each field added and left by a click on a row reaches the server at once, also when the
+    // row clicked is the one that was selected before the field was added.
+    void twentyAddedFieldsEachReachTheServer() {
+        scratch->exec("CREATE TABLE " + qi(kTable) + " (id INT PRIMARY KEY, v INT)");
+        Window w = openWindow();
+        showTable(*w);
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        for (int i = 0; i < 20; ++i) {
+            const int selected = i % 2;
+            // The list keeps its place after each add; the user scrolls back to the top.
+            list->scrollToTop();
+            clickCell(list, selected, 0);
+            QCOMPARE(list->ListIndex(), selected);
+            page.AddfieldButton()->push();
+            QVERIFY(page.structaddingrow());
+            rpeditcell* editor = page.rpeditcell1();
+            QVERIFY(editor->isVisible() && editor->hasFocus());
+            const QString name = QStringLiteral("f%1").arg(i);
+            QTest::keyClicks(editor, name);
+            // Left for the selected row, or for the other one.
+            list->scrollToTop();
+            clickCell(list, i % 4 < 2 ? selected : 1 - selected, 0);
+            QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+            QVERIFY2(createTable().contains("`" + name + "` int(11) NOT NULL DEFAULT 0"), qPrintable(name + ": " + createTable()));
+            QVERIFY(!page.structaddingrow());
+            QCOMPARE(list->ListCount(), 3 + i);
+        }
     }
 
     void aRefusedAddShowsTheServersText() {

@@ -125,6 +125,7 @@ private slots:
     void init() {
         shown.clear();
         (void)other->run(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+        (void)other->run(QStringLiteral("DROP VIEW IF EXISTS `a view`"));
         for (const QString& t : other->TableSchema()) (void)other->run("DROP TABLE " + qi(t));
         (void)other->run(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
         scratch->exec("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB");
@@ -182,6 +183,38 @@ private slots:
         pageOf(*w).TableTypePopup_ReceivedPopupSelection("Aria");
         QCOMPARE(engine(), QString("InnoDB"));
         QCOMPARE(shown.all(), QString());
+    }
+
+    // A view has no engine and is dropped as a view; the popup names only engines a table can be
+    // converted to, and nothing while no table or a view is shown.
+    void viewsAndTheEnginePopup() {
+        scratch->exec("CREATE VIEW `a view` AS SELECT id FROM parent");
+        Window w = openWindow();
+        StructurePage& page = pageOf(*w);
+        FooterBarCanvas* popup = page.TableTypePopup();
+        for (const char* engine : {"SEQUENCE", "PERFORMANCE_SCHEMA", "MRG_MyISAM"})
+            QVERIFY2(!popup->popuplist.contains(engine, Qt::CaseInsensitive), engine);
+        QVERIFY(popup->popuplist.contains("InnoDB"));
+        QCOMPARE(popup->shownEntry(), std::optional<QString>());
+        choose(*w, kTable);
+        QCOMPARE(popup->shownEntry(), std::optional<QString>("InnoDB"));
+        choose(*w, "a view");
+        QCOMPARE(page.ListBox4()->ListCount(), 1);
+        QCOMPARE(popup->shownEntry(), std::optional<QString>());
+        QVERIFY(popup->text.isEmpty());
+
+        // Dropped with its table beside it: each as what it is.
+        Listbox* list = page.ListBox3();
+        list->clearSelection();
+        for (const QString& name : {QStringLiteral("a view"), QStringLiteral("parent")})
+            list->setRangeSelected(QTableWidgetSelectionRange(tableRow(*w, name), 0, tableRow(*w, name), 1), true);
+        scratch->exec("ALTER TABLE " + qi(kTable) + " DROP FOREIGN KEY `we``ird - ta_ble_fk`");
+        test::answerNextQuestion(true);
+        page.Canvas18_action();
+        QCOMPARE(shown.all(), QString());
+        QCOMPARE(serverTables(), (QStringList{kTable}));
+        QCOMPARE(listedTables(*w), (QStringList{kTable}));
+        QCOMPARE(popup->shownEntry(), std::optional<QString>());
     }
 
     void renameInPlace() {

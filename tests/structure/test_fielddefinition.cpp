@@ -202,6 +202,36 @@ TEST(FieldDefinition, ChangesKeepTheClausesOfUnchangedCells) {
     EXPECT_EQ(fielddefinition(r, &id, DefinitionKind::Change, quoted).text, QString("int(11) NOT NULL AUTO_INCREMENT"));
 }
 
+// A backslash inside a backquoted name is part of the name; in a quoted text it escapes.
+TEST(CreateTable, BackslashesInNamesAndTexts) {
+    using K = DefinitionClause::Kind;
+    const auto columns = columnsOfCreateTable(
+        "CREATE TABLE `b\\s(` (\n  `a\\` int(11) DEFAULT NULL COMMENT 'first',\n"
+        "  `b` varchar(5) CHARACTER SET latin1 DEFAULT 'x\\'y' COMMENT 'keep me',\n  `c\\``)` int(11)\n)");
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns[0].first, QString("a\\"));
+    EXPECT_EQ(columns[1].first, QString("b"));
+    EXPECT_EQ(columns[1].second, (ColumnClauses{{K::Type, "varchar(5)"}, {K::Charset, "CHARACTER SET latin1"},
+                                                {K::Default, "DEFAULT 'x\\'y'"}, {K::Other, "COMMENT 'keep me'"}}));
+    EXPECT_EQ(columns[2].first, QString("c\\`)"));
+}
+
+// A field whose definition could not be read is not rebuilt from its cells, which would drop
+// its character set and comment: the change is refused.
+TEST(FieldDefinition, AnUnreadDefinitionIsRefused) {
+    TableField f = fieldRow("b", "varchar(5)", "YES", "", std::nullopt, "");
+    f.definitionUnread = true;
+    QStringList r = f.cells;
+    r[fieldcolumn::Length] = "6";
+    for (DefinitionKind kind : {DefinitionKind::Change, DefinitionKind::Move, DefinitionKind::Add}) {
+        const FieldDefinition d = fielddefinition(r, &f, kind, quoted);
+        EXPECT_TRUE(d.refused);
+        EXPECT_TRUE(d.definitionUnread);
+        EXPECT_EQ(d.refusedMessage, QString(kDefinitionUnreadMessage));
+        EXPECT_TRUE(d.text.isEmpty());
+    }
+}
+
 TEST(FieldStatements, NamesAreQuotedAsIdentifiers) {
     EXPECT_EQ(changeFieldStatement("t`1", "a`b", "A`B", "int"), QString("ALTER TABLE `t``1` CHANGE `a``b` `A``B` int"));
     EXPECT_EQ(addFieldStatement("t", "n'm", "int"), QString("ALTER TABLE `t` ADD `n'm` int"));

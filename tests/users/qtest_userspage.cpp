@@ -326,6 +326,51 @@ private slots:
         QCOMPARE(shown.messages, QStringList{"Please select a user first..."});
     }
 
+    // The window's own account takes a new password: the page's second connections log in with
+    // it, so accounts still show their privileges and Remove still works.
+    void ownPasswordChangeKeepsThePageWorking() {
+        const QString self = "usersA_s" + tag;
+        const QString doomed = "usersA_d" + tag;
+        makeAccount(self, "%", "s1");
+        scratch->exec("GRANT ALL PRIVILEGES ON *.* TO " + lit(self) + " WITH GRANT OPTION");
+        makeAccount(doomed, "%", "d1");
+        Window w = openWindow(self, "s1");
+        UsersPage& p = pageOf(*w);
+        QCOMPARE(w->mysqlcurrentuser, self + "@%");
+        clickAccount(*w, self + "@%");
+        const QString password = QStringLiteral("n'w\\s \"2");
+        {
+            test::InputAnswers answers(password);
+            p.Canvas61()->push();
+        }
+        QCOMPARE(shown.messages, QStringList{});
+        QVERIFY(logIn(self, password));
+        QCOMPARE(w->dbpassword, password);
+
+        clickAccount(*w, hostile + "@%");
+        clickDatabase(*w, weird);
+        QCOMPARE(checkedRows(p.ListBox9()), (QList<int>{1, 2}));
+        clickAccount(*w, doomed + "@%");
+        test::answerNextQuestion(true);
+        p.Canvas62()->push();
+        QCOMPARE(shown.messages, QStringList{});
+        QCOMPARE(accountsOf(doomed, "%"), 0);
+
+        // Changed again behind the window's back: the next click says why nothing shows.
+        scratch->exec("SET PASSWORD FOR " + lit(self) + " = PASSWORD('elsewhere')");
+        clickAccount(*w, hostile + "@%");
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().contains("Access denied"), qPrintable(shown.all()));
+        QVERIFY(!shown.all().contains("elsewhere") && !shown.all().contains(password));
+        // The page's refresh cannot read the accounts now: it says why, and keeps the list.
+        shown.clear();
+        const int accounts = p.ListBox6()->ListCount();
+        p.Canvas60()->push();
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().contains("Access denied"), qPrintable(shown.all()));
+        QCOMPARE(p.ListBox6()->ListCount(), accounts);
+    }
+
     // The account went away behind the page's back: the server's refusal, without the password,
     // and the server's list again.
     void refusalsShowTheServersText() {
@@ -454,10 +499,14 @@ private slots:
         QCOMPARE(shown.messages.size(), 1);
         QCOMPARE(p.ListBox6()->ListCount(), accountsBefore);
         shown.clear();
+        // Each click tells, once, why it shows nothing.
         clickAccount(*w, global + "@%");
         clickAccount(*w, hostile + "@%");
         clickDatabase(*w, weird);
         QCOMPARE(p.ListBox6()->ListCount(), accountsBefore);
+        QCOMPARE(shown.messages.size(), 3);
+        for (const QString& m : shown.messages) QVERIFY2(m.contains("connect", Qt::CaseInsensitive), qPrintable(m));
+        shown.clear();
         p.Canvas61()->push();
         p.Canvas62()->push();
         p.Canvas63()->push();

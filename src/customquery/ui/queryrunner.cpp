@@ -67,6 +67,10 @@ void QueryRunner::RunQuerybutton_Action(FooterBarCanvas* button) {
     // Rows still arriving for an earlier run would land in the list this run empties.
     abandonFill();
     p_.ListBox2()->DeleteAllRows();
+    // The headings go with the rows: a command or a failed query leaves no other result's
+    // headings over an empty list, and a query shows its own.
+    p_.ListBox2()->setColumnCount(1);
+    p_.ListBox2()->setHeading({QString()});
     p_.Canvas554()->text = QStringLiteral("Affected Rows");
     p_.Canvas554()->update();
     p_.ChasingArrows2()->show();
@@ -112,7 +116,8 @@ void QueryRunner::completed(SPECIALQUERYCOMPLETIONTIMER* timer) {
 void QueryRunner::showCommand(SPECIALQUERYCOMPLETIONTIMER* timer) {
     const QString error = timer->errmessage();
     p_.StaticText4()->setText(error.isEmpty() ? noErrorsText() : lastErrorText(error));
-    p_.Canvas554()->text = affectedRowsText(timer->affectedRows());
+    // A failed statement affected no row: the connection's count then reads -1, not 0.
+    p_.Canvas554()->text = error.isEmpty() ? affectedRowsText(timer->affectedRows()) : failedAffectedRowsText();
     p_.Canvas554()->update();
     if (isKillStatement(timer->querytext())) {
         // The process list again, without the killed thread; the editor's change handling

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
@@ -575,6 +576,7 @@ void TableBrowser::AddMenuHandlers() {
     MenuHandlers& h = menuHandlers();
     h.add(QStringLiteral("EditCut"), [this] { _EditCut_Action(); });
     h.add(QStringLiteral("EditClear"), [this] { _EditClear_Action(); });
+    h.add(QStringLiteral("EditPaste"), [this] { _EditPaste_Action(); });
     h.add(QStringLiteral("TabContent"), [this] { _TabContent_Action(); });
     h.add(QStringLiteral("TabQuery"), [this] { _TabQuery_Action(); });
     h.add(QStringLiteral("TabStructure"), [this] { _TabStructure_Action(); });
@@ -631,6 +633,19 @@ void TableBrowser::_EditCut_Action() {
     if (focusRole(target) != kCutField) return;
     QApplication::clipboard()->setText(wholeText(target));
     emptyText(target);
+}
+
+void TableBrowser::_EditPaste_Action() {
+    // The focused text control's own paste, as its Cmd+V would do.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this) return;
+    if (auto* e = qobject_cast<QLineEdit*>(focused)) {
+        if (!e->isReadOnly()) e->paste();
+    } else if (auto* e = qobject_cast<QTextEdit*>(focused)) {
+        if (!e->isReadOnly()) e->paste();
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(focused)) {
+        if (!e->isReadOnly()) e->paste();
+    }
 }
 
 void TableBrowser::_EditClear_Action() {

@@ -207,6 +207,7 @@ public:
     void enableMenuItems() override { Event_EnableMenuItems(); }
     void _EditCut_Action();
     void _EditClear_Action();
+    void _EditPaste_Action();
     // The shared menu bar's items that the enabling step sets.
     QAction* EditRevertCurrentCell() const;
     QAction* EditRevertCurrentRow() const;

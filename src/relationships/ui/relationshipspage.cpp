@@ -171,6 +171,9 @@ void RelationshipsPage::Canvas68_Action() {
     if (!found) {
         const Outcome made = db->SQLExecute(createRelationshipsTableStatement());
         if (!made.ok) return;
+        // The new table is one of the database's from now on: every list of its tables (the
+        // chooser, the structure page, the dump) names it.
+        w_.propagatetablenames();
     }
     openEditor(QStringLiteral("create"));
     if (Module1::modalresponse) {

@@ -215,11 +215,22 @@ void StructurePage::fillEnginePopup() {
     popup->popupitems = engines->names.join(u',');
     popup->popuplist = engines->names;
     int index = -1;
-    for (int i = 0; i < engines->names.size(); ++i)
+    for (int i = 0; !shownTable_.isEmpty() && i < engines->names.size(); ++i)
         if (engines->names.at(i).compare(shown, Qt::CaseInsensitive) == 0) index = i;
-    if (index < 0) index = std::max<qsizetype>(0, engines->names.indexOf(engines->defaultEngine));
-    popup->listindex = index;
-    popup->text = engines->names.at(index);
+    showEngine(index);
+}
+
+void StructurePage::showEngine(int index) {
+    FooterBarCanvas* popup = TableTypePopup_;
+    const QStringList items = popup->popuplist.isEmpty() ? popup->popupitems.split(u',') : popup->popuplist;
+    // With no table shown, or a view, or an engine no table can be converted to, it names none.
+    if (index < 0 || index >= items.size()) {
+        popup->listindex = -1;
+        popup->text.clear();
+    } else {
+        popup->listindex = index;
+        popup->text = items.at(index);
+    }
     popup->update();
 }
 
@@ -313,25 +324,28 @@ void StructurePage::showtable(const QString& table) {
         // The list keeps its columns' alignment in its rows' cells.
         if (indexes->Open) indexes->Open();
         indexes->scrollToTop();
-        StaticText15_->setText(QStringLiteral("INDEXES (%1)").arg(indexes->ListCount()));
     }
+    // The caption counts what the list holds, also when the server did not answer.
+    StaticText15_->setText(QStringLiteral("INDEXES (%1)").arg(indexes->ListCount()));
     indexes->setUpdatesEnabled(true);
 
-    if (structure_.engine) {
-        FooterBarCanvas* popup = TableTypePopup_;
-        const QStringList items = popup->popuplist.isEmpty() ? popup->popupitems.split(u',') : popup->popuplist;
-        for (int i = 0; i < items.size(); ++i)
-            if (items.at(i).compare(*structure_.engine, Qt::CaseInsensitive) == 0) {
-                popup->listindex = i;
-                popup->text = items.at(i);
-                popup->update();
-                break;
-            }
+    {
+        const QStringList items = TableTypePopup_->popuplist.isEmpty() ? TableTypePopup_->popupitems.split(u',')
+                                                                       : TableTypePopup_->popuplist;
+        int index = -1;
+        for (int i = 0; structure_.engine && i < items.size(); ++i)
+            if (items.at(i).compare(*structure_.engine, Qt::CaseInsensitive) == 0) index = i;
+        showEngine(index);
     }
     tableisbeingloaded_ = false;
     // The waiting field is the row being edited again, so leaving it adds it.
     list->editrow = waiting && waiting->selected ? waitingRow : -1;
     list->editcol = -1;
+    // A table dropped meanwhile just shows empty; any other failure (a lost server, a refused
+    // privilege) is told, so empty lists are not taken for the table's.
+    constexpr unsigned kNoSuchTable = 1146;
+    if (!structure_.fieldsRead && structure_.fieldsError != kNoSuchTable && w_.mysqldb)
+        MsgBox(structure_.fieldsErrorText, &w_);
 }
 
 void StructurePage::commitFieldEdits() {
@@ -353,6 +367,9 @@ void StructurePage::emptyStructure() {
     ListBox5_->DeleteAllRows();
     structure_ = TableStructure();
     shownTable_.clear();
+    showEngine(-1);
+    StaticText14_->setText(QStringLiteral("FIELDS (0)"));
+    StaticText15_->setText(QStringLiteral("INDEXES (0)"));
     structaddingrow_ = false;
     duplicateSource_.reset();
     holdRow_ = -1;
@@ -397,8 +414,14 @@ std::optional<QString> StructurePage::definitionOrRefuse(int row, DefinitionKind
     const FieldDefinition d = fielddefinition(cells, base, kind, quote, addprimarykey);
     if (d.refused) {
         MsgBox(d.refusedMessage, &w_);
+        if (d.definitionUnread && kind != DefinitionKind::Add) {
+            // Nothing the user can mend in the row: the edit is dropped and the list shows the server's table.
+            list->recordwasedited = false;
+            reloadKeepingPlace();
+            return std::nullopt;
+        }
         holdRow(row);
-        useeditcell(row, fieldcolumn::Length);
+        if (!d.definitionUnread) useeditcell(row, fieldcolumn::Length);
         return std::nullopt;
     }
     if (d.emptiedLength) list->setCell(row, fieldcolumn::Length, QString());
@@ -702,6 +725,10 @@ bool StructurePage::ListBox4_MouseDown(int, int y) {
 
 void StructurePage::ListBox4_CellClick(int row, int column) {
     popuplistbox* list = ListBox4_;
+    // A click on the row that is selected while another one is being edited (a new field added
+    // from there) leaves that row with no change of selection to say so: it is left here, or its
+    // edit would wait unsent and this click would take its place.
+    if (list->ListIndex() == row && list->editrow != row && list->editrow != -1 && holdRow_ < 0) ListBox4_Change();
     if (list->ListIndex() != row) list->setListIndex(row);
     if (holdRow_ >= 0) return;  // the row left was refused and stays
     if (!list->recordwasedited) list->oldfieldname = list->Cell(row, fieldcolumn::Field);
@@ -919,7 +946,12 @@ void attachStructurePage(TableBrowser& window) {
         page->ListBox4_->editrow = -1;
         page->ListBox4_->editcol = -1;
     });
-    window.connectedHooks.push_back([page] { page->fillEnginePopup(); });
+    window.connectedHooks.push_back([page, &window] {
+        page->fillEnginePopup();
+        // Another database's table is not this one's: its lists and captions go.
+        if (!page->shownTable_.isEmpty() && window.mysqldb && window.mysqldb->DatabaseName != page->shownDatabase_)
+            page->emptyStructure();
+    });
     page->bindTableCommands();
 }
 

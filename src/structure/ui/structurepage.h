@@ -154,8 +154,10 @@ private:
     void CreateControls();
     // The current database's tables, as the window read them.
     void listTables(const QStringList& tables);
-    // The engines the server supports, its default shown unless the one shown is among them.
+    // The engines the server supports; the one shown stays shown when it is among them.
     void fillEnginePopup();
+    // The engine popup names items[index] (the popup's entries), or nothing when index is out of them.
+    void showEngine(int index);
     // The handlers of the table list, the engine popup, the header buttons and the footers'
     // table and index commands.
     void bindTableCommands();

@@ -97,15 +97,15 @@ void StructurePage::Canvas18_action() {
     Module1::modalresponse = false;
 
     QStringList refusals;
+    const QStringList views = viewsOfDatabase(*w_.mysqldb);
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
-        const Outcome dropped = w_.mysqldb->run(QByteArrayView(dropTableStatement(names.at(i))));
+        const bool view = views.contains(names.at(i));
+        const Outcome dropped = w_.mysqldb->run(QByteArrayView(dropTableStatement(names.at(i), view)));
         if (!dropped) refusals.prepend(names.at(i) + QStringLiteral(": ") + dropped.errorText);
     }
     // Every page lists what is left; the structure page shows no table.
     w_.propagatetablenames();
     emptyStructure();
-    StaticText14_->setText(QStringLiteral("FIELDS (0)"));
-    StaticText15_->setText(QStringLiteral("INDEXES (0)"));
     if (!refusals.isEmpty()) MsgBox(refusals.join(u'\n'), &w_);
 }
 

@@ -253,8 +253,12 @@ void UsersPage::showusers() {
         if (chosen >= 0) showchosenagain(chosenUser, chosenHost, chosenDatabase);
         return;
     }
-    // A users table read before and not now: the list stays as it was.
-    if (canaccessusertable_) return;
+    // A users table read before and not now: the list stays as it was, and the server says why.
+    if (canaccessusertable_) {
+        if (!failureTold_) MsgBox(users->isConnected() ? o.errorText : users->ErrorMessage(), &w_);
+        failureTold_ = true;
+        return;
+    }
     // Without the users table the page can only show the window's own account.
     QString sql;
     if (w_.versionasreal >= 4.12) sql = QStringLiteral("SHOW GRANTS");
@@ -330,6 +334,7 @@ void UsersPage::dimuserscreen() {
 }
 
 bool UsersPage::ListBox6_CellClick(int row, int) {
+    failureTold_ = false;
     ListBox6_->setListIndex(row);
     if (row < kFirstAccountRow) return false;
     ListBox7_->setListIndex(-1);
@@ -370,11 +375,15 @@ void UsersPage::showdatabasesforusers() {
             }
     };
     if (canaccessusertable_) {
-        ServerPtr grants = w_.secondconnection(QStringLiteral("mysql"));
-        if (!grants->isConnected()) return;
+        ServerPtr grants = grantsConnection();
+        if (!grants) return;
         const Outcome o = grants->run(QByteArrayView("SELECT * FROM `db` WHERE `User` = " + grants->quoteString(user) +
                                                      " AND `Host` = " + grants->quoteString(host)));
-        if (!o.ok || !o.records) return;
+        if (!o.ok || !o.records) {
+            if (!failureTold_) MsgBox(o.errorText, &w_);
+            failureTold_ = true;
+            return;
+        }
         for (o.records->MoveFirst(); !o.records->isEOF(); o.records->MoveNext()) mark(databaseOfGrantPattern(o.records->Field("Db").StringValue()));
         return;
     }
@@ -398,6 +407,7 @@ void UsersPage::showtablesfromdb(const QString& database) {
 }
 
 bool UsersPage::ListBox7_CellClick(int row, int column) {
+    failureTold_ = false;
     if (ListBox6_->ListIndex() < 0) return false;
     ListBox7_->setListIndex(row);
     const QString database = ListBox7_->Cell(row, column);
@@ -409,8 +419,8 @@ bool UsersPage::ListBox7_CellClick(int row, int column) {
 bool UsersPage::userhasglobalprivileges() {
     const int account = selectedAccount();
     if (account < 0) return false;
-    ServerPtr grants = w_.secondconnection(QStringLiteral("mysql"));
-    if (!grants->isConnected()) return false;
+    ServerPtr grants = grantsConnection();
+    if (!grants) return false;
     const std::shared_ptr<RecordSet> rs = grantTableRow(*grants, "user", accountUser(account), accountHost(account));
     if (!rs) return false;
     for (int i = 1; i <= rs->FieldCount(); ++i) {
@@ -428,8 +438,8 @@ void UsersPage::showglobalprivilegesforuser() {
         ListBox9_->setCellTag(i, 0, isPrivilegeSectionRow(i) ? kInactive : QString());
         ListBox9_->InvalidateCell(i, 0);
     }
-    ServerPtr grants = w_.secondconnection(QStringLiteral("mysql"));
-    if (!grants->isConnected()) return;
+    ServerPtr grants = grantsConnection();
+    if (!grants) return;
     const std::shared_ptr<RecordSet> rs = grantTableRow(*grants, "user", accountUser(account), accountHost(account));
     if (!rs) return;
     for (int i = 1; i < ListBox9_->ListCount(); ++i) {
@@ -451,8 +461,8 @@ void UsersPage::showprivsforauseronadb(const QString& database) {
     if (account < 0) return;
     const QString user = accountUser(account), host = accountHost(account);
     if (canaccessusertable_) {
-        ServerPtr grants = w_.secondconnection(QStringLiteral("mysql"));
-        if (!grants->isConnected()) return;
+        ServerPtr grants = grantsConnection();
+        if (!grants) return;
         const std::shared_ptr<RecordSet> rs = grantTableRow(*grants, "db", user, host, &database);
         if (!rs) return;
         for (int f = 1; f <= rs->FieldCount(); ++f) {
@@ -497,6 +507,12 @@ bool UsersPage::connectionTest() {
 
 void UsersPage::refused(const QString& serverText, const QString& secret) {
     MsgBox(withoutSecret(serverText, secret), &w_);
+    rereadUsers(true);
+}
+
+void UsersPage::rereadUsers(bool told) {
+    // One message for one command: a failure already told is not told again by the reading.
+    failureTold_ = told;
     showusers();
 }
 
@@ -504,7 +520,7 @@ void UsersPage::Canvas60_Action() {
     const Outcome o = checked(w_.mysqldb)->run(QByteArrayView("FLUSH PRIVILEGES"));
     if (o.ok) playDing(Prefsmodule.dontding);
     else MsgBox(o.errorText, &w_);
-    showusers();
+    rereadUsers(!o.ok);
 }
 
 void UsersPage::Canvas61_Action() {
@@ -540,10 +556,29 @@ void UsersPage::Canvas61_Action() {
         password.fill(u'\0');
         return;
     }
-    password.fill(u'\0');
     // ALTER USER takes effect at once; the flush only matters to servers that keep a cache.
     const Outcome flushed = server.run(QByteArrayView("FLUSH PRIVILEGES"));
+    const AccountName own = splitAccountText(w_.mysqlcurrentuser);
+    if (own.user == accountUser(account) && own.host.compare(accountHost(account), Qt::CaseInsensitive) == 0)
+        takeOwnNewPassword(password);
+    password.fill(u'\0');
     if (flushed) playDing(Prefsmodule.dontding);
+}
+
+void UsersPage::takeOwnNewPassword(const QString& password) {
+    // Kept where the window keeps the password it connected with, in memory only.
+    w_.dbpassword = password;
+    if (w_.mysqldb) w_.mysqldb->Password = password;
+    failureTold_ = false;
+    (void)grantsConnection();
+}
+
+ServerPtr UsersPage::grantsConnection() {
+    ServerPtr grants = w_.secondconnection(QStringLiteral("mysql"));
+    if (grants->isConnected()) return grants;
+    if (!failureTold_) MsgBox(grants->ErrorMessage(), &w_);
+    failureTold_ = true;
+    return nullptr;
 }
 
 void UsersPage::Canvas62_Action() {
@@ -575,7 +610,7 @@ void UsersPage::Canvas62_Action() {
     }
     playDing(Prefsmodule.dontding);
     (void)grants->run(QByteArrayView("FLUSH PRIVILEGES"));  // DROP USER needs none; a server that refuses it lost nothing
-    showusers();
+    rereadUsers(false);
 }
 
 void UsersPage::Canvas63_Action() {
@@ -591,7 +626,7 @@ void UsersPage::listDatabases(const QStringList& names) {
 void attachUsersPage(TableBrowser& window) {
     if (UsersPage::of(window)) return;
     auto* page = new UsersPage(window);
-    window.accountHooks.push_back([page] { page->showusers(); });
+    window.accountHooks.push_back([page] { page->rereadUsers(false); });
     window.accountHooks.push_back([page] { page->setcurrentuser(); });
     window.databasesListedHooks.push_back([page](const QStringList& names) { page->listDatabases(names); });
 }

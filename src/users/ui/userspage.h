@@ -9,6 +9,8 @@
 // read from the server: from the grant tables where the window's account may open the database
 // `mysql`, else from its SHOW GRANTS answer. A command the server refuses shows the server's text
 // and the page reads the server's state again.
+#include "platform/mysqlserver.h"
+
 #include <QObject>
 #include <QString>
 
@@ -105,8 +107,18 @@ private:
     // The server refused statement: its text (with secret masked) and the server's state again.
     void refused(const QString& serverText, const QString& secret = {});
 
+    // A second connection to `mysql`, for reading the grant tables; null when it cannot be had,
+    // and the server's reason is then told once for the user's action (failureTold_).
+    ServerPtr grantsConnection();
+    // Reads the accounts again (showusers); told says a failure was told already.
+    void rereadUsers(bool told);
+    // After the window's own account changed its password: the window's later connections use
+    // the new one, and one is tried at once so a refusal is told now, not at the next click.
+    void takeOwnNewPassword(const QString& password);
+
     TableBrowser& w_;
     bool canaccessusertable_ = false;
+    bool failureTold_ = false;
 
     Listbox* ListBox6_ = nullptr;
     QGroupBox* GroupBox1_ = nullptr;
