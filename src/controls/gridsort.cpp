@@ -269,6 +269,77 @@ int textcompare(const TextKey& a, const TextKey& b) {
     return foldcompare(wa, a.size, wb, b.size);
 }
 
+quint64 textprefix(const TextKey& key) {
+    quint64 prefix = 0;
+    const quint32 n = std::min<quint32>(key.size, 8);
+    const auto* bytes = static_cast<const char*>(key.data);
+    const auto* wide = static_cast<const char16_t*>(key.data);
+    quint32 i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = key.wide ? wide[i] : char16_t(uchar(bytes[i]));
+        if (c >= 128) break;
+        prefix |= quint64(folded(c) + 1) << (56 - 8 * i);
+    }
+    if (i < n)
+        for (; i < 8; ++i) prefix |= quint64(kUnknownByte) << (56 - 8 * i);
+    return prefix;
+}
+
+namespace {
+
+// textcompare(a, b) < 0 from the keys' prefixes where they tell, else from the texts.
+struct PrefixLess {
+    const std::vector<TextKey>& keys;
+    bool operator()(quint64 pa, quint32 a, quint64 pb, quint32 b) const {
+        if (pa != pb) {
+            const int shift = 56 - (std::countl_zero(pa ^ pb) & ~7);
+            if (quint8(pa >> shift) != kUnknownByte && quint8(pb >> shift) != kUnknownByte) return pa < pb;
+        } else if ((pa & 0xFF) == 0) {
+            return false;  // both texts end within the prefix: equal
+        }
+        return textcompare(keys[a], keys[b]) < 0;
+    }
+};
+
+} // namespace
+
+std::vector<quint32> textsortorder(const std::vector<TextKey>& keys, const std::vector<quint64>& prefixes, bool descending) {
+    const size_t n = keys.size();
+    const PrefixLess less{keys};
+    // before(a, b): the key of place a sorts before that of place b.
+    auto before = [&](quint32 a, quint32 b) {
+        return descending ? less(prefixes[b], b, prefixes[a], a) : less(prefixes[a], a, prefixes[b], b);
+    };
+    std::vector<quint32> order(n);
+    // Keys already in order stay where they are: at every place the key standing there is the
+    // first of the smallest. Keys in the opposite order, no two equal, are the order reversed.
+    bool inOrder = true, reversed = true;
+    for (size_t i = 1; i < n && (inOrder || reversed); ++i) {
+        if (before(quint32(i), quint32(i - 1))) inOrder = false;
+        else reversed = false;
+    }
+    if (inOrder || reversed) {
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(inOrder ? i : n - 1 - i);
+        return order;
+    }
+    struct Item {
+        quint64 prefix;
+        quint32 place;
+    };
+    std::vector<Item> items(n);
+    for (size_t i = 0; i < n; ++i) items[i] = {prefixes[i], quint32(i)};
+    if (descending)
+        std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(y.prefix, y.place, x.prefix, x.place); });
+    else
+        std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(x.prefix, x.place, y.prefix, y.place); });
+    for (size_t i = 0; i < n; ++i) order[i] = items[i].place;
+    return selectionexchanges(order, [&](size_t i) {
+        const Item& x = items[i - 1];
+        const Item& y = items[i];
+        return descending ? !less(y.prefix, y.place, x.prefix, x.place) : !less(x.prefix, x.place, y.prefix, y.place);
+    });
+}
+
 PlainAscii::PlainAscii(const TextEncoding& encoding) {
     for (int c = 0x20; c < 0x7F; ++c) {
         const char byte = char(c);

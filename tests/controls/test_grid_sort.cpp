@@ -95,6 +95,49 @@ TEST(GridSort, MatchesTheSelectionSortWithManyEqualKeys) {
     }
 }
 
+TEST(GridSort, TextKeysWhoseBeginningsTieMatchTheSelectionSort) {
+    // Keys that agree in their first eight characters or more (letter case aside), keys that end
+    // inside them, characters beyond ASCII early and late (the Kelvin sign folds to k), the empty
+    // key; in no order, already in order, and in the opposite order with no two equal.
+    std::mt19937 random(31);
+    const QStringList pool = {"Prefix of sixteen a", "prefix OF SIXTEEN A", "Prefix of sixteen b", "Prefix of sixteen",
+                              "Prefix o", "PREFIX O", "Prefix of", "Prefix\u212a", "Prefixk", "PrefixK z", "Prefix\u00df tail",
+                              "", "\u00e9t\u00e9", "\u00c9T\u00c9 long tail here", "prefix of sixteen \u00e9", "Prefix of sixteen \u00c9"};
+    enum Shape { Random, InOrder, Opposite };
+    for (Shape shape : {Random, InOrder, Opposite}) {
+        for (bool descending : {false, true}) {
+            QStringList keys;
+            if (shape == Opposite) {
+                // Distinct keys (as the comparison sees them), in the order the other click gives.
+                for (int i = 0; i < 200; ++i) keys << QStringLiteral("Prefix of sixteen %1").arg(i, 4, 10, QLatin1Char('0'));
+                keys << pool;
+                keys.removeDuplicates();
+                keys.removeAll(QStringLiteral("prefix OF SIXTEEN A"));
+                keys.removeAll(QStringLiteral("PREFIX O"));
+                keys.removeAll(QStringLiteral("Prefixk"));
+                keys.removeAll(QStringLiteral("Prefix of sixteen \\u00c9"));
+            } else {
+                keys = randomKeys(random, 300, pool);
+            }
+            if (shape != Random) {
+                const std::vector<QString> v(keys.begin(), keys.end());
+                QStringList arranged;
+                for (int i : literalSelectionSort(v, false, shape == InOrder ? descending : !descending)) arranged << keys[i];
+                keys = arranged;
+            }
+            SortGrid g(keys);
+            if (descending) g.sortRecordsetDesc(0, false);
+            else g.sortRecordsetAsc(0, false);
+            const std::vector<QString> keyVector(keys.begin(), keys.end());
+            const std::vector<int> expected = literalSelectionSort(keyVector, false, descending);
+            ASSERT_EQ(g.order(), expected) << "shape " << shape << (descending ? " descending" : " ascending");
+            if (shape == InOrder) {
+                EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
+            }
+        }
+    }
+}
+
 TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
     // Enough rows for the numeric order's own path; the literal sort compares the same numbers.
     // Keys in no order (small ones and ones whose bits differ everywhere), and keys that already
