@@ -327,11 +327,42 @@ std::vector<quint32> textsortorder(const std::vector<TextKey>& keys, const std::
         quint32 place;
     };
     std::vector<Item> items(n);
-    for (size_t i = 0; i < n; ++i) items[i] = {prefixes[i], quint32(i)};
-    if (descending)
-        std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(y.prefix, y.place, x.prefix, x.place); });
-    else
-        std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(x.prefix, x.place, y.prefix, y.place); });
+    bool allKnown = true;
+    quint64 differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const quint64 p = prefixes[i];
+        items[i] = {descending ? ~p : p, quint32(i)};
+        differ |= p ^ prefixes[0];
+        // A byte of ones is an unknown character: the prefix alone cannot place the key.
+        const quint64 ones = p & (p >> 1) & (p >> 2) & (p >> 3) & (p >> 4) & (p >> 5) & (p >> 6) & (p >> 7) & 0x0101010101010101ull;
+        if (ones) allKnown = false;
+    }
+    if (allKnown && n >= 4096) {
+        // Every prefix tells where it differs: a radix sort of the prefixes, then the texts
+        // compared only within runs of one prefix that go on past it.
+        radixsort<11>(items, differ, [](const Item& item) { return item.prefix; });
+        for (size_t g = 0; g < n;) {
+            size_t e = g + 1;
+            while (e < n && items[e].prefix == items[g].prefix) ++e;
+            const quint64 p = descending ? ~items[g].prefix : items[g].prefix;
+            if (e - g > 1 && (p & 0xFF) != 0) {
+                if (descending)
+                    std::sort(items.begin() + g, items.begin() + e,
+                              [&](const Item& x, const Item& y) { return textcompare(keys[y.place], keys[x.place]) < 0; });
+                else
+                    std::sort(items.begin() + g, items.begin() + e,
+                              [&](const Item& x, const Item& y) { return textcompare(keys[x.place], keys[y.place]) < 0; });
+            }
+            g = e;
+        }
+        for (Item& item : items) item.prefix = descending ? ~item.prefix : item.prefix;
+    } else {
+        for (Item& item : items) item.prefix = prefixes[item.place];
+        if (descending)
+            std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(y.prefix, y.place, x.prefix, x.place); });
+        else
+            std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(x.prefix, x.place, y.prefix, y.place); });
+    }
     for (size_t i = 0; i < n; ++i) order[i] = items[i].place;
     return selectionexchanges(order, [&](size_t i) {
         const Item& x = items[i - 1];

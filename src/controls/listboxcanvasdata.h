@@ -141,6 +141,16 @@ public:
     // row positions. Then repaints.
     void sortRecordsetAsc(int column, bool numeric);
     void sortRecordsetDesc(int column, bool numeric);
+    // The row order such a sort gives (row i takes what row order[i] holds), worked out from
+    // the cells alone, so a copy of the matrix can be sorted on another thread.
+    static std::vector<quint32> sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
+                                          const TextEncoding& reading);
+    TextEncoding sortencoding() const { return encoding(); }
+    // Row i becomes what row order[i] was (an order sortorder gave for these cells), then repaints.
+    void applysortorder(const std::vector<quint32>& order) {
+        cells_.permuteRows(order);
+        refresh();
+    }
 
     // Moves column fromcolumn to tocolumn with its cells, heading, column record values and
     // field record, then repaints. A place outside the grid's columns (as a heading dropped
@@ -178,17 +188,6 @@ public:
 protected:
     // Asks whoever paints the state to paint it again (a sort, a column move).
     virtual void refresh() {}
-
-    // The row order such a sort gives (row i takes what row order[i] holds), worked out from
-    // the cells alone, so a copy of the matrix can be sorted on another thread.
-    static std::vector<quint32> sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
-                                          const TextEncoding& reading);
-    TextEncoding sortencoding() const { return encoding(); }
-    // Row i becomes what row order[i] was (an order sortorder gave for these cells), then repaints.
-    void applysortorder(const std::vector<quint32>& order) {
-        cells_.permuteRows(order);
-        refresh();
-    }
 
 private:
     void sortRecordset(int column, bool numeric, bool descending);

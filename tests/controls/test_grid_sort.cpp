@@ -138,6 +138,44 @@ TEST(GridSort, TextKeysWhoseBeginningsTieMatchTheSelectionSort) {
     }
 }
 
+TEST(GridSort, ManyRowsByTextMatchTheComparisonSort) {
+    // Enough rows for the text order's own paths (plain ASCII beginnings and others), checked
+    // against the order worked out by comparing the texts alone: keys that tie in their first
+    // eight characters in long runs, equal keys, and keys already in order or reversed.
+    std::mt19937 random(41);
+    for (bool ascii : {true, false}) for (bool descending : {false, true}) for (int shape = 0; shape < 3; ++shape) {
+        const std::u16string alphabet = ascii ? u"aAbBzZ 09" : u"aAbB \u00e9\u00c9\u212ak";
+        std::vector<QString> texts;
+        for (int i = 0; i < 20000; ++i) {
+            QString t = random() % 2 ? QStringLiteral("Common beginning ") : QString();
+            for (int k = int(random() % 5); k > 0; --k) t += QChar(alphabet[random() % alphabet.size()]);
+            texts.push_back(t);
+        }
+        auto less = [](const QString& a, const QString& b) { return textcompare(a, b) < 0; };
+        if (shape == 1) std::stable_sort(texts.begin(), texts.end(), less);
+        if (shape == 2) {
+            std::sort(texts.begin(), texts.end(), less);
+            texts.erase(std::unique(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return textcompare(a, b) == 0; }), texts.end());
+            if (!descending) std::reverse(texts.begin(), texts.end());
+        }
+        std::vector<QByteArray> bytes(texts.size());
+        std::vector<TextKey> keys;
+        std::vector<quint64> prefixes;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            bool plain = true;
+            for (QChar c : texts[i]) plain = plain && c.unicode() < 0x7F;
+            if (plain) bytes[i] = texts[i].toLatin1();
+            keys.push_back(plain ? TextKey::bytes(bytes[i]) : TextKey::text(texts[i]));
+            prefixes.push_back(textprefix(keys.back()));
+        }
+        const std::vector<quint32> expected =
+            descending ? selectionsortorder(keys, [](const TextKey& a, const TextKey& b) { return textcompare(a, b) > 0; })
+                       : selectionsortorder(keys, [](const TextKey& a, const TextKey& b) { return textcompare(a, b) < 0; });
+        ASSERT_EQ(textsortorder(keys, prefixes, descending), expected)
+            << (ascii ? "ascii" : "beyond ascii") << " shape " << shape << (descending ? " descending" : "");
+    }
+}
+
 TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
     // Enough rows for the numeric order's own path; the literal sort compares the same numbers.
     // Keys in no order (small ones and ones whose bits differ everywhere), and keys that already
