@@ -109,7 +109,8 @@ inline double seconds(const QElapsedTimer& clock) { return double(clock.nsecsEla
 // The mariadb client running sql on database in batch mode, timed as a whole process (start,
 // connect, the statements, print to /dev/null, exit); -1 when it failed. The password reaches
 // it through MYSQL_PWD, never on its command line.
-inline double clientSeconds(const QString& database, const QByteArray& sql) {
+// quick: the client streams the rows as they come (--quick) rather than holding the result.
+inline double clientSeconds(const QString& database, const QByteArray& sql, bool quick = false) {
     const test::SandboxSettings s = settings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), s.password);
@@ -118,9 +119,11 @@ inline double clientSeconds(const QString& database, const QByteArray& sql) {
     peer.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    peer.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                                           QString::number(s.port), QStringLiteral("-u"), s.user, QStringLiteral("-D"), database,
-                                           QStringLiteral("-B"), QStringLiteral("-N"), QStringLiteral("-e"), QString::fromUtf8(sql)});
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                     QString::number(s.port), QStringLiteral("-u"), s.user, QStringLiteral("-D"), database};
+    if (quick) args << QStringLiteral("--quick");
+    args << QStringLiteral("-B") << QStringLiteral("-N") << QStringLiteral("-e") << QString::fromUtf8(sql);
+    peer.start(QStringLiteral("mariadb"), args);
     peer.waitForFinished(-1);
     const double took = seconds(clock);
     if (peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
