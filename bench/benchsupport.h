@@ -85,7 +85,9 @@ inline void makeContentTable(MySQLCommunityServer& db, const QString& table, int
     for (int from = 1; from <= rows; from += step) {
         const int to = std::min(rows, from + step - 1);
         must(db, QStringLiteral(
-            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, seq * 9007199254741 + 12345, "
+            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, "
+            // Beyond a million rows a smaller step keeps the big integers within BIGINT.
+            "CASE WHEN seq <= 1000000 THEN seq * 9007199254741 + 12345 ELSE seq * 2251799813685 + 12345 END, "
             "(CRC32(seq) % 100000000) / 10000, seq / 3.0, CONCAT('c', HEX(seq * 2654435761 % 4294967296)), "
             "DATE('2000-01-01') + INTERVAL (seq % 9000) DAY, "
             "TIMESTAMP('2000-01-01 00:00:00') + INTERVAL (seq * 37) SECOND, "

@@ -33,7 +33,7 @@
 //   window_bench --make DB                 makes database DB with the 1M table, for trying single runs
 //
 // VAROMYSQL_BENCH_SCALE (a fraction) makes every table that much smaller, and VAROMYSQL_BENCH_ONLY
-// (some of "content,query,sorts") runs only those parts, for a quick look while developing; the
+// (some of "content,query,sorts", each also as e.g. "query_4m") runs only those parts, for a quick look while developing; the
 // lines keep their names. The connection settings come from the sandbox's
 // VAROMYSQL_TEST_* variables (through the tests' sandbox fixture); the password reaches the client
 // through its MYSQL_PWD variable, never on a command line.
@@ -588,23 +588,28 @@ int main(int argc, char** argv) {
     }
 
     settings();
-    // VAROMYSQL_BENCH_ONLY (some of "content,query,sorts") runs only those parts, for a look
-    // while developing; bench/run runs them all.
+    // VAROMYSQL_BENCH_ONLY (some of "content,query,sorts", or e.g. "query_4m") runs only those
+    // parts, for a look while developing; bench/run runs them all.
     const QStringList only = qEnvironmentVariable("VAROMYSQL_BENCH_ONLY").split(',', Qt::SkipEmptyParts);
-    auto part = [&only](const char* name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    auto part = [&only](const char* name, const Table& t) {
+        return only.isEmpty() || only.contains(QLatin1String(name)) || only.contains(QLatin1String(name) + '_' + QLatin1String(t.label));
+    };
     BenchDatabase database;
     const Table million{QStringLiteral("wide_1m"), scaled(1000000), "1m"};
     const Table four{QStringLiteral("wide_4m"), scaled(4000000), "4m"};
-    makeTable(database.name(), million.name, million.rows);
-    if (part("content")) benchContent(database.name(), million, kRuns, true);
-    const double shown1m = part("query") ? benchQuery(database.name(), million, kRuns) : -1;
-    if (part("sorts"))
-        benchSorts(database.name(), million, kLongRuns, {"n", "amount", "code", "body"}, {"int", "decimal", "varchar", "text"});
-    makeTable(database.name(), four.name, four.rows);
-    if (part("content")) benchContent(database.name(), four, kLongRuns, false);
-    const double shown4m = part("query") ? benchQuery(database.name(), four, kLongRuns) : -1;
+    double shown1m = -1, shown4m = -1;
+    for (const Table& t : {million, four}) {
+        const bool large = qstrcmp(t.label, four.label) == 0;
+        if (!part("content", t) && !part("query", t) && !part("sorts", t)) continue;
+        makeTable(database.name(), t.name, t.rows);
+        if (part("content", t)) benchContent(database.name(), t, large ? kLongRuns : kRuns, !large);
+        if (part("query", t)) (large ? shown4m : shown1m) = benchQuery(database.name(), t, large ? kLongRuns : kRuns);
+        if (part("sorts", t)) {
+            if (large) benchSorts(database.name(), t, kLongRuns, {"code"}, {"varchar"});
+            else benchSorts(database.name(), t, kLongRuns, {"n", "amount", "code", "body"}, {"int", "decimal", "varchar", "text"});
+        }
+    }
     if (shown1m > 0 && shown4m > 0)
         verdict("query_run_time_per_row_4m_over_1m", (shown4m / four.rows) / (shown1m / million.rows), "x", 1.2);
-    if (part("sorts")) benchSorts(database.name(), four, kLongRuns, {"code"}, {"varchar"});
     return 0;
 }

@@ -146,9 +146,10 @@ public:
     static std::vector<quint32> sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
                                           const TextEncoding& reading);
     TextEncoding sortencoding() const { return encoding(); }
-    // Row i becomes what row order[i] was (an order sortorder gave for these cells), then repaints.
-    void applysortorder(const std::vector<quint32>& order) {
-        cells_.permuteRows(order);
+    // Takes the rows of a copy of the matrix, sorted while the matrix did not change (the
+    // revisions say so), in one move; then repaints.
+    void takesortedcells(CellMatrix&& sorted) {
+        cells_ = std::move(sorted);
         refresh();
     }
 

@@ -73,7 +73,8 @@ listboxcanvasClass::listboxcanvasClass(QWidget* parent) : QWidget(parent) {
 
 // A sort under way: what it sorts (its own copy of the cells), the order once it is ready.
 struct listboxcanvasClass::SortJob {
-    CellMatrix cells;
+    CellMatrix cells;  // sorted on the thread, once the order is known
+    quint64 revision = 0;  // the grid's cells when the sort began
     int column = 0;
     bool numeric = false, descending = false;
     TextEncoding reading;
@@ -101,12 +102,14 @@ bool listboxcanvasClass::sortrows(int column, bool numeric, bool descending, std
         return true;
     }
     checkIndex(column, data_.matrix().columncount());
-    sortJob_.reset(new SortJob{data_.matrix(), column, numeric, descending, data_.sortencoding(),
+    sortJob_.reset(new SortJob{data_.matrix(), data_.matrix().revision(), column, numeric, descending, data_.sortencoding(),
                                std::move(beforeMove), std::move(done), {}, {}});
     SortJob* job = sortJob_.get();
     job->worker = std::thread([this, job] {
         try {
             job->order = listboxcanvasData::sortorder(job->cells, job->column, job->numeric, job->descending, job->reading);
+            // The rows are moved here too, so the window only takes the sorted copy over.
+            job->cells.permuteRows(job->order);
         } catch (...) {
             job->order.clear();  // no order: the rows stay as they are
         }
@@ -119,9 +122,9 @@ void listboxcanvasClass::endsort() {
     std::unique_ptr<SortJob> job = std::move(sortJob_);
     if (!job) return;
     job->worker.join();
-    if (job->cells.revision() == data_.matrix().revision() && job->order.size() == size_t(data_.listcount())) {
+    if (job->revision == data_.matrix().revision() && job->order.size() == size_t(data_.listcount())) {
         if (job->beforeMove) job->beforeMove();
-        data_.applysortorder(job->order);
+        data_.takesortedcells(std::move(job->cells));
     } else {
         // The rows are not in the column's order: no marker says they are.
         data_.lastsortcolumn = -1;
