@@ -235,8 +235,8 @@ void quietMessages() {
     setPresenter(p);
 }
 
-int runContent(const QString& database) {
-    varo::test::TempHome home;
+// The content page of a shown window with the table chosen: its fields, no rows yet.
+Window openContentWindow(const QString& database) {
     quietMessages();
     Prefsmodule.loadrecsimmediately = false;
     Window w = openWindow(database);
@@ -247,7 +247,13 @@ int runContent(const QString& database) {
         const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
         ContentPage::in(*w).PopupMenu1()->addItem(gTable);
     }
-    ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(gTable));  // the table's fields, no rows
+    ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(gTable));
+    return w;
+}
+
+int runContent(const QString& database) {
+    varo::test::TempHome home;
+    Window w = openContentWindow(database);
     settle(300);
 
     listboxcanvasClass* grid = ContentPage::in(*w).Contentlistbox();
@@ -343,17 +349,7 @@ int runFloor(const QString& database) {
 // values as the grid then shows them, written to a file.
 int runSorts(const QString& database, const QStringList& fieldNames) {
     varo::test::TempHome home;
-    quietMessages();
-    Prefsmodule.loadrecsimmediately = false;
-    Window w = openWindow(database);
-    attachGridEditing(*w);
-    attachContentPage(*w);
-    w->show();
-    {
-        const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
-        ContentPage::in(*w).PopupMenu1()->addItem(gTable);
-    }
-    ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(gTable));
+    Window w = openContentWindow(database);
     settle(300);
     listboxcanvasClass* grid = ContentPage::in(*w).Contentlistbox();
     {

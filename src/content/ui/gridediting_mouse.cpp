@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace varo {
 
@@ -325,12 +326,13 @@ void ContentGridEditing::headingclick() {
     showbusy(true);
     // The entered row, the current row and the selection stay with their rows: taken as they
     // are when the rows move (a long sort leaves the window in use meanwhile).
-    auto places = std::make_shared<RowPlaces>();
+    // A sort whose order went stale moves no row, so there is nothing to restore.
+    auto places = std::make_shared<std::optional<RowPlaces>>();
     const QPointer<ContentGridEditing> self(this);
     g->sortrows(c, field->isnumeric, descending, [self, places] { if (self) *places = self->rememberplaces(); },
                 [self, places] {
                     if (!self) return;
-                    self->restoreplaces(*places);
+                    if (*places) self->restoreplaces(**places);
                     self->showbusy(false);
                 });
 }
