@@ -164,16 +164,23 @@ std::vector<quint32> selectionsortorderbits(std::vector<quint64> bitsAt) {
     }
     // Rows already in order stay where they are: at every place the row standing there is the
     // first of the smallest. Rows in the opposite order, no two equal, are the order reversed.
-    size_t descents = 0, notDescents = 0;
+    size_t descents = 0, notDescents = 0, ascents = 0;
     for (size_t i = 1; i < n; ++i) {
         if (bitsAt[i - 1] > bitsAt[i]) ++descents;
         else ++notDescents;
+        if (bitsAt[i - 1] < bitsAt[i]) ++ascents;
     }
     const bool inOrder = descents == 0, reversed = notDescents == 0;
     std::vector<quint32> order(n);
     if (inOrder || reversed) {
         for (size_t i = 0; i < n; ++i) order[i] = quint32(inOrder ? i : n - 1 - i);
         return order;
+    }
+    if (ascents == 0) {
+        // The opposite order with equal keys among them: the places read backwards are in key
+        // order already, which is all the exchanges need.
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(n - 1 - i);
+        return selectionexchanges(order, [&](size_t i) { return bitsAt[order[i - 1]] == bitsAt[order[i]]; });
     }
     // Only the bits in which the keys differ need sorting.
     quint64 differ = 0;
@@ -312,15 +319,25 @@ std::vector<quint32> textsortorder(const std::vector<TextKey>& keys, const std::
     };
     std::vector<quint32> order(n);
     // Keys already in order stay where they are: at every place the key standing there is the
-    // first of the smallest. Keys in the opposite order, no two equal, are the order reversed.
-    bool inOrder = true, reversed = true;
-    for (size_t i = 1; i < n && (inOrder || reversed); ++i) {
-        if (before(quint32(i), quint32(i - 1))) inOrder = false;
-        else reversed = false;
+    // first of the smallest. Keys in the opposite order, no two equal, are the order reversed;
+    // with equal keys among them, the places read backwards are in key order, which is all the
+    // exchanges need.
+    bool inOrder = true, reversed = true, backwards = true;
+    for (size_t i = 1; i < n && (inOrder || backwards); ++i) {
+        if (before(quint32(i), quint32(i - 1))) {
+            inOrder = false;
+        } else {
+            reversed = false;
+            if (backwards && before(quint32(i - 1), quint32(i))) backwards = false;
+        }
     }
     if (inOrder || reversed) {
         for (size_t i = 0; i < n; ++i) order[i] = quint32(inOrder ? i : n - 1 - i);
         return order;
+    }
+    if (backwards) {
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(n - 1 - i);
+        return selectionexchanges(order, [&](size_t i) { return !before(order[i - 1], order[i]); });
     }
     struct Item {
         quint64 prefix;

@@ -208,6 +208,31 @@ TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
     }
 }
 
+TEST(GridSort, NumbersInTheOppositeOrderWithTiesMatchTheSelectionSort) {
+    // The click after a sort: the keys stand in the other direction's order, equal keys among
+    // them, so the places read backwards are in key order.
+    std::mt19937 random(17);
+    for (bool descending : {false, true}) {
+        std::vector<double> keys(6000);
+        for (double& k : keys) k = double(int(random() % 300)) / 8.0;
+        if (descending) std::sort(keys.begin(), keys.end());
+        else std::sort(keys.begin(), keys.end(), std::greater<double>());
+        std::vector<int> rows(keys.size());
+        std::iota(rows.begin(), rows.end(), 0);
+        std::vector<double> work = keys;
+        for (size_t p = 0; p < work.size(); ++p) {
+            size_t chosen = p;
+            double key = work[p];
+            for (size_t r = p + 1; r < work.size(); ++r)
+                if (descending ? key - work[r] < 0 : key - work[r] > 0) key = work[chosen = r];
+            std::swap(work[p], work[chosen]);
+            std::swap(rows[p], rows[chosen]);
+        }
+        const std::vector<quint32> order = selectionsortorder(keys, descending);
+        ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << (descending ? "descending" : "ascending");
+    }
+}
+
 TEST(GridSort, CasesOfTheRule) {
     struct Case {
         const char* name;
