@@ -85,7 +85,9 @@ inline void makeContentTable(MySQLCommunityServer& db, const QString& table, int
     for (int from = 1; from <= rows; from += step) {
         const int to = std::min(rows, from + step - 1);
         must(db, QStringLiteral(
-            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, seq * 9007199254741 + 12345, "
+            "INSERT INTO %1 SELECT seq, (seq * 7919) % 100000, "
+            // Beyond a million rows a smaller step keeps the big integers within BIGINT.
+            "CASE WHEN seq <= 1000000 THEN seq * 9007199254741 + 12345 ELSE seq * 2251799813685 + 12345 END, "
             "(CRC32(seq) % 100000000) / 10000, seq / 3.0, CONCAT('c', HEX(seq * 2654435761 % 4294967296)), "
             "DATE('2000-01-01') + INTERVAL (seq % 9000) DAY, "
             "TIMESTAMP('2000-01-01 00:00:00') + INTERVAL (seq * 37) SECOND, "
@@ -109,7 +111,8 @@ inline double seconds(const QElapsedTimer& clock) { return double(clock.nsecsEla
 // The mariadb client running sql on database in batch mode, timed as a whole process (start,
 // connect, the statements, print to /dev/null, exit); -1 when it failed. The password reaches
 // it through MYSQL_PWD, never on its command line.
-inline double clientSeconds(const QString& database, const QByteArray& sql) {
+// quick: the client streams the rows as they come (--quick) rather than holding the result.
+inline double clientSeconds(const QString& database, const QByteArray& sql, bool quick = false) {
     const test::SandboxSettings s = settings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), s.password);
@@ -118,9 +121,11 @@ inline double clientSeconds(const QString& database, const QByteArray& sql) {
     peer.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    peer.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                                           QString::number(s.port), QStringLiteral("-u"), s.user, QStringLiteral("-D"), database,
-                                           QStringLiteral("-B"), QStringLiteral("-N"), QStringLiteral("-e"), QString::fromUtf8(sql)});
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                     QString::number(s.port), QStringLiteral("-u"), s.user, QStringLiteral("-D"), database};
+    if (quick) args << QStringLiteral("--quick");
+    args << QStringLiteral("-B") << QStringLiteral("-N") << QStringLiteral("-e") << QString::fromUtf8(sql);
+    peer.start(QStringLiteral("mariadb"), args);
     peer.waitForFinished(-1);
     const double took = seconds(clock);
     if (peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {

@@ -35,9 +35,12 @@ constexpr int kRows = 1000000;
 double client(const QString& database, const QStringList& extra, const QString& sql, const QString& out) {
     const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
     QProcess peer;
+    // The password through the environment, never on a command line that others can read.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    peer.setProcessEnvironment(env);
     peer.setStandardOutputFile(out.isEmpty() ? QProcess::nullDevice() : out);
-    QStringList args{QStringLiteral("--no-defaults"), "-h", s.host, "-P", QString::number(s.port), "-u", s.user,
-                     "-p" + s.password, database};
+    QStringList args{QStringLiteral("--no-defaults"), "-h", s.host, "-P", QString::number(s.port), "-u", s.user, database};
     args << extra << "-e" << sql;
     QElapsedTimer clock;
     clock.start();
@@ -110,11 +113,15 @@ int main(int argc, char** argv) {
         mapping.column.push_back(columns[i]);
     }
     std::vector<double> importRatio;
-    for (int run = 0; run < 2; ++run) {
-        bench::must(*db, "TRUNCATE TABLE target");
-        const double peer = client(database, {"--local-infile=1"},
-                                   "LOAD DATA LOCAL INFILE '" + csv + "' INTO TABLE target FIELDS TERMINATED BY ',' "
-                                   "ENCLOSED BY '\"' LINES TERMINATED BY '\\n'", {});
+    // Three rounds at least, the two sides taking turns at going first.
+    for (int run = 0; run < 4; ++run) {
+        const auto peerRun = [&] {
+            bench::must(*db, "TRUNCATE TABLE target");
+            return client(database, {"--local-infile=1"},
+                          "LOAD DATA LOCAL INFILE '" + csv + "' INTO TABLE target FIELDS TERMINATED BY ',' "
+                          "ENCLOSED BY '\"' LINES TERMINATED BY '\\n'", {});
+        };
+        const double peerFirst = run % 2 ? peerRun() : 0;
         bench::must(*db, "TRUNCATE TABLE target");
         ImportRunSettings s;
         s.path = csv;
@@ -126,6 +133,7 @@ int main(int argc, char** argv) {
         clock.start();
         if (!runDelimitedImport(db, s, counts, error)) fail(error);
         const double ours = double(clock.nsecsElapsed()) / 1e9;
+        const double peer = run % 2 ? peerFirst : peerRun();
         if (counts.inserted.load() != kRows)
             fail(QStringLiteral("the import inserted %1 rows, %2 errors: %3")
                      .arg(counts.inserted.load()).arg(counts.errors.load()).arg(counts.errlog().left(300)));

@@ -1,7 +1,7 @@
 // The program's own dump against its peers, on the content benchmark's table at 100,000 and
 // 1,000,000 rows:
 //   - writing the dump (a child process of this program, on its own connection) against
-//     mariadb-dump writing the same table to a file;
+//     mariadb-dump writing the same table to a file, both timed as whole processes;
 //   - importing that dump into an empty database against the mariadb client reading the same file;
 //   - the peak memory of each child over its idle size (after connecting), which must not grow
 //     with the table.
@@ -81,10 +81,15 @@ int runImport(const QString& database, const QString& file) {
     return 0;
 }
 
-QList<QByteArray> child(const QStringList& args) {
+// One child run; `took` is its time as a whole process (start, connect, the work, exit), as the
+// peers are timed, in place of the time the child gives from connected.
+QList<QByteArray> child(const QStringList& args, double& took) {
     QProcess one;
+    QElapsedTimer clock;
+    clock.start();
     one.start(QCoreApplication::applicationFilePath(), args);
     one.waitForFinished(-1);
+    took = seconds(clock);
     const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
     if (one.exitCode() != 0 || f.size() != 3) {
         std::fprintf(stderr, "dump_bench: %s failed: %s\n", qPrintable(args.join(' ')), one.readAllStandardError().constData());
@@ -125,7 +130,8 @@ void measure(const QString& database, const QString& table, int rows, const QStr
         // background work after the previous round's imports, nor always finds its pages warm.
         const bool peerFirst = run % 2 == 1;
         double peerDump = peerFirst ? peerSeconds(QStringLiteral("mariadb-dump"), {database, table}, {}, theirs) : 0;
-        const QList<QByteArray> d = child({QStringLiteral("--dump"), database, table, ours});
+        double dumpTook = 0, importTook = 0;
+        const QList<QByteArray> d = child({QStringLiteral("--dump"), database, table, ours}, dumpTook);
         if (!peerFirst) peerDump = peerSeconds(QStringLiteral("mariadb-dump"), {database, table}, {}, theirs);
         if (d.isEmpty() || peerDump <= 0 || d[2].toLongLong() != rows) return;
         // Each import into a database of its own, emptied between the two readers.
@@ -133,19 +139,20 @@ void measure(const QString& database, const QString& table, int rows, const QStr
         ServerPtr admin = connect({});
         must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
         must(*admin, "CREATE DATABASE " + quoted(target));
-        const QList<QByteArray> i = child({QStringLiteral("--import"), target, ours});
+        const QList<QByteArray> i = child({QStringLiteral("--import"), target, ours}, importTook);
         must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
         must(*admin, "CREATE DATABASE " + quoted(target));
         const double peerImport = peerSeconds(QStringLiteral("mariadb"), {QStringLiteral("-D"), target}, ours, {});
         must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
         if (i.isEmpty() || peerImport <= 0) return;
-        dumpRatio.push_back(d[0].toDouble() / peerDump);
-        importRatio.push_back(i[0].toDouble() / peerImport);
+        dumpRatio.push_back(dumpTook / peerDump);
+        importRatio.push_back(importTook / peerImport);
         dumpPeak.push_back(d[1].toDouble() / 1e6);
         importPeak.push_back(i[1].toDouble() / 1e6);
-        std::fprintf(stderr, "  %s run %d: dump %.3f s, mariadb-dump %.3f s (peak +%.1f MB); import %.3f s, mariadb %.3f s "
-                             "(peak +%.1f MB); file %.0f MB\n",
-                     qPrintable(label), run + 1, d[0].toDouble(), peerDump, dumpPeak.back(), i[0].toDouble(), peerImport,
+        std::fprintf(stderr, "  %s run %d: dump %.3f s (%.3f s from connected), mariadb-dump %.3f s (peak +%.1f MB); "
+                             "import %.3f s (%.3f s from connected), mariadb %.3f s (peak +%.1f MB); file %.0f MB\n",
+                     qPrintable(label), run + 1, dumpTook, d[0].toDouble(), peerDump, dumpPeak.back(), importTook,
+                     i[0].toDouble(), peerImport,
                      importPeak.back(), double(QFileInfo(ours).size()) / 1e6);
     }
     verdict("dump_" + label + "_write_over_mariadb_dump", median(dumpRatio), "x", 1.0);

@@ -1,37 +1,42 @@
-// What a user waits for in the real window, on a table of 1,000,000 rows x 10 columns with two
-// ~100-byte TEXT columns, made for this run in a database of its own and dropped at the end:
+// What a user waits for in the real window, on tables of 1,000,000 and 4,000,000 rows x 10
+// columns with two ~100-byte TEXT columns, made for this run in a database of its own and
+// dropped at the end:
 //   - the content page: from the press of "Show All" to the grid painted with every row, against
 //     a bare Connector/C program that sends the same SELECT, stores the result and walks every
-//     field (the floor), and against the mariadb client in batch mode;
-//   - the query page: from the press of "Run Query" on a SELECT of the whole table to the result
-//     list painted with every row, against the mariadb client in batch mode; the longest gap
-//     between the ticks of a 10 ms timer from the press until the page is idle again (the
-//     column fit included) and a while after. The statement is one the history already holds,
-//     so the run's end saves no preferences file;
+//     field (the floor, at 1M), and against the mariadb client streaming the rows (--quick -B -N);
+//   - the query page: from the press of "Run Query" on a SELECT of the whole table to the row
+//     count shown (the page idle again, the column fit done), against the same client; the
+//     statement is a new one to the history, as a user's is; the longest wait of a key press
+//     sent to the window every 10 ms from another thread while the run lasts;
 //   - peak memory of both pages' loads against the result's field bytes;
-//   - the content grid's heading sort on an INT, a DECIMAL, a VARCHAR and a TEXT column, three
-//     clicks each (ascending, descending, ascending again, as the heading click does), each
-//     against std::stable_sort of an index over the same keys held in a plain array.
+//   - the content grid's heading sort on an INT, a DECIMAL, a VARCHAR and a TEXT column (and the
+//     VARCHAR column of the 4M table), three clicks each (ascending, descending, ascending
+//     again, as the heading click does), each from the click to the grid repainted in the new
+//     order, against `LC_ALL=C sort` (-f for text, -n for numbers, -r for the descending click)
+//     of the column's values written to a file in the order the grid shows before the click;
+//     the longest wait of a key press sent every 10 ms meanwhile.
 //
 // How the peers run: every load of ours and every floor run is a fresh process of this program,
 // timed inside that process from the press (ours) or from sending the SELECT (the floor) to the
 // end, so both sides are in-process figures over an open connection, and each process's peak
-// memory is its own. The mariadb client is timed as a whole process (start, connect, read, print
-// to /dev/null, exit). The sorts run in this process on the rows as the content load leaves
-// them. Medians of several runs; each ratio is ours / peer.
+// memory is its own. The mariadb client and sort are timed as whole processes (start, connect,
+// read, print to /dev/null, exit). Medians of several runs; each ratio is ours / peer.
 //
-//   window_bench                      all of it; prints the verdict lines
-//   window_bench --content DB         one "Show All" in a window; prints
-//                                     "<seconds> <peak bytes> <field bytes> <rows>"
-//   window_bench --query DB           one query run in a window; prints "<seconds to painted>
-//                                     <seconds to idle> <peak bytes> <field bytes> <rows> <stall ms>"
-//   window_bench --floor DB           one bare Connector/C load; prints "<seconds> <peak bytes> <rows>"
-//   window_bench --make DB            makes database DB with the table, for trying single runs
-//   window_bench --sorts DB           the sort figures alone, on the table in DB
+//   window_bench                           all of it; prints the verdict lines
+//   window_bench --content DB TABLE ROWS   one "Show All" in a window; prints
+//                                          "<seconds> <peak bytes> <field bytes> <rows>"
+//   window_bench --query DB TABLE ROWS     one query run in a window; prints "<seconds to painted>
+//                                          <seconds to count shown> <peak bytes> <field bytes> <rows> <key wait ms>"
+//   window_bench --floor DB TABLE ROWS     one bare Connector/C load; prints "<seconds> <peak bytes> <rows>"
+//   window_bench --sorts DB TABLE ROWS F,..  the heading clicks on fields F in a window; prints one
+//                                          "<field> <click> <ours s> <sort s>" line a click, then "wait <ms>"
+//   window_bench --make DB                 makes database DB with the 1M table, for trying single runs
 //
-// The connection settings come from the sandbox's VAROMYSQL_TEST_* variables (through the tests'
-// sandbox fixture); the password reaches the client through its MYSQL_PWD variable, never on a
-// command line.
+// VAROMYSQL_BENCH_SCALE (a fraction) makes every table that much smaller, and VAROMYSQL_BENCH_ONLY
+// (some of "content,query,sorts", each also as e.g. "query_4m") runs only those parts, for a quick look while developing; the
+// lines keep their names. The connection settings come from the sandbox's
+// VAROMYSQL_TEST_* variables (through the tests' sandbox fixture); the password reaches the client
+// through its MYSQL_PWD variable, never on a command line.
 #include "app/prefsmodule.h"
 #include "content/contentselect.h"
 #include "content/contentloader.h"
@@ -61,10 +66,18 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <mysql.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -74,9 +87,19 @@ using namespace varo;
 
 namespace {
 
-const QString kTable = QStringLiteral("wide_1m");
-constexpr int kRows = 1000000;
 constexpr int kRuns = 5;
+constexpr int kLongRuns = 3;  // at 4M rows
+
+// The table a child works on, from its command line.
+QString gTable = QStringLiteral("wide_1m");
+int gRows = 1000000;
+
+// Rows of a table of `rows` nominal rows: fewer under VAROMYSQL_BENCH_SCALE.
+int scaled(int rows) {
+    bool ok = false;
+    const double scale = qEnvironmentVariable("VAROMYSQL_BENCH_SCALE").toDouble(&ok);
+    return ok && scale > 0 && scale < 1 ? std::max(1000, int(rows * scale)) : rows;
+}
 
 using varo::test::SandboxSettings;
 
@@ -95,11 +118,61 @@ using bench::verdict;
 // date, a datetime, a 100-character text and a 100-character text that is NULL in 30% of the
 // rows; made on the server, a tenth of the rows a statement. The sorted columns (n, amount, code,
 // body) hold their values in no particular order of the rows.
-void makeTable(const QString& database) {
-    std::fprintf(stderr, "window_bench: making %s.%s (%d rows)\n", qPrintable(database), qPrintable(kTable), kRows);
+void makeTable(const QString& database, const QString& table, int rows) {
+    std::fprintf(stderr, "window_bench: making %s.%s (%d rows)\n", qPrintable(database), qPrintable(table), rows);
     ServerPtr db = connect(database);
-    bench::makeContentTable(*db, kTable, kRows);
+    bench::makeContentTable(*db, table, rows);
 }
+
+// Key presses sent to the window through its event queue at a steady pace from a thread of
+// their own, as a user's come, each stamped when sent; the longest any of them waited to be
+// answered is how long the window did not answer.
+class KeyProbe : public QObject {
+public:
+    explicit KeyProbe(QWidget* target, int everyMs = 10) : target_(target) {
+        target->installEventFilter(this);
+        // The first key event makes the keyboard device, a QObject that belongs on this thread.
+        (void)QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
+        sender_ = std::thread([this, everyMs] {
+            auto next = std::chrono::steady_clock::now();
+            for (quint32 seq = 0; !stop_.load(); ++seq) {
+                next += std::chrono::milliseconds(everyMs);
+                std::this_thread::sleep_until(next);
+                sent_[seq % kSlots].store(now());
+                QCoreApplication::postEvent(target_, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier, QString::number(seq)));
+            }
+        });
+    }
+    ~KeyProbe() override { stop(); }
+    void stop() {
+        stop_ = true;
+        if (sender_.joinable()) sender_.join();
+    }
+    // Milliseconds, since the last restart.
+    double longestWait() const { return double(longest_) / 1e6; }
+    void restart() { longest_ = 0; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != target_ || e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_F35) return false;
+        const qint64 waited = now() - sent_[key->text().toUInt() % kSlots].load();
+        longest_ = std::max(longest_, waited);
+        return true;
+    }
+
+private:
+    static qint64 now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    static constexpr size_t kSlots = 4096;
+    QWidget* target_;
+    std::atomic<qint64> sent_[kSlots] = {};
+    std::atomic<bool> stop_{false};
+    qint64 longest_ = 0;
+    std::thread sender_;
+};
 
 // The first paint of a widget after ready() holds, measured to its end: the paint event starts
 // it, and a zero timer queued then fires once the paint is over.
@@ -162,8 +235,8 @@ void quietMessages() {
     setPresenter(p);
 }
 
-int runContent(const QString& database) {
-    varo::test::TempHome home;
+// The content page of a shown window with the table chosen: its fields, no rows yet.
+Window openContentWindow(const QString& database) {
     quietMessages();
     Prefsmodule.loadrecsimmediately = false;
     Window w = openWindow(database);
@@ -172,13 +245,19 @@ int runContent(const QString& database) {
     w->show();
     {
         const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
-        ContentPage::in(*w).PopupMenu1()->addItem(kTable);
+        ContentPage::in(*w).PopupMenu1()->addItem(gTable);
     }
-    ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(kTable));  // the table's fields, no rows
+    ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(gTable));
+    return w;
+}
+
+int runContent(const QString& database) {
+    varo::test::TempHome home;
+    Window w = openContentWindow(database);
     settle(300);
 
     listboxcanvasClass* grid = ContentPage::in(*w).Contentlistbox();
-    PaintWatch watch(grid, [grid] { return grid->listcount() == kRows; });
+    PaintWatch watch(grid, [grid] { return grid->listcount() == gRows; });
     QEventLoop loop;
     watch.onPainted = [&loop] { loop.quit(); };
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -205,37 +284,29 @@ int runQuery(const QString& database) {
     settle(300);
     QueryRunner& runner = *QueryRunner::of(*w);
     ResultListbox* list = QueryPage::in(*w).ListBox2();
-    const QString sql = "SELECT * FROM " + QString::fromUtf8(quoteIdentifier(kTable));
+    const QString sql = "SELECT * FROM " + QString::fromUtf8(quoteIdentifier(gTable));
     QueryPage::in(*w).EditField2()->setPlainText(sql);
-    // A statement already in the history: a new one's entry saves the preferences file at the
-    // run's end, a disk write that is no part of showing the rows.
-    QueryPage::in(*w).PopupMenu5()->addItem(sql);
 
-    PaintWatch watch(list->viewport(), [list] { return list->ListCount() == kRows; });
-    double paintedAt = -1, idleAt = -1;
-    qint64 longestGap = 0;
-    QElapsedTimer clock, tick;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = tick.restart();
-        longestGap = std::max(longestGap, gap);
-        if (idleAt < 0 && paintedAt >= 0 && !runner.isBusy()) idleAt = seconds(clock);
-    });
+    PaintWatch watch(list->viewport(), [list] { return list->ListCount() == gRows; });
+    double paintedAt = -1, shownAt = -1;
+    QElapsedTimer clock;
     watch.onPainted = [&] { paintedAt = seconds(clock); };
+    QWidget keys(w.get());
     const qint64 before = statusBytes("VmRSS:");
+    KeyProbe probe(&keys);
     clock.start();
-    tick.start();
-    ticker.start();
     QueryPage::in(*w).RunQuerybutton()->push();  // "Run Query"
-    // Until the page is idle (the fit done), and a while after.
-    while (clock.elapsed() < 120000 && (idleAt < 0 || seconds(clock) < idleAt + 0.3)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ticker.stop();
-    if (paintedAt < 0 || idleAt < 0) fail(QStringLiteral("the result list never showed the rows (%1)").arg(list->ListCount()));
+    // Until the row count is shown (the page idle, the fit done), and a while after.
+    while (clock.elapsed() < 300000 && (shownAt < 0 || seconds(clock) < shownAt + 0.3)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (shownAt < 0 && paintedAt >= 0 && !runner.isBusy()) shownAt = seconds(clock);
+    }
+    probe.stop();
+    if (paintedAt < 0 || shownAt < 0) fail(QStringLiteral("the result list never showed the rows (%1)").arg(list->ListCount()));
     const qint64 peak = statusBytes("VmHWM:");
     const qint64 fieldBytes = list->cells().store() ? list->cells().store()->contentBytes() : 0;
-    std::printf("%.6f %.6f %lld %lld %d %lld\n", paintedAt, idleAt, (long long)(peak - before), (long long)fieldBytes,
-                list->ListCount(), (long long)longestGap);
+    std::printf("%.6f %.6f %lld %lld %d %.1f\n", paintedAt, shownAt, (long long)(peak - before), (long long)fieldBytes,
+                list->ListCount(), probe.longestWait());
     return 0;
 }
 
@@ -246,7 +317,7 @@ int runFloor(const QString& database) {
                             database.toUtf8().constData(), unsigned(s.port), nullptr, 0))
         fail(QString::fromUtf8(mysql_error(m)));
     mysql_set_character_set(m, "utf8mb4");
-    const QByteArray sql = contentSelect(kTable, {}, {}, {});
+    const QByteArray sql = contentSelect(gTable, {}, {}, {});
     const qint64 before = statusBytes("VmRSS:");
     QElapsedTimer clock;
     clock.start();
@@ -273,136 +344,212 @@ int runFloor(const QString& database) {
     return 0;
 }
 
-// One child run of this program; its output line split at blanks.
-QList<QByteArray> child(const QString& mode, const QString& database, int fieldsExpected) {
+// The heading clicks on the named fields of the shown table, in a window: each click from the
+// press to the grid painted in its new order, and before it `LC_ALL=C sort` of the column's
+// values as the grid then shows them, written to a file.
+int runSorts(const QString& database, const QStringList& fieldNames) {
+    varo::test::TempHome home;
+    Window w = openContentWindow(database);
+    settle(300);
+    listboxcanvasClass* grid = ContentPage::in(*w).Contentlistbox();
+    {
+        PaintWatch loaded(grid, [grid] { return grid->listcount() == gRows; });
+        ContentPage::in(*w).PushButton3()->click();  // "Show All"
+        QElapsedTimer wait;
+        wait.start();
+        while (!loaded.painted() && wait.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!loaded.painted()) fail(QStringLiteral("the grid never showed the rows (%1)").arg(grid->listcount()));
+    }
+    settle(700);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("column.txt"));
+    QWidget keys(w.get());
+    KeyProbe probe(&keys);
+    double longestWait = 0;
+    for (const QString& name : fieldNames) {
+        int c = -1;
+        for (int i = 0; i < grid->data().columncount; ++i)
+            if (grid->data().heading(i) == name) c = i;
+        if (c < 0) fail("no column " + name);
+        const mysqlFieldClass* field = grid->data().myfieldschema->forColumn(c);
+        const bool numeric = field && field->isnumeric;
+        grid->change()->scrollpositionX = c;  // the column first, its heading under the press
+        settle(100);
+        const QPoint heading(std::min(grid->columnrecord(c).widthactual / 2, 40), 8);
+        for (int click = 0; click < 3; ++click) {
+            const bool descending = click == 1;
+            {
+                QFile out(file);
+                if (!out.open(QIODevice::WriteOnly)) fail("cannot write " + file);
+                QByteArray chunk;
+                for (int r = 0; r < grid->listcount(); ++r) {
+                    const CellMatrix::Cell v = grid->cellvalue(r, c);
+                    if (v.kind == CellMatrix::Kind::Server) chunk.append(v.bytes);
+                    else if (v.kind == CellMatrix::Kind::Typed) chunk.append(v.text.toUtf8());
+                    chunk.append('\n');
+                    if (chunk.size() > (1 << 20)) {
+                        out.write(chunk);
+                        chunk.clear();
+                    }
+                }
+                out.write(chunk);
+            }
+            QProcess sorter;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+            sorter.setProcessEnvironment(env);
+            QStringList args{numeric ? QStringLiteral("-n") : QStringLiteral("-f")};
+            if (descending) args << QStringLiteral("-r");
+            args << QStringLiteral("-o") << QStringLiteral("/dev/null") << file;
+            QElapsedTimer peerClock;
+            peerClock.start();
+            sorter.start(QStringLiteral("sort"), args);
+            sorter.waitForFinished(-1);
+            const double peer = seconds(peerClock);
+            if (sorter.exitCode() != 0) fail("sort failed: " + QString::fromLocal8Bit(sorter.readAllStandardError()));
+            QFile::remove(file);
+            settle(200);
+
+            // The rows sorted (the matrix changed) and painted; key presses that waited for
+            // the peer's run above have been answered by now.
+            bool pressed = false;
+            const quint64 before = grid->data().matrix().revision();
+            PaintWatch repainted(grid, [&] { return pressed && !grid->sorting() && grid->data().matrix().revision() != before; });
+            probe.restart();
+            QElapsedTimer clock;
+            clock.start();
+            pressed = true;
+            QTest::mouseClick(grid, Qt::LeftButton, {}, heading);
+            while (!repainted.painted() && clock.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            const double ours = seconds(clock);
+            longestWait = std::max(longestWait, probe.longestWait());
+            if (!repainted.painted()) fail("the grid never showed the sort of " + name);
+            if (grid->data().lastsortcolumn != c || grid->data().lastsortdirection != (descending ? "D" : "A"))
+                fail("the click did not sort " + name);
+            std::printf("%s %d %.6f %.6f\n", qPrintable(name), click + 1, ours, peer);
+            std::fflush(stdout);
+            settle(700);  // the next press no double click
+        }
+    }
+    probe.stop();
+    std::printf("wait %.1f\n", longestWait);
+    return 0;
+}
+
+// One child run of this program on a table; its output split into lines, each split at blanks.
+QList<QList<QByteArray>> childLines(const QString& mode, const QString& database, const QString& table, int rows,
+                                    const QStringList& extra = {}) {
     QProcess one;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     one.setProcessEnvironment(env);
-    one.start(QCoreApplication::applicationFilePath(), {mode, database});
+    one.start(QCoreApplication::applicationFilePath(), QStringList{mode, database, table, QString::number(rows)} + extra);
     one.waitForFinished(-1);
-    const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-    if (one.exitCode() != 0 || f.size() != fieldsExpected) {
+    QList<QList<QByteArray>> lines;
+    for (const QByteArray& line : one.readAllStandardOutput().trimmed().split('\n')) lines << line.trimmed().split(' ');
+    if (one.exitCode() != 0) {
         std::fprintf(stderr, "window_bench: %s failed: %s\n", qPrintable(mode), one.readAllStandardError().constData());
         return {};
     }
-    return f;
+    return lines;
 }
 
-void benchContent(const QString& database) {
-    const QByteArray sql = contentSelect(kTable, {}, {}, {});
+QList<QByteArray> child(const QString& mode, const QString& database, const QString& table, int rows, int fieldsExpected) {
+    const QList<QList<QByteArray>> lines = childLines(mode, database, table, rows);
+    if (lines.size() != 1 || lines[0].size() != fieldsExpected) {
+        if (!lines.isEmpty()) std::fprintf(stderr, "window_bench: %s gave no line of %d fields\n", qPrintable(mode), fieldsExpected);
+        return {};
+    }
+    return lines[0];
+}
+
+struct Table {
+    QString name;
+    int rows;
+    const char* label;  // "1m", "4m"
+};
+
+void benchContent(const QString& database, const Table& t, int runs, bool withFloor) {
+    const QByteArray sql = contentSelect(t.name, {}, {}, {});
     std::vector<double> ours, floor, client, memory;
-    for (int run = 0; run < kRuns; ++run) {
-        const QList<QByteArray> a = child(QStringLiteral("--content"), database, 4);
-        const QList<QByteArray> b = child(QStringLiteral("--floor"), database, 3);
-        const double c = clientSeconds(database, sql);
-        if (a.isEmpty() || b.isEmpty() || c < 0 || a[3].toLongLong() != kRows || b[2].toLongLong() != kRows) return;
+    for (int run = 0; run < runs; ++run) {
+        // The client goes first every other round, so neither side always meets a warm server.
+        double c = run % 2 ? clientSeconds(database, sql, true) : 0;
+        const QList<QByteArray> a = child(QStringLiteral("--content"), database, t.name, t.rows, 4);
+        const QList<QByteArray> b = withFloor ? child(QStringLiteral("--floor"), database, t.name, t.rows, 3) : QList<QByteArray>{"1", "0", QByteArray::number(t.rows)};
+        if (run % 2 == 0) c = clientSeconds(database, sql, true);
+        if (a.isEmpty() || b.isEmpty() || c < 0 || a[3].toLongLong() != t.rows || b[2].toLongLong() != t.rows) return;
         ours.push_back(a[0].toDouble());
         memory.push_back(a[1].toDouble() / a[2].toDouble());
         floor.push_back(b[0].toDouble());
         client.push_back(c);
-        std::fprintf(stderr, "  content run %d: Show All to painted %.3f s, floor %.3f s (peak %.0f MB), client %.3f s, "
+        std::fprintf(stderr, "  content %s run %d: Show All to painted %.3f s, floor %.3f s, client --quick %.3f s, "
                              "peak/field bytes %.3f (field bytes %.0f MB)\n",
-                     run + 1, ours.back(), floor.back(), b[1].toDouble() / 1e6, client.back(), memory.back(), a[2].toDouble() / 1e6);
+                     t.label, run + 1, ours.back(), floor.back(), client.back(), memory.back(), a[2].toDouble() / 1e6);
     }
     std::vector<double> overFloor, overClient;
     for (size_t i = 0; i < ours.size(); ++i) {
         overFloor.push_back(ours[i] / floor[i]);
         overClient.push_back(ours[i] / client[i]);
     }
-    verdict("content_show_all_to_painted_over_connector_floor", median(overFloor), "x", 1.2);
-    verdict("content_show_all_to_painted_over_mariadb_batch", median(overClient), "x", 1.0);
-    verdict("content_show_all_peak_memory_over_field_bytes", median(memory), "x", 1.5);
+    const QByteArray prefix = QByteArray("content_show_all_") + t.label + "_rows_";
+    if (withFloor) verdict((prefix + "to_painted_over_connector_floor").constData(), median(overFloor), "x", 1.2);
+    verdict((prefix + "to_painted_over_mariadb_quick").constData(), median(overClient), "x", 1.0);
+    verdict((prefix + "peak_memory_over_field_bytes").constData(), median(memory), "x", 1.3);
 }
 
-void benchQuery(const QString& database) {
-    const QByteArray sql = "SELECT * FROM " + quoteIdentifier(kTable);
-    std::vector<double> overClient, idleOverClient, memory, stalls;
-    for (int run = 0; run < kRuns; ++run) {
-        const QList<QByteArray> a = child(QStringLiteral("--query"), database, 6);
-        const double c = clientSeconds(database, sql);
-        if (a.isEmpty() || c < 0 || a[4].toLongLong() != kRows) return;
-        overClient.push_back(a[0].toDouble() / c);
-        idleOverClient.push_back(a[1].toDouble() / c);
+// The query run's median seconds to the row count shown (for the time per row), -1 when failed.
+double benchQuery(const QString& database, const Table& t, int runs) {
+    const QByteArray sql = "SELECT * FROM " + quoteIdentifier(t.name);
+    std::vector<double> shownOverClient, shown, memory, waits;
+    for (int run = 0; run < runs; ++run) {
+        double c = run % 2 ? clientSeconds(database, sql, true) : 0;
+        const QList<QByteArray> a = child(QStringLiteral("--query"), database, t.name, t.rows, 6);
+        if (run % 2 == 0) c = clientSeconds(database, sql, true);
+        if (a.isEmpty() || c < 0 || a[4].toLongLong() != t.rows) return -1;
+        shownOverClient.push_back(a[1].toDouble() / c);
+        shown.push_back(a[1].toDouble());
         memory.push_back(a[2].toDouble() / a[3].toDouble());
-        stalls.push_back(a[5].toDouble());
-        std::fprintf(stderr, "  query run %d: Run to painted %.3f s, to idle (columns fitted) %.3f s, client %.3f s, "
-                             "peak/field bytes %.3f, longest tick gap %.0f ms\n",
-                     run + 1, a[0].toDouble(), a[1].toDouble(), c, memory.back(), stalls.back());
+        waits.push_back(a[5].toDouble());
+        std::fprintf(stderr, "  query %s run %d: Run to painted %.3f s, to row count shown %.3f s, client --quick %.3f s, "
+                             "peak/field bytes %.3f, longest key wait %.0f ms\n",
+                     t.label, run + 1, a[0].toDouble(), a[1].toDouble(), c, memory.back(), waits.back());
     }
-    verdict("query_run_to_painted_over_mariadb_batch", median(overClient), "x", 1.0);
-    verdict("query_run_peak_memory_over_field_bytes", median(memory), "x", 1.5);
-    verdict("query_run_longest_event_loop_stall", median(stalls), "ms", 50.0);
+    const QByteArray prefix = QByteArray("query_run_") + t.label + "_rows_";
+    verdict((prefix + "to_row_count_shown_over_mariadb_quick").constData(), median(shownOverClient), "x", 1.0);
+    verdict((prefix + "peak_memory_over_field_bytes").constData(), median(memory), "x", 1.5);
+    verdict((prefix + "longest_key_press_wait").constData(), median(waits), "ms", 50.0);
+    return median(shown);
 }
 
 // ---- Heading sorts ----------------------------------------------------------------------------
 
-template <typename Less>
-double stableSortSeconds(size_t n, Less less) {
-    std::vector<quint32> index(n);
-    std::iota(index.begin(), index.end(), 0u);
-    QElapsedTimer clock;
-    clock.start();
-    std::stable_sort(index.begin(), index.end(), less);
-    return seconds(clock);
-}
-
-void benchSorts(const QString& database) {
-    ServerPtr db = connect(database);
-    const QByteArray sql = contentSelect(kTable, {}, {}, {});
-    const Outcome o = db->run(QByteArrayView(sql));
-    if (!o.ok || !o.records) fail(o.errorText);
-    const std::shared_ptr<const RowStore> rows = o.records->shareRows();
-    const std::vector<FieldInfo> fields = o.records->fields();
-    listboxcanvasData grid;
-    grid.columncount = int(fields.size());
-    grid.setrows(rows);
-    grid.lastindex = grid.listcount() - 1;
-    grid.selected.redim(grid.listcount());
-    const TextEncoding utf8 = *encodingByName(u"UTF8");
-
-    struct Column {
-        const char* name;
-        QByteArray field;
-        bool numeric;
-    };
-    const Column columns[] = {{"int", "n", true}, {"decimal", "amount", true}, {"varchar", "code", false}, {"text", "body", false}};
-    for (const Column& col : columns) {
-        const int c = o.records->fieldIndex(col.field);
-        // The peer's keys: the same values in a plain array, in the store's order.
-        std::vector<double> numbers;
-        std::vector<QString> texts;
-        for (qsizetype r = 0; r < rows->rowCount(); ++r) {
-            if (col.numeric) numbers.push_back(rows->isNull(r, c) ? 0.0 : textvalue(rows->cell(r, c)));
-            else texts.push_back(rows->isNull(r, c) ? QString() : utf8.decode(rows->cell(r, c)));
-        }
-        const size_t n = size_t(rows->rowCount());
-        std::vector<double> ratios[3];
-        for (int run = 0; run < 3; ++run) {
-            grid.setrows(rows);  // the load's order; then three clicks as they come
-            for (int click = 0; click < 3; ++click) {
-                const bool descending = click == 1;
-                QElapsedTimer clock;
-                clock.start();
-                if (descending) grid.sortRecordsetDesc(c, col.numeric);
-                else grid.sortRecordsetAsc(c, col.numeric);
-                const double ours = seconds(clock);
-                double peer;
-                if (col.numeric)
-                    peer = descending ? stableSortSeconds(n, [&](quint32 a, quint32 b) { return numbers[a] > numbers[b]; })
-                                      : stableSortSeconds(n, [&](quint32 a, quint32 b) { return numbers[a] < numbers[b]; });
-                else
-                    peer = descending ? stableSortSeconds(n, [&](quint32 a, quint32 b) { return textcompare(texts[a], texts[b]) > 0; })
-                                      : stableSortSeconds(n, [&](quint32 a, quint32 b) { return textcompare(texts[a], texts[b]) < 0; });
-                ratios[click].push_back(ours / peer);
-                std::fprintf(stderr, "  sort %s click %d: ours %.3f s, stable_sort of an index %.3f s\n", col.name, click + 1, ours, peer);
-            }
-        }
-        for (int click = 0; click < 3; ++click) {
-            const QByteArray name = QByteArray("grid_sort_") + col.name + "_1m_rows_click" + QByteArray::number(click + 1) + "_over_stable_sort";
-            verdict(name.constData(), median(ratios[click]), "x", 2.0);
+void benchSorts(const QString& database, const Table& t, int runs, const QStringList& fields, const QStringList& labels) {
+    std::map<QByteArray, std::vector<double>> ratios;  // "field click" -> ours / sort
+    std::vector<double> waits;
+    for (int run = 0; run < runs; ++run) {
+        const QList<QList<QByteArray>> lines = childLines(QStringLiteral("--sorts"), database, t.name, t.rows, {fields.join(',')});
+        if (lines.isEmpty()) return;
+        for (const QList<QByteArray>& f : lines) {
+            if (f.size() == 2 && f[0] == "wait") waits.push_back(f[1].toDouble());
+            if (f.size() != 4) continue;
+            ratios[f[0] + ' ' + f[1]].push_back(f[2].toDouble() / f[3].toDouble());
+            std::fprintf(stderr, "  sort %s %s click %s: ours %.3f s, LC_ALL=C sort %.3f s\n", t.label, f[0].constData(),
+                         f[1].constData(), f[2].toDouble(), f[3].toDouble());
         }
     }
+    for (int i = 0; i < fields.size(); ++i) {
+        for (int click = 1; click <= 3; ++click) {
+            const std::vector<double>& r = ratios[fields[i].toUtf8() + ' ' + QByteArray::number(click)];
+            if (r.empty()) continue;
+            const bool text = labels[i] == "varchar" || labels[i] == "text";
+            const QByteArray name = "grid_sort_" + labels[i].toUtf8() + "_" + t.label + "_rows_click" + QByteArray::number(click) +
+                                    (text ? "_over_sort_f" : "_over_sort_n");
+            verdict(name.constData(), median(r), "x", text ? 1.5 : 1.0);
+        }
+    }
+    if (!waits.empty())
+        verdict((QByteArray("grid_sort_") + t.label + "_rows_longest_key_press_wait").constData(), median(waits), "ms", 50.0);
 }
 
 } // namespace
@@ -414,28 +561,51 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
-    if (args.size() == 2 && (args[0] == "--content" || args[0] == "--query")) {
+    if (args.size() >= 4 && args[0].startsWith("--") && args[0] != "--make") {
+        gTable = args[2];
+        gRows = args[3].toInt();
+    }
+    if (args.size() == 4 && (args[0] == "--content" || args[0] == "--query")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         return args[0] == "--content" ? runContent(args[1]) : runQuery(args[1]);
     }
-    QCoreApplication app(argc, argv);
-    if (args.size() == 2 && args[0] == "--floor") return runFloor(args[1]);
-    if (args.size() == 2 && args[0] == "--sorts") {
-        benchSorts(args[1]);
-        return 0;
+    if (args.size() == 5 && args[0] == "--sorts") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return runSorts(args[1], args[4].split(','));
     }
+    QCoreApplication app(argc, argv);
+    if (args.size() == 4 && args[0] == "--floor") return runFloor(args[1]);
     if (args.size() == 2 && args[0] == "--make") {  // a database of one's own to try single runs on
         must(*connect({}), "CREATE DATABASE " + QString::fromUtf8(quoteIdentifier(args[1])));
-        makeTable(args[1]);
+        makeTable(args[1], QStringLiteral("wide_1m"), scaled(1000000));
         return 0;
     }
 
     settings();
+    // VAROMYSQL_BENCH_ONLY (some of "content,query,sorts", or e.g. "query_4m") runs only those
+    // parts, for a look while developing; bench/run runs them all.
+    const QStringList only = qEnvironmentVariable("VAROMYSQL_BENCH_ONLY").split(',', Qt::SkipEmptyParts);
+    auto part = [&only](const char* name, const Table& t) {
+        return only.isEmpty() || only.contains(QLatin1String(name)) || only.contains(QLatin1String(name) + '_' + QLatin1String(t.label));
+    };
     BenchDatabase database;
-    makeTable(database.name());
-    benchContent(database.name());
-    benchQuery(database.name());
-    benchSorts(database.name());
+    const Table million{QStringLiteral("wide_1m"), scaled(1000000), "1m"};
+    const Table four{QStringLiteral("wide_4m"), scaled(4000000), "4m"};
+    double shown1m = -1, shown4m = -1;
+    for (const Table& t : {million, four}) {
+        const bool large = qstrcmp(t.label, four.label) == 0;
+        if (!part("content", t) && !part("query", t) && !part("sorts", t)) continue;
+        makeTable(database.name(), t.name, t.rows);
+        if (part("content", t)) benchContent(database.name(), t, large ? kLongRuns : kRuns, !large);
+        if (part("query", t)) (large ? shown4m : shown1m) = benchQuery(database.name(), t, large ? kLongRuns : kRuns);
+        if (part("sorts", t)) {
+            if (large) benchSorts(database.name(), t, kLongRuns, {"code"}, {"varchar"});
+            else benchSorts(database.name(), t, kLongRuns, {"n", "amount", "code", "body"}, {"int", "decimal", "varchar", "text"});
+        }
+    }
+    if (shown1m > 0 && shown4m > 0)
+        verdict("query_run_time_per_row_4m_over_1m", (shown4m / four.rows) / (shown1m / million.rows), "x", 1.2);
     return 0;
 }

@@ -64,6 +64,7 @@ void CellMatrix::forgetDroppedColumns() {
 }
 
 void CellMatrix::redim(int rowUpperBound, int columnUpperBound) {
+    ++revision_;
     const size_t rows = size_t(std::max(rowUpperBound + 1, 0));
     const size_t cols = size_t(std::max(columnUpperBound + 1, 0));
     if (rows == 0) {
@@ -93,6 +94,7 @@ void CellMatrix::redim(int rowUpperBound, int columnUpperBound) {
 
 void CellMatrix::adopt(std::shared_ptr<const RowStore> rows, int columnUpperBound,
                        const std::vector<int>& fieldOfColumn) {
+    ++revision_;
     overrides_.clear();
     marked_.clear();
     generation_ = nextGeneration();
@@ -151,6 +153,7 @@ CellMatrix::Override& CellMatrix::overrideFor(int row, int column) {
 }
 
 void CellMatrix::setTyped(int row, int column, const QString& text) {
+    ++revision_;
     Override& o = overrideFor(row, column);
     o.kind = Kind::Typed;
     o.isnull = false;
@@ -159,6 +162,7 @@ void CellMatrix::setTyped(int row, int column, const QString& text) {
 }
 
 void CellMatrix::setServer(int row, int column, std::optional<QByteArray> bytes) {
+    ++revision_;
     Override& o = overrideFor(row, column);
     o.kind = Kind::Server;
     o.isnull = !bytes.has_value();
@@ -167,6 +171,7 @@ void CellMatrix::setServer(int row, int column, std::optional<QByteArray> bytes)
 }
 
 void CellMatrix::setEmpty(int row, int column) {
+    ++revision_;
     checkIndex(row, qsizetype(rows_.size()));
     checkIndex(column, qsizetype(cols_.size()));
     const quint32 rowId = rows_[size_t(row)];
@@ -180,6 +185,7 @@ void CellMatrix::setEmpty(int row, int column) {
 }
 
 void CellMatrix::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) {
+    ++revision_;
     const Cell from = cell(fromRow, fromColumn);
     checkIndex(toRow, qsizetype(rows_.size()));
     checkIndex(toColumn, qsizetype(cols_.size()));
@@ -193,11 +199,13 @@ void CellMatrix::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) 
 }
 
 void CellMatrix::insertRow(int row) {
+    ++revision_;
     if (row < 0 || size_t(row) > rows_.size()) throw OutOfBoundsException("row out of bounds");
     rows_.insert(rows_.begin() + row, freshRowId());
 }
 
 void CellMatrix::removeRow(int row) {
+    ++revision_;
     checkIndex(row, qsizetype(rows_.size()));
     forgetRow(rows_[size_t(row)]);
     rows_.erase(rows_.begin() + row);
@@ -205,6 +213,7 @@ void CellMatrix::removeRow(int row) {
 }
 
 void CellMatrix::permuteRows(const std::vector<quint32>& order) {
+    ++revision_;
     if (order.size() != rows_.size()) throw OutOfBoundsException("wrong permutation size");
     std::vector<quint32> rows(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) rows[i] = rows_.at(order[i]);
@@ -212,6 +221,7 @@ void CellMatrix::permuteRows(const std::vector<quint32>& order) {
 }
 
 void CellMatrix::moveColumn(int from, int to) {
+    ++revision_;
     checkIndex(from, qsizetype(cols_.size()));
     checkIndex(to, qsizetype(cols_.size()));
     auto first = cols_.begin();

@@ -101,6 +101,10 @@ public:
     void setRowMark(int row, bool marked);
     bool rowMark(int row) const;
 
+    // Goes up with every change of the cells, their rows or columns: an order worked out from a
+    // copy of the matrix still fits it while the revisions agree.
+    quint64 revision() const { return revision_; }
+
     // Cells that differ from the rows taken over.
     size_t overrideCount() const { return overrides_.size(); }
     // Bytes held by the matrix itself (the shared store not counted).
@@ -132,6 +136,7 @@ private:
     quint64 generation_ = nextGeneration();
     static quint64 nextGeneration();
     std::vector<quint32> marked_;  // ids of marked rows
+    quint64 revision_ = 0;
 };
 
 template <typename F>

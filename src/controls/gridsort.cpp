@@ -164,16 +164,23 @@ std::vector<quint32> selectionsortorderbits(std::vector<quint64> bitsAt) {
     }
     // Rows already in order stay where they are: at every place the row standing there is the
     // first of the smallest. Rows in the opposite order, no two equal, are the order reversed.
-    size_t descents = 0, notDescents = 0;
+    size_t descents = 0, notDescents = 0, ascents = 0;
     for (size_t i = 1; i < n; ++i) {
         if (bitsAt[i - 1] > bitsAt[i]) ++descents;
         else ++notDescents;
+        if (bitsAt[i - 1] < bitsAt[i]) ++ascents;
     }
     const bool inOrder = descents == 0, reversed = notDescents == 0;
     std::vector<quint32> order(n);
     if (inOrder || reversed) {
         for (size_t i = 0; i < n; ++i) order[i] = quint32(inOrder ? i : n - 1 - i);
         return order;
+    }
+    if (ascents == 0) {
+        // The opposite order with equal keys among them: the places read backwards are in key
+        // order already, which is all the exchanges need.
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(n - 1 - i);
+        return selectionexchanges(order, [&](size_t i) { return bitsAt[order[i - 1]] == bitsAt[order[i]]; });
     }
     // Only the bits in which the keys differ need sorting.
     quint64 differ = 0;
@@ -267,6 +274,118 @@ int textcompare(const TextKey& a, const TextKey& b) {
     if (!a.wide) return foldcompare(ca, a.size, wb, b.size);
     if (!b.wide) return foldcompare(wa, a.size, cb, b.size);
     return foldcompare(wa, a.size, wb, b.size);
+}
+
+quint64 textprefix(const TextKey& key) {
+    quint64 prefix = 0;
+    const quint32 n = std::min<quint32>(key.size, 8);
+    const auto* bytes = static_cast<const char*>(key.data);
+    const auto* wide = static_cast<const char16_t*>(key.data);
+    quint32 i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = key.wide ? wide[i] : char16_t(uchar(bytes[i]));
+        if (c >= 128) break;
+        prefix |= quint64(folded(c) + 1) << (56 - 8 * i);
+    }
+    if (i < n)
+        for (; i < 8; ++i) prefix |= quint64(kUnknownByte) << (56 - 8 * i);
+    return prefix;
+}
+
+namespace {
+
+// textcompare(a, b) < 0 from the keys' prefixes where they tell, else from the texts.
+struct PrefixLess {
+    const std::vector<TextKey>& keys;
+    bool operator()(quint64 pa, quint32 a, quint64 pb, quint32 b) const {
+        if (pa != pb) {
+            const int shift = 56 - (std::countl_zero(pa ^ pb) & ~7);
+            if (quint8(pa >> shift) != kUnknownByte && quint8(pb >> shift) != kUnknownByte) return pa < pb;
+        } else if ((pa & 0xFF) == 0) {
+            return false;  // both texts end within the prefix: equal
+        }
+        return textcompare(keys[a], keys[b]) < 0;
+    }
+};
+
+} // namespace
+
+std::vector<quint32> textsortorder(const std::vector<TextKey>& keys, const std::vector<quint64>& prefixes, bool descending) {
+    const size_t n = keys.size();
+    const PrefixLess less{keys};
+    // before(a, b): the key of place a sorts before that of place b.
+    auto before = [&](quint32 a, quint32 b) {
+        return descending ? less(prefixes[b], b, prefixes[a], a) : less(prefixes[a], a, prefixes[b], b);
+    };
+    std::vector<quint32> order(n);
+    // Keys already in order stay where they are: at every place the key standing there is the
+    // first of the smallest. Keys in the opposite order, no two equal, are the order reversed;
+    // with equal keys among them, the places read backwards are in key order, which is all the
+    // exchanges need.
+    bool inOrder = true, reversed = true, backwards = true;
+    for (size_t i = 1; i < n && (inOrder || backwards); ++i) {
+        if (before(quint32(i), quint32(i - 1))) {
+            inOrder = false;
+        } else {
+            reversed = false;
+            if (backwards && before(quint32(i - 1), quint32(i))) backwards = false;
+        }
+    }
+    if (inOrder || reversed) {
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(inOrder ? i : n - 1 - i);
+        return order;
+    }
+    if (backwards) {
+        for (size_t i = 0; i < n; ++i) order[i] = quint32(n - 1 - i);
+        return selectionexchanges(order, [&](size_t i) { return !before(order[i - 1], order[i]); });
+    }
+    struct Item {
+        quint64 prefix;
+        quint32 place;
+    };
+    std::vector<Item> items(n);
+    bool allKnown = true;
+    quint64 differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const quint64 p = prefixes[i];
+        items[i] = {descending ? ~p : p, quint32(i)};
+        differ |= p ^ prefixes[0];
+        // A byte of ones is an unknown character: the prefix alone cannot place the key.
+        const quint64 ones = p & (p >> 1) & (p >> 2) & (p >> 3) & (p >> 4) & (p >> 5) & (p >> 6) & (p >> 7) & 0x0101010101010101ull;
+        if (ones) allKnown = false;
+    }
+    if (allKnown && n >= 4096) {
+        // Every prefix tells where it differs: a radix sort of the prefixes, then the texts
+        // compared only within runs of one prefix that go on past it.
+        radixsort<11>(items, differ, [](const Item& item) { return item.prefix; });
+        for (size_t g = 0; g < n;) {
+            size_t e = g + 1;
+            while (e < n && items[e].prefix == items[g].prefix) ++e;
+            const quint64 p = descending ? ~items[g].prefix : items[g].prefix;
+            if (e - g > 1 && (p & 0xFF) != 0) {
+                if (descending)
+                    std::sort(items.begin() + g, items.begin() + e,
+                              [&](const Item& x, const Item& y) { return textcompare(keys[y.place], keys[x.place]) < 0; });
+                else
+                    std::sort(items.begin() + g, items.begin() + e,
+                              [&](const Item& x, const Item& y) { return textcompare(keys[x.place], keys[y.place]) < 0; });
+            }
+            g = e;
+        }
+        for (Item& item : items) item.prefix = descending ? ~item.prefix : item.prefix;
+    } else {
+        for (Item& item : items) item.prefix = prefixes[item.place];
+        if (descending)
+            std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(y.prefix, y.place, x.prefix, x.place); });
+        else
+            std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return less(x.prefix, x.place, y.prefix, y.place); });
+    }
+    for (size_t i = 0; i < n; ++i) order[i] = items[i].place;
+    return selectionexchanges(order, [&](size_t i) {
+        const Item& x = items[i - 1];
+        const Item& y = items[i];
+        return descending ? !less(y.prefix, y.place, x.prefix, x.place) : !less(x.prefix, x.place, y.prefix, y.place);
+    });
 }
 
 PlainAscii::PlainAscii(const TextEncoding& encoding) {

@@ -233,6 +233,20 @@ struct TextKey {
 // textcompare of the two texts.
 int textcompare(const TextKey& a, const TextKey& b);
 
+// The first eight characters of a text key, letter case folded as textcompare folds it, as a
+// number that orders as the texts do wherever the two numbers first differ in a byte that is not
+// kUnknownByte: each ASCII character as its folded code + 1, the end of the text as 0, and from
+// the first character beyond ASCII on kUnknownByte (the platform's folding decides there). Two
+// equal prefixes whose last byte is 0 are equal texts.
+quint64 textprefix(const TextKey& key);
+inline constexpr quint8 kUnknownByte = 0xFF;
+
+// The order the selection sort by textcompare leaves, from the keys of places 0 to n - 1 and
+// their textprefix: sorted on the prefixes, the texts compared only where the prefixes cannot
+// tell. Keys already in order, and keys in the opposite order with no two equal, are answered
+// from one pass over them.
+std::vector<quint32> textsortorder(const std::vector<TextKey>& keys, const std::vector<quint64>& prefixes, bool descending);
+
 // Which bytes of an encoding read as the same ASCII character: printable ASCII (never a control
 // character, which may switch a stateful encoding) that decodes to itself.
 class PlainAscii {

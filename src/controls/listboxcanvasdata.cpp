@@ -126,48 +126,49 @@ void listboxcanvasData::sortRecordsetDesc(int column, bool numeric) { sortRecord
 void listboxcanvasData::sortRecordset(int column, bool numeric, bool descending) {
     const int n = listcount();
     if (n > 0) checkIndex(column, cells_.columncount());
-    if (n > 1) {
-        // The keys are read in the store's order, whatever order an earlier sort left the rows
-        // in, a long column shared out among a few threads; each key lands at its row's place.
-        const int parts = n >= 65536 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
-        std::vector<quint32> order;
-        if (numeric) {
-            // Each key straight as the bits the order is worked out from.
-            std::vector<quint64> keys(size_t(n), sortablebits(0.0, descending));
-            cells_.scanColumnInStoreOrder(column, parts, [&keys, descending](int, int r, const CellMatrix::Cell& v) {
-                if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = sortablebits(textvalue(v.text), descending);
-                else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = sortablebits(textvalue(v.bytes), descending);
-            });
-            order = selectionsortorderbits(std::move(keys));
-        } else {
-            const TextEncoding reading = encoding();
-            const PlainAscii plain(reading);
-            // Only values that do not read as their own bytes are decoded, once each; a QString
-            // keeps its text where it is when its list grows, so the keys' views stay valid.
-            std::vector<std::vector<QString>> decoded(static_cast<size_t>(parts));
-            std::vector<TextKey> keys(static_cast<size_t>(n));
-            cells_.scanColumnInStoreOrder(column, parts, [&](int part, int r, const CellMatrix::Cell& v) {
-                TextKey& key = keys[size_t(r)];
-                if (v.kind == CellMatrix::Kind::Typed) {
-                    key = TextKey::text(v.text);
-                } else if (v.kind == CellMatrix::Kind::Server && !v.isnull) {
-                    if (plain.plain(v.bytes)) {
-                        key = TextKey::bytes(v.bytes);
-                    } else {
-                        std::vector<QString>& own = decoded[size_t(part)];
-                        own.push_back(reading.decode(v.bytes));
-                        key = TextKey::text(own.back());
-                    }
-                }
-            });
-            if (descending)
-                order = selectionsortorder(std::move(keys), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) > 0; });
-            else
-                order = selectionsortorder(std::move(keys), [](const TextKey& a, const TextKey& b) { return textcompare(a, b) < 0; });
-        }
-        cells_.permuteRows(order);
-    }
+    if (n > 1) cells_.permuteRows(sortorder(cells_, column, numeric, descending, encoding()));
     refresh();
+}
+
+std::vector<quint32> listboxcanvasData::sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
+                                                  const TextEncoding& reading) {
+    const int n = cells.rowcount();
+    if (n <= 1) return std::vector<quint32>(size_t(std::max(n, 0)), 0u);
+    // The keys are read in the store's order, whatever order an earlier sort left the rows in,
+    // a long column shared out among a few threads; each key lands at its row's place.
+    const int parts = n >= 65536 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+    if (numeric) {
+        // Each key straight as the bits the order is worked out from.
+        std::vector<quint64> keys(size_t(n), sortablebits(0.0, descending));
+        cells.scanColumnInStoreOrder(column, parts, [&keys, descending](int, int r, const CellMatrix::Cell& v) {
+            if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = sortablebits(textvalue(v.text), descending);
+            else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = sortablebits(textvalue(v.bytes), descending);
+        });
+        return selectionsortorderbits(std::move(keys));
+    }
+    const PlainAscii plain(reading);
+    // Only values that do not read as their own bytes are decoded, once each; a QString keeps
+    // its text where it is when its list grows, so the keys' views stay valid. Each key's prefix
+    // is made while its text is at hand.
+    std::vector<std::vector<QString>> decoded(static_cast<size_t>(parts));
+    std::vector<TextKey> keys(static_cast<size_t>(n));
+    std::vector<quint64> prefixes(static_cast<size_t>(n), 0);
+    cells.scanColumnInStoreOrder(column, parts, [&](int part, int r, const CellMatrix::Cell& v) {
+        TextKey& key = keys[size_t(r)];
+        if (v.kind == CellMatrix::Kind::Typed) {
+            key = TextKey::text(v.text);
+        } else if (v.kind == CellMatrix::Kind::Server && !v.isnull) {
+            if (plain.plain(v.bytes)) {
+                key = TextKey::bytes(v.bytes);
+            } else {
+                std::vector<QString>& own = decoded[size_t(part)];
+                own.push_back(reading.decode(v.bytes));
+                key = TextKey::text(own.back());
+            }
+        }
+        prefixes[size_t(r)] = textprefix(key);
+    });
+    return textsortorder(keys, prefixes, descending);
 }
 
 // ---- Column moving ----------------------------------------------------------------------------

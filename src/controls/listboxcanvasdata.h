@@ -141,6 +141,17 @@ public:
     // row positions. Then repaints.
     void sortRecordsetAsc(int column, bool numeric);
     void sortRecordsetDesc(int column, bool numeric);
+    // The row order such a sort gives (row i takes what row order[i] holds), worked out from
+    // the cells alone, so a copy of the matrix can be sorted on another thread.
+    static std::vector<quint32> sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
+                                          const TextEncoding& reading);
+    TextEncoding sortencoding() const { return encoding(); }
+    // Takes the rows of a copy of the matrix, sorted while the matrix did not change (the
+    // revisions say so), in one move; then repaints.
+    void takesortedcells(CellMatrix&& sorted) {
+        cells_ = std::move(sorted);
+        refresh();
+    }
 
     // Moves column fromcolumn to tocolumn with its cells, heading, column record values and
     // field record, then repaints. A place outside the grid's columns (as a heading dropped

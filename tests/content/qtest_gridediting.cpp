@@ -382,6 +382,32 @@ private slots:
         QCOMPARE(stored("SELECT name FROM people WHERE id = 2"), QString("Bob"));
     }
 
+    void aLongHeadingSortLeavesTheRowsUntilItsOrderIsReady() {
+        // Sorted beside the window: the rows and the selection stay as they are, the busy sign
+        // shows, and a click on a heading meanwhile is not taken; then the selection follows
+        // its row.
+        Window w = openWindow("people");
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
+        g->backgroundsortrows = 2;
+        const int name = col(*w, "name"), score = col(*w, "score");
+        click(*w, cellAt(*w, 3, name));  // Dee's row
+        QVERIFY(g->data().selected(3));
+        QTest::mouseClick(g, Qt::LeftButton, {}, QPoint(cellAt(*w, 0, score).x(), 8));
+        QVERIFY(g->sorting());
+        QVERIFY(ContentPage::in(*w).ProgressWheel1()->isVisible());
+        QCOMPARE(g->cell(0, name), QString("Ann"));
+        QTest::mouseClick(g, Qt::LeftButton, {}, QPoint(cellAt(*w, 0, name).x(), 8));
+        QCOMPARE(g->data().lastsortcolumn, score);
+        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 10000);
+        QCOMPARE(g->data().lastsortcolumn, score);
+        QCOMPARE(g->data().lastsortdirection, QString("A"));
+        QStringList names;
+        for (int r = 0; r < g->listcount(); ++r) names << g->cell(r, name);
+        QCOMPARE(names, QStringList({"Eve", "Bob", "Cy", "Ann", "Dee"}));
+        QVERIFY(g->data().selected(4) && !g->data().selected(3));
+        QVERIFY(!ContentPage::in(*w).ProgressWheel1()->isVisible());
+    }
+
     void hideColumnFromItsHeadingMenu() {
         Window w = openWindow("people");
         listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();

@@ -183,6 +183,46 @@ private slots:
         }
     }
 
+    void aLongSortRunsBesideTheWindow() {
+        // The rows stay as they are until the order arrives through the event loop; a second
+        // sort meanwhile is refused; the hooks run once each, the rows' move between them.
+        Host host;
+        host.show();
+        host.load(6);
+        auto* g = host.grid;
+        g->backgroundsortrows = 2;
+        std::vector<QString> seenBeforeMove;
+        int dones = 0;
+        QVERIFY(g->sortrows(0, true, true, [&] { seenBeforeMove.push_back(g->cell(0, 0)); }, [&] { ++dones; }));
+        QVERIFY(g->sorting());
+        QVERIFY(!g->sortrows(1, false, false, {}, {}));
+        QCOMPARE(g->cell(0, 0), QString("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 10000);
+        QCOMPARE(seenBeforeMove, std::vector<QString>{"1"});
+        QCOMPARE(dones, 1);
+        for (int r = 0; r < 6; ++r) QCOMPARE(g->cell(r, 0), QString::number(6 - r));
+        QCOMPARE(g->cell(0, 1), QString("name 5"));
+
+        // A cell changed while the sort runs: its order is stale, so the rows stay, no marker
+        // claims an order, and done still comes.
+        g->change()->lastsortcolumn = 1;
+        QVERIFY(g->sortrows(1, false, false, [&] { seenBeforeMove.push_back({}); }, [&] { ++dones; }));
+        g->setcell(2, 1, QStringLiteral("typed meanwhile"));
+        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 10000);
+        QCOMPARE(dones, 2);
+        QCOMPARE(seenBeforeMove.size(), size_t(1));
+        QCOMPARE(g->cell(0, 0), QString("6"));
+        QCOMPARE(g->data().lastsortcolumn, -1);
+
+        // A grid that goes while it sorts takes the sort with it.
+        auto* doomed = new Host;
+        doomed->load(50);
+        doomed->grid->backgroundsortrows = 2;
+        QVERIFY(doomed->grid->sortrows(1, false, false, {}, [] { QFAIL("done after the grid went"); }));
+        delete doomed;
+        QCoreApplication::processEvents();
+    }
+
     void paintsRowsSelectionAndLines() {
         Host host;
         host.show();

@@ -95,6 +95,87 @@ TEST(GridSort, MatchesTheSelectionSortWithManyEqualKeys) {
     }
 }
 
+TEST(GridSort, TextKeysWhoseBeginningsTieMatchTheSelectionSort) {
+    // Keys that agree in their first eight characters or more (letter case aside), keys that end
+    // inside them, characters beyond ASCII early and late (the Kelvin sign folds to k), the empty
+    // key; in no order, already in order, and in the opposite order with no two equal.
+    std::mt19937 random(31);
+    const QStringList pool = {"Prefix of sixteen a", "prefix OF SIXTEEN A", "Prefix of sixteen b", "Prefix of sixteen",
+                              "Prefix o", "PREFIX O", "Prefix of", "Prefix\u212a", "Prefixk", "PrefixK z", "Prefix\u00df tail",
+                              "", "\u00e9t\u00e9", "\u00c9T\u00c9 long tail here", "prefix of sixteen \u00e9", "Prefix of sixteen \u00c9"};
+    enum Shape { Random, InOrder, Opposite };
+    for (Shape shape : {Random, InOrder, Opposite}) {
+        for (bool descending : {false, true}) {
+            QStringList keys;
+            if (shape == Opposite) {
+                // Distinct keys (as the comparison sees them), in the order the other click gives.
+                for (int i = 0; i < 200; ++i) keys << QStringLiteral("Prefix of sixteen %1").arg(i, 4, 10, QLatin1Char('0'));
+                keys << pool;
+                keys.removeDuplicates();
+                keys.removeAll(QStringLiteral("prefix OF SIXTEEN A"));
+                keys.removeAll(QStringLiteral("PREFIX O"));
+                keys.removeAll(QStringLiteral("Prefixk"));
+                keys.removeAll(QStringLiteral("Prefix of sixteen \\u00c9"));
+            } else {
+                keys = randomKeys(random, 300, pool);
+            }
+            if (shape != Random) {
+                const std::vector<QString> v(keys.begin(), keys.end());
+                QStringList arranged;
+                for (int i : literalSelectionSort(v, false, shape == InOrder ? descending : !descending)) arranged << keys[i];
+                keys = arranged;
+            }
+            SortGrid g(keys);
+            if (descending) g.sortRecordsetDesc(0, false);
+            else g.sortRecordsetAsc(0, false);
+            const std::vector<QString> keyVector(keys.begin(), keys.end());
+            const std::vector<int> expected = literalSelectionSort(keyVector, false, descending);
+            ASSERT_EQ(g.order(), expected) << "shape " << shape << (descending ? " descending" : " ascending");
+            if (shape == InOrder) {
+                EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
+            }
+        }
+    }
+}
+
+TEST(GridSort, ManyRowsByTextMatchTheComparisonSort) {
+    // Enough rows for the text order's own paths (plain ASCII beginnings and others), checked
+    // against the order worked out by comparing the texts alone: keys that tie in their first
+    // eight characters in long runs, equal keys, and keys already in order or reversed.
+    std::mt19937 random(41);
+    for (bool ascii : {true, false}) for (bool descending : {false, true}) for (int shape = 0; shape < 3; ++shape) {
+        const std::u16string alphabet = ascii ? u"aAbBzZ 09" : u"aAbB \u00e9\u00c9\u212ak";
+        std::vector<QString> texts;
+        for (int i = 0; i < 20000; ++i) {
+            QString t = random() % 2 ? QStringLiteral("Common beginning ") : QString();
+            for (int k = int(random() % 5); k > 0; --k) t += QChar(alphabet[random() % alphabet.size()]);
+            texts.push_back(t);
+        }
+        auto less = [](const QString& a, const QString& b) { return textcompare(a, b) < 0; };
+        if (shape == 1) std::stable_sort(texts.begin(), texts.end(), less);
+        if (shape == 2) {
+            std::sort(texts.begin(), texts.end(), less);
+            texts.erase(std::unique(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return textcompare(a, b) == 0; }), texts.end());
+            if (!descending) std::reverse(texts.begin(), texts.end());
+        }
+        std::vector<QByteArray> bytes(texts.size());
+        std::vector<TextKey> keys;
+        std::vector<quint64> prefixes;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            bool plain = true;
+            for (QChar c : texts[i]) plain = plain && c.unicode() < 0x7F;
+            if (plain) bytes[i] = texts[i].toLatin1();
+            keys.push_back(plain ? TextKey::bytes(bytes[i]) : TextKey::text(texts[i]));
+            prefixes.push_back(textprefix(keys.back()));
+        }
+        const std::vector<quint32> expected =
+            descending ? selectionsortorder(keys, [](const TextKey& a, const TextKey& b) { return textcompare(a, b) > 0; })
+                       : selectionsortorder(keys, [](const TextKey& a, const TextKey& b) { return textcompare(a, b) < 0; });
+        ASSERT_EQ(textsortorder(keys, prefixes, descending), expected)
+            << (ascii ? "ascii" : "beyond ascii") << " shape " << shape << (descending ? " descending" : "");
+    }
+}
+
 TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
     // Enough rows for the numeric order's own path; the literal sort compares the same numbers.
     // Keys in no order (small ones and ones whose bits differ everywhere), and keys that already
@@ -124,6 +205,31 @@ TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
             const std::vector<quint32> order = selectionsortorder(keys, descending);
             ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << values << " shape " << shape << (descending ? " descending" : "");
         }
+    }
+}
+
+TEST(GridSort, NumbersInTheOppositeOrderWithTiesMatchTheSelectionSort) {
+    // The click after a sort: the keys stand in the other direction's order, equal keys among
+    // them, so the places read backwards are in key order.
+    std::mt19937 random(17);
+    for (bool descending : {false, true}) {
+        std::vector<double> keys(6000);
+        for (double& k : keys) k = double(int(random() % 300)) / 8.0;
+        if (descending) std::sort(keys.begin(), keys.end());
+        else std::sort(keys.begin(), keys.end(), std::greater<double>());
+        std::vector<int> rows(keys.size());
+        std::iota(rows.begin(), rows.end(), 0);
+        std::vector<double> work = keys;
+        for (size_t p = 0; p < work.size(); ++p) {
+            size_t chosen = p;
+            double key = work[p];
+            for (size_t r = p + 1; r < work.size(); ++r)
+                if (descending ? key - work[r] < 0 : key - work[r] > 0) key = work[chosen = r];
+            std::swap(work[p], work[chosen]);
+            std::swap(rows[p], rows[chosen]);
+        }
+        const std::vector<quint32> order = selectionsortorder(keys, descending);
+        ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << (descending ? "descending" : "ascending");
     }
 }
 

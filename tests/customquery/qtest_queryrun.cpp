@@ -659,11 +659,29 @@ private slots:
         }
     }
 
+    void theFitReadsTheFirstThousandRows() {
+        // Rows past the thousandth are not measured, as in the content page's fit; the rows up
+        // to it are, the last one included.
+        Window w = openWindow();
+        QVERIFY(run(*w, "SELECT IF(seq = 1000, 'WWWWWWWW', IF(seq > 1000, REPEAT('W', 40), 'a')) AS t "
+                        "FROM seq_1_to_3000"));
+        ResultListbox& list = *QueryPage::in(*w).ListBox2();
+        QTRY_VERIFY_WITH_TIMEOUT(!runner(*w).isBusy(), 20000);
+        QFont font = list.font();
+        font.setKerning(false);
+        const QFontMetrics fm(font);
+        const int widest = std::max(fm.horizontalAdvance(QStringLiteral("t")), fm.horizontalAdvance(QStringLiteral("WWWWWWWW")));
+        QCOMPARE(list.columnWidth(0), widest + 13);
+    }
+
     void aLongFitStopsWhenTheRowsGo() {
         // A fit of many rows goes on from the event loop; emptying the list stops it, and the
         // widths it would have set never arrive.
         Window w = openWindow();
-        QVERIFY(run(*w, "SELECT seq FROM seq_1_to_1000000"));
+        // The fit reads the first thousand rows: enough columns that it takes many slices.
+        QString columns = "seq";
+        for (int c = 1; c < 400; ++c) columns += QStringLiteral(", seq * %1 AS c%1").arg(c);
+        QVERIFY(run(*w, "SELECT " + columns + " FROM seq_1_to_1000"));
         ResultListbox& list = *QueryPage::in(*w).ListBox2();
         list.setColumnWidths("300");
         QPointer<ColumnFit> fit = resetlistbox2columns(*w);

@@ -13,12 +13,15 @@
 #include "platform/ui/messagebox.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace varo {
 
@@ -303,31 +306,35 @@ void ContentGridEditing::commonend() {
 
 void ContentGridEditing::headingclick() {
     listboxcanvasClass* g = grid();
+    // One sort at a time: a click while the rows are being sorted is not taken.
+    if (g->sorting()) return;
     // A sort moves the rows; an edit still pending would not know its row any more.
     if (!commitpendingrow()) return;
-    showbusy(true);
     g->change()->reorderingacol = false;
     const int c = g->data().resizecolumn;
     if (!g->data().myfieldschema) throw NilObjectException("no field schema");
     const mysqlFieldClass* field = g->data().myfieldschema->forColumn(c);
     if (!field) throw OutOfBoundsException("no field for the column");
-    const RowPlaces places = rememberplaces();
+    bool descending = false;
     if (c == g->data().lastsortcolumn) {
-        if (g->data().lastsortdirection.compare(QLatin1StringView("A"), Qt::CaseInsensitive) == 0) {
-            g->change()->lastsortdirection = QStringLiteral("D");
-            g->sortRecordsetDesc(c, field->isnumeric);
-        } else {
-            g->change()->lastsortdirection = QStringLiteral("A");
-            g->sortRecordsetAsc(c, field->isnumeric);
-        }
+        descending = g->data().lastsortdirection.compare(QLatin1StringView("A"), Qt::CaseInsensitive) == 0;
+        g->change()->lastsortdirection = descending ? QStringLiteral("D") : QStringLiteral("A");
     } else {
         g->change()->lastsortcolumn = c;
         g->change()->lastsortdirection = QStringLiteral("A");
-        g->sortRecordsetAsc(c, field->isnumeric);
     }
-    // The entered row, the current row and the selection stay with their rows.
-    restoreplaces(places);
-    showbusy(false);
+    showbusy(true);
+    // The entered row, the current row and the selection stay with their rows: taken as they
+    // are when the rows move (a long sort leaves the window in use meanwhile).
+    // A sort whose order went stale moves no row, so there is nothing to restore.
+    auto places = std::make_shared<std::optional<RowPlaces>>();
+    const QPointer<ContentGridEditing> self(this);
+    g->sortrows(c, field->isnumeric, descending, [self, places] { if (self) *places = self->rememberplaces(); },
+                [self, places] {
+                    if (!self) return;
+                    if (*places) self->restoreplaces(**places);
+                    self->showbusy(false);
+                });
 }
 
 void ContentGridEditing::endcolumnmove() {

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace varo {
 
@@ -70,8 +71,66 @@ listboxcanvasClass::listboxcanvasClass(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// A sort under way: what it sorts (its own copy of the cells), the order once it is ready.
+struct listboxcanvasClass::SortJob {
+    CellMatrix cells;  // sorted on the thread, once the order is known
+    quint64 revision = 0;  // the grid's cells when the sort began
+    int column = 0;
+    bool numeric = false, descending = false;
+    TextEncoding reading;
+    std::function<void()> beforeMove, done;
+    std::vector<quint32> order;
+    std::thread worker;
+};
+
 listboxcanvasClass::~listboxcanvasClass() {
     if (activecell && activecell->parentlistbox == this) activecell->parentlistbox = nullptr;
+    // The order would have nowhere to go; the event it posts goes with this object.
+    if (sortJob_ && sortJob_->worker.joinable()) sortJob_->worker.join();
+}
+
+bool listboxcanvasClass::sortrows(int column, bool numeric, bool descending, std::function<void()> beforeMove,
+                                  std::function<void()> done) {
+    if (sortJob_) return false;
+    const int n = data_.listcount();
+    if (n < backgroundsortrows) {
+        if (n > 0) checkIndex(column, data_.matrix().columncount());
+        if (beforeMove) beforeMove();
+        if (descending) data_.sortRecordsetDesc(column, numeric);
+        else data_.sortRecordsetAsc(column, numeric);
+        if (done) done();
+        return true;
+    }
+    checkIndex(column, data_.matrix().columncount());
+    sortJob_.reset(new SortJob{data_.matrix(), data_.matrix().revision(), column, numeric, descending, data_.sortencoding(),
+                               std::move(beforeMove), std::move(done), {}, {}});
+    SortJob* job = sortJob_.get();
+    job->worker = std::thread([this, job] {
+        try {
+            job->order = listboxcanvasData::sortorder(job->cells, job->column, job->numeric, job->descending, job->reading);
+            // The rows are moved here too, so the window only takes the sorted copy over.
+            job->cells.permuteRows(job->order);
+        } catch (...) {
+            job->order.clear();  // no order: the rows stay as they are
+        }
+        QMetaObject::invokeMethod(this, [this] { endsort(); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void listboxcanvasClass::endsort() {
+    std::unique_ptr<SortJob> job = std::move(sortJob_);
+    if (!job) return;
+    job->worker.join();
+    if (job->revision == data_.matrix().revision() && job->order.size() == size_t(data_.listcount())) {
+        if (job->beforeMove) job->beforeMove();
+        data_.takesortedcells(std::move(job->cells));
+    } else {
+        // The rows are not in the column's order: no marker says they are.
+        data_.lastsortcolumn = -1;
+        update();
+    }
+    if (job->done) job->done();
 }
 
 void listboxcanvasClass::setcontentpagelayout() {

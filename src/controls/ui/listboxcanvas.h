@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QPainter;
@@ -102,6 +103,15 @@ public:
     void sortRecordsetAsc(int column, bool numeric) { data_.sortRecordsetAsc(column, numeric); }
     void sortRecordsetDesc(int column, bool numeric) { data_.sortRecordsetDesc(column, numeric); }
     bool reorderthecellarray(int fromcolumn, int tocolumn) { return data_.reorderthecellarray(fromcolumn, tocolumn); }
+    // The same sort, which keeps the window going: a grid of backgroundsortrows rows or more is
+    // sorted on a thread of its own from a copy of the cells, its rows staying as they are until
+    // the order is ready. beforeMove runs just before the rows move, done once the sort has
+    // ended (both at once for a shorter grid). Cells that change meanwhile make the order stale:
+    // the rows then stay as they are, without a sort marker, and done still runs. While a sort
+    // is under way another is refused (false).
+    bool sortrows(int column, bool numeric, bool descending, std::function<void()> beforeMove, std::function<void()> done);
+    bool sorting() const { return sortJob_ != nullptr; }
+    int backgroundsortrows = 100000;
 
     // ---- The current row and the edit position -------------------------------------------------
 
@@ -186,6 +196,8 @@ private:
     bool windowinactive() const;
     QScrollBar* scrollbar(const QPointer<QScrollBar>& bar) const;
     void reportpainterror(const QString& message);
+    struct SortJob;
+    void endsort();
 
     // The state, which repaints the grid whenever its own operations ask for it (a sort, a
     // column move).
@@ -205,6 +217,7 @@ private:
     bool contextualClick_ = false;
     QPoint wheelRemainder_;
     QString reportedPaintError_;
+    std::unique_ptr<SortJob> sortJob_;
 };
 
 // Two pictures of one size mixed pixel by pixel by their weights.

@@ -1,6 +1,7 @@
 #include "customquery/ui/resultlist.h"
 
 #include "cellviewer/ui/tableviewereditor1.h"
+#include "content/contentview.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "customquery/ui/querypage.h"
 #include "customquery/ui/queryrunner.h"
@@ -107,7 +108,10 @@ void ColumnFit::slice() {
     // Half a frame's time, then the event loop gets its turn.
     QElapsedTimer clock;
     clock.start();
-    const int rows = list_->ListCount();
+    // As many rows as the content page's fit reads: the widths of a long result's first rows
+    // are those of the rest in all but rare cases, and reading every cell would keep the row
+    // count waiting far longer than the rows took to arrive.
+    const int rows = int(std::min<qsizetype>(list_->ListCount(), kFitRowLimit));
     const int columns = int(widths_.size());
     const QStringList headings = list_->Heading();
     int measured = 0;

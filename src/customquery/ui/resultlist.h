@@ -16,7 +16,8 @@ class TableBrowser;
 
 // One fit of the list's columns: each column as wide as its widest text + 13, where the heading
 // always counts and the cells count up to 500 pixels and only up to the first cell wider than
-// that. Texts are measured from the list's cells, the server's bytes
+// that; only the first kFitRowLimit rows are read, as the content page's fit does. Texts are
+// measured from the list's cells, the server's bytes
 // where they show as they are, not read back as strings through the list.
 class ColumnFit : public QObject {
     Q_OBJECT
