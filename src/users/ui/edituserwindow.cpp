@@ -83,7 +83,9 @@ void AddeditUser::showFor(TableBrowser& window) {
     Module1::dialoguetext = QStringLiteral("Add");
     AddeditUser* w = instance();
     w->parentwindow = &window;
-    w->ListBox9->parentwindow = &window;
+    // The list looks inactive while the window that holds it is, not while its main window waits
+    // behind this modal one (which is all the time the list can be used).
+    w->ListBox9->parentwindow = w;
     Module1::placedialog(w, &window);
     w->exec();
 }
@@ -243,6 +245,14 @@ void AddeditUser::CreateControls() {
     GroupBox1->lower();
     GroupBox2->lower();
     GroupBox3->lower();
+}
+
+bool AddeditUser::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        setProperty("iaminactive", event->type() == QEvent::WindowDeactivate);
+        if (ListBox9) ListBox9->update();
+    }
+    return QDialog::event(event);
 }
 
 void AddeditUser::keyPressEvent(QKeyEvent* event) {
