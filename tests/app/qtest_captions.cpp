@@ -41,6 +41,7 @@
 #include "records/ui/setglobalvaluewindow.h"
 #include "relationships/ui/createrelationship.h"
 #include "servertools/ui/gremlinremoval.h"
+#include "support/answers.h"
 #include "support/captionfit.h"
 #include "support/sandbox.h"
 #include "support/sandboxcheck.h"
@@ -49,6 +50,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +103,44 @@ class CaptionsTest : public QObject {
         QVERIFY2(markup.isEmpty(), qPrintable(name + ", labels that read markup:\n  " + markup.join("\n  ")));
     }
     TableBrowser& window() { return *main; }
+    // Connects the sheet's window to the scratch database, as the user does.
+    void connectThrough(connectionswindow* sheet) {
+        const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+        sheet->EditField1->setText(s.host);
+        sheet->EditField2->setText(s.user);
+        sheet->EditField3->setText(s.password);
+        sheet->EditField4->setText(QString::number(s.port));
+        sheet->EditField5->setText(scratch->name());
+        sheet->PushButton1->click();
+    }
+    // A further main window, connected, with the table people loaded.
+    TableBrowser* secondWindow() {
+        TableBrowser* w = App::instance()->newWindow();
+        w->show();
+        ConnectionModule::needaconnection = false;
+        ConnectionModule::createaconnection(w);
+        connectThrough(connectionswindow::existing());
+        if (!QTest::qWaitFor([w] { return w->windowopen && w->netconnected; }, 15000)) return nullptr;
+        w->showPage(0);
+        ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText("people"));
+        if (!QTest::qWaitFor([w] { return ContentPage::in(*w).Contentlistbox()->listcount() == 3; }, 15000)) return nullptr;
+        return w;
+    }
+    // a's middle across is b's, and a's top is b's: a sheet, or a dialog its opener places.
+    static void expectHangsFrom(const QWidget* a, const QWidget* b, const char* name) {
+        const QRect ag = a->geometry(), bg = b->geometry();
+        QVERIFY2(ag.top() == bg.top() && std::abs(ag.center().x() - bg.center().x()) <= 1,
+                 qPrintable(QString("%1 at %2,%3 %4x%5 over %6,%7 %8x%9").arg(name).arg(ag.x()).arg(ag.y()).arg(ag.width())
+                                .arg(ag.height()).arg(bg.x()).arg(bg.y()).arg(bg.width()).arg(bg.height())));
+    }
+    // Within the width of a window frame, which the window system may or may not count.
+    static bool centredOn(const QRect& a, const QRect& b) {
+        const bool centred = std::abs(a.center().x() - b.center().x()) <= 4 && std::abs(a.center().y() - b.center().y()) <= 4;
+        if (!centred)
+            qWarning("%d,%d %dx%d is not centred on %d,%d %dx%d", a.x(), a.y(), a.width(), a.height(), b.x(), b.y(),
+                     b.width(), b.height());
+        return centred;
+    }
 
 private slots:
     void initTestCase() {
@@ -130,13 +178,7 @@ private slots:
         ConnectionModule::createaconnection(w);
         connectionswindow* sheet = connectionswindow::existing();
         expectFits(sheet, "connection sheet");
-        const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
-        sheet->EditField1->setText(s.host);
-        sheet->EditField2->setText(s.user);
-        sheet->EditField3->setText(s.password);
-        sheet->EditField4->setText(QString::number(s.port));
-        sheet->EditField5->setText(scratch->name());
-        sheet->PushButton1->click();
+        connectThrough(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 15000);
         QCOMPARE(shown.all(), QString());
         // No table is chosen yet: the first search row names its placeholders.
@@ -447,6 +489,288 @@ private slots:
         AboutVaroMySQL* about = AboutVaroMySQL::instance();
         QVERIFY(about->windowFlags() & Qt::FramelessWindowHint);
         about->close();
+        settle();
+    }
+
+    // Only the main windows carry a menu bar; the dialogs, sheets and small windows they open are
+    // drawn at their own sizes, with nothing above their controls.
+    void noMenuBarButInTheMainWindow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("cell viewer") << "cell viewer" << QSize(693, 241);
+        QTest::newRow("relationship editor") << "relationship editor" << QSize(306, 419);
+        QTest::newRow("enum editor") << "enum editor" << QSize(693, 228);
+        QTest::newRow("favourites editor") << "favourites editor" << QSize();
+        QTest::newRow("history sheet") << "history sheet" << QSize();
+        QTest::newRow("import wizard") << "import wizard" << QSize(491, 700);
+        QTest::newRow("feature request") << "feature request" << QSize(492, 284);
+        QTest::newRow("add edit user window") << "add edit user window" << QSize(587, 615);
+        QTest::newRow("about window") << "about window" << QSize(300, 300);
+    }
+    void noMenuBarButInTheMainWindow() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        TableBrowser& w = window();
+        w.showPage(0);
+        QVERIFY(w.findChild<QMenuBar*>());
+        Module1::pwindow = main.data();
+        Module1::dialoguetext = QStringLiteral("Add");
+        const QHash<QString, std::function<QWidget*()>> open{
+            {"cell viewer", [&] { return tableviewereditor1::open(w, 0); }},
+            {"relationship editor", [] { return CreateRelationship::instance(); }},
+            {"enum editor", [] { return EnumEditor::instance(); }},
+            {"favourites editor", [&] { return EditFavorites::open(w); }},
+            {"history sheet", [&] { return ContentQueryHistory::open(w); }},
+            {"import wizard", [] { return ImportWizard::instance(); }},
+            {"feature request", [] { return FeatureRequest::instance(); }},
+            {"add edit user window", [] { return AddeditUser::instance(); }},
+            {"about window", [] { return AboutVaroMySQL::instance(); }},
+        };
+        QPointer<QWidget> shown = open.value(name)();
+        QVERIFY(shown);
+        if (!shown->isVisible()) shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QVERIFY2(shown->findChildren<QMenuBar*>().isEmpty(), qPrintable(name));
+        // The favourites editor is as wide as its main window and 384 high; the history sheet
+        // is 800 wide and as high as its rows ask.
+        if (name == "favourites editor") size = QSize(w.width(), 384);
+        if (name == "history sheet")
+            size = QSize(800, std::min(20 * int(ContentPage::of(w)->history().size()) + 64, w.height()));
+        QCOMPARE(shown->size(), size);
+        shown->close();
+        settle();
+    }
+
+    // Sheets hang from the top of their main window, centred across it, and hold that window
+    // alone; the history sheet is the program's one, and moves to the window that asks for it.
+    void sheetsHangFromTheirWindow() {
+        TableBrowser& w = window();
+        w.showPage(0);
+        tableviewereditor1* viewer = tableviewereditor1::open(w, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        expectHangsFrom(viewer, &w, "cell viewer");
+        QCOMPARE(viewer->windowModality(), Qt::WindowModal);
+        QCOMPARE(viewer->windowHandle()->transientParent(), w.windowHandle());
+        viewer->close();
+        settle();
+
+        ContentQueryHistory* history = ContentQueryHistory::open(w);
+        QVERIFY(history && QTest::qWaitForWindowExposed(history));
+        expectHangsFrom(history, &w, "history sheet");
+        QCOMPARE(history->windowModality(), Qt::WindowModal);
+        QCOMPARE(history->windowHandle()->transientParent(), w.windowHandle());
+        const int first = history->Listbox1->ListCount();
+        QCOMPARE(first, int(ContentPage::of(w)->history().size()));
+        QPointer<TableBrowser> other = secondWindow();
+        QVERIFY(other);
+        other->move(w.x() + 60, w.y() + 40);
+        QCOMPARE(ContentQueryHistory::open(*other), history);
+        QCOMPARE(history->parentwindow(), other.data());
+        QCOMPARE(history->Listbox1->ListCount(), first + int(ContentPage::of(*other)->history().size()));
+        QVERIFY(QTest::qWaitForWindowExposed(history));
+        expectHangsFrom(history, other, "history sheet of the second window");
+        QCOMPARE(history->windowHandle()->transientParent(), other->windowHandle());
+        // A query listed for the first window goes back into the window the sheet now serves.
+        ContentPage::in(*other).PopupMenu1()->setCurrentIndex(0);
+        history->restore(0);
+        QCOMPARE(ContentPage::in(*other).PopupMenu1()->currentText(), QString("people"));
+        settle();
+        QVERIFY(!ContentQueryHistory::existing());
+        other->close();
+        settle();
+    }
+
+    // The history sheet's list: a "Query" heading, every even row tinted, the selected row blue.
+    void theHistoryListsLook() {
+        TableBrowser& w = window();
+        // Three loads or more: rows 0, 1 and 2 to look at.
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype before = ContentPage::of(w)->history().size();
+            ContentPage::in(w).PushButton1()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(ContentPage::of(w)->history().size() > before, 15000);
+        }
+        ContentQueryHistory* history = ContentQueryHistory::open(w);
+        QVERIFY(history && QTest::qWaitForWindowExposed(history));
+        QVERIFY(history->Listbox1->HasHeading());
+        QCOMPARE(history->Listbox1->Heading(), QStringList{"Query"});
+        history->Listbox1->setListIndex(2);
+        settle();
+        const QImage drawn = history->Listbox1->viewport()->grab().toImage();
+        auto colourOfRow = [&](int row) {
+            const QRect r = history->Listbox1->visualRect(history->Listbox1->model()->index(row, 0));
+            // Right of any text, inside the row.
+            return QColor(drawn.pixel(r.right() - 4, r.center().y())).name();
+        };
+        QCOMPARE(colourOfRow(0), QString("#edf3fe"));
+        QCOMPARE(colourOfRow(1), history->Listbox1->palette().base().color().name());
+        QCOMPARE(colourOfRow(2), QString("#3875d7"));
+        history->close();
+        settle();
+    }
+
+    // Dialogs that wait for an answer are modal over the window that opened them and open where
+    // their opener puts them.
+    void dialogsAreModalOverTheirWindow() {
+        TableBrowser& w = window();
+        Module1::pwindow = main.data();
+        CreateRelationship* editor = CreateRelationship::instance();
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        expectHangsFrom(editor, &w, "relationship editor");
+        QVERIFY(editor->isModal());
+        QCOMPARE(editor->windowHandle()->transientParent(), w.windowHandle());
+        editor->close();
+        settle();
+
+        QRect at;
+        QWindow* transient = nullptr;
+        test::whenShown([&] {
+            auto* values = qobject_cast<EnumEditor*>(QApplication::activeModalWidget());
+            if (!values || !values->isVisible()) return false;
+            at = values->geometry();
+            transient = values->windowHandle()->transientParent();
+            values->close();
+            return true;
+        });
+        EnumEditor::openfor(w);
+        QVERIFY(at.isValid());
+        QCOMPARE(at.top(), w.geometry().top());
+        QVERIFY(std::abs(at.center().x() - w.geometry().center().x()) <= 1);
+        QCOMPARE(transient, w.windowHandle());
+        settle();
+    }
+
+    // The About window: modal over the main window whose command opened it, and centred on it;
+    // from the application's command (no main window in front) it waits for nothing.
+    void theAboutWindowIsModalOverItsOpener() {
+        TableBrowser& w = window();
+        w.move(40, 30);
+        bool seen = false;
+        bool modal = false;
+        QWindow* transient = nullptr;
+        QRect at;
+        test::whenShown([&] {
+            auto* about = qobject_cast<AboutVaroMySQL*>(QApplication::activeModalWidget());
+            if (!about || !about->isVisible()) return false;
+            seen = true;
+            modal = about->windowModality() == Qt::ApplicationModal;
+            transient = about->windowHandle()->transientParent();
+            at = about->geometry();
+            about->close();
+            return true;
+        });
+        QVERIFY(w.menuHandlers().run(QStringLiteral("HelpAboutVaroMySQL")));
+        QVERIFY(seen);
+        QVERIFY(modal);
+        QCOMPARE(transient, w.windowHandle());
+        QVERIFY2(centredOn(at, w.geometry()), qPrintable(QString("about at %1,%2").arg(at.x()).arg(at.y())));
+        settle();
+
+        AboutVaroMySQL* about = AboutVaroMySQL::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QCOMPARE(about->windowModality(), Qt::NonModal);
+        about->close();
+        settle();
+    }
+
+    // Windows that belong to no dialog's place open in the middle of something, never in a corner
+    // of the screen: the feature request in the middle of the screen, the import wizard over the
+    // main window that imports.
+    void windowsOpenInTheMiddle() {
+        FeatureRequest* request = FeatureRequest::instance();
+        request->show();
+        QVERIFY(QTest::qWaitForWindowExposed(request));
+        QVERIFY(centredOn(request->frameGeometry(), request->screen()->geometry()));
+        request->close();
+        settle();
+
+        TableBrowser& w = window();
+        w.move(120, 20);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("people.csv");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("id,name\n");
+        }
+        ImportExportModule& m = ImportExportModule::in(w);
+        const FileChooser platform = m.files;
+        m.files.open = [&](QWidget*, const QString&) { return path; };
+        test::whenShown([] {
+            auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
+            if (!d) return false;
+            d->PushButton1_Action();
+            return true;
+        });
+        importcsv(w);
+        m.files = platform;
+        ImportWizard* wizard = ImportWizard::existing();
+        QVERIFY(wizard && QTest::qWaitForWindowExposed(wizard));
+        const QRect g = wizard->geometry();
+        const QRect room = wizard->screen()->availableGeometry();
+        QVERIFY2(std::abs(g.center().x() - w.geometry().center().x()) <= 1 && room.contains(g.topLeft()),
+                 qPrintable(QString("import wizard at %1,%2").arg(g.x()).arg(g.y())));
+        wizard->close();
+        settle();
+    }
+
+    // Open and save dialogs start in the user's home folder, then in the folder last used.
+    void fileDialogsStartAtHomeThenWhereTheLastFileWas() {
+        QDir(home->path()).mkdir("exports");
+        const QString exports = QDir(home->path()).filePath("exports");
+        const QString chosen = QDir(exports).filePath("people.csv");
+        QFile(chosen).open(QIODevice::WriteOnly);
+        QStringList starts;
+        auto answer = [&](bool choose) {
+            test::whenShown([&starts, chosen, choose] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!d || !d->isVisible()) return false;
+                starts << (d->selectedFiles().value(0).isEmpty() ? d->directory().absolutePath()
+                                                                  : d->selectedFiles().value(0));
+                if (choose) {
+                    d->selectFile(chosen);
+                    QMetaObject::invokeMethod(d, "accept");
+                } else {
+                    d->reject();
+                }
+                return true;
+            });
+        };
+        const FileChooser files = platformFileChooser();
+        answer(false);
+        QCOMPARE(files.open(main, QStringLiteral("text/import")), QString());
+        answer(true);
+        QCOMPARE(files.open(main, QStringLiteral("text/import")), chosen);
+        answer(false);
+        QCOMPARE(files.save(main, QStringLiteral("text"), QStringLiteral("orders.csv")), QString());
+        QCOMPARE(starts.size(), 3);
+        QCOMPARE(QFileInfo(starts.at(0)).absoluteFilePath(), QFileInfo(home->path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(starts.at(2)).absolutePath(), QFileInfo(exports).absoluteFilePath());
+        QCOMPARE(QFileInfo(starts.at(2)).fileName(), QString("orders.csv"));
+    }
+
+    // The add/edit user window's privilege list takes clicks while its window is in front, and
+    // looks it: not in the grey of an inactive window, though its main window waits behind.
+    void thePrivilegeListLooksActive() {
+        int darkest = 255;
+        bool seen = false;
+        test::whenShown([&] {
+            auto* editor = qobject_cast<AddeditUser*>(QApplication::activeModalWidget());
+            if (!editor || !editor->isVisible()) return false;
+            seen = true;
+            // The main window behind a modal one is inactive, and says so.
+            window().iaminactive = true;
+            const QImage list = editor->ListBox9->viewport()->grab().toImage();
+            // The privilege words of the rows under the first heading.
+            for (int y = 17; y < 17 * 6; ++y)
+                for (int x = 24; x < list.width() - 20; ++x) darkest = std::min(darkest, qGray(list.pixel(x, y)));
+            editor->PushButton2_Action();
+            return true;
+        });
+        AddeditUser::showFor(window());
+        window().iaminactive = false;
+        QVERIFY(seen);
+        QVERIFY2(darkest < 80, qPrintable(QString("the darkest ink of the words is grey %1").arg(darkest)));
         settle();
     }
 };

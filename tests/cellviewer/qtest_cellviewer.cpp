@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(v->EditField1->text(), QString("A long story"));
         QVERIFY(!v->EditField1->isReadOnly());
         QVERIFY(!v->StaticText1->isVisible());
-        QCOMPARE(v->contentheight(), tableviewereditor1::kHeight);
+        QCOMPARE(v->height(), tableviewereditor1::kHeight);
 
         typeOver(v, "L");
         v->EditField1->insertPlainText(QString::fromUtf8("ängere"));  // typed through an input method
@@ -288,7 +288,7 @@ private slots:
         v->puttext("CREATE TABLE `t` (\n  `id` int\n)");
         v->resetwindowheight();
         QVERIFY(v->textheight() < 166);
-        QCOMPARE(v->contentheight(), tableviewereditor1::kHeight);
+        QCOMPARE(v->height(), tableviewereditor1::kHeight);
 
         QStringList lines;
         while (true) {
@@ -297,9 +297,9 @@ private slots:
             if (v->textheight() >= 166) break;
         }
         const int tall = v->textheight();
-        QVERIFY(tall < w->height() - v->menubar->height() - 68);
+        QVERIFY(tall < w->height() - 68);
         v->resetwindowheight();
-        QCOMPARE(v->contentheight(), tall + 68);
+        QCOMPARE(v->height(), tall + 68);
 
         for (int i = 0; i < 60; ++i) lines << QStringLiteral("more %1").arg(i);
         v->puttext(lines.join('\n'));
@@ -433,15 +433,14 @@ private slots:
         QVERIFY(TableBrowserMenu::instance()->isHandled("EditCut"));
         QVERIFY(TableBrowserMenu::instance()->isHandled("EditPaste"));
         QVERIFY(!TableBrowserMenu::instance()->isHandled("EditSelectAll"));
-        QVERIFY(v->menubar->isVisible());
-        QCOMPARE(v->EditField1->geometry().top(), v->menubar->geometry().bottom() + 1 + 19);
+        QCOMPARE(v->EditField1->geometry().top(), 19);
 
         QTest::keyClicks(v->EditField1, "abc");
         QCOMPARE(v->EditField1->text(), QString("abc"));
         QTest::keyClick(v->EditField1, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(v->EditField1->textCursor().selectedText(), QString("abc"));
 
-        // Through the menu bar's shortcuts.
+        // Through the editing keys, which reach the menu's items.
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(v->EditField1, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("abc"));

@@ -364,7 +364,7 @@ private slots:
 
         ContentQueryHistory* sheet = ContentQueryHistory::open(*w);
         QVERIFY(sheet);
-        QCOMPARE(sheet->Listbox1->count(), 3);
+        QCOMPARE(sheet->Listbox1->ListCount(), 3);
         QSignalSpy delivered(ContentPage::in(*w).contentloader(), &ContentLoader::loaded);
         sheet->restore(1);
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString("people"));

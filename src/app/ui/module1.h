@@ -30,6 +30,9 @@ Window* pwindowAs() {
 // Moves dialog over mainWindow: its top at the main window's top, centred across it. Does
 // nothing when either is missing.
 void placedialog(QWidget* dialog, const QWidget* mainWindow);
+// Moves window to the middle of mainWindow, kept on mainWindow's screen: where a window that the
+// program places nowhere in particular opens. Does nothing when either is missing.
+void centreover(QWidget* window, const QWidget* mainWindow);
 
 } // namespace Module1
 } // namespace varo

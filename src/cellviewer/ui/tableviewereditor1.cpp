@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -86,7 +85,7 @@ QString viewertextarea::text() const {
 }
 
 bool viewertextarea::event(QEvent* event) {
-    // Cut, Copy and Paste are the menu bar's, so they act alike on a text that cannot be typed in.
+    // Cut, Copy and Paste are the menu's commands, so they act alike on a text that cannot be typed in.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
@@ -102,7 +101,8 @@ void viewertextarea::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // The keys the menu bar has no shortcut for (Shift+Delete and the like) reach the same items.
+    // The sheet draws no menu bar of its own (the main window's is blocked while it is up), so the
+    // editing keys, Shift+Delete and the like among them, reach the menu's items from here.
     const char* item = event->matches(QKeySequence::Cut)     ? "EditCut"
                        : event->matches(QKeySequence::Copy)  ? "EditCopy"
                        : event->matches(QKeySequence::Paste) ? "EditPaste"
@@ -125,11 +125,9 @@ void viewertextarea::focusInEvent(QFocusEvent* event) {
 tableviewereditor1::tableviewereditor1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("tableviewereditor1"));
     setWindowTitle(QString());
-    menubar = TableBrowserMenu::instance()->buildMenuBar(this);
-    menuheight_ = menubar->sizeHint().height();
     // Narrower than this, the left buttons would run into Cancel and OK.
-    setMinimumSize(std::max(kMinWidth, 472 + kButtonGap + 209), kMinHeight + menuheight_);
-    resize(kWidth, kHeight + menuheight_);
+    setMinimumSize(std::max(kMinWidth, 472 + kButtonGap + 209), kMinHeight);
+    resize(kWidth, kHeight);
 
     StaticText1 = new QLabel(QStringLiteral("Read-Only"), this);
     StaticText1->setTextFormat(Qt::PlainText);
@@ -291,8 +289,6 @@ void tableviewereditor1::puttext(const QString& text) {
     filltext(text, [&](const QString& shown) { return ViewerValue::text(text, shown); });
 }
 
-int tableviewereditor1::contentheight() const { return height() - menuheight_; }
-
 int tableviewereditor1::textheight() const {
     QTextDocument doc;
     doc.setDocumentMargin(0);
@@ -310,8 +306,7 @@ int tableviewereditor1::textheight() const {
 
 void tableviewereditor1::resetwindowheight() {
     if (!parentwindow) throw NilObjectException("the cell value window serves no main window");
-    const int fitted = fittedheight(textheight(), parentwindow->height() - menuheight_, contentheight());
-    resize(width(), fitted + menuheight_);
+    resize(width(), fittedheight(textheight(), parentwindow->height(), height()));
 }
 
 void tableviewereditor1::showcanvas() {
@@ -326,20 +321,18 @@ void tableviewereditor1::showeditfield() {
 
 void tableviewereditor1::layoutcontrols() {
     const int w = width();
-    const int h = contentheight();
-    const int top = menuheight_;
-    menubar->setGeometry(0, 0, w, top);
-    StaticText1->setGeometry(24, top + 5, 648, 12);
-    EditField1->setGeometry(25, top + 19, w - 46, h - 62);
+    const int h = height();
+    StaticText1->setGeometry(24, 5, 648, 12);
+    EditField1->setGeometry(25, 19, w - 46, h - 62);
     Canvas2->setGeometry(EditField1->geometry());
-    const int buttons = top + h - 34;
+    const int buttons = h - 34;
     PushButton3->setGeometry(25, buttons, 128, 20);
     PushButton6->setGeometry(160, buttons, 95, 20);
     PushButton5->setGeometry(266, buttons, 96, 20);
     PushButton4->setGeometry(371, buttons, 101, 20);
     PushButton2->setGeometry(w - 209, buttons, 86, 20);
     PushButton1->setGeometry(w - 113, buttons, 92, 20);
-    Canvas1->setGeometry(w - 16, top + h - 16, 16, 16);
+    Canvas1->setGeometry(w - 16, h - 16, 16, 16);
 }
 
 void tableviewereditor1::resizeEvent(QResizeEvent* event) {

@@ -8,8 +8,9 @@
 // It also shows Base64 JPEG data as a picture and converts its text to and from Base64.
 //
 // At most one exists at a time; closing destroys it, so every opening starts from the layout.
-// It serves Cut, Copy and Paste of the shared menu bar itself, on its text whether or not that
-// can be typed in; every other menu item keeps the application's handling.
+// It serves Cut, Copy and Paste of the shared menu itself, on its text whether or not that can be
+// typed in; every other menu item keeps the application's handling. Like every sheet and dialog it
+// draws no menu bar: the editing keys reach those three items.
 //
 // The text is the value while the user leaves it alone: OK on an unchanged text leaves the cell's
 // bytes (a NULL too) as they are, and the Base64 encoding of an unchanged text encodes the
@@ -24,7 +25,6 @@
 #include <functional>
 
 class QLabel;
-class QMenuBar;
 class QPushButton;
 
 namespace varo {
@@ -33,8 +33,8 @@ class Canvas;
 class TableBrowser;
 class viewercanvas;
 
-// The text area: Tab moves the focus; Ctrl+A selects the whole text; Cut, Copy and Paste are
-// left to the menu bar, so they act the same on a read-only text; gaining the focus selects all.
+// The text area: Tab moves the focus; Ctrl+A selects the whole text; Cut, Copy and Paste go to
+// the menu's items, so they act the same on a read-only text; gaining the focus selects all.
 class viewertextarea : public QTextEdit {
     Q_OBJECT
 public:
@@ -56,7 +56,7 @@ protected:
 class tableviewereditor1 : public QDialog, public MenuHandlerHost {
     Q_OBJECT
 public:
-    // The layout's size (below the window's menu bar) and the declared minimum.
+    // The layout's size and the declared minimum.
     static constexpr int kWidth = 693;
     static constexpr int kHeight = 241;
     static constexpr int kMinWidth = 532;
@@ -85,7 +85,6 @@ public:
     qint32 starty = 0;
 
     // ---- Controls ------------------------------------------------------------------------------
-    QMenuBar* menubar = nullptr;
     QLabel* StaticText1 = nullptr;
     viewertextarea* EditField1 = nullptr;
     viewercanvas* Canvas2 = nullptr;
@@ -109,8 +108,6 @@ public:
     void showeditfield();
     // The height of the text wrapped at the text area's width, in the text area's font.
     int textheight() const;
-    // The window's height below its menu bar.
-    int contentheight() const;
 
     // ---- Handlers ------------------------------------------------------------------------------
     void Event_Open();
@@ -149,7 +146,6 @@ private:
     GridTarget target_;
     QString readonlytext_;  // mode 2's text
     bool colouring_ = false;
-    int menuheight_ = 0;
     QPoint parentpos_;
     // The window whose moves the sheet follows, as a widget: its events also come while it is
     // being destroyed, when it is no TableBrowser any more and parentwindow may not be read.

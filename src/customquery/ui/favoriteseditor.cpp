@@ -3,7 +3,6 @@
 #include "app/prefsmodule.h"
 #include "app/ui/module1.h"
 #include "app/ui/resources.h"
-#include "app/ui/tablebrowsermenu.h"
 #include "controls/ui/splitterclass.h"
 #include "customquery/favoriteseditor.h"
 #include "customquery/queryhistory.h"
@@ -21,7 +20,6 @@
 #include <algorithm>
 #include <QComboBox>
 #include <QLayout>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -133,7 +131,6 @@ EditFavorites::EditFavorites(TableBrowser* parent) : QMainWindow(parent, Qt::Win
     setWindowTitle(QStringLiteral("Edit Favorites"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    setMenuBar(TableBrowserMenu::instance()->buildMenuBar(this));
 
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("contentArea"));
@@ -144,10 +141,9 @@ EditFavorites::EditFavorites(TableBrowser* parent) : QMainWindow(parent, Qt::Win
     content_->installEventFilter(this);
 
     if (layout()) layout()->activate();
-    const int chrome = menuBar()->sizeHint().height();
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    resize(kWidth, kHeight + chrome);
+    resize(kWidth, kHeight);
 }
 
 void EditFavorites::createControls() {

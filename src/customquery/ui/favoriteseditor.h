@@ -6,8 +6,8 @@
 // favourites popup of the main window that opened it, and closes.
 //
 // One window at a time: asking for it while it is open gives the open one, unchanged. It belongs
-// to the main window that opened it and closes with it. It shows the shared menu bar and serves
-// no menu command of its own.
+// to the main window that opened it and closes with it. It serves no menu command of its own, so
+// it draws no menu bar: only the main windows carry one.
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>

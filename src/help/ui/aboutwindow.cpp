@@ -91,15 +91,29 @@ AboutVaroMySQL::AboutVaroMySQL() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWi
 AboutVaroMySQL* AboutVaroMySQL::existing() { return theWindow().data(); }
 
 AboutVaroMySQL* AboutVaroMySQL::instance() {
-    if (AboutVaroMySQL* open = existing()) {
-        open->show();
-        open->raise();
-        return open;
+    AboutVaroMySQL* w = existing();
+    if (!w) {
+        w = new AboutVaroMySQL;
+        theWindow() = w;
     }
-    auto* w = new AboutVaroMySQL;
-    theWindow() = w;
     w->show();
+    w->raise();
     return w;
+}
+
+void AboutVaroMySQL::showModalOver(QWidget& opener) {
+    AboutVaroMySQL* w = existing();
+    if (!w) {
+        w = new AboutVaroMySQL;
+        theWindow() = w;
+    }
+    // Its opener is its parent, so the window manager keeps it over that window and Qt centres
+    // it there; without one it would belong to no window and a click on the main window would
+    // bury it. A window shown without waiting takes its modality only when shown anew.
+    if (w->parentWidget() != opener.window()) w->setParent(opener.window(), w->windowFlags());
+    if (w->isVisible()) w->hide();
+    w->setWindowModality(Qt::ApplicationModal);
+    w->exec();
 }
 
 void AboutVaroMySQL::paintEvent(QPaintEvent*) {
@@ -127,9 +141,8 @@ bool AboutVaroMySQL::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool _HelpAboutVaroMySQL_Action(TableBrowser&) {
-    AboutVaroMySQL* about = AboutVaroMySQL::instance();
-    about->exec();
+bool _HelpAboutVaroMySQL_Action(TableBrowser& window) {
+    AboutVaroMySQL::showModalOver(window);
     return false;
 }
 

@@ -21,8 +21,11 @@ struct AboutLinks {
 class AboutVaroMySQL : public QDialog {
     Q_OBJECT
 public:
-    // The open About window, or a new one, shown.
+    // The open About window, or a new one, shown without waiting (the application's command).
     static AboutVaroMySQL* instance();
+    // The open About window, or a new one, shown modally over opener's window; returns once it
+    // has closed (the main window's command).
+    static void showModalOver(QWidget& opener);
     static AboutVaroMySQL* existing();
 
     static AboutLinks links;

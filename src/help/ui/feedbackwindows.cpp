@@ -300,6 +300,10 @@ FeatureRequest::FeatureRequest() : QWidget(nullptr, Qt::Window | Qt::WindowClose
     setTabOrder(EditField2, PushButton2);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+    // A window that belongs to no main window and is never moved would open wherever the window
+    // system starts new windows, a corner of the screen under some; it opens where the bug
+    // report does.
+    centre(this);
 }
 
 void FeatureRequest::PushButton1_Action() { close(); }

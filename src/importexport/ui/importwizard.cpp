@@ -588,8 +588,9 @@ void ImportWizard::performimport() {
         summary->exec();
         if (Module1::modalresponse && parentwindow) {
             Module1::modalresponse = false;
+            // A text of the import's own: shown as it is, and OK writes it nowhere.
             hide();
-            tableviewereditor1::openReadOnly(*parentwindow, errlog);
+            if (tableviewereditor1* viewer = tableviewereditor1::open(*parentwindow, 0)) viewer->puttext(errlog);
         }
     } else if (ok) {
         MsgBox(QStringLiteral("Successfully added %1 records.").arg(sucks), this);
@@ -610,7 +611,10 @@ void importcsv(TableBrowser& window) {
     const QString table = Module1::dialoguetext;
     const QString file = ImportExportModule::in(window).files.open(&window, QStringLiteral("text/import"));
     if (file.isEmpty()) return;
+    const bool made = !ImportWizard::existing();
     ImportWizard* wizard = ImportWizard::instance();
+    // A new wizard opens over the main window it imports into; an open one stays where it is.
+    if (made) Module1::centreover(wizard, &window);
     wizard->show();
     wizard->raise();
     wizard->parentwindow = &window;

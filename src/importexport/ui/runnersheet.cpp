@@ -7,9 +7,12 @@
 #include "platform/ui/messagebox.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
@@ -50,23 +53,48 @@ void ImportExportModule::addCommand(const QString& word, RunnerCommandMaker make
 
 RunnerCommandMaker ImportExportModule::command(const QString& word) const { return commands_.value(word.toLower()); }
 
+namespace {
+
+// The folder of the last file chosen in an open or save dialog of this run.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Where the dialogs start: the last folder used while it is still there, else the user's home
+// folder; never the folder the program happened to be started from.
+QString startFolder() {
+    const QString last = lastFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    return QDir::homePath();
+}
+
+QString remembered(const QString& chosen) {
+    if (!chosen.isEmpty()) lastFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+} // namespace
+
 FileChooser platformFileChooser() {
     FileChooser c;
     c.open = [](QWidget* parent, const QString& type) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), FileTypes::dialogFilter(type));
+        return remembered(QFileDialog::getOpenFileName(parent, QString(), startFolder(), FileTypes::dialogFilter(type)));
     };
     c.save = [](QWidget* parent, const QString& type, const QString& name) {
-        return QFileDialog::getSaveFileName(parent, QString(), name, FileTypes::dialogFilter(type));
+        return remembered(QFileDialog::getSaveFileName(parent, QString(), QDir(startFolder()).filePath(name),
+                                                       FileTypes::dialogFilter(type)));
     };
     return c;
 }
 
 // ---- ImportExportSheet -------------------------------------------------------------------------
 
-ImportExportSheet::ImportExportSheet(TableBrowser& window) : QDialog(&window) {
+ImportExportSheet::ImportExportSheet(TableBrowser& window)
+    // A sheet: no title bar (its title line says what runs) and no box to close it; it hangs from
+    // its window's top and closes itself when its command has ended.
+    : QDialog(&window, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("ImportExportSheet"));
-    setWindowTitle(QStringLiteral("Untitled"));
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
     setFixedSize(kWidth, kHeight);
 
     StaticText2 = new QLabel(QStringLiteral("..."), this);
@@ -119,7 +147,16 @@ void ImportExportSheet::run(TableBrowser& window) {
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     openSheet = sheet;
     sheet->Event_Open();
+    Module1::placedialog(sheet, &window);
     sheet->exec();
+}
+
+void ImportExportSheet::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // Without the window manager's frame, an edge of its own sets the sheet off from its window.
+    QPainter g(this);
+    g.setPen(QColor(132, 132, 132));
+    g.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ImportExportSheet::Event_Open() {

@@ -68,7 +68,8 @@ private:
     QHash<QString, RunnerCommandMaker> commands_;
 };
 
-// The platform's file dialogs for a document type of the application.
+// The platform's file dialogs for a document type of the application. They start in the folder
+// of the last file chosen in either of them during this run, or in the user's home folder.
 FileChooser platformFileChooser();
 
 class ImportExportSheet : public QDialog {
@@ -102,6 +103,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void reject() override;
 
 private:

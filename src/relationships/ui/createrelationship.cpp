@@ -15,9 +15,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -60,6 +61,17 @@ QLabel* label(QWidget* parent, const char* name, QRect rect, int pixelSize, cons
 
 RelationshipDescription::RelationshipDescription(QWidget* parent) : QPlainTextEdit(parent) {}
 
+void RelationshipDescription::contextMenuEvent(QContextMenuEvent* event) {
+    // The editor draws no menu bar, so the Edit menu's five commands are offered here, Clear (which
+    // has no key) among them; they are the shared items, so they do what the menu's would.
+    TableBrowserMenu* menu = TableBrowserMenu::instance();
+    menu->updateMenus();
+    QMenu popup(this);
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+        if (QAction* item = menu->item(QLatin1String(name))) popup.addAction(item);
+    popup.exec(event->globalPos());
+}
+
 void RelationshipDescription::keyPressEvent(QKeyEvent* event) {
     const char* item = event->matches(QKeySequence::Cut)         ? "EditCut"
                        : event->matches(QKeySequence::Copy)      ? "EditCopy"
@@ -81,6 +93,9 @@ void RelationshipDescription::focusInEvent(QFocusEvent* event) {
 
 void RelationshipDescription::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
+    // A popup (the context menu) borrows the focus and hands it back: the Edit commands chosen
+    // there are meant for this area.
+    if (event->reason() == Qt::PopupFocusReason) return;
     if (LostFocus) LostFocus();
 }
 
@@ -103,13 +118,10 @@ CreateRelationship::CreateRelationship()
     setObjectName(QStringLiteral("CreateRelationship"));
     setWindowTitle(QStringLiteral("Create Relationship"));
     setModal(true);
-    menubar = TableBrowserMenu::instance()->buildMenuBar(this);
-    const int top = menubar->sizeHint().height();
-    menubar->setGeometry(0, 0, kWidth, top);
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("content"));
-    content_->setGeometry(0, top, kWidth, kHeight);
-    setFixedSize(kWidth, kHeight + top);
+    content_->setGeometry(0, 0, kWidth, kHeight);
+    setFixedSize(kWidth, kHeight);
     CreateControls();
     AddMenuHandlers();
 }

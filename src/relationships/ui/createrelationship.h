@@ -4,7 +4,8 @@
 // row into `relationships`; in edit mode it rewrites the row of the relationships list's selected
 // row (found by its serial) and reloads the list. Modal; one at a time; closing destroys it, so
 // every opening starts afresh. While it is in front, Cut, Copy, Paste, Clear and Select All of
-// the shared menu bar act on the description while that has the keyboard focus.
+// the shared menu act on the description while that has the keyboard focus: through their keys
+// and the description's context menu, since the editor draws no menu bar.
 #include "app/ui/tablebrowsermenu.h"
 
 #include <QDialog>
@@ -14,7 +15,6 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QMenuBar;
 class QPushButton;
 
 namespace varo {
@@ -34,12 +34,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 class CreateRelationship : public QDialog, public MenuHandlerHost {
     Q_OBJECT
 public:
-    // The layout's size, below the window's menu bar.
+    // The layout's size; the editor draws no menu bar of its own.
     static constexpr int kWidth = 306;
     static constexpr int kHeight = 419;
 
@@ -52,7 +53,6 @@ public:
     // The description while it has the keyboard focus, else null.
     QPointer<QWidget> isfocus;
 
-    QMenuBar* menubar = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QLabel* StaticText4 = nullptr;
     QComboBox* PopupMenu4 = nullptr;
@@ -73,7 +73,7 @@ public:
     QGroupBox* GroupBox3 = nullptr;
     RelationshipDescription* EditField1 = nullptr;
 
-    // The area below the menu bar, which the layout's coordinates refer to.
+    // The area the layout's coordinates refer to.
     QWidget* contentArea() const { return content_; }
 
     void PopupMenu4_Change();

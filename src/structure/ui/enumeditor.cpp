@@ -11,12 +11,10 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextBlock>
 
-#include <cmath>
 
 namespace varo {
 
@@ -76,16 +74,11 @@ EnumEditor* EnumEditor::instance() {
 void EnumEditor::openfor(TableBrowser& window) {
     Module1::pwindow = &window;
     EnumEditor* editor = instance();
-    const QRect main = window.geometry();
-    const int left = int(std::lround(main.left() + main.width() / 2.0 - editor->width() / 2.0));
-    editor->move(left, main.top());
+    Module1::placedialog(editor, &window);
     editor->exec();
 }
 
 void EnumEditor::CreateControls() {
-    menubar = TableBrowserMenu::instance()->buildMenuBar(this);
-    menuheight_ = menubar->sizeHint().height();
-
     EditField1 = new enumtextarea(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setFont(systemFont(12));
@@ -122,21 +115,17 @@ void EnumEditor::CreateControls() {
     menuHandlers().add(QStringLiteral("EditPaste"), [this] { _EditPaste_Action(); });
 
     setFixedWidth(kWidth);
-    resize(kWidth, kHeight + menuheight_);
+    resize(kWidth, kHeight);
     layoutcontrols();
 }
 
-int EnumEditor::contentheight() const { return height() - menuheight_; }
-
 void EnumEditor::layoutcontrols() {
-    const int top = menuheight_;
-    const int h = contentheight();
-    menubar->setGeometry(0, 0, width(), top);
+    const int h = height();
     // The text area keeps all four edges; the buttons and the example keep the bottom one.
-    EditField1->setGeometry(24, top + 19, 647, h - 62);
-    PushButton1->setGeometry(579, top + h - 33, 92, 20);
-    PushButton2->setGeometry(472, top + h - 33, 86, 20);
-    StaticText1->setGeometry(24, top + h - 35, 347, 20);
+    EditField1->setGeometry(24, 19, 647, h - 62);
+    PushButton1->setGeometry(579, h - 33, 92, 20);
+    PushButton2->setGeometry(472, h - 33, 86, 20);
+    StaticText1->setGeometry(24, h - 35, 347, 20);
 }
 
 void EnumEditor::resizeEvent(QResizeEvent* event) {
@@ -154,7 +143,7 @@ void EnumEditor::Event_Open() {
                               .boundingRect(QRect(0, 0, 647, 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere,
                                             EditField1->toPlainText());
     const int fitted = parentwindow ? enumEditorHeight(wrapped.height(), parentwindow->height()) : kHeight;
-    setFixedHeight(fitted + menuheight_);
+    setFixedHeight(fitted);
     windowopen = true;
 }
 

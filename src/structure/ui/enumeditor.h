@@ -15,7 +15,6 @@
 #include <functional>
 
 class QLabel;
-class QMenuBar;
 class QPushButton;
 
 namespace varo {
@@ -52,14 +51,10 @@ public:
     QPointer<TableBrowser> parentwindow;
     bool recordedited = false;
 
-    QMenuBar* menubar = nullptr;
     QPushButton* PushButton1 = nullptr;  // OK
     QPushButton* PushButton2 = nullptr;  // Cancel
     enumtextarea* EditField1 = nullptr;
     QLabel* StaticText1 = nullptr;
-
-    // The window's height below its menu bar.
-    int contentheight() const;
 
     void Event_Open();
     void PushButton1_Action();
@@ -78,7 +73,6 @@ private:
     EnumEditor();
     void CreateControls();
     void layoutcontrols();
-    int menuheight_ = 0;
 };
 
 } // namespace varo

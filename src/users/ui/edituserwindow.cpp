@@ -84,7 +84,9 @@ void AddeditUser::showFor(TableBrowser& window) {
     Module1::dialoguetext = QStringLiteral("Add");
     AddeditUser* w = instance();
     w->parentwindow = &window;
-    w->ListBox9->windowinactive = window.inactiveflag();
+    // The list looks inactive while the window that holds it is, not while its main window waits
+    // behind this modal one (which is all the time the list can be used).
+    w->ListBox9->windowinactive = [w] { return !w->isActiveWindow(); };
     Module1::placedialog(w, &window);
     w->exec();
 }
@@ -244,6 +246,14 @@ void AddeditUser::CreateControls() {
     GroupBox1->lower();
     GroupBox2->lower();
     GroupBox3->lower();
+}
+
+bool AddeditUser::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        setProperty("iaminactive", event->type() == QEvent::WindowDeactivate);
+        if (ListBox9) ListBox9->update();
+    }
+    return QDialog::event(event);
 }
 
 void AddeditUser::keyPressEvent(QKeyEvent* event) {

@@ -110,6 +110,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
