@@ -79,16 +79,20 @@ void FreezingProxy::pump() {
     struct Pair {
         int client;
         int server;
+        bool held = false;
     };
     std::vector<Pair> pairs;
     std::vector<char> buffer(64 * 1024);
     while (!stop_) {
         const bool frozen = frozen_;
+        if (!holdNew_)
+            for (Pair& p : pairs) p.held = false;
+        // A held pair stays in the list with nothing to wait for (a negative descriptor is skipped).
         std::vector<pollfd> fds{{listener_, POLLIN, 0}};
         if (!frozen)
             for (const Pair& p : pairs) {
-                fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
+                fds.push_back({p.held ? -1 : p.client, POLLIN, 0});
+                fds.push_back({p.held ? -1 : p.server, POLLIN, 0});
             }
         if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
         std::vector<Pair> kept;
@@ -116,7 +120,7 @@ void FreezingProxy::pump() {
             if (client < 0) continue;
             const int server = connectTo(targetHost_, targetPort_);
             if (server < 0) ::close(client);
-            else pairs.push_back({client, server});
+            else pairs.push_back({client, server, bool(holdNew_)});
         }
     }
     for (const Pair& p : pairs) {

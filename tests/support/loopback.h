@@ -21,7 +21,12 @@ public:
 
     int port() const { return port_; }
     void freeze() { frozen_ = true; }
-    void thaw() { frozen_ = false; }
+    // Connections made from now on are held as frozen ones are; those made before go on.
+    void holdNewConnections() { holdNew_ = true; }
+    void thaw() {
+        holdNew_ = false;
+        frozen_ = false;
+    }
 
 private:
     void pump();
@@ -31,6 +36,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> frozen_{false};
+    std::atomic<bool> holdNew_{false};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

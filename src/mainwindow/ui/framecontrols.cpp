@@ -5,7 +5,9 @@
 #include "platform/ui/interfacelook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +23,19 @@ namespace {
 constexpr int kHiddenCellsRole = Qt::UserRole + 1;
 constexpr int kTagRole = Qt::UserRole + 2;
 } // namespace
+
+void listNames(QComboBox* box, const QString& first, const QStringList& names) {
+    box->clear();
+    if (names.isEmpty()) return;
+    // Every row of the popup's list is one line of the same font: the list need not measure
+    // each of them to lay them out.
+    if (auto* view = qobject_cast<QListView*>(box->view())) view->setUniformItemSizes(true);
+    QStringList items;
+    items.reserve(names.size() + 1);
+    items << first;
+    items += names;
+    box->addItems(items);
+}
 
 // ---- Canvas ------------------------------------------------------------------------------------
 
