@@ -107,7 +107,7 @@ void StructurePage::CreateControls() {
     // the splitter bar and the add-index button.
     Rectangle3_ = w_.make<Rectangle>(structure, "Rectangle3", {175, 0, 674, 41}, Anchors(AnchorL | AnchorT | AnchorR));
     fill(Rectangle3_, 0xDADEE8, 0);
-    StaticText14_ = w_.label(Rectangle3_, "StaticText14", {179, 9, 138, 25}, AnchorLT, QStringLiteral("FIELDS (0)"), 12);
+    StaticText14_ = w_.label(Rectangle3_, "StaticText14", {179, 9, 100, 25}, AnchorLT, QStringLiteral("FIELDS (0)"), 12);
     StaticText14_->setFont(pixelFont(StaticText14_->font(), 12, true));
     setTextColour(StaticText14_, 0x3F3F3F);
     Canvas35_ = w_.make<ButtonCanvas>(Rectangle3_, "Canvas35", {321, 9, 25, 25}, AnchorLT);
@@ -127,7 +127,7 @@ void StructurePage::CreateControls() {
     PopupMenu9_->hide();
     Rectangle4_ = w_.make<Rectangle>(structure, "Rectangle4", {175, 453, 674, 35}, Anchors(AnchorL | AnchorR | AnchorB));
     fill(Rectangle4_, 0xDADEE8, 0);
-    StaticText15_ = w_.label(Rectangle4_, "StaticText15", {184, 459, 140, 24}, Anchors(AnchorL | AnchorB),
+    StaticText15_ = w_.label(Rectangle4_, "StaticText15", {184, 459, 100, 24}, Anchors(AnchorL | AnchorB),
                              QStringLiteral("INDEXES (0)"), 12);
     StaticText15_->setFont(pixelFont(StaticText15_->font(), 12, true));
     setTextColour(StaticText15_, 0x3F3F3F);
