@@ -15,9 +15,6 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace varo;
 using namespace varo::test;
@@ -62,15 +59,7 @@ private slots:
         FreezingProxy proxy(s.host, s.port);
         // Should the window wait without end, the server answers again after a while, so that the
         // test fails on its clock instead of hanging.
-        std::atomic<bool> over{false};
-        std::thread safety([&] {
-            for (int i = 0; i < 150 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            proxy.thaw();
-        });
-        const auto stopSafety = qScopeGuard([&] {
-            over = true;
-            safety.join();
-        });
+        ThawLater safety(proxy, 15000);
 
         TableBrowser* w = nullptr;
         connectionswindow* sheet = windowWithSheet(w);

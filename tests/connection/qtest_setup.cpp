@@ -25,7 +25,6 @@
 #include "controls/ui/popuplistbox.h"
 #include "controls/ui/toolbar1.h"
 #include <QMenu>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -34,10 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using namespace varo;
 using varo::test::SandboxSettings;
@@ -520,17 +516,8 @@ private slots:
         makeTables(second, tables);
         const SandboxSettings s = SandboxSettings::fromEnvironment();
         test::FreezingProxy proxy(s.host, s.port);
-        // Should the window wait on the main thread, the server answers again after a while, so
-        // that the test fails on what it sees instead of hanging.
-        std::atomic<bool> over{false};
-        std::thread safety([&] {
-            for (int i = 0; i < 150 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            proxy.thaw();
-        });
-        const auto stopSafety = qScopeGuard([&] {
-            over = true;
-            safety.join();
-        });
+        // Should the window wait on the main thread, the server answers again after a while.
+        test::ThawLater safety(proxy, 15000);
 
         Window w = connectedWindow(first.name());
         attachStructurePage(*w);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace varo::test {
@@ -38,6 +39,26 @@ private:
     std::atomic<bool> frozen_{false};
     std::atomic<bool> holdNew_{false};
     std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Thaws proxy after the given time unless the object has gone first: a test whose window should
+// not wait on a frozen server then fails on what it sees instead of hanging.
+class ThawLater {
+public:
+    ThawLater(FreezingProxy& proxy, int ms) : thread_([this, &proxy, ms] {
+        for (int waited = 0; waited < ms && !over_; waited += 100) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        proxy.thaw();
+    }) {}
+    ~ThawLater() {
+        over_ = true;
+        thread_.join();
+    }
+    ThawLater(const ThawLater&) = delete;
+    ThawLater& operator=(const ThawLater&) = delete;
+
+private:
+    std::atomic<bool> over_{false};
     std::thread thread_;
 };
 
