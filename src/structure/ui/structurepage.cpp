@@ -197,8 +197,14 @@ void StructurePage::listTables(const QStringList& tables) {
     list->setItem(0, 0, new QTableWidgetItem(tables.isEmpty() ? QStringLiteral("TABLES")
                                                               : QStringLiteral("TABLES (%1)").arg(tables.size())));
     list->setItem(1, 0, new QTableWidgetItem(QString()));
-    for (int i = 0; i < tables.size(); ++i) list->setItem(i + 2, 1, new QTableWidgetItem(tables.at(i)));
+    {
+        // Views keep nothing of a cell's text, so the list need not be told of each one: it is
+        // painted anew once they are all in.
+        const QSignalBlocker quiet(list->model());
+        for (int i = 0; i < tables.size(); ++i) list->setItem(i + 2, 1, new QTableWidgetItem(tables.at(i)));
+    }
     list->setUpdatesEnabled(true);
+    list->viewport()->update();
 }
 
 void StructurePage::fillEnginePopup() {
