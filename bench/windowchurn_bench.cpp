@@ -10,15 +10,10 @@
 //   windowchurn_bench              the verdict line
 //   windowchurn_bench --rounds N   N rounds, then ends at once without tidying up, so that a heap
 //                                  profiler (heaptrack) lists what is still held after them
-#include "app/prefsmodule.h"
-#include "benchsupport.h"
+#include "windowbench.h"
 #include "connection/ui/connectionsheet.h"
 #include "connection/ui/connectionswindow.h"
 #include "mainwindow/ui/tablebrowser.h"
-#include "platform/secretstore.h"
-#include "shell/application.h"
-#include "support/sandbox.h"
-#include "support/shown.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,14 +68,7 @@ void round(const QString& database) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::tool() = "windowchurn_bench";
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    test::TempHome home;
-    App app(argc, argv);
-    test::Shown shown;
-    shown.install();
-    SecretStore::replace(makeMemorySecretStore());
-    Prefsmodule.dontding = true;
+    bench::WindowBench setup("windowchurn_bench", argc, argv);
     bench::BenchDatabase db;
     {
         ServerPtr c = bench::connect(db.name());
@@ -101,7 +89,6 @@ int main(int argc, char** argv) {
         if (i == kWarmRounds) warm = residentBytes();
     }
     const qint64 after = residentBytes();
-    if (!shown.all().isEmpty()) std::fprintf(stderr, "windowchurn_bench: the windows said: %s\n", qPrintable(shown.all()));
     bench::verdict("window churn: memory kept after 25 more windows opened and closed", double(after - warm) / 1048576.0, "MB",
                    2.0);
     return 0;
