@@ -32,8 +32,7 @@ double readServerVersion(MySQLCommunityServer* server) {
     return versionFromAnswer(server->SQLSelect("SHOW VARIABLES LIKE " + QString::fromUtf8(server->quoteString(QStringLiteral("version")))));
 }
 
-namespace {
-std::optional<QStringList> firstColumn(const Outcome& o) {
+std::optional<QStringList> firstColumnNames(const Outcome& o) {
     if (!o.ok || !o.records) return std::nullopt;
     QStringList names;
     const RowStore& rows = o.records->rows();
@@ -41,14 +40,13 @@ std::optional<QStringList> firstColumn(const Outcome& o) {
     for (qsizetype r = 0; r < rows.rowCount(); ++r) names << QString::fromUtf8(rows.cell(r, 0).toByteArray());
     return names;
 }
-} // namespace
 
 std::optional<QStringList> tableNames(MySQLCommunityServer& server) {
-    return firstColumn(server.SQLSelect(QStringLiteral("SHOW TABLES")));
+    return firstColumnNames(server.SQLSelect(QStringLiteral("SHOW TABLES")));
 }
 
 std::optional<QStringList> databaseNames(MySQLCommunityServer& server) {
-    return firstColumn(server.SQLSelect(QStringLiteral("SHOW DATABASES")));
+    return firstColumnNames(server.SQLSelect(QStringLiteral("SHOW DATABASES")));
 }
 
 ServerPtr connectTo(const ServerAddress& address, const QString& database) {

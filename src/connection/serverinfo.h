@@ -29,6 +29,9 @@ double readServerVersion(MySQLCommunityServer* server);
 // The tables of the connection's current database, in the server's order; nothing when the
 // request failed (no database chosen, connection gone), which is not the same as no tables.
 std::optional<QStringList> tableNames(MySQLCommunityServer& server);
+// The first column of an answer as text, one name a row (tableNames' and databaseNames' reading);
+// none for a failed statement.
+std::optional<QStringList> firstColumnNames(const Outcome& answer);
 
 // The databases the account can see, in the server's order; nothing when the request failed.
 std::optional<QStringList> databaseNames(MySQLCommunityServer& server);

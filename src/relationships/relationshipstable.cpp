@@ -33,7 +33,12 @@ QString createRelationshipsTableStatement() {
 }
 
 QByteArray relationshipsTableCheckStatement(const QuoteValue& quote) {
-    return "SHOW TABLES LIKE " + quote(QByteArrayView(kRelationshipsTable));
+    // Looked up by name in the catalogue rather than with SHOW TABLES LIKE, which reads the name
+    // of every table of the database (a tenth of a second in one of 50,000 tables, at every
+    // switch of database); the second comparison keeps letter case apart, as table names are.
+    const QByteArray name = quote(QByteArrayView(kRelationshipsTable));
+    return "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " + name +
+           " AND BINARY TABLE_NAME = " + name;
 }
 
 // No table chosen (right after the popup is filled) lists every relationship too: a list of

@@ -33,7 +33,7 @@ inline constexpr char kRelationshipsTable[] = "relationships";
 
 // The CREATE TABLE statement: twelve lines joined by LF, no closing semicolon.
 QString createRelationshipsTableStatement();
-// "SHOW TABLES LIKE 'relationships'".
+// A row when the current database holds the table under that very name, none otherwise.
 QByteArray relationshipsTableCheckStatement(const QuoteValue& quote);
 // Every relationship ordered by first table and field ("View All", in any letter case, or no
 // table chosen: an empty filter), else the rows in which the table named filter takes part, in

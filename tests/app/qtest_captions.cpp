@@ -244,6 +244,23 @@ private slots:
         expectFits(&window(), QTest::currentDataTag());
     }
 
+    // The structure page's counts at their widest: a table of 99,999 fields and as many indexes.
+    void theStructureCountsAtFiveDigits() {
+        window().showPage(2);
+        const struct { const char* name; const char* text; } captions[] = {
+            {"StaticText14", "FIELDS (99999)"}, {"StaticText15", "INDEXES (99999)"}};
+        QStringList before;
+        for (const auto& c : captions) {
+            auto* label = qobject_cast<QLabel*>(window().control(c.name));
+            QVERIFY(label);
+            before << label->text();
+            label->setText(c.text);
+        }
+        expectFits(&window(), "structure page counts");
+        for (int i = 0; i < before.size(); ++i)
+            qobject_cast<QLabel*>(window().control(captions[i].name))->setText(before.at(i));
+    }
+
     // The windows a main window opens.
     void theSortWindow() {
         SortRecords* sort = SortRecords::open(window());

@@ -17,9 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace varo;
 using namespace varo::test;
@@ -64,15 +61,7 @@ private slots:
         FreezingProxy proxy(s.host, s.port);
         // Should the window wait without end, the server answers again after a while, so that the
         // test fails on its clock instead of hanging.
-        std::atomic<bool> over{false};
-        std::thread safety([&] {
-            for (int i = 0; i < 300 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            proxy.thaw();
-        });
-        const auto stopSafety = qScopeGuard([&] {
-            over = true;
-            safety.join();
-        });
+        ThawLater safety(proxy, 15000);
 
         TableBrowser* w = nullptr;
         connectionswindow* sheet = windowWithSheet(w);

@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "relationships/ui/relationshipspage.h"
 #include "support/connectedwindow.h"
+#include "support/loopback.h"
 #include "structure/ui/structurepage.h"
 #include "support/sandbox.h"
 #include "support/shown.h"
@@ -24,6 +25,8 @@
 #include "controls/ui/popuplistbox.h"
 #include "controls/ui/toolbar1.h"
 #include <QMenu>
+#include <QScreen>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -98,6 +101,36 @@ void fillContentPage(TableBrowser& w) {
     ContentPage::in(w).PopupMenu2().first()->setCurrentIndex(1);
     ContentPage::in(w).PopupMenu3().first()->setCurrentIndex(3);
     ContentPage::in(w).EditField1().first()->setText(QStringLiteral("42"));
+}
+
+// Databases made for one test under names that sort after every other database on the server,
+// so that the last of them is the last in the server's list; dropped at the end.
+class ManyDatabases {
+public:
+    explicit ManyDatabases(int count) {
+        const QString prefix = QStringLiteral("zzvaro%1_").arg(QCoreApplication::applicationPid());
+        for (int i = 0; i < count; ++i) {
+            names << prefix + QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
+            must("CREATE DATABASE " + QString::fromUtf8(quoteIdentifier(names.last())));
+        }
+    }
+    ~ManyDatabases() {
+        for (const QString& name : names) (void)admin->run("DROP DATABASE IF EXISTS " + QString::fromUtf8(quoteIdentifier(name)));
+    }
+    QStringList names;
+
+private:
+    void must(const QString& sql) {
+        const Outcome o = admin->run(sql);
+        if (!o.ok) qFatal("%s: %s", qPrintable(sql), qPrintable(o.errorText));
+    }
+    ServerPtr admin = test::connectSandbox();
+};
+
+// The menu's item is shown whole within the menu, and on the screen, where a click reaches it.
+bool showsWhole(QMenu* menu, QAction* item) {
+    const QRect at = menu->actionGeometry(item);
+    return menu->rect().contains(at) && menu->screen()->geometry().contains(menu->mapToGlobal(at.center()));
 }
 
 } // namespace
@@ -378,6 +411,8 @@ private slots:
         QAction* pick = menuItem(*w, second.name());
         QVERIFY(pick);
         pick->trigger();
+        // The tables are read while the window goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
 
         QVERIFY(w->mysqldb != old);
         QCOMPARE(currentDatabase(*w), second.name());
@@ -417,6 +452,123 @@ private slots:
         QVERIFY(w->mysqldb == now);
         QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 0);
         QCOMPARE(w->ToolItem2->toolTip(), second.name());
+    }
+
+    // Far more databases than the screen has room for rows: each of them can still be reached and
+    // chosen in the database button's menu, by keyboard and by mouse.
+    void everyDatabaseCanBeChosenInTheMenu() {
+        ManyDatabases many(300);
+        ScratchDatabase db;
+        Window w = connectedWindow(db.name());
+        w->opentheconnection();
+        QMenu* menu = w->ToolItem2->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().last()->data().toString(), many.names.last());
+        const auto popUp = [&] {
+            menu->popup(w->ToolItem2->mapToGlobal(QPoint(0, w->ToolItem2->height())));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+        };
+        popUp();
+
+        // End and Home go to the last and the first name, and show it.
+        QTest::keyClick(menu, Qt::Key_End);
+        QCOMPARE(menu->activeAction(), menu->actions().last());
+        QVERIFY(showsWhole(menu, menu->activeAction()));
+        QTest::keyClick(menu, Qt::Key_Home);
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QVERIFY(showsWhole(menu, menu->activeAction()));
+        // Typing a name goes to it, whatever the letters' case; Return chooses it.
+        const QString middle = many.names.at(150);
+        QTest::keyClicks(menu, middle.toUpper());
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->data().toString(), middle);
+        QVERIFY(showsWhole(menu, menu->activeAction()));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
+        QCOMPARE(currentDatabase(*w), middle);
+
+        // The wheel scrolls down to the last name, and a click on it switches there.
+        popUp();
+        QAction* last = menu->actions().last();
+        for (int turn = 0; turn < 2000 && !showsWhole(menu, last); ++turn) {
+            const QPointF at(menu->width() / 2.0, menu->height() / 2.0);
+            QWheelEvent wheel(at, menu->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(menu, &wheel);
+        }
+        QVERIFY(showsWhole(menu, last));
+        const QPoint on = menu->actionGeometry(last).center();
+        QTest::mouseMove(menu, on);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, on);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
+        QCOMPARE(currentDatabase(*w), many.names.last());
+        QCOMPARE(w->ToolItem2->toolTip(), many.names.last());
+    }
+
+    // A switch reads the new database's tables while the window goes on answering: with the
+    // server holding the answer back, events are still handled and the lists wait empty; once it
+    // answers, all three lists hold every table, in the server's order.
+    void aSwitchListsTheTablesWhileTheWindowAnswers() {
+        ScratchDatabase first, second;
+        makeTables(first, {"old"});
+        QStringList tables;
+        for (int i = 0; i < 60; ++i) tables << QStringLiteral("t%1").arg(i, 3, 10, QChar(u'0'));
+        makeTables(second, tables);
+        const SandboxSettings s = SandboxSettings::fromEnvironment();
+        test::FreezingProxy proxy(s.host, s.port);
+        // Should the window wait on the main thread, the server answers again after a while.
+        test::ThawLater safety(proxy, 15000);
+
+        Window w = connectedWindow(first.name());
+        attachStructurePage(*w);
+        attachRelationships(*w);
+        w->opentheconnection();
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "old"}));
+        // The switch connects through the proxy, which holds back every connection made after the
+        // window has its new one (its title changes then): the server does not answer the read.
+        w->dbhost = QStringLiteral("127.0.0.1");
+        w->dbport = proxy.port();
+        struct FreezeOnTitle : QObject {
+            test::FreezingProxy* proxy;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::WindowTitleChange) proxy->holdNewConnections();
+                return false;
+            }
+        } freezer;
+        freezer.proxy = &proxy;
+        w->installEventFilter(&freezer);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+
+        QAction* pick = menuItem(*w, second.name());
+        QVERIFY(pick);
+        pick->trigger();
+        w->removeEventFilter(&freezer);
+        QCOMPARE(w->mysqldb->DatabaseName, second.name());
+        const int ticksAtSwitch = ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksAtSwitch + 5, 10000);
+        // Nothing of either database is offered while the names are on their way.
+        QCOMPARE(ContentPage::in(*w).PopupMenu1()->count(), 0);
+        QCOMPARE(RelationshipsPage::of(*w)->PopupMenu8()->count(), 0);
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES"));
+        QVERIFY(w->tableNamesPending());
+
+        proxy.thaw();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), QStringList{"Table Name"} + tables);
+        QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentIndex(), 0);
+        QCOMPARE(comboItems(RelationshipsPage::of(*w)->PopupMenu8()), QStringList{"View All"} + tables);
+        QCOMPARE(RelationshipsPage::of(*w)->PopupMenu8()->currentIndex(), -1);
+        QCOMPARE(tableList(*w)->rowCount(), int(tables.size()) + 2);
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (60)"));
+        QStringList listed;
+        for (int row = 2; row < tableList(*w)->rowCount(); ++row) listed << cell(tableList(*w), row, 1);
+        QCOMPARE(listed, tables);
+        QVERIFY(tableList(*w)->selectedItems().isEmpty());
+        QCOMPARE(currentDatabase(*w), second.name());
+        QVERIFY(shown.messages.isEmpty());
     }
 
     void failedSwitchKeepsTheWindowAsItWas() {

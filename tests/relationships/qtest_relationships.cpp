@@ -293,6 +293,7 @@ private slots:
         ScratchDatabase elsewhere;
         elsewhere.exec("CREATE TABLE t (id INT)");
         w->connecttodatabase(elsewhere.name());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
         QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
         QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
         QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count:"));
@@ -300,6 +301,7 @@ private slots:
 
         // Back again: the table is there, its notice hidden, its rows listed under a filter.
         w->connecttodatabase(scratch->name());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
         QVERIFY(!pageOf(*w).StaticText25()->isVisible());
         chooseFilter(*w, "View All");
         QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);

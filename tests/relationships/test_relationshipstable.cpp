@@ -26,7 +26,9 @@ TEST(RelationshipsTable, ListStatements) {
     EXPECT_EQ(relationshipsListStatement("o'rders", fakeQuote),
               "SELECT * FROM `relationships` WHERE `table1` = 'o''rders' OR `table2` = 'o''rders'");
     EXPECT_EQ(relationshipsListStatement("", fakeQuote), "SELECT * FROM `relationships` ORDER BY `table1`, `field1`");
-    EXPECT_EQ(relationshipsTableCheckStatement(fakeQuote), "SHOW TABLES LIKE 'relationships'");
+    EXPECT_EQ(relationshipsTableCheckStatement(fakeQuote),
+              "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+              "TABLE_NAME = 'relationships' AND BINARY TABLE_NAME = 'relationships'");
     EXPECT_EQ(selectRelationshipStatement(42, fakeQuote), "SELECT * FROM `relationships` WHERE `serial` = '42'");
     EXPECT_EQ(deleteRelationshipStatement("7' OR 1=1", fakeQuote),
               "DELETE FROM `relationships` WHERE `serial` = '7'' OR 1=1'");

@@ -587,6 +587,7 @@ private slots:
         page.AddfieldButton_Action();
         page.rpeditcell1()->setText("strayed");
         w->connecttodatabase(elsewhere.name());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
         QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
         choose(*w, kTable);
         QVERIFY(!page.structaddingrow());
@@ -614,6 +615,7 @@ private slots:
         list->setCell(row, 2, "30");
         list->recordwasedited = true;
         w->connecttodatabase(elsewhere.name());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
         choose(*w, kTable);
         QCOMPARE(shown.all(), QString());
         QCOMPARE(varo::createTableText(*there, kTable).value_or("<none>"), thereBefore);

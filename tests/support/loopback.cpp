@@ -91,6 +91,7 @@ void FreezingProxy::pump() {
         int client;
         int server;
         QByteArray tail[2] = {};  // the last bytes from each side, for a needle split between reads
+        bool held = false;        // a connection held as a frozen one is
     };
     std::vector<Pair> pairs;
     std::vector<char> buffer(64 * 1024);
@@ -103,9 +104,12 @@ void FreezingProxy::pump() {
             pairs.clear();
         }
         const bool frozen = frozen_;
+        if (!holdNew_)
+            for (Pair& p : pairs) p.held = false;
+        // A held pair stays in the list with nothing to wait for (a negative descriptor is skipped).
         qint64 held = 0;
-        if (frozen)
-            for (const Pair& p : pairs)
+        for (const Pair& p : pairs)
+            if (frozen || p.held)
                 for (const int fd : {p.client, p.server}) {
                     int n = 0;
                     if (::ioctl(fd, FIONREAD, &n) == 0) held += n;
@@ -114,8 +118,8 @@ void FreezingProxy::pump() {
         std::vector<pollfd> fds{{listener_, POLLIN, 0}};
         if (!frozen)
             for (const Pair& p : pairs) {
-                fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
+                fds.push_back({p.held ? -1 : p.client, POLLIN, 0});
+                fds.push_back({p.held ? -1 : p.server, POLLIN, 0});
             }
         if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
         std::vector<Pair> kept;
@@ -158,7 +162,7 @@ void FreezingProxy::pump() {
             }
             const int server = connectTo(targetHost_, targetPort_);
             if (server < 0) ::close(client);
-            else pairs.push_back({client, server, {}});
+            else pairs.push_back({client, server, {}, bool(holdNew_)});
         }
     }
     for (const Pair& p : pairs) {

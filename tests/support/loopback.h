@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -22,7 +23,12 @@ public:
 
     int port() const { return port_; }
     void freeze() { frozen_ = true; }
-    void thaw() { frozen_ = false; }
+    // Connections made from now on are held as frozen ones are; those made before go on.
+    void holdNewConnections() { holdNew_ = true; }
+    void thaw() {
+        holdNew_ = false;
+        frozen_ = false;
+    }
     // Bytes the frozen proxy holds back, either way (0 while it forwards): a statement sent to
     // the frozen server shows here (or its answer, when it slipped through as the proxy froze),
     // so a test can wait for it instead of sleeping.
@@ -52,8 +58,29 @@ private:
     std::mutex needleLock_;
     QByteArray needle_;        // from a client
     QByteArray serverNeedle_;  // from the server
+    std::atomic<bool> holdNew_{false};
     std::atomic<bool> stop_{false};
     std::atomic<qint64> held_{0};
+    std::thread thread_;
+};
+
+// Thaws proxy after the given time unless the object has gone first: a test whose window should
+// not wait on a frozen server then fails on what it sees instead of hanging.
+class ThawLater {
+public:
+    ThawLater(FreezingProxy& proxy, int ms) : thread_([this, &proxy, ms] {
+        for (int waited = 0; waited < ms && !over_; waited += 100) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        proxy.thaw();
+    }) {}
+    ~ThawLater() {
+        over_ = true;
+        thread_.join();
+    }
+    ThawLater(const ThawLater&) = delete;
+    ThawLater& operator=(const ThawLater&) = delete;
+
+private:
+    std::atomic<bool> over_{false};
     std::thread thread_;
 };
 

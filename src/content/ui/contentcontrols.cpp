@@ -326,10 +326,8 @@ void ContentPage::listTables(const QStringList& tables) {
         // The chooser's change handling runs once, below, as for a user's choice; the rebuild
         // itself must not trigger it on every row.
         const QSignalBlocker chooserQuiet(PopupMenu1_);
-        PopupMenu1_->clear();
+        listNames(PopupMenu1_, QStringLiteral("Table Name"), tables);
         if (tables.isEmpty()) return;
-        PopupMenu1_->addItem(QStringLiteral("Table Name"));
-        for (const QString& name : tables) PopupMenu1_->addItem(name);
         PopupMenu1_->setCurrentIndex(0);
     }
     resetForTable();

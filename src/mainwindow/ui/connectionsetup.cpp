@@ -4,6 +4,7 @@
 #include "app/ui/resources.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
+#include "content/contentloader.h"
 #include "controls/ui/toolbar1.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
@@ -73,14 +74,81 @@ void TableBrowser::showTunnelConnected() {
 // structure page's table list and the relationships page's filter. They are rebuilt together
 // from one request, so they always list the same tables in the same order.
 void TableBrowser::propagatetablenames() {
+    // What a background read still brings is older than this.
+    ++tableNamesToken_;
+    tableNamesPending_ = false;
     const std::optional<QStringList> tables = tableNames(*checked(mysqldb));
     // A request that failed is not an empty database: the lists keep what they showed.
     if (!tables) return;
-
-    for (const auto& hook : tablesListedHooks) hook(*tables);
-    // The content page's chooser starts as for a choice of "Table Name".
-    if (ContentPageInterface* content = contentPage()) content->listTables(*tables);
+    showtablenames(*tables);
 }
 
+void TableBrowser::showtablenames(const QStringList& tables) {
+    for (const auto& hook : tablesListedHooks) hook(tables);
+    // The content page's chooser starts as for a choice of "Table Name".
+    if (ContentPageInterface* content = contentPage()) content->listTables(tables);
+}
+
+namespace {
+
+// Reads the names over a connection of its own, made on the worker: the window's connection
+// runs one statement at a time, and the statements the window sends next on the main thread
+// would otherwise wait for the names.
+class TableNamesThread : public PreemptiveThreadRB {
+public:
+    TableNamesThread(ServerAddress address, QString database, quint64 token)
+        : PreemptiveThreadRB(nullptr, QByteArrayLiteral("SHOW TABLES"), token), address_(std::move(address)),
+          database_(std::move(database)) {}
+
+protected:
+    Outcome body() override {
+        const ServerPtr db = connectTo(address_, database_);
+        if (!db->isConnected()) {
+            Outcome refused;
+            refused.errorText = db->ErrorMessage();
+            return refused;
+        }
+        return db->run(QByteArrayView(querystring()));
+    }
+
+private:
+    ServerAddress address_;
+    QString database_;
+};
+
+// Hands the worker's answer to the window that asked, once, on the main thread; it goes with
+// the window, and an answer for a window that is gone goes nowhere.
+class TableNamesAnswer : public CompletionTimerThreadRB {
+public:
+    TableNamesAnswer(PreemptiveThreadRB* task, QObject* window, std::function<void(const Outcome&)> done)
+        : CompletionTimerThreadRB(task, window), done_(std::move(done)) {}
+
+protected:
+    void Run() override {
+        done_(outcome());
+        deleteLater();
+    }
+
+private:
+    std::function<void(const Outcome&)> done_;
+};
+
+} // namespace
+
+void TableBrowser::propagatetablenamesInBackground() {
+    const quint64 token = ++tableNamesToken_;
+    tableNamesPending_ = true;
+    // The tables listed so far belong to what the window showed before; until the answer comes
+    // there is nothing of this database to choose.
+    showtablenames({});
+    auto* task = new TableNamesThread(serveraddress(), checked(mysqldb)->DatabaseName, token);
+    new TableNamesAnswer(task, this, [this, token](const Outcome& answer) {
+        if (token != tableNamesToken_) return;
+        tableNamesPending_ = false;
+        // A failed read leaves the lists empty, as a database whose tables cannot be listed.
+        if (const std::optional<QStringList> tables = firstColumnNames(answer)) showtablenames(*tables);
+    });
+    task->begin();
+}
 
 } // namespace varo

@@ -6,10 +6,78 @@
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QToolButton>
 
 namespace varo {
+
+namespace {
+
+// The application's style, but with menus that scroll.
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    ScrollingMenuStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+        if (hint == SH_Menu_Scrollable) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// The database button's menu. A server may hold thousands of databases, far more rows than a
+// screen is high: a plain menu spreads them into columns past the screen's edge, where they cannot
+// be chosen. This one scrolls, Home and End go to the first and the last name, and typing the
+// first letters of a name goes to it.
+class DatabaseMenu : public QMenu {
+public:
+    explicit DatabaseMenu(QWidget* parent) : QMenu(parent) {
+        auto* style = new ScrollingMenuStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const QList<QAction*> items = actions();
+        if (!items.isEmpty() && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && !e->modifiers()) {
+            setActiveAction(e->key() == Qt::Key_Home ? items.first() : items.last());
+            return;
+        }
+        const QString typed = e->text();
+        const bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
+                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        // A space starts no search: on its own it chooses the highlighted name.
+        if (!typing || (typed == QLatin1String(" ") && !searching())) {
+            QMenu::keyPressEvent(e);
+            return;
+        }
+        if (!searching()) search_.clear();
+        lastKey_.start();
+        search_ += typed;
+        QAction* found = startingWith(search_);
+        // A letter that continues no name starts a new search of its own.
+        if (!found && search_ != typed) found = startingWith(search_ = typed);
+        if (found) setActiveAction(found);
+    }
+
+private:
+    bool searching() const {
+        return !search_.isEmpty() && lastKey_.isValid() && lastKey_.elapsed() < QApplication::keyboardInputInterval();
+    }
+    QAction* startingWith(const QString& start) const {
+        for (QAction* item : actions())
+            if (item->data().toString().startsWith(start, Qt::CaseInsensitive)) return item;
+        return nullptr;
+    }
+
+    QString search_;
+    QElapsedTimer lastKey_;
+};
+
+} // namespace
 
 void TableBrowser::loaddatabases() {
     const QString current = mysqldb ? mysqldb->DatabaseName : QString();
@@ -24,7 +92,7 @@ void TableBrowser::loaddatabases() {
         return;
     }
 
-    auto* menu = new QMenu(ToolItem2);
+    auto* menu = new DatabaseMenu(ToolItem2);
     for (const auto& hook : databasesListedHooks) hook(*names);
     dblist = QStringList{QString()};
     for (const QString& name : *names) {
@@ -68,7 +136,7 @@ void TableBrowser::connecttodatabase(const QString& database) {
         const QString host = SSHShell ? (dbShellhost.isEmpty() ? SSH_Host : dbShellhost) : dbhost;
         setWindowTitle(switchedTitle(mysqlcurrentuser, host, mysqldb->DatabaseName));
         if (SSHShell) showTunnelConnected();
-        propagatetablenames();
+        propagatetablenamesInBackground();
         connectionchanged();
     }
 

@@ -5,10 +5,14 @@
 #include "platform/ui/interfacelook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -21,6 +25,50 @@ namespace {
 constexpr int kHiddenCellsRole = Qt::UserRole + 1;
 constexpr int kTagRole = Qt::UserRole + 2;
 } // namespace
+
+namespace {
+
+// The application's style, except that a popup menu of a great many entries drops down as a
+// list of a screenful of rows: as a menu over the control the style would measure every entry's
+// text before it opens (the better part of a second for 50,000 names) and show them all at once.
+class LongListStyle : public QProxyStyle {
+public:
+    LongListStyle() : QProxyStyle(QApplication::style()->name()) {}
+    static constexpr int kLong = 1000;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+        if (hint == SH_ComboBox_Popup)
+            if (auto* box = qobject_cast<const QComboBox*>(widget); box && box->count() > kLong) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+} // namespace
+
+void listNames(QComboBox* box, const QString& first, const QStringList& names) {
+    if (names.isEmpty()) {
+        box->clear();
+        return;
+    }
+    if (!box->property("varoLongList").toBool()) {
+        box->setProperty("varoLongList", true);
+        auto* style = new LongListStyle;
+        style->setParent(box);
+        box->setStyle(style);
+        // The control has its place and size; measuring every entry for a size it never takes
+        // would cost as much as the popup's measuring.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        // Every row of the popup's list is one line of the same font: the list need not measure
+        // each of them to lay them out.
+        if (auto* view = qobject_cast<QListView*>(box->view())) view->setUniformItemSizes(true);
+    }
+    QStringList items;
+    items.reserve(names.size() + 1);
+    items << first;
+    items += names;
+    // One model made from the list at once, rather than an item object for every name; the
+    // popup's own model goes with it.
+    box->setModel(new QStringListModel(items, box));
+}
 
 // ---- Canvas ------------------------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include <source_location>
 #include <vector>
 
+class QComboBox;
 class QPainter;
 class QTimer;
 
@@ -33,6 +34,12 @@ T* present(T* p, std::source_location where = std::source_location::current()) {
     if (!p) throw NilObjectException("nil object", where);
     return p;
 }
+
+// Refills a popup menu with first, then names, as one insertion: a database may hold tens of
+// thousands of tables, which item by item, each measured for the popup's list, would hold the
+// window for half a second. No names empties it, first included. The popup's selection and its
+// signals are the caller's.
+void listNames(QComboBox* box, const QString& first, const QStringList& names);
 
 // A canvas: shows its backdrop picture unscaled at its top-left corner and hands its events on.
 // A MouseDown handler answers true to receive the drags and the MouseUp of the same press.

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
@@ -133,6 +134,11 @@ TableBrowser::~TableBrowser() {
     registry().removeAll(this);
     if (!closed_) Event_Close();
     releaseAttachments(*this);
+    // The style keeps the pictures it drew for the window's controls in the application's pixmap
+    // cache, under keys that name each control's own palette: no later window can use them, yet
+    // they would stay until the cache was full, some 130 KB a window. The windows left draw theirs
+    // again once.
+    QPixmapCache::clear();
 }
 
 QList<TableBrowser*> TableBrowser::all() { return registry(); }

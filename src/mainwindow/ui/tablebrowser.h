@@ -226,6 +226,12 @@ public:
     void opentheconnection();
     double getMySQLversion();
     void propagatetablenames();
+    // The same lists, read on a worker thread so the window goes on answering while a database of
+    // many tables lists them: the lists are empty until the answer comes, and are then filled as
+    // propagatetablenames fills them. A later read of either kind drops an answer still on its way.
+    void propagatetablenamesInBackground();
+    // A read of propagatetablenamesInBackground has not come back yet.
+    bool tableNamesPending() const { return tableNamesPending_; }
     void loaddatabases();
     void _DatabasesRefreshDatabases_Action();
     // Gives the window a new connection on database; the window keeps its old one when that fails.
@@ -293,7 +299,12 @@ private:
     // The application's focus change within this window, which keeps isfocus.
     void trackFocus(QWidget* old, QWidget* now);
 
+    // Fills the three table lists from names read of the current database.
+    void showtablenames(const QStringList& tables);
+
     QWidget* content_ = nullptr;
+    quint64 tableNamesToken_ = 0;
+    bool tableNamesPending_ = false;
     QPointer<QWidget> isfocus_;
     QList<Placed> placed_;
     QSize laidOutSize_;

@@ -120,10 +120,7 @@ bool RelationshipsPage::checkforrelationshipstable() {
 }
 
 void RelationshipsPage::listTables(const QStringList& tables) {
-    PopupMenu8_->clear();
-    if (tables.isEmpty()) return;
-    PopupMenu8_->addItem(QStringLiteral("View All"));
-    for (const QString& name : tables) PopupMenu8_->addItem(name);
+    listNames(PopupMenu8_, QStringLiteral("View All"), tables);
     PopupMenu8_->setCurrentIndex(-1);
 }
 

@@ -107,7 +107,7 @@ void StructurePage::CreateControls() {
     // the splitter bar and the add-index button.
     Rectangle3_ = w_.make<Rectangle>(structure, "Rectangle3", {175, 0, 674, 41}, Anchors(AnchorL | AnchorT | AnchorR));
     fill(Rectangle3_, 0xDADEE8, 0);
-    StaticText14_ = w_.label(Rectangle3_, "StaticText14", {179, 9, 70, 25}, AnchorLT, QStringLiteral("FIELDS (0)"), 12);
+    StaticText14_ = w_.label(Rectangle3_, "StaticText14", {179, 9, 100, 25}, AnchorLT, QStringLiteral("FIELDS (0)"), 12);
     StaticText14_->setFont(pixelFont(StaticText14_->font(), 12, true));
     setTextColour(StaticText14_, 0x3F3F3F);
     Canvas35_ = w_.make<ButtonCanvas>(Rectangle3_, "Canvas35", {321, 9, 25, 25}, AnchorLT);
@@ -187,22 +187,24 @@ void StructurePage::emptyTableList() { ListBox3_->DeleteAllRows(); }
 
 void StructurePage::listTables(const QStringList& tables) {
     Listbox* list = ListBox3_;
+    // A database may hold tens of thousands of tables: the rows are made at once and filled
+    // unpainted, each table a single cell (column 0 of a table's row is empty, and an empty cell
+    // needs no item).
+    list->setUpdatesEnabled(false);
     list->clearContents();
     list->setRowCount(0);
-    auto setCell = [list](int row, int column, const QString& text) {
-        list->setItem(row, column, new QTableWidgetItem(text));
-    };
-    list->setRowCount(2);
-    setCell(0, 0, QStringLiteral("TABLES"));
-    setCell(1, 0, QString());
-    if (tables.isEmpty()) return;
-    for (const QString& name : tables) {
-        const int row = list->rowCount();
-        list->insertRow(row);
-        setCell(row, 0, QString());
-        setCell(row, 1, name);
+    list->setRowCount(int(tables.size()) + 2);
+    list->setItem(0, 0, new QTableWidgetItem(tables.isEmpty() ? QStringLiteral("TABLES")
+                                                              : QStringLiteral("TABLES (%1)").arg(tables.size())));
+    list->setItem(1, 0, new QTableWidgetItem(QString()));
+    {
+        // Views keep nothing of a cell's text, so the list need not be told of each one: it is
+        // painted anew once they are all in.
+        const QSignalBlocker quiet(list->model());
+        for (int i = 0; i < tables.size(); ++i) list->setItem(i + 2, 1, new QTableWidgetItem(tables.at(i)));
     }
-    setCell(0, 0, QStringLiteral("TABLES (%1)").arg(list->rowCount() - 2));
+    list->setUpdatesEnabled(true);
+    list->viewport()->update();
 }
 
 void StructurePage::fillEnginePopup() {
