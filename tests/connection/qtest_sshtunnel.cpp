@@ -371,7 +371,7 @@ private slots:
 
         // Success stays success: no wait for more output is left to run out afterwards (one that
         // was would end within its ten seconds, with the failure message).
-        QTRY_VERIFY_WITH_TIMEOUT(!sheetTimerRuns(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheetTimerRuns(), test::kPatienceMs);
         test::handlePendingEvents();
         QCOMPARE(shown.all(), QString());
         QVERIFY(w->mysqldb->isConnected());
