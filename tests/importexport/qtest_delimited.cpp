@@ -63,6 +63,16 @@ void answerApproval(QString* text) {
     });
 }
 
+// Takes the table the next chooser offers first.
+void answerChooser() {
+    test::whenShown([] {
+        auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
+        if (!d) return false;
+        d->PushButton1_Action();
+        return true;
+    });
+}
+
 } // namespace
 
 class DelimitedTest : public QObject {
@@ -248,12 +258,7 @@ void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
     scratch.exec("CREATE TABLE Mine (v INT) ENGINE=InnoDB");
     QVERIFY(w->mysqldb->run(QByteArrayView("START TRANSACTION")).ok);
     QVERIFY(w->mysqldb->run(QByteArrayView("INSERT INTO Mine VALUES (1)")).ok);
-    test::whenShown([] {
-        auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
-        if (!d) return false;
-        d->PushButton1_Action();
-        return true;
-    });
+    answerChooser();
     importcsv(*w);
     ImportWizard* wizard = ImportWizard::existing();
     QVERIFY(wizard);
@@ -466,12 +471,7 @@ void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
         const QSignalBlocker quiet(ContentPage::in(*w).PopupMenu1());
         ContentPage::in(*w).PopupMenu1()->addItems({"dst"});
     }
-    test::whenShown([] {
-        auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
-        if (!d) return false;
-        d->PushButton1_Action();
-        return true;
-    });
+    answerChooser();
     importcsv(*w);
     ImportWizard* wizard = ImportWizard::existing();
     QVERIFY(wizard);
@@ -500,12 +500,7 @@ void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
         f.write("id,v,w\r\n101,\"say \"\"hi\"\"\",\"a, b\"\r\n102,plain,\"two\r\nlines\"\r\n");
     }
     ImportExportModule::in(*w).files.open = [&](QWidget*, const QString&) { return other; };
-    test::whenShown([] {
-        auto* d = qobject_cast<SinglePopupModal*>(QApplication::activeModalWidget());
-        if (!d) return false;
-        d->PushButton1_Action();
-        return true;
-    });
+    answerChooser();
     importcsv(*w);
     wizard = ImportWizard::existing();
     QVERIFY(wizard);

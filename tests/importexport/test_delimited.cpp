@@ -677,13 +677,7 @@ TEST_F(Import, ALostConnectionStopsTheRunAtOnceNamingTheLastRecordStored) {
         must(db, "CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(40)) ENGINE=" + QByteArray(c.engine));
         const SandboxSettings s = SandboxSettings::fromEnvironment();
         varo::test::FreezingProxy proxy(s.host, s.port);
-        ServerPtr through = MySQLCommunityServer::create();
-        through->Host = QStringLiteral("127.0.0.1");
-        through->Port = proxy.port();
-        through->UserName = s.user;
-        through->Password = s.password;
-        through->DatabaseName = scratch.name();
-        ASSERT_TRUE(through->Connect()) << through->ErrorMessage().toStdString();
+        ServerPtr through = varo::test::connectThrough(proxy, scratch.name());
         proxy.killWhenClientSends("cut-here");
         ImportRunSettings settings;
         settings.path = p;
@@ -708,19 +702,6 @@ TEST_F(Import, ALostConnectionStopsTheRunAtOnceNamingTheLastRecordStored) {
 
 namespace {
 
-// A session on the sandbox through proxy, on database.
-ServerPtr throughProxy(const varo::test::FreezingProxy& proxy, const QString& database) {
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    ServerPtr db = MySQLCommunityServer::create();
-    db->Host = QStringLiteral("127.0.0.1");
-    db->Port = proxy.port();
-    db->UserName = s.user;
-    db->Password = s.password;
-    db->DatabaseName = database;
-    if (!db->Connect()) throw std::runtime_error(db->ErrorMessage().toStdString());
-    return db;
-}
-
 // A table far larger than what may be on its way when the writing fails: 40 MB.
 constexpr qint64 kBigTableBytes = qint64(200000) * 200;
 void makeBigTable(ScratchDatabase& scratch) {
@@ -735,7 +716,7 @@ void exportStopsWith(const QString& file, const QString& reason) {
     makeBigTable(scratch);
     const SandboxSettings s = SandboxSettings::fromEnvironment();
     varo::test::FreezingProxy proxy(s.host, s.port);
-    ServerPtr db = throughProxy(proxy, scratch.name());
+    ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
     ExportProgress progress;
     const DelimitedExportResult r = exportTableDelimited(*db, "big", file, u"csv", {}, progress);
     EXPECT_FALSE(r.written);

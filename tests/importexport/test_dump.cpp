@@ -638,14 +638,7 @@ TEST(DumpImport, AFileCutShortInsideAStatementIsAnErrorAndItsTailDoesNotRun) {
 namespace {
 
 ServerPtr dumpThroughProxy(const varo::test::FreezingProxy& proxy, const QString& database) {
-    const varo::test::SandboxSettings s = varo::test::SandboxSettings::fromEnvironment();
-    ServerPtr db = MySQLCommunityServer::create();
-    db->Host = QStringLiteral("127.0.0.1");
-    db->Port = proxy.port();
-    db->UserName = s.user;
-    db->Password = s.password;
-    db->DatabaseName = database;
-    if (!db->Connect()) throw std::runtime_error(db->ErrorMessage().toStdString());
+    ServerPtr db = varo::test::connectThrough(proxy, database);
     const Outcome o = preparedumpsession(*db);
     if (!o.ok) throw std::runtime_error(o.errorText.toStdString());
     return db;

@@ -1,5 +1,7 @@
 #include "support/loopback.h"
 
+#include "support/sandbox.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -7,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -87,88 +90,100 @@ void FreezingProxy::killWhenServerSends(const QByteArray& needle) {
 }
 
 void FreezingProxy::pump() {
-    struct Pair {
-        int client;
-        int server;
-        QByteArray tail[2] = {};  // the last bytes from each side, for a needle split between reads
-        bool held = false;        // a connection held as a frozen one is
-    };
-    std::vector<Pair> pairs;
-    std::vector<char> buffer(64 * 1024);
+    // Each connection is pumped by a thread of its own, so one whose reader has stopped reading
+    // (a client waiting for a statement on another connection) holds up no other.
+    std::vector<std::thread> pumps;
     while (!stop_) {
+        if (!readable(listener_, 20)) continue;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
         if (killed_) {
-            for (const Pair& p : pairs) {
-                ::close(p.client);
-                ::close(p.server);
-            }
-            pairs.clear();
+            ::close(client);
+            continue;
         }
-        const bool frozen = frozen_;
-        if (!holdNew_)
-            for (Pair& p : pairs) p.held = false;
-        // A held pair stays in the list with nothing to wait for (a negative descriptor is skipped).
-        qint64 held = 0;
-        for (const Pair& p : pairs)
-            if (frozen || p.held)
-                for (const int fd : {p.client, p.server}) {
-                    int n = 0;
-                    if (::ioctl(fd, FIONREAD, &n) == 0) held += n;
-                }
-        held_ = held;
-        std::vector<pollfd> fds{{listener_, POLLIN, 0}};
-        if (!frozen)
-            for (const Pair& p : pairs) {
-                fds.push_back({p.held ? -1 : p.client, POLLIN, 0});
-                fds.push_back({p.held ? -1 : p.server, POLLIN, 0});
-            }
-        if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
-        std::vector<Pair> kept;
-        for (size_t i = 0; i < pairs.size(); ++i) {
-            bool open = true;
-            if (!frozen) {
-                for (int side = 0; side < 2 && open; ++side) {
-                    if (!(fds[1 + 2 * i + size_t(side)].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                    const int from = side == 0 ? pairs[i].client : pairs[i].server;
-                    const int to = side == 0 ? pairs[i].server : pairs[i].client;
-                    const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
-                    if (n > 0 && !killed_) {
-                        std::lock_guard lock(needleLock_);
-                        const QByteArray& needle = side == 0 ? needle_ : serverNeedle_;
-                        if (!needle.isEmpty()) {
-                            QByteArray& tail = pairs[i].tail[side];
-                            const QByteArray seen = tail + QByteArray(buffer.data(), qsizetype(n));
-                            if (seen.contains(needle)) killed_ = true;
-                            tail = seen.right(needle.size() - 1);
-                        }
-                    }
-                    open = n > 0 && !killed_ && writeAll(to, buffer.data(), size_t(n));
-                    if (open && side == 1) fromServer_ += n;
-                }
-            }
-            if (open) {
-                kept.push_back(pairs[i]);
-            } else {
-                ::close(pairs[i].client);
-                ::close(pairs[i].server);
-            }
+        const int server = connectTo(targetHost_, targetPort_);
+        if (server < 0) {
+            ::close(client);
+            continue;
         }
-        pairs = std::move(kept);
-        if (fds[0].revents & POLLIN) {
-            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
-            if (killed_) {
-                ::close(client);
+        pumps.emplace_back([this, client, server, held = bool(holdNew_)] { forward(client, server, held); });
+    }
+    for (std::thread& t : pumps) t.join();
+}
+
+void FreezingProxy::forward(int client, int server, bool held) {
+    std::vector<char> buffer(64 * 1024);
+    QByteArray tail[2];  // the last bytes from each side, for a needle split between reads
+    // Sends all of n bytes unless the proxy is killed or stopped meanwhile.
+    const auto sendAll = [&](int fd, const char* data, size_t n) {
+        while (n > 0) {
+            if (killed_ || stop_) return false;
+            const ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd p{fd, POLLOUT, 0};
+                (void)::poll(&p, 1, 20);
                 continue;
             }
-            const int server = connectTo(targetHost_, targetPort_);
-            if (server < 0) ::close(client);
-            else pairs.push_back({client, server, {}, bool(holdNew_)});
+            if (w <= 0) return false;
+            data += w;
+            n -= size_t(w);
+        }
+        return true;
+    };
+    bool open = true;
+    qint64 counted = 0;  // what this connection adds to held_ now
+    const auto count = [&](qint64 n) {
+        held_ += n - counted;
+        counted = n;
+    };
+    while (open && !stop_ && !killed_) {
+        if (held && !holdNew_) held = false;
+        if (frozen_ || held) {
+            qint64 waiting = 0;
+            for (const int fd : {client, server}) {
+                int n = 0;
+                if (::ioctl(fd, FIONREAD, &n) == 0) waiting += n;
+            }
+            count(waiting);
+            (void)::poll(nullptr, 0, 20);
+            continue;
+        }
+        count(0);
+        pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        if (::poll(fds, 2, 20) <= 0) continue;
+        for (int side = 0; side < 2 && open; ++side) {
+            if (!(fds[side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const int from = side == 0 ? client : server;
+            const int to = side == 0 ? server : client;
+            const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
+            if (n > 0 && !killed_) {
+                std::lock_guard lock(needleLock_);
+                const QByteArray& needle = side == 0 ? needle_ : serverNeedle_;
+                if (!needle.isEmpty()) {
+                    const QByteArray seen = tail[side] + QByteArray(buffer.data(), qsizetype(n));
+                    if (seen.contains(needle)) killed_ = true;
+                    tail[side] = seen.right(needle.size() - 1);
+                }
+            }
+            open = n > 0 && !killed_ && sendAll(to, buffer.data(), size_t(n));
+            if (open && side == 1) fromServer_ += n;
         }
     }
-    for (const Pair& p : pairs) {
-        ::close(p.client);
-        ::close(p.server);
-    }
+    count(0);
+    ::close(client);
+    ::close(server);
+}
+
+ServerPtr connectThrough(const FreezingProxy& proxy, const QString& database) {
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = QStringLiteral("127.0.0.1");
+    db->Port = proxy.port();
+    db->UserName = s.user;
+    db->Password = s.password;
+    db->DatabaseName = database;
+    if (!db->Connect()) throw std::runtime_error(("cannot connect through the proxy: " + db->ErrorMessage()).toStdString());
+    return db;
 }
 
 GreetingServer::GreetingServer(const QByteArray& plugin) : plugin_(plugin) {

@@ -2,6 +2,8 @@
 // Stand-ins for a misbehaving server on the loopback: a proxy in front of the sandbox that can
 // freeze as a stopped server does, and a server that greets like MySQL but asks the client for an
 // authentication plugin of its choosing. Both run on a thread of their own and end with the object.
+#include "platform/mysqlserver.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -47,6 +49,7 @@ public:
 
 private:
     void pump();
+    void forward(int client, int server, bool held);
 
     QByteArray targetHost_;
     int targetPort_;
@@ -83,6 +86,10 @@ private:
     std::atomic<bool> over_{false};
     std::thread thread_;
 };
+
+// A session on the sandbox through proxy, on database, as the program's own sessions connect
+// (over TCP, with the sandbox's account). Throws when it cannot connect.
+ServerPtr connectThrough(const FreezingProxy& proxy, const QString& database);
 
 // Answers each connection with a MySQL greeting that names `plugin` as the authentication method,
 // reads the client's answer and hangs up.
