@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace varo;
@@ -327,6 +328,39 @@ private slots:
         QCOMPARE(changedLines(before, createTable("bs3")),
                  (QStringList{"- `b` varchar(5) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT NULL COMMENT 'keep me'",
                               "+ `b` varchar(6) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT NULL COMMENT 'keep me'"}));
+    }
+
+    // An account that may read a table's columns but not its CREATE statement: a change built
+    // from the cells alone would drop the character set and the comment, so none is sent.
+    void aFieldWhoseDefinitionCannotBeReadIsNotRebuilt() {
+        scratch->exec("CREATE TABLE bs4 (a INT, b VARCHAR(5) CHARACTER SET latin1 COMMENT 'keep me')");
+        const QString account = "`varo_i28_cols`@`%`";
+        (void)other->run("DROP USER IF EXISTS " + account);
+        scratch->exec("CREATE USER " + account + " IDENTIFIED BY 'c1'");
+        const auto dropped = qScopeGuard([this, account] { (void)other->run("DROP USER IF EXISTS " + account); });
+        scratch->exec("GRANT SELECT (a, b), UPDATE (b) ON " + qi(scratch->name()) + ".bs4 TO " + account);
+        const QString before = createTable("bs4");
+        Window w = test::connectedWindow(scratch->name());
+        ServerPtr db = test::loginSandbox("varo_i28_cols", "c1", scratch->name());
+        QVERIFY(db);
+        w->mysqldb = db;
+        w->dbusername = "varo_i28_cols";
+        w->dbpassword = "c1";
+        attachStructurePage(*w);
+        w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
+        w->showPage(2);
+        test::showActive(*w);
+        w->opentheconnection();
+        showTable(*w, "bs4");
+        popuplistbox* list = pageOf(*w).ListBox4();
+        QCOMPARE(list->ListCount(), 2);
+        typeIntoCell(*w, 1, 2, "6");
+        clickCell(list, 0, 0);
+        QCOMPARE(shown.messages, QStringList{QString::fromLatin1(kDefinitionUnreadMessage)});
+        QCOMPARE(createTable("bs4"), before);
+        // The edit is dropped: the list shows the table as the server has it.
+        QCOMPARE(list->Cell(1, 2), QString("5"));
+        QVERIFY(!list->recordwasedited);
     }
 
     void aChangeOfTypeKeepsTheKeysAndRows() {

@@ -706,7 +706,7 @@ void AddeditUser::PushButton1_Action() {
     if (newPassword && !runshown(changePasswordStatement(db, db.serverVersion(), user, QStringLiteral("%"), password), password))
         failed = 1;
     if (!runshown("FLUSH PRIVILEGES", password)) return;
-    if (UsersPage* page = UsersPage::of(w)) page->showusers();
+    if (UsersPage* page = UsersPage::of(w)) page->rereadUsers(false);
     if (failed > 0) return;
     MsgBox(QStringLiteral("Privileges successfully granted"), this);
     done(QDialog::Accepted);

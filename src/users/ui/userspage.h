@@ -37,6 +37,9 @@ public:
     // over a second connection to the window's server; without access to that table, only the
     // window's own account as SHOW GRANTS names it.
     void showusers();
+    // Reads the accounts again (showusers) for one command of the user; told says a failure was
+    // told already, so it is not told twice.
+    void rereadUsers(bool told);
     // Names the window's account (mysqlcurrentuser) as the server reports it, where the server
     // may be asked.
     void setcurrentuser();
@@ -110,8 +113,7 @@ private:
     // A second connection to `mysql`, for reading the grant tables; null when it cannot be had,
     // and the server's reason is then told once for the user's action (failureTold_).
     ServerPtr grantsConnection();
-    // Reads the accounts again (showusers); told says a failure was told already.
-    void rereadUsers(bool told);
+
     // After the window's own account changed its password: the window's later connections use
     // the new one, and one is tried at once so a refusal is told now, not at the next click.
     void takeOwnNewPassword(const QString& password);
