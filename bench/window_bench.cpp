@@ -260,7 +260,7 @@ int runContent(const QString& database) {
     PaintWatch watch(grid, [grid] { return grid->listcount() == gRows; });
     QEventLoop loop;
     watch.onPainted = [&loop] { loop.quit(); };
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);  // 4M rows on a busy machine take a while
     const qint64 before = statusBytes("VmRSS:");
     QElapsedTimer clock;
     clock.start();
