@@ -483,9 +483,10 @@ void benchContent(const QString& database, const Table& t, int runs, bool withFl
         memory.push_back(a[1].toDouble() / a[2].toDouble());
         floor.push_back(b[0].toDouble());
         client.push_back(c);
-        std::fprintf(stderr, "  content %s run %d: Show All to painted %.3f s, floor %.3f s, client --quick %.3f s, "
+        std::fprintf(stderr, "  content %s run %d: Show All to painted %.3f s, floor %s s, client --quick %.3f s, "
                              "peak/field bytes %.3f (field bytes %.0f MB)\n",
-                     t.label, run + 1, ours.back(), floor.back(), client.back(), memory.back(), a[2].toDouble() / 1e6);
+                     t.label, run + 1, ours.back(), withFloor ? qPrintable(QString::number(floor.back(), 'f', 3)) : "(not run)",
+                     client.back(), memory.back(), a[2].toDouble() / 1e6);
     }
     std::vector<double> overFloor, overClient;
     for (size_t i = 0; i < ours.size(); ++i) {
