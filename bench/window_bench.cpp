@@ -260,7 +260,7 @@ int runContent(const QString& database) {
     PaintWatch watch(grid, [grid] { return grid->listcount() == gRows; });
     QEventLoop loop;
     watch.onPainted = [&loop] { loop.quit(); };
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);  // 4M rows on a busy machine take a while
     const qint64 before = statusBytes("VmRSS:");
     QElapsedTimer clock;
     clock.start();
@@ -483,9 +483,10 @@ void benchContent(const QString& database, const Table& t, int runs, bool withFl
         memory.push_back(a[1].toDouble() / a[2].toDouble());
         floor.push_back(b[0].toDouble());
         client.push_back(c);
-        std::fprintf(stderr, "  content %s run %d: Show All to painted %.3f s, floor %.3f s, client --quick %.3f s, "
+        std::fprintf(stderr, "  content %s run %d: Show All to painted %.3f s, floor %s s, client --quick %.3f s, "
                              "peak/field bytes %.3f (field bytes %.0f MB)\n",
-                     t.label, run + 1, ours.back(), floor.back(), client.back(), memory.back(), a[2].toDouble() / 1e6);
+                     t.label, run + 1, ours.back(), withFloor ? qPrintable(QString::number(floor.back(), 'f', 3)) : "(not run)",
+                     client.back(), memory.back(), a[2].toDouble() / 1e6);
     }
     std::vector<double> overFloor, overClient;
     for (size_t i = 0; i < ours.size(); ++i) {
