@@ -254,7 +254,7 @@ private slots:
             // Structure page.
             {"ListBox3", 2, {0, 0, 176, 578}, L | T | B},
             {"Rectangle3", 2, {175, 0, 674, 41}, L | T | R},
-            {"StaticText14", 2, {179, 9, 70, 25}, L | T},
+            {"StaticText14", 2, {179, 9, 100, 25}, L | T},  // room for five-digit counts
             {"Canvas35", 2, {321, 9, 25, 25}, L | T},
             {"Canvas49", 2, {358, 9, 25, 25}, L | T},
             {"PopupMenu9", 2, {633, 9, 197, 16}, T | R},

@@ -14,6 +14,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 namespace varo {
 
 double TableBrowser::getMySQLversion() { return readServerVersion(mysqldb.get()); }
@@ -93,27 +96,34 @@ namespace {
 
 // Reads the names over a connection of its own, made on the worker: the window's connection
 // runs one statement at a time, and the statements the window sends next on the main thread
-// would otherwise wait for the names.
+// would otherwise wait for the names. The names are made text on the worker too, into names,
+// which the answer reads once the worker has ended.
+using SharedNames = std::shared_ptr<std::optional<QStringList>>;
+
 class TableNamesThread : public PreemptiveThreadRB {
 public:
-    TableNamesThread(ServerAddress address, QString database, quint64 token)
+    TableNamesThread(ServerAddress address, QString database, quint64 token, SharedNames names)
         : PreemptiveThreadRB(nullptr, QByteArrayLiteral("SHOW TABLES"), token), address_(std::move(address)),
-          database_(std::move(database)) {}
+          database_(std::move(database)), names_(std::move(names)) {}
 
 protected:
     Outcome body() override {
         const ServerPtr db = connectTo(address_, database_);
+        Outcome answer;
         if (!db->isConnected()) {
-            Outcome refused;
-            refused.errorText = db->ErrorMessage();
-            return refused;
+            answer.errorText = db->ErrorMessage();
+            return answer;
         }
-        return db->run(QByteArrayView(querystring()));
+        answer = db->run(QByteArrayView(querystring()));
+        *names_ = firstColumnNames(answer);
+        answer.records.reset();
+        return answer;
     }
 
 private:
     ServerAddress address_;
     QString database_;
+    SharedNames names_;
 };
 
 // Hands the worker's answer to the window that asked, once, on the main thread; it goes with
@@ -141,12 +151,13 @@ void TableBrowser::propagatetablenamesInBackground() {
     // The tables listed so far belong to what the window showed before; until the answer comes
     // there is nothing of this database to choose.
     showtablenames({});
-    auto* task = new TableNamesThread(serveraddress(), checked(mysqldb)->DatabaseName, token);
-    new TableNamesAnswer(task, this, [this, token](const Outcome& answer) {
+    auto names = std::make_shared<std::optional<QStringList>>();
+    auto* task = new TableNamesThread(serveraddress(), checked(mysqldb)->DatabaseName, token, names);
+    new TableNamesAnswer(task, this, [this, token, names](const Outcome&) {
         if (token != tableNamesToken_) return;
         tableNamesPending_ = false;
         // A failed read leaves the lists empty, as a database whose tables cannot be listed.
-        if (const std::optional<QStringList> tables = firstColumnNames(answer)) showtablenames(*tables);
+        if (*names) showtablenames(**names);
     });
     task->begin();
 }
