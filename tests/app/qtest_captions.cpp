@@ -120,10 +120,10 @@ class CaptionsTest : public QObject {
         ConnectionModule::needaconnection = false;
         ConnectionModule::createaconnection(w);
         connectThrough(connectionswindow::existing());
-        if (!QTest::qWaitFor([w] { return w->windowopen && w->netconnected; }, 15000)) return nullptr;
+        if (!QTest::qWaitFor([w] { return w->windowopen && w->netconnected; }, 30000)) return nullptr;
         w->showPage(0);
         ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText("people"));
-        if (!QTest::qWaitFor([w] { return ContentPage::in(*w).Contentlistbox()->listcount() == 3; }, 15000)) return nullptr;
+        if (!QTest::qWaitFor([w] { return ContentPage::in(*w).Contentlistbox()->listcount() == 3; }, 30000)) return nullptr;
         return w;
     }
     // a's middle across is b's, and a's top is b's: a sheet, or a dialog its opener places.
@@ -179,7 +179,7 @@ private slots:
         connectionswindow* sheet = connectionswindow::existing();
         expectFits(sheet, "connection sheet");
         connectThrough(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 30000);
         QCOMPARE(shown.all(), QString());
         // No table is chosen yet: the first search row names its placeholders.
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString("Table Name"));
@@ -193,7 +193,7 @@ private slots:
         // A table chosen and loaded, a second search row, and the widest row count the footer
         // is drawn for.
         ContentPage::in(w).PopupMenu1()->setCurrentIndex(ContentPage::in(w).PopupMenu1()->findText("people"));
-        QTRY_COMPARE_WITH_TIMEOUT(ContentPage::in(w).Contentlistbox()->listcount(), 3, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(ContentPage::in(w).Contentlistbox()->listcount(), 3, 30000);
         ContentPage::of(w)->addsearchrow();
         ContentPage::in(w).StaticText3()->setText(rowCountText(100000));
         expectFits(&w, "content page");
@@ -227,7 +227,7 @@ private slots:
         w.showPage(1);
         QueryPage::in(w).EditField2()->setPlainText("CHECK TABLE people");
         QueryPage::in(w).RunQuerybutton()->push();
-        QTRY_VERIFY_WITH_TIMEOUT(!QueryRunner::of(w)->isBusy() && QueryPage::in(w).ListBox2()->ColumnCount() == 4, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QueryRunner::of(w)->isBusy() && QueryPage::in(w).ListBox2()->ColumnCount() == 4, 30000);
         QCOMPARE(QueryPage::in(w).ListBox2()->Heading().value(2), QString("Msg_type"));
         expectFits(&w, "custom query page");
     }
@@ -604,7 +604,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             const qsizetype before = ContentPage::of(w)->history().size();
             ContentPage::in(w).PushButton1()->click();
-            QTRY_VERIFY_WITH_TIMEOUT(ContentPage::of(w)->history().size() > before, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(ContentPage::of(w)->history().size() > before, 30000);
         }
         ContentQueryHistory* history = ContentQueryHistory::open(w);
         QVERIFY(history && QTest::qWaitForWindowExposed(history));

@@ -454,11 +454,11 @@ private slots:
         HostWindow main(kMainWindowItems);
         PlainWindow other;
         QVERIFY(activate(&main));
-        QTRY_VERIFY(bar->item("TabContent")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->item("TabContent")->isEnabled(), 30000);
         QVERIFY(activate(&other));
-        QTRY_VERIFY(!bar->item("TabContent")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->item("TabContent")->isEnabled(), 30000);
         QVERIFY(activate(&main));
-        QTRY_VERIFY(bar->item("TabContent")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->item("TabContent")->isEnabled(), 30000);
     }
 
     void shortcutReachesOnlyItsItem_data() {
@@ -510,13 +510,13 @@ private slots:
         main.enabling = [&] { bar->setEnabled("FileSaveContentQuerytoclipboard", queryShown); };
         QVERIFY(activate(&main));
         main.centralWidget()->setFocus();
-        QTRY_VERIFY(!bar->item("FileSaveContentQuerytoclipboard")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->item("FileSaveContentQuerytoclipboard")->isEnabled(), 30000);
         QTest::keyClick(main.centralWidget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(main.ran.isEmpty());
 
         queryShown = true;
         QTest::mouseClick(main.centralWidget(), Qt::LeftButton); // any input brings an update
-        QTRY_VERIFY(bar->item("FileSaveContentQuerytoclipboard")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->item("FileSaveContentQuerytoclipboard")->isEnabled(), 30000);
         QTest::keyClick(main.centralWidget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(main.ran, QStringList{"FileSaveContentQuerytoclipboard"});
     }

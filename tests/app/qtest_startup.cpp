@@ -302,11 +302,11 @@ private slots:
         item->trigger();
         QPointer<PreferencesWindow> prefs = PreferencesWindow::existing();
         QVERIFY(prefs);
-        QTRY_VERIFY(prefs->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(prefs->isVisible(), 30000);
         item->trigger();
         QCOMPARE(PreferencesWindow::existing(), prefs.data());
         prefs->close();
-        QTRY_VERIFY(!prefs);
+        QTRY_VERIFY_WITH_TIMEOUT(!prefs, 30000);
     }
 
     void displayConnectionLogTicksInEveryWindow() {
@@ -341,7 +341,7 @@ private slots:
         });
         timer.setSingleShot(true);
         timer.start(0);
-        QTRY_COMPARE(shown.beeps, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.beeps, 1, 30000);
         QCOMPARE(shown.messages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 

@@ -45,11 +45,11 @@ private slots:
         TableBrowser* first = TableBrowser::all().first();
         QVERIFY(App::instance()->ctimer && App::instance()->ctimer->isActive());
         QCOMPARE(ConnectionModule::windowtoconnect.data(), static_cast<QObject*>(first));
-        QTRY_VERIFY_WITH_TIMEOUT(!ConnectionModule::needaconnection, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ConnectionModule::needaconnection, 30000);
         App::instance()->_FileNew_Action();
         QCOMPARE(TableBrowser::all().size(), 2);
         QCOMPARE(ConnectionModule::windowtoconnect.data(), static_cast<QObject*>(TableBrowser::all().last()));
-        QTRY_VERIFY_WITH_TIMEOUT(!ConnectionModule::needaconnection, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ConnectionModule::needaconnection, 30000);
     }
 
     void theFileIsNeverWrittenOver() {

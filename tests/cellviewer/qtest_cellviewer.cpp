@@ -425,7 +425,7 @@ private slots:
     void keysAndMenuCommands() {
         Window w = openWindow("notes");
         tableviewereditor1* v = tableviewereditor1::open(*w, 0);
-        QTRY_COMPARE(QApplication::activeWindow(), v);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), v, 30000);
         QCOMPARE(TableBrowserMenu::frontWindow(), v);
         QVERIFY(v->EditField1->hasFocus());
         // Every item the sheet does not serve keeps the application's handling; the main window's

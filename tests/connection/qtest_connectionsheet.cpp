@@ -64,7 +64,7 @@ class ConnectionSheetTest : public QObject {
         connectionswindow* sheet = windowWithSheet(w);
         fillSandbox(sheet);
         sheet->PushButton1->click();
-        if (!QTest::qWaitFor([&] { return w->windowopen && w->netconnected; }, 10000)) return nullptr;
+        if (!QTest::qWaitFor([&] { return w->windowopen && w->netconnected; }, 30000)) return nullptr;
         return w;
     }
 

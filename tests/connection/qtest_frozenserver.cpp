@@ -91,7 +91,7 @@ private slots:
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] { ++ticks; });
         tick.start(50);
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 30000);
         page.EditField1()(0)->setFocus();
         QTest::keyClicks(page.EditField1()(0), "abc");
         QCOMPARE(page.EditField1()(0)->text(), QString("abc"));

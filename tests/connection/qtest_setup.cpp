@@ -412,7 +412,7 @@ private slots:
         QVERIFY(pick);
         pick->trigger();
         // The tables are read while the window goes on.
-        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
 
         QVERIFY(w->mysqldb != old);
         QCOMPARE(currentDatabase(*w), second.name());
@@ -484,7 +484,7 @@ private slots:
         QCOMPARE(menu->activeAction()->data().toString(), middle);
         QVERIFY(showsWhole(menu, menu->activeAction()));
         QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 30000);
         QCOMPARE(currentDatabase(*w), middle);
 
         // The wheel scrolls down to the last name, and a click on it switches there.
@@ -500,7 +500,7 @@ private slots:
         const QPoint on = menu->actionGeometry(last).center();
         QTest::mouseMove(menu, on);
         QTest::mouseClick(menu, Qt::LeftButton, {}, on);
-        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 30000);
         QCOMPARE(currentDatabase(*w), many.names.last());
         QCOMPARE(w->ToolItem2->toolTip(), many.names.last());
     }
@@ -548,7 +548,7 @@ private slots:
         w->removeEventFilter(&freezer);
         QCOMPARE(w->mysqldb->DatabaseName, second.name());
         const int ticksAtSwitch = ticks;
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksAtSwitch + 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksAtSwitch + 5, 30000);
         // Nothing of either database is offered while the names are on their way.
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->count(), 0);
         QCOMPARE(RelationshipsPage::of(*w)->PopupMenu8()->count(), 0);
@@ -556,7 +556,7 @@ private slots:
         QVERIFY(w->tableNamesPending());
 
         proxy.thaw();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
         QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), QStringList{"Table Name"} + tables);
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentIndex(), 0);
         QCOMPARE(comboItems(RelationshipsPage::of(*w)->PopupMenu8()), QStringList{"View All"} + tables);

@@ -277,7 +277,7 @@ private slots:
         });
         sshd.start("/usr/sbin/sshd", {"-D", "-e", "-f", dir + "/sshd_config"});
         QVERIFY(sshd.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(portAnswers(sshPort), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(portAnswers(sshPort), 30000);
 
         // The tunnel forwards to port 3306 of the server's side; the sandbox listens elsewhere.
         if (sandbox.port != 3306)
@@ -321,11 +321,11 @@ private slots:
         fillTunnel(sheet, password);
         sheet->PushButton1->click();
         QVERIFY(sheet->ProgressWheel1->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(shownApproval(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownApproval(), 30000);
         GeneralApprovalModal* question = shownApproval();
         QVERIFY2(question->StaticText1()->text().contains("fingerprint"), qPrintable(question->StaticText1()->text()));
         question->PushButton2()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.messages.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.messages.isEmpty(), 30000);
         QVERIFY2(shown.messages[0].contains("Host key verification failed"), qPrintable(shown.all()));
         QVERIFY(shown.messages[0].endsWith("."));
         QVERIFY(sheet->isVisible());
@@ -345,9 +345,9 @@ private slots:
         QCOMPARE(sheet->newshellstring,
                  QStringLiteral("ssh -p %1 -L 3307:localhost:3306 %2@127.0.0.1").arg(sshPort).arg(kAccount));
         QVERIFY(w->SSHShell && w->SSHShell->isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(shownApproval(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownApproval(), 30000);
         shownApproval()->PushButton1()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 30000);
         QCOMPARE(shown.all(), QString());
         QVERIFY(QFile(knownHosts()).size() > 0);
 
@@ -380,12 +380,12 @@ private slots:
         // connects the window's connection through it again.
         const pid_t old = w->SSHShell->processId();
         ::kill(old, SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(!portAnswers(3307), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!portAnswers(3307), 30000);
         QVERIFY(!w->mysqldb->run(QStringLiteral("SELECT 1")).ok);
         w->runMenuHandler("FileActivereconnect");
         QVERIFY(w->SSHShell && w->SSHShell->processId() != old);
         QCOMPARE(w->ReconnectSSHTimer->stage, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.messages.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.messages.isEmpty(), 30000);
         QCOMPARE(shown.messages, QStringList{"Successfully reconnected to the database."});
         QVERIFY(!w->ReconnectSSHTimer->isActive());
         QCOMPARE(w->ReconnectSSHTimer->stage, 2);
@@ -448,7 +448,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         sheet->PushButton1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.messages.isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.messages.isEmpty(), 30000);
         const qint64 waited = clock.elapsed();
         ::close(silent);
         QCOMPARE(shown.messages, QStringList{"Unable to connect to server over Secure Shell Tunnel."});

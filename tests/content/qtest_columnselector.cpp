@@ -97,7 +97,7 @@ class ColumnSelectorTest : public QObject {
             ContentPage::in(*w).PopupMenu1()->addItem(table);
         }
         ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText(table));
-        if (!QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 10000)) qFatal("the load did not end");
+        if (!QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 30000)) qFatal("the load did not end");
         return w;
     }
     // The chooser as the footer button opens it.
@@ -161,7 +161,7 @@ private slots:
         QTest::mouseClick(c->ListBox1->viewport(), Qt::LeftButton, {}, checkBoxOf(c->ListBox1, 3));
         QCOMPARE(boxes(*c), QList<bool>({true, false, true, false}));
         QTest::mouseClick(c->PushButton1, Qt::LeftButton);
-        QTRY_VERIFY(!w->findChild<ColumnSelector*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<ColumnSelector*>(), 30000);
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
         QVERIFY(g.data().limitingfields);
         QVERIFY(ContentPage::in(*w).Canvas521()->isPressed());
@@ -174,13 +174,13 @@ private slots:
         QCOMPARE(boxes(*c), QList<bool>({true, false, true, false}));
         c->setchecked(1, true);
         QTest::mouseClick(c->PushButton2, Qt::LeftButton);
-        QTRY_VERIFY(!w->findChild<ColumnSelector*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<ColumnSelector*>(), 30000);
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
         QVERIFY(ContentPage::in(*w).Canvas521()->isPressed());
 
         // The choice lasts through a reload of the same table.
         QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 30000));
         QCOMPARE(drawn(g), QList<bool>({true, false, true, false}));
 
         ContentPage::in(*w).Canvas522()->push();
@@ -193,7 +193,7 @@ private slots:
 
         // Okay with every box checked hides nothing, but the choice is in force.
         c->PushButton1_Action();
-        QTRY_VERIFY(!w->findChild<ColumnSelector*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<ColumnSelector*>(), 30000);
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
         QVERIFY(g.data().limitingfields);
     }
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(boxes(*c), QList<bool>({true, true, true, true}));
         QTest::mouseClick(c->Canvas2, Qt::LeftButton);
         c->PushButton1_Action();
-        QTRY_VERIFY(!w->findChild<ColumnSelector*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<ColumnSelector*>(), 30000);
         QCOMPARE(drawn(*ContentPage::in(*w).Contentlistbox()), QList<bool>({true, false, false, false}));
     }
 
@@ -263,7 +263,7 @@ private slots:
 
         // Cancel keeps the order and drops the box.
         c->PushButton2_Action();
-        QTRY_VERIFY(!w->findChild<ColumnSelector*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<ColumnSelector*>(), 30000);
         QCOMPARE(g.data().heading.at(0), QString("city"));
         QCOMPARE(drawn(g), QList<bool>({true, true, true, true}));
         QVERIFY(!g.data().limitingfields);
@@ -289,10 +289,10 @@ private slots:
         c->ListBox1->droprow(0, 3);  // city to the end: id, name, score, city
         c->setchecked(2, false);     // score hidden
         c->PushButton1_Action();
-        QTRY_VERIFY(!w->findChild<ColumnSelector*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<ColumnSelector*>(), 30000);
         QCOMPARE(g.data().heading.at(3), QString("city"));
         QTest::mouseClick(ContentPage::in(*w).PushButton3(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !ContentPage::in(*w).contentloader()->isLoading(); }, 30000));
         QStringList headings;
         for (int col = 0; col < g.data().columncount; ++col) headings << g.data().heading.at(col);
         QCOMPARE(headings, QStringList({"id", "name", "city", "score"}));

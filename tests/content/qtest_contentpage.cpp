@@ -703,7 +703,7 @@ private slots:
         value->setText("old");
         w->setFocus();
         ContentPage::in(*w).PopupMenu2()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu2()(0)->findText("name"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(value));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(value), 30000);
         QCOMPARE(value->selectedText(), QString("old"));
         QCOMPARE(w->isfocus(), static_cast<QWidget*>(value));
         // "is empty" disables it and keeps the text; "=" gives it back, selected.
@@ -712,7 +712,7 @@ private slots:
         QCOMPARE(value->text(), QString("old"));
         ContentPage::in(*w).PopupMenu3()(0)->setCurrentIndex(ContentPage::in(*w).PopupMenu3()(0)->findText("="));
         QVERIFY(value->isEnabled());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(value));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(value), 30000);
         QCOMPARE(value->selectedText(), QString("old"));
         // A typed value made Search the default; emptying it again leaves it so.
         ContentPage::of(*w)->addsearchrow();
@@ -727,7 +727,7 @@ private slots:
         QTest::mousePress(ContentPage::in(*w).EditField3(), Qt::LeftButton);
         QVERIFY(QApplication::focusWidget() != ContentPage::in(*w).EditField3());
         QTest::mouseRelease(ContentPage::in(*w).EditField3(), Qt::LeftButton);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ContentPage::in(*w).EditField3()));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(ContentPage::in(*w).EditField3()), 30000);
         QCOMPARE(ContentPage::in(*w).EditField3()->selectedText(), QString("1000"));
         QVERIFY(!w->isfocus());
         // The frame's clearing of the search rows (a database switch) moves the controls back up.

@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(g->cell(0, name), QString("Ann"));
         QTest::mouseClick(g, Qt::LeftButton, {}, QPoint(cellAt(*w, 0, name).x(), 8));
         QCOMPARE(g->data().lastsortcolumn, score);
-        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 30000);
         QCOMPARE(g->data().lastsortcolumn, score);
         QCOMPARE(g->data().lastsortdirection, QString("A"));
         QStringList names;

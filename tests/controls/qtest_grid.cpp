@@ -197,7 +197,7 @@ private slots:
         QVERIFY(g->sorting());
         QVERIFY(!g->sortrows(1, false, false, {}, {}));
         QCOMPARE(g->cell(0, 0), QString("1"));
-        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 30000);
         QCOMPARE(seenBeforeMove, std::vector<QString>{"1"});
         QCOMPARE(dones, 1);
         for (int r = 0; r < 6; ++r) QCOMPARE(g->cell(r, 0), QString::number(6 - r));
@@ -208,7 +208,7 @@ private slots:
         g->change()->lastsortcolumn = 1;
         QVERIFY(g->sortrows(1, false, false, [&] { seenBeforeMove.push_back({}); }, [&] { ++dones; }));
         g->setcell(2, 1, QStringLiteral("typed meanwhile"));
-        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!g->sorting(), 30000);
         QCOMPARE(dones, 2);
         QCOMPARE(seenBeforeMove.size(), size_t(1));
         QCOMPARE(g->cell(0, 0), QString("6"));

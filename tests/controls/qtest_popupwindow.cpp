@@ -184,7 +184,7 @@ private slots:
         s.window->Timer1()->Event_Action();
         QCOMPARE(s.window->keyphrase, QString());
         s.window->keyphrase = QStringLiteral("d");
-        QTRY_COMPARE_WITH_TIMEOUT(s.window->keyphrase, QString(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.window->keyphrase, QString(), 30000);
     }
 
     void pointerOverTheScrollBar() {

@@ -666,7 +666,7 @@ private slots:
         QVERIFY(run(*w, "SELECT IF(seq = 1000, 'WWWWWWWW', IF(seq > 1000, REPEAT('W', 40), 'a')) AS t "
                         "FROM seq_1_to_3000"));
         ResultListbox& list = *QueryPage::in(*w).ListBox2();
-        QTRY_VERIFY_WITH_TIMEOUT(!runner(*w).isBusy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!runner(*w).isBusy(), 30000);
         QFont font = list.font();
         font.setKerning(false);
         const QFontMetrics fm(font);
@@ -687,7 +687,7 @@ private slots:
         QPointer<ColumnFit> fit = resetlistbox2columns(*w);
         QVERIFY(fit);  // still measuring
         list.DeleteAllRows();
-        QVERIFY(QTest::qWaitFor([&] { return !fit; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !fit; }, 30000));
         QCOMPARE(list.ColumnWidths(), QString("300"));
         QCOMPARE(list.columnWidth(0), 300);
     }

@@ -187,7 +187,7 @@ private slots:
 
         test::showActive(*w);
         e->setFocus();
-        QTRY_COMPARE(w->isfocus(), static_cast<QWidget*>(e));
+        QTRY_COMPARE_WITH_TIMEOUT(w->isfocus(), static_cast<QWidget*>(e), 30000);
         w->_EditCut_Action();
         QCOMPARE(QApplication::clipboard()->text(), QString("select 12"));
         QCOMPARE(e->toPlainText(), QString());

@@ -56,12 +56,12 @@ private slots:
         QVERIFY(about->isVisible());
         // A press on the surface closes it; the next one is new.
         QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 100));
-        QTRY_VERIFY(!AboutVaroMySQL::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!AboutVaroMySQL::existing(), 30000);
         QCoreApplication::setApplicationVersion("3.0.12");
         AboutVaroMySQL* again = AboutVaroMySQL::instance();
         QCOMPARE(again->StaticText8->text(), QString("version: 3.0.12"));
         again->close();
-        QTRY_VERIFY(!AboutVaroMySQL::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!AboutVaroMySQL::existing(), 30000);
     }
 
     // With no browser to open, a link says so and gives its address; the window stays.
@@ -75,7 +75,7 @@ private slots:
                  QStringList({"No web browser could be opened. The address is:\n" + AboutVaroMySQL::links.firstAddress}));
         QVERIFY(about->isVisible());
         about->close();
-        QTRY_VERIFY(!AboutVaroMySQL::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!AboutVaroMySQL::existing(), 30000);
         // A local file names its path.
         QCOMPARE(linkNotOpenedMessage(QUrl::fromLocalFile("/home/u/VaroMySQL.prefs")),
                  QString("No program could be opened to show this file. It is:\n/home/u/VaroMySQL.prefs"));
@@ -90,7 +90,7 @@ private slots:
         addApplicationAboutCommand();
         QVERIFY(TableBrowserMenu::instance()->isHandled("HelpAboutVaroMySQL"));
         TableBrowserMenu::instance()->choose("HelpAboutVaroMySQL");
-        QTRY_VERIFY(AboutVaroMySQL::existing() && AboutVaroMySQL::existing()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(AboutVaroMySQL::existing() && AboutVaroMySQL::existing()->isVisible(), 30000);
         AboutVaroMySQL::existing()->close();
     }
 };

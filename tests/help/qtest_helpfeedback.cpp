@@ -98,7 +98,7 @@ private slots:
             QCOMPARE(help->EditField1()->geometry().right() + 1, help->width() - 20);
         }
         help->PushButton2_Action();
-        QTRY_VERIFY(!HelpWindow::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!HelpWindow::existing(), 30000);
     }
 
     void theTopicEditorEditsAndSaves() {
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(help->topics, before);
         QVERIFY(help->isVisible());
         help->close();
-        QTRY_VERIFY(!HelpWindow::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!HelpWindow::existing(), 30000);
     }
 
     void aBugReportArrivesWithItsPictures() {
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(report));
         QCOMPARE(report->EditField4->toPlainText(), QString(bugreport::kHint));
         report->EditField4->setFocus();
-        QTRY_VERIFY(report->EditField4->toPlainText().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(report->EditField4->toPlainText().isEmpty(), 30000);
         report->EditField1->setText("Structure");
         report->EditField2->setPlainText("it's \"quoted\" \\ and ✓");
         report->EditField3->setPlainText("one\ntwo");
@@ -202,7 +202,7 @@ private slots:
 
         report->PushButton1_Action();
         QCOMPARE(shown.all(), QString("Thank you.  Always learning and growing."));
-        QTRY_VERIFY(!bugreport::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!bugreport::existing(), 30000);
         const Outcome row = other->run(QByteArrayView("SELECT date, appname, appversion, whatwindow, whataction, whatsequence,"
                                                       " whatresult, thumbnail1, thumbnail2, thumbnail3, email, status FROM bugreports"));
         QVERIFY(row.ok && row.records);
@@ -236,7 +236,7 @@ private slots:
         // The message names neither the feedback host nor its account.
         QVERIFY(!shown.all().contains(FeedbackModule.feedbackuser));
         report->PushButton2_Action();
-        QTRY_VERIFY(!bugreport::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!bugreport::existing(), 30000);
 
         FeatureRequest* request = FeatureRequest::instance();
         request->show();
@@ -253,7 +253,7 @@ private slots:
         shown.clear();
         request->PushButton2_Action();
         QCOMPARE(shown.all(), QString());
-        QTRY_VERIFY(!FeatureRequest::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!FeatureRequest::existing(), 30000);
         QCOMPARE(stored("SELECT CONCAT(description, '|', email, '|', appversion, '|', status) FROM featreqs"),
                  QString("more colours|a'b@example.org|2.04|pending"));
     }

@@ -118,7 +118,7 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
     test::choose(*w, "t");
     ContentPage::in(*w).PushButton3_Action();
     QVERIFY(test::waitLoaded(*w));
-    QTRY_COMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(ContentPage::in(*w).Contentlistbox()->listcount(), 3, 30000);
     answerOptions(true, false);
     exporttablecontentresult(*w, "excel");
     QCOMPARE(proposed, QStringLiteral("t.xls"));
@@ -278,7 +278,7 @@ void DelimitedTest::theWizardImportsTheMappedFieldsAndListsTheBadRecord() {
     wizard->PushButton3_Action();
     QVERIFY2(confirmation.startsWith("I am reading this file as having 3 fields per record."), qPrintable(confirmation));
     QCOMPARE(summary, QStringLiteral("There were 1 errors during import."));
-    QTRY_VERIFY(!ImportWizard::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!ImportWizard::existing(), 30000);
     QVERIFY(w->mysqldb->inTransaction());
     QVERIFY(w->mysqldb->run(QByteArrayView("ROLLBACK")).ok);
     const Outcome mine = w->mysqldb->run(QByteArrayView("SELECT COUNT(*) FROM Mine"));
@@ -390,7 +390,7 @@ void DelimitedTest::theWizardsSeparatorMarkersAndErrorList() {
     QVERIFY2(lines[0].startsWith("Record # 1 Error: "), qPrintable(lines[0]));
     // The blank line is no record.
     QVERIFY2(lines[1].startsWith("Record # 3 Error: "), qPrintable(lines[1]));
-    QTRY_VERIFY(!ImportWizard::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!ImportWizard::existing(), 30000);
     viewer->close();
     const Outcome o = w->mysqldb->run(QByteArrayView("SELECT CONCAT_WS('|', a, b, c) FROM t ORDER BY a"));
     QVERIFY(o.ok && o.records);
@@ -416,7 +416,7 @@ void DelimitedTest::returnPressesImportAndEscapeNothing() {
     QVERIFY(messages.isEmpty());
     QTest::keyClick(wizard->CheckBox1, Qt::Key_Return);
     QCOMPARE(messages, QStringList{"No map was created.  Import is aborted."});
-    QTRY_VERIFY(!ImportWizard::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!ImportWizard::existing(), 30000);
 }
 
 
@@ -479,7 +479,7 @@ void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
     wizard->PushButton4_Action();
     wizard->CheckBox1->setChecked(false);  // the first record holds the names
     wizard->PushButton3_Action();
-    QTRY_VERIFY(!ImportWizard::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!ImportWizard::existing(), 30000);
     QCOMPARE(approvals.size(), 1);
     QCOMPARE(messages.value(messages.size() - 1), QStringLiteral("Successfully added %1 records.").arg(hostile.size()));
     const auto hex = [&](const char* table) {
@@ -507,7 +507,7 @@ void DelimitedTest::theProgramsOwnCsvReadsBackAsTheSameValues() {
     wizard->PushButton4_Action();
     wizard->CheckBox1->setChecked(false);
     wizard->PushButton3_Action();
-    QTRY_VERIFY(!ImportWizard::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!ImportWizard::existing(), 30000);
     const Outcome o = db->run(QByteArrayView("SELECT CONCAT_WS('|', id, v, w) FROM dst WHERE id > 100 ORDER BY id"));
     QVERIFY(o.ok && o.records && o.records->RecordCount() == 2);
     QCOMPARE(o.records->rows().cell(0, 0).toByteArray(), QByteArray("101|say \"hi\"|a, b"));

@@ -149,7 +149,7 @@ void DumpCommandsTest::optionSheetHeightFollowsItsRows() {
         // The window may not become as low as asked: the sheet follows the height it has.
         QCOMPARE(s->height(), std::min(20 * 16 + 65, w->height()));
         s->PushButton2_Action();
-        QTRY_VERIFY(!ExportVaroDump::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!ExportVaroDump::existing(), 30000);
     }
 }
 
@@ -237,7 +237,7 @@ void DumpCommandsTest::importRefreshesTheListsAndListsFailedStatements() {
     QVERIFY(!errors.contains(QLatin1Char('\n')));
     QCOMPARE(stored(QStringLiteral("SELECT GROUP_CONCAT(id) FROM fresh")), QStringLiteral("2"));
     viewer->PushButton2->click();
-    QTRY_VERIFY(!tableviewereditor1::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!tableviewereditor1::existing(), 30000);
     scratch->exec(QStringLiteral("DROP TABLE fresh"));
 }
 

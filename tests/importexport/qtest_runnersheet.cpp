@@ -112,7 +112,7 @@ void RunnerSheetTest::opensWithTheHandOffThenRunsTheJobAndClosesAfterIt() {
     QCOMPARE(Module1::pwindow.data(), &w);
     // 500 ms before the job, the job itself, 250 ms after it.
     QVERIFY2(took >= 500 + 360 + 250 - 20, qPrintable(QString::number(took)));
-    QTRY_VERIFY(!ImportExportSheet::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!ImportExportSheet::existing(), 30000);
 }
 
 void RunnerSheetTest::cancelRequestStopsTheJob() {

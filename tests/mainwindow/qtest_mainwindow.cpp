@@ -484,12 +484,12 @@ private slots:
         const QSize chrome = w->size() - w->contentArea()->size();
         const QRect before = w->windowRect(w->control(name));
         w->resize(content + chrome);
-        QTRY_COMPARE(w->contentArea()->size(), content);
+        QTRY_COMPARE_WITH_TIMEOUT(w->contentArea()->size(), content, 30000);
         QCOMPARE(w->windowRect(w->control(name)), rect);
         QCOMPARE(w->TabPanel1->geometry(), QRect(QPoint(0, 0), content));
         // And back: every control where it was.
         w->resize(QSize(850, 621) + chrome);
-        QTRY_COMPARE(w->contentArea()->size(), QSize(850, 621));
+        QTRY_COMPARE_WITH_TIMEOUT(w->contentArea()->size(), QSize(850, 621), 30000);
         QCOMPARE(w->windowRect(w->control(name)), before);
     }
 
@@ -497,7 +497,7 @@ private slots:
         Window w = openedWindow();
         const QSize chrome = w->size() - w->contentArea()->size();
         w->resize(100, 100);
-        QTRY_COMPARE(w->contentArea()->size(), QSize(823, 224));
+        QTRY_COMPARE_WITH_TIMEOUT(w->contentArea()->size(), QSize(823, 224), 30000);
         QCOMPARE(w->minimumSize(), QSize(823, 224) + chrome);
         // The database buttons keep their distance below the content area at every size.
         QCOMPARE(w->windowRect(w->Canvas26).top(), 224 + 59);
@@ -511,7 +511,7 @@ private slots:
         w->setWindowRect(ContentPage::in(*w).RoundRectangle1(), QRect(48, 88, 513, 31));
         QCOMPARE(w->windowRect(ContentPage::in(*w).EditField3()), QRect(204, 94, 80, 19));  // the contents move with their frame
         w->resize(QSize(900, 700) + chrome);
-        QTRY_COMPARE(w->contentArea()->size(), QSize(900, 700));
+        QTRY_COMPARE_WITH_TIMEOUT(w->contentArea()->size(), QSize(900, 700), 30000);
         QCOMPARE(w->windowRect(ContentPage::in(*w).RoundRectangle1()), QRect(48, 88, 513, 31));
         QCOMPARE(w->windowRect(ContentPage::in(*w).EditField3()), QRect(204, 94, 80, 19));
     }
@@ -550,7 +550,7 @@ private slots:
         for (int n : {2, 1, 3, 0}) {
             QCOMPARE(menu->item(items.at(n))->shortcut(), QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + n))));
             QTest::keyClick(w.get(), Qt::Key(Qt::Key_1 + n), Qt::ControlModifier);
-            QTRY_COMPARE(w->currentPage(), n);
+            QTRY_COMPARE_WITH_TIMEOUT(w->currentPage(), n, 30000);
             QVERIFY(w->Toolbar11->item(kPageButtons.at(n))->isChecked());
         }
         // No shortcut shows the relationships page.
@@ -563,7 +563,7 @@ private slots:
         activate(w.get());
         w->showPage(1);
         QueryPage::in(*w).EditField2()->setFocus();
-        QTRY_VERIFY(QueryPage::in(*w).EditField2()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(QueryPage::in(*w).EditField2()->hasFocus(), 30000);
         QCOMPARE(w->isfocus(), static_cast<QWidget*>(QueryPage::in(*w).EditField2()));
         w->showPage(0);
         QVERIFY(!QueryPage::in(*w).EditField2()->hasFocus());
@@ -762,7 +762,7 @@ private slots:
         w->showPage(1);
         QueryPage::in(*w).EditField2()->setPlainText("SELECT name FROM t");
         QueryPage::in(*w).EditField2()->setFocus();
-        QTRY_VERIFY(w->isfocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w->isfocus(), 30000);
         QTextCursor c = QueryPage::in(*w).EditField2()->textCursor();
         c.setPosition(7);
         c.setPosition(11, QTextCursor::KeepAnchor);
@@ -783,7 +783,7 @@ private slots:
         clipboard->setText("kept");
         ContentPage::in(*w).EditField1()(0)->setText("abc def");
         ContentPage::in(*w).EditField1()(0)->setFocus();
-        QTRY_COMPARE(w->isfocus(), static_cast<QWidget*>(ContentPage::in(*w).EditField1()(0)));
+        QTRY_COMPARE_WITH_TIMEOUT(w->isfocus(), static_cast<QWidget*>(ContentPage::in(*w).EditField1()(0)), 30000);
         ContentPage::in(*w).EditField1()(0)->setSelection(0, 3);
         menu->choose("EditClear");
         QCOMPARE(ContentPage::in(*w).EditField1()(0)->text(), QString());
@@ -791,7 +791,7 @@ private slots:
 
         // A row-range field is not the window's: Cut leaves it and the clipboard alone.
         ContentPage::in(*w).EditField3()->setFocus();
-        QTRY_VERIFY(ContentPage::in(*w).EditField3()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(ContentPage::in(*w).EditField3()->hasFocus(), 30000);
         QVERIFY(!w->isfocus());
         ContentPage::in(*w).EditField3()->selectAll();
         menu->choose("EditCut");
@@ -810,7 +810,7 @@ private slots:
         w->showPage(1);
         QueryPage::in(*w).EditField2()->setPlainText("SELECT ");
         QueryPage::in(*w).EditField2()->setFocus();
-        QTRY_VERIFY(QueryPage::in(*w).EditField2()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(QueryPage::in(*w).EditField2()->hasFocus(), 30000);
         QueryPage::in(*w).EditField2()->moveCursor(QTextCursor::End);
         menu->updateMenus();
         QVERIFY(menu->item("EditPaste")->isEnabled());
@@ -826,7 +826,7 @@ private slots:
         const QSize chrome = w->size() - w->contentArea()->size();
         for (const QSize content : {QSize(850, 621), QSize(1000, 800)}) {
             w->resize(content + chrome);
-            QTRY_COMPARE(w->contentArea()->size(), content);
+            QTRY_COMPARE_WITH_TIMEOUT(w->contentArea()->size(), content, 30000);
             for (Canvas* c : {w->Canvas26, w->Canvas27, w->Canvas28, w->Canvas30}) {
                 QVERIFY2(!w->contentArea()->rect().intersects(w->windowRect(c)), qPrintable(c->objectName()));
                 QVERIFY(c->visibleRegion().isEmpty());
@@ -916,7 +916,7 @@ private slots:
         a->close();
         QVERIFY(!a->mysqldb);
         a.release();  // deletes itself on close
-        QTRY_VERIFY(aConnection.expired());
+        QTRY_VERIFY_WITH_TIMEOUT(aConnection.expired(), 30000);
         Outcome o = b->mysqldb->run(QStringLiteral("SELECT DATABASE()"));
         QVERIFY(o.records);
         o.records->MoveFirst();

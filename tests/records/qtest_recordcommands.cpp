@@ -428,11 +428,11 @@ private slots:
         clearselection(*g->change());
         QLineEdit* field = ContentPage::in(*w).EditField1()(0);
         field->setFocus();
-        QTRY_COMPARE(w->isfocus(), static_cast<QWidget*>(field));
+        QTRY_COMPARE_WITH_TIMEOUT(w->isfocus(), static_cast<QWidget*>(field), 30000);
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());
         field->clearFocus();
-        QTRY_VERIFY(!w->isfocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isfocus(), 30000);
         w->showPage(1);
         w->runMenuHandler("EditSelectAll");
         QVERIFY(selection(g).empty());

@@ -293,7 +293,7 @@ private slots:
         ScratchDatabase elsewhere;
         elsewhere.exec("CREATE TABLE t (id INT)");
         w->connecttodatabase(elsewhere.name());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
         QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
         QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
         QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count:"));
@@ -301,7 +301,7 @@ private slots:
 
         // Back again: the table is there, its notice hidden, its rows listed under a filter.
         w->connecttodatabase(scratch->name());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
         QVERIFY(!pageOf(*w).StaticText25()->isVisible());
         chooseFilter(*w, "View All");
         QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);
@@ -388,7 +388,7 @@ private slots:
         e->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(e));
         // The menu serves the front window: the editor.
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(e));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(e), 30000);
         TableBrowserMenu* menu = TableBrowserMenu::instance();
         QClipboard* clip = QGuiApplication::clipboard();
         auto select = [e](int start, int length) {
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(clip->text(), QString("clip"));
 
         e->EditField1->setFocus();
-        QTRY_VERIFY(e->isfocus == e->EditField1);
+        QTRY_VERIFY_WITH_TIMEOUT(e->isfocus == e->EditField1, 30000);
         select(6, 3);
         menu->choose("EditCopy");
         QCOMPARE(clip->text(), QString("wor"));

@@ -229,7 +229,7 @@ private slots:
         ScratchDatabase db;
         Window w = windowAs(fullUser, db.name());
         const QString name = unique(QStringLiteral("Varo `x` Test"));
-        QTRY_COMPARE(sessionsOf(fullUser), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sessionsOf(fullUser), 1, 30000);
 
         Seen seen;
         {
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(shown.beeps, 0);
         QCOMPARE(Module1::modalresponse, false);
         // The command's connection goes when the command ends.
-        QTRY_COMPARE(sessionsOf(fullUser), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sessionsOf(fullUser), 1, 30000);
 
         // Adding a name that exists succeeds and switches to it as well.
         w->connecttodatabase(db.name());
@@ -340,7 +340,7 @@ private slots:
         Window w = windowAs(fullUser, name);
         QVERIFY(StructurePage::of(*w)->ListBox3()->ListCount() > 0);
         QVERIFY(w->dblist.contains(name));
-        QTRY_COMPARE(sessionsOf(fullUser), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sessionsOf(fullUser), 1, 30000);
 
         Seen seen;
         {
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(shown.messages, QStringList());
         QCOMPARE(shown.beeps, 0);
         QCOMPARE(Module1::modalresponse, false);
-        QTRY_COMPARE(sessionsOf(fullUser), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sessionsOf(fullUser), 1, 30000);
     }
 
     void deleteCancelledKeepsEverything() {

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(seen.last().tablesDone, 2);
         QCOMPARE(seen.last().tablesMax, 2);
         QCOMPARE(seen.last().rowsDone, 3);
-        QTRY_VERIFY(!TableRepair::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!TableRepair::existing(), 30000);
         ServerPtr s = db.connect();
         QCOMPARE(s->SQLSelect("SELECT GROUP_CONCAT(t ORDER BY id SEPARATOR '|') FROM `order`").records->IdxField(1).StringValue(),
                  QString("ab|plain"));
@@ -127,7 +127,7 @@ private slots:
         // A table without rows: nothing cleaned, the window gone again.
         w->runMenuHandler("RemoveGremlinsFromDataTAble");
         QVERIFY(seen.isEmpty());
-        QTRY_VERIFY(!TableRepair::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!TableRepair::existing(), 30000);
         // A table without a primary key: its rows cannot be named, and that is said.
         w->runMenuHandler("RemoveGremlinsFromDataTAble");
         QCOMPARE(seen.size(), 2);

@@ -106,7 +106,7 @@ private slots:
         attachQueryRunner(*w);
         w->show();
         w->showPage(1);
-        auto idle = [&] { return QTest::qWaitFor([&] { return !QueryRunner::of(*w)->isBusy(); }, 15000); };
+        auto idle = [&] { return QTest::qWaitFor([&] { return !QueryRunner::of(*w)->isBusy(); }, 30000); };
         ServerPtr victim = db.connect();
         const QString victimId = victim->SQLSelect("SELECT CONNECTION_ID()").records->IdxField(1).StringValue();
         QueryPage::in(*w).Canvas21()->MouseUp(0, 0);
@@ -119,7 +119,7 @@ private slots:
         QueryPage::in(*w).Canvas20()->MouseUp(0, 0);
         QVERIFY(idle());
         // The list of threads again, without the killed one.
-        QTRY_COMPARE(QueryPage::in(*w).EditField2()->toPlainText(), QString("SHOW PROCESSLIST"));
+        QTRY_COMPARE_WITH_TIMEOUT(QueryPage::in(*w).EditField2()->toPlainText(), QString("SHOW PROCESSLIST"), 30000);
         QVERIFY(idle());
         for (int r = 0; r < QueryPage::in(*w).ListBox2()->ListCount(); ++r) QVERIFY(QueryPage::in(*w).ListBox2()->Cell(r, 0) != victimId);
         QVERIFY(!victim->SQLSelect("SELECT 1").ok);

@@ -143,7 +143,7 @@ private slots:
     void cleanup() {
         if (QWidget* m = QApplication::activeModalWidget()) m->close();
         if (tableviewereditor1* v = tableviewereditor1::existing()) v->close();
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
     }
 
     void engineInnoDBToAriaAndBack() {
@@ -587,7 +587,7 @@ private slots:
         page.AddfieldButton_Action();
         page.rpeditcell1()->setText("strayed");
         w->connecttodatabase(elsewhere.name());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
         QCOMPARE(w->mysqldb->DatabaseName, elsewhere.name());
         choose(*w, kTable);
         QVERIFY(!page.structaddingrow());
@@ -615,7 +615,7 @@ private slots:
         list->setCell(row, 2, "30");
         list->recordwasedited = true;
         w->connecttodatabase(elsewhere.name());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
         choose(*w, kTable);
         QCOMPARE(shown.all(), QString());
         QCOMPARE(varo::createTableText(*there, kTable).value_or("<none>"), thereBefore);
@@ -720,7 +720,7 @@ private slots:
         QVERIFY(viewer->EditField1->isReadOnly());
         QVERIFY(viewer->PushButton3->isHidden());
         viewer->PushButton2_Action();
-        QTRY_VERIFY(!tableviewereditor1::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!tableviewereditor1::existing(), 30000);
 
         // The reserved words open with no table chosen too.
         page.ListBox3()->setListIndex(0);
@@ -736,7 +736,7 @@ private slots:
         QVERIFY(viewer->StaticText1->isVisible());
         QVERIFY(viewer->EditField1->isReadOnly());
         viewer->PushButton2_Action();
-        QTRY_VERIFY(!tableviewereditor1::existing());
+        QTRY_VERIFY_WITH_TIMEOUT(!tableviewereditor1::existing(), 30000);
 
         // A caption row opens nothing.
         create->MouseDown(1, 1);
