@@ -233,6 +233,7 @@ private slots:
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
 
         w->connecttodatabase(scratch->name());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
         showTable(*w);
         QCOMPARE(page.StaticText15()->text(), QString("INDEXES (%1)").arg(page.ListBox5()->ListCount()));
         // Nothing answers there any more, for the window's connection or a new one.
