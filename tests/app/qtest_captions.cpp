@@ -428,6 +428,8 @@ private slots:
         m.handoff.ImpExLabel = QStringLiteral("Creating file...");
         QStringList clipped;
         bool seen = false;
+        bool untitled = false;
+        bool hangs = false;
         QTimer look;
         look.setInterval(20);
         connect(&look, &QTimer::timeout, [&] {
@@ -436,11 +438,18 @@ private slots:
             seen = true;
             savePicture(sheet, "runner sheet");
             clipped = clippedTexts(sheet);
+            // A sheet: no title bar, no menu bar, its own size, hung from its window's top.
+            untitled = (sheet->windowFlags() & Qt::FramelessWindowHint) && sheet->windowTitle().isEmpty() &&
+                       sheet->findChildren<QMenuBar*>().isEmpty() && sheet->size() == QSize(361, 115);
+            hangs = sheet->geometry().top() == main->geometry().top() &&
+                    std::abs(sheet->geometry().center().x() - main->geometry().center().x()) <= 1;
         });
         look.start();
         ImportExportSheet::run(*main);
         QVERIFY(seen);
         QVERIFY2(clipped.isEmpty(), qPrintable("runner sheet:\n  " + clipped.join("\n  ")));
+        QVERIFY(untitled);
+        QVERIFY(hangs);
         settle();
     }
     void theApplicationsWindows() {

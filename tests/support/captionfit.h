@@ -321,8 +321,6 @@ inline void savePicture(QWidget* window, const QString& name) {
                                      window->frameGeometry().width(), window->frameGeometry().height());
     if (picture.isNull()) picture = window->grab();
     picture.save(folder + "/" + name + ".png");
-    if (QScreen* screen = window->screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb"))
-        screen->grabWindow(0).save(folder + "/" + name + " (screen).png");
 }
 
 } // namespace varo::test
