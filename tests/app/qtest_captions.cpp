@@ -56,6 +56,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -71,6 +72,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace varo;
 using varo::test::clippedTexts;
@@ -345,6 +347,36 @@ private slots:
         expectFits(approval, "approval dialog");
         approval->close();
         settle();
+        // The question a grant to an existing account asks, the dialog grown to its length.
+        GeneralApprovalModal* grant = GeneralApprovalModal::instance();
+        grant->StaticText1()->setText("The account someone_longer@% exists already. Add the chosen privileges to those it "
+                                      "has and give it the password typed here?");
+        grant->growformessage();
+        expectFits(grant, "grant confirmation");
+        grant->close();
+        settle();
+        // The message that a grant went through, in the program's own message box.
+        {
+            test::PresenterScope real(Presenter{{}, [] {}});
+            QStringList clipped;
+            int inset = -1;
+            test::whenShown([&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) return false;
+                savePicture(box, "grant message");
+                clipped = clippedTexts(box);
+                const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                const QRect ink = test::captionfit::itemTextBox(text->font(), text->contentsRect(), int(text->alignment()),
+                                                                text->text());
+                inset = box->width() - text->mapTo(box, ink.topRight()).x();
+                box->accept();
+                return true;
+            });
+            MsgBox(QStringLiteral("Privileges successfully granted"), main);
+            QVERIFY2(clipped.isEmpty(), qPrintable("grant message:\n  " + clipped.join("\n  ")));
+            QVERIFY2(inset >= 20, qPrintable(QString("the text ends %1 pixels from the box's right edge").arg(inset)));
+            settle();
+        }
         InputApprovalModal* input = InputApprovalModal::instance();
         input->StaticText1()->setText("Name this query:");
         expectFits(input, "input dialog");
@@ -418,6 +450,8 @@ private slots:
         m.handoff.ImpExLabel = QStringLiteral("Creating file...");
         QStringList clipped;
         bool seen = false;
+        bool untitled = false;
+        bool hangs = false;
         QTimer look;
         look.setInterval(20);
         connect(&look, &QTimer::timeout, [&] {
@@ -426,11 +460,18 @@ private slots:
             seen = true;
             savePicture(sheet, "runner sheet");
             clipped = clippedTexts(sheet);
+            // A sheet: no title bar, no menu bar, its own size, hung from its window's top.
+            untitled = (sheet->windowFlags() & Qt::FramelessWindowHint) && sheet->windowTitle().isEmpty() &&
+                       sheet->findChildren<QMenuBar*>().isEmpty() && sheet->size() == QSize(361, 115);
+            hangs = sheet->geometry().top() == main->geometry().top() &&
+                    std::abs(sheet->geometry().center().x() - main->geometry().center().x()) <= 1;
         });
         look.start();
         ImportExportSheet::run(*main);
         QVERIFY(seen);
         QVERIFY2(clipped.isEmpty(), qPrintable("runner sheet:\n  " + clipped.join("\n  ")));
+        QVERIFY(untitled);
+        QVERIFY(hangs);
         settle();
     }
     void theApplicationsWindows() {
@@ -690,10 +731,59 @@ private slots:
         settle();
     }
 
+    // Open and save dialogs start in the user's home folder, then in the folder last used.
+    void fileDialogsStartAtHomeThenWhereTheLastFileWas() {
+        QDir(home->path()).mkdir("exports");
+        const QString exports = QFileInfo(QDir(home->path()).filePath("exports")).absoluteFilePath();
+        QStringList starts;
+        // Answers the next dialog: OK with what it proposes, or Cancel; again at each look until
+        // it has gone.
+        auto answer = [&](bool ok) {
+            auto answered = std::make_shared<std::optional<QPointer<QFileDialog>>>();
+            test::whenShown([&starts, ok, answered] {
+                if (*answered) {
+                    if (!**answered || !(**answered)->isVisible()) return true;
+                } else {
+                    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (!d || !d->isVisible()) return false;
+                    *answered = QPointer<QFileDialog>(d);
+                    starts << d->directory().absolutePath();
+                }
+                QFileDialog* d = answered->value().data();
+                if (ok) QMetaObject::invokeMethod(d, "accept");
+                else d->reject();
+                return false;
+            });
+        };
+        const FileChooser files = platformFileChooser();
+        answer(false);
+        QCOMPARE(files.open(main, QStringLiteral("text/import")), QString());
+        answer(true);
+        QCOMPARE(files.save(main, QStringLiteral("text"), QStringLiteral("exports/orders.csv")),
+                 QDir(exports).filePath("orders.csv"));
+        answer(false);
+        QCOMPARE(files.open(main, QStringLiteral("text/import")), QString());
+        QCOMPARE(starts.size(), 3);
+        const QString homeFolder = QFileInfo(home->path()).absoluteFilePath();
+        QCOMPARE(starts.at(0), homeFolder);
+        QCOMPARE(starts.at(2), exports);
+    }
+
     // Windows that belong to no dialog's place open in the middle of something, never in a corner
-    // of the screen: the feature request in the middle of the screen, the import wizard over the
-    // main window that imports.
+    // of the screen: the feature request in the middle of the screen, the import wizard and the
+    // favourites editor over the main window that opens them.
     void windowsOpenInTheMiddle() {
+        window().move(100, 60);
+        EditFavorites* favourites = EditFavorites::open(window());
+        QVERIFY(QTest::qWaitForWindowExposed(favourites));
+        // As wide as the main window, which is wider than the test's screen: it stays on the screen.
+        const QRect f = favourites->geometry();
+        QVERIFY2(std::abs(f.center().y() - window().geometry().center().y()) <= 4 &&
+                     favourites->screen()->availableGeometry().contains(favourites->frameGeometry().topLeft()),
+                 qPrintable(QString("favourites editor at %1,%2").arg(f.x()).arg(f.y())));
+        favourites->close();
+        settle();
+
         FeatureRequest* request = FeatureRequest::instance();
         request->show();
         QVERIFY(QTest::qWaitForWindowExposed(request));
@@ -729,41 +819,6 @@ private slots:
                  qPrintable(QString("import wizard at %1,%2").arg(g.x()).arg(g.y())));
         wizard->close();
         settle();
-    }
-
-    // Open and save dialogs start in the user's home folder, then in the folder last used.
-    void fileDialogsStartAtHomeThenWhereTheLastFileWas() {
-        QDir(home->path()).mkdir("exports");
-        const QString exports = QDir(home->path()).filePath("exports");
-        const QString chosen = QDir(exports).filePath("people.csv");
-        QFile(chosen).open(QIODevice::WriteOnly);
-        QStringList starts;
-        auto answer = [&](bool choose) {
-            test::whenShown([&starts, chosen, choose] {
-                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!d || !d->isVisible()) return false;
-                starts << (d->selectedFiles().value(0).isEmpty() ? d->directory().absolutePath()
-                                                                  : d->selectedFiles().value(0));
-                if (choose) {
-                    d->selectFile(chosen);
-                    QMetaObject::invokeMethod(d, "accept");
-                } else {
-                    d->reject();
-                }
-                return true;
-            });
-        };
-        const FileChooser files = platformFileChooser();
-        answer(false);
-        QCOMPARE(files.open(main, QStringLiteral("text/import")), QString());
-        answer(true);
-        QCOMPARE(files.open(main, QStringLiteral("text/import")), chosen);
-        answer(false);
-        QCOMPARE(files.save(main, QStringLiteral("text"), QStringLiteral("orders.csv")), QString());
-        QCOMPARE(starts.size(), 3);
-        QCOMPARE(QFileInfo(starts.at(0)).absoluteFilePath(), QFileInfo(home->path()).absoluteFilePath());
-        QCOMPARE(QFileInfo(starts.at(2)).absolutePath(), QFileInfo(exports).absoluteFilePath());
-        QCOMPARE(QFileInfo(starts.at(2)).fileName(), QString("orders.csv"));
     }
 
     // The add/edit user window's privilege list takes clicks while its window is in front, and

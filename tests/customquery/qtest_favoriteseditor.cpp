@@ -138,7 +138,7 @@ private slots:
         QVERIFY(e->EditField1->toPlainText().isEmpty());
         QCOMPARE(e->width(), w->width());
         QCOMPARE(e->contentArea()->height(), EditFavorites::kHeight);
-        QVERIFY(e->menuBar() && !e->menuBar()->actions().isEmpty());
+        QVERIFY(e->findChildren<QMenuBar*>().isEmpty());  // only main windows carry one
         // Asked for again while open: the same window with the same rows.
         Prefsmodule.customqueryfavs.append("fifth|select 5");
         QCOMPARE(EditFavorites::open(*w), e);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSizeGrip>
 
 #include <algorithm>
 
@@ -23,7 +24,9 @@ constexpr int kRowHeight = 20;
 
 } // namespace
 
-ContentQueryHistory::ContentQueryHistory(TableBrowser& window) : QDialog(&window), parentwindow_(&window) {
+ContentQueryHistory::ContentQueryHistory(TableBrowser& window)
+    // A sheet: no title bar, hung from its window's top; its own handle resizes it.
+    : QDialog(&window, Qt::Dialog | Qt::FramelessWindowHint), parentwindow_(&window) {
     setObjectName(QStringLiteral("ContentQueryHistory"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
@@ -53,6 +56,7 @@ ContentQueryHistory::ContentQueryHistory(TableBrowser& window) : QDialog(&window
         return Listbox1_CellBackgroundPaint(g, row, column);
     };
     Listbox1->DoubleClick = [this] { restore(Listbox1->ListIndex()); };
+    grip_ = new QSizeGrip(this);
     connect(PushButton1, &QPushButton::clicked, this, &QDialog::close);
     // Closed is gone: the next command builds a fresh sheet, even before this one is deleted.
     connect(this, &QDialog::finished, this, [this] {
@@ -67,6 +71,17 @@ TableBrowser* ContentQueryHistory::parentwindow() const { return parentwindow_.d
 void ContentQueryHistory::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Listbox1->setGeometry(-2, 46, width() + 2, height() - 46);
+    const QSize grip = grip_->sizeHint();
+    grip_->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(), grip.height());
+    grip_->raise();
+}
+
+void ContentQueryHistory::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // Without the window manager's frame, an edge of its own sets the sheet off from its window.
+    QPainter g(this);
+    g.setPen(QColor(132, 132, 132));
+    g.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 bool ContentQueryHistory::Listbox1_CellBackgroundPaint(QPainter& g, int row, int) const {

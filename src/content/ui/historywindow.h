@@ -41,12 +41,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     explicit ContentQueryHistory(TableBrowser& window);
     void serve(TableBrowser& window);
     bool Listbox1_CellBackgroundPaint(QPainter& g, int row, int column) const;
 
+    QWidget* grip_ = nullptr;
     QPointer<TableBrowser> parentwindow_;
     // The query of each row, whichever window ran it.
     QList<ContentQuery> queries_;

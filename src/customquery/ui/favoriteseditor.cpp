@@ -113,6 +113,8 @@ EditFavorites* EditFavorites::instance() {
     auto* window = new EditFavorites(Module1::pwindowAs<TableBrowser>());
     openwindow() = window;
     window->Event_Open();
+    // As wide as its main window, it opens over that window rather than in a corner of the screen.
+    Module1::centreover(window, window->parentwindow.data());
     return window;
 }
 

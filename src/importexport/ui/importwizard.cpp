@@ -92,6 +92,9 @@ ImportWizard* ImportWizard::instance() {
     if (wizardSlot) return wizardSlot;
     auto* wizard = new ImportWizard();
     wizardSlot = wizard;
+    // A new wizard opens over the main window that asks for it (an open one stays where it is),
+    // not wherever the window system starts windows that belong to none.
+    Module1::centreover(wizard, Module1::pwindow.data());
     wizard->show();
     return wizard;
 }
@@ -611,10 +614,7 @@ void importcsv(TableBrowser& window) {
     const QString table = Module1::dialoguetext;
     const QString file = ImportExportModule::in(window).files.open(&window, QStringLiteral("text/import"));
     if (file.isEmpty()) return;
-    const bool made = !ImportWizard::existing();
     ImportWizard* wizard = ImportWizard::instance();
-    // A new wizard opens over the main window it imports into; an open one stays where it is.
-    if (made) Module1::centreover(wizard, &window);
     wizard->show();
     wizard->raise();
     wizard->parentwindow = &window;

@@ -30,7 +30,7 @@ public:
     static constexpr int kWidth = 491;
     static constexpr int kHeight = 700;
 
-    // The open wizard, or a new one, shown at once.
+    // The open wizard, or a new one, shown at once over the main window in Module1::pwindow.
     static ImportWizard* instance();
     static ImportWizard* existing();
     ~ImportWizard() override;

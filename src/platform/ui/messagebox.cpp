@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -31,6 +32,9 @@ void showBox(const QString& message, QWidget* parent) {
     // markup ("<b>x" is a name, not bold).
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
+    // The box is made as wide as the text's advance, which lets the last letters' ink run to its
+    // edge and the descenders below it: the text gets room of its own on the right and below.
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) text->setContentsMargins(0, 0, 12, 3);
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
