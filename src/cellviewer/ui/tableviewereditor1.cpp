@@ -10,6 +10,7 @@
 #include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -342,10 +343,8 @@ void tableviewereditor1::resizeEvent(QResizeEvent* event) {
 
 void tableviewereditor1::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    // No frame of the window manager's: an edge of its own sets the sheet off from its window.
-    QPainter g(this);
-    g.setPen(QColor(132, 132, 132));
-    g.drawRect(rect().adjusted(0, 0, -1, -1));
+    // No frame of the window manager's.
+    paintSheetEdge(*this);
 }
 
 void tableviewereditor1::keyPressEvent(QKeyEvent* event) {

@@ -78,10 +78,7 @@ void ContentQueryHistory::resizeEvent(QResizeEvent* event) {
 
 void ContentQueryHistory::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    // Without the window manager's frame, an edge of its own sets the sheet off from its window.
-    QPainter g(this);
-    g.setPen(QColor(132, 132, 132));
-    g.drawRect(rect().adjusted(0, 0, -1, -1));
+    paintSheetEdge(*this);
 }
 
 bool ContentQueryHistory::Listbox1_CellBackgroundPaint(QPainter& g, int row, int) const {

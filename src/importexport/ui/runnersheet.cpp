@@ -4,6 +4,7 @@
 #include "app/ui/module1.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
@@ -153,10 +153,7 @@ void ImportExportSheet::run(TableBrowser& window) {
 
 void ImportExportSheet::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    // Without the window manager's frame, an edge of its own sets the sheet off from its window.
-    QPainter g(this);
-    g.setPen(QColor(132, 132, 132));
-    g.drawRect(rect().adjusted(0, 0, -1, -1));
+    paintSheetEdge(*this);
 }
 
 void ImportExportSheet::Event_Open() {

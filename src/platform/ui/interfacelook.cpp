@@ -1,7 +1,9 @@
 #include "platform/ui/interfacelook.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,12 @@ void applyInterfaceLook() {
         palette.setColor(group, QPalette::HighlightedText, QColor::fromRgb(kSelectionText));
     }
     QApplication::setPalette(palette);
+}
+
+void paintSheetEdge(QWidget& sheet) {
+    QPainter g(&sheet);
+    g.setPen(QColor(132, 132, 132));
+    g.drawRect(sheet.rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace varo

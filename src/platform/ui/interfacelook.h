@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace varo {
 
 // The family of the "system" (and the small system) font: metrically Arial/Helvetica.
@@ -36,5 +38,9 @@ double contrastRatio(const QColor& a, const QColor& b);
 // and the selection colours its palette's highlight. Runs by itself when a QApplication starts in
 // any program that links the window services.
 void applyInterfaceLook();
+
+// The edge that a sheet drawn without the window manager's frame paints round itself, setting it
+// off from the window it hangs from; for the sheet's paintEvent.
+void paintSheetEdge(QWidget& sheet);
 
 } // namespace varo
