@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <QTextLayout>
 
 namespace varo {
 
@@ -17,6 +18,9 @@ SqlHighlighter::SqlHighlighter(QTextDocument* document, QColor plainColour)
 }
 
 namespace {
+
+// A line this long (in characters) costs enough to lay out that doing it twice a key shows.
+constexpr qsizetype kLongLine = 4096;
 
 // What a line was last coloured from and with, so that a change of a long line colours again
 // only what lies within reach of the change.
@@ -30,6 +34,9 @@ struct LineColours : QTextBlockUserData {
 
 void SqlHighlighter::highlightBlock(const QString& text) {
     const QTextBlock block = currentBlock();
+    // Qt drops a line's shaped glyphs once it is laid out, and shapes the line again to place
+    // the cursor after each key and to paint it: a long line keeps them instead.
+    if (text.size() > kLongLine) block.layout()->setCacheEnabled(true);
     // A line break typed inside a paragraph (Shift+Return) ends a line as much as Return does.
     QString line = text;
     line.replace(QChar::LineSeparator, u'\r');
