@@ -158,9 +158,9 @@ ColumnFit* resetlistbox2columns(TableBrowser& window) {
 // ---- Filling ----------------------------------------------------------------------------------
 
 namespace {
-// Rows the list is told of at a time: the view's record of them is made in a few milliseconds,
-// so a key press waits no longer than that however long the result.
-constexpr int kRowsPerStep = 1 << 17;
+// Rows the list is told of at a time: the view's record of them is made in a millisecond or
+// two, so a key press waits little longer than a slice of steps however long the result.
+constexpr int kRowsPerStep = 1 << 16;
 } // namespace
 
 ResultListFill::ResultListFill(ResultListbox& list, std::shared_ptr<RecordSet> rs, ResultCellRule rule, QObject* parent)
@@ -193,8 +193,14 @@ void ResultListFill::start() {
 }
 
 void ResultListFill::showMore() {
-    if (!list_.showMoreRows(kRowsPerStep)) QTimer::singleShot(0, this, &ResultListFill::showMore);
-    else fit();
+    // Steps for about half a frame's time, then the event loop gets its turn.
+    QElapsedTimer clock;
+    clock.start();
+    bool all = false;
+    while (!(all = list_.showMoreRows(kRowsPerStep)) && clock.elapsed() < 8) {
+    }
+    if (all) fit();
+    else QTimer::singleShot(0, this, &ResultListFill::showMore);
 }
 
 void ResultListFill::fit() {
