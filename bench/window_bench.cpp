@@ -221,6 +221,19 @@ Window openWindow(const QString& database) {
     return w;
 }
 
+// One turn of the event loop, asleep until something comes, as a window's own loop is (with a
+// time limit, processEvents never sleeps: it would keep this thread busy, and on a loaded machine
+// a busy thread waits for the processor longer than a sleeping one that wakes).
+void waitForEvents() {
+    static QTimer* wake = [] {
+        auto* t = new QTimer(QCoreApplication::instance());
+        t->start(50);  // the callers' conditions are looked at again at least this often
+        return t;
+    }();
+    (void)wake;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void settle(int ms) {
     QElapsedTimer clock;
     clock.start();
@@ -298,7 +311,7 @@ int runQuery(const QString& database) {
     QueryPage::in(*w).RunQuerybutton()->push();  // "Run Query"
     // Until the row count is shown (the page idle, the fit done), and a while after.
     while (clock.elapsed() < 300000 && (shownAt < 0 || seconds(clock) < shownAt + 0.3)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        waitForEvents();
         if (shownAt < 0 && paintedAt >= 0 && !runner.isBusy()) shownAt = seconds(clock);
     }
     probe.stop();
@@ -357,7 +370,7 @@ int runSorts(const QString& database, const QStringList& fieldNames) {
         ContentPage::in(*w).PushButton3()->click();  // "Show All"
         QElapsedTimer wait;
         wait.start();
-        while (!loaded.painted() && wait.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        while (!loaded.painted() && wait.elapsed() < 300000) waitForEvents();
         if (!loaded.painted()) fail(QStringLiteral("the grid never showed the rows (%1)").arg(grid->listcount()));
     }
     settle(700);
@@ -420,7 +433,7 @@ int runSorts(const QString& database, const QStringList& fieldNames) {
             clock.start();
             pressed = true;
             QTest::mouseClick(grid, Qt::LeftButton, {}, heading);
-            while (!repainted.painted() && clock.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            while (!repainted.painted() && clock.elapsed() < 300000) waitForEvents();
             const double ours = seconds(clock);
             longestWait = std::max(longestWait, probe.longestWait());
             if (!repainted.painted()) fail("the grid never showed the sort of " + name);

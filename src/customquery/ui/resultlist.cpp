@@ -157,6 +157,12 @@ ColumnFit* resetlistbox2columns(TableBrowser& window) {
 
 // ---- Filling ----------------------------------------------------------------------------------
 
+namespace {
+// Rows the list is told of at a time: the view's record of them is made in a millisecond or
+// two, so a key press waits little longer than a slice of steps however long the result.
+constexpr int kRowsPerStep = 1 << 16;
+} // namespace
+
 ResultListFill::ResultListFill(ResultListbox& list, std::shared_ptr<RecordSet> rs, ResultCellRule rule, QObject* parent)
     : QObject(parent), list_(list), rs_(std::move(rs)), rule_(std::move(rule)) {}
 
@@ -172,15 +178,32 @@ void ResultListFill::start() {
     // The list shares the record set's rows; each cell's text is made when it is drawn or read,
     // with the rule of this run (a later change of the switch leaves these rows as they are).
     const ResultCellRule rule = rule_;
-    list_.setRows(rs_->shareRows(), [rule](QByteArrayView value, bool isNull, int column) {
-        return resultCellText(value, isNull, column, rule);
-    });
-    rows_ = list_.ListCount();
+    list_.setRows(
+        rs_->shareRows(),
+        [rule](QByteArrayView value, bool isNull, int column) { return resultCellText(value, isNull, column, rule); },
+        kRowsPerStep);
+    rows_ = list_.ListCount() + list_.rowsToShow();
     rs_.reset();
     if (rows_ == 0) {
         emit finished(rows_);
         return;
     }
+    if (list_.rowsToShow() > 0) QTimer::singleShot(0, this, &ResultListFill::showMore);
+    else fit();
+}
+
+void ResultListFill::showMore() {
+    // Steps for about half a frame's time, then the event loop gets its turn.
+    QElapsedTimer clock;
+    clock.start();
+    bool all = false;
+    while (!(all = list_.showMoreRows(kRowsPerStep)) && clock.elapsed() < 8) {
+    }
+    if (all) fit();
+    else QTimer::singleShot(0, this, &ResultListFill::showMore);
+}
+
+void ResultListFill::fit() {
     auto* fit = new ColumnFit(list_, rule_);
     connect(fit, &ColumnFit::done, this, [this] { emit finished(rows_); });
     // The rows are painted first; the fit follows from the event loop.

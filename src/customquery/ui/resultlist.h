@@ -59,8 +59,9 @@ class ResultListFill : public QObject {
 public:
     ResultListFill(ResultListbox& list, std::shared_ptr<RecordSet> rs, ResultCellRule rule, QObject* parent);
 
-    // Sets up the columns and rows now; the fit follows from the event loop, once the rows have
-    // been painted. finished comes once, when the fit has ended (at once for no rows).
+    // Sets up the columns and the first rows now; the rest of a long result joins the list a
+    // step at a time from the event loop, and the fit follows once every row is there.
+    // finished comes once, when the fit has ended (at once for no rows).
     void start();
     qsizetype rowsAdded() const { return rows_; }
 
@@ -68,6 +69,9 @@ signals:
     void finished(qsizetype rows);
 
 private:
+    void showMore();
+    void fit();
+
     ResultListbox& list_;
     std::shared_ptr<RecordSet> rs_;
     ResultCellRule rule_;

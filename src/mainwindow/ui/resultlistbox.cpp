@@ -13,7 +13,7 @@ namespace varo {
 
 ResultListModel::ResultListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cells_.rowcount(); }
+int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows(); }
 
 int ResultListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
@@ -30,7 +30,7 @@ QString ResultListModel::text(int row, int column) const {
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= cells_.rowcount() || index.column() >= cells_.columncount())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shownRows() || index.column() >= cells_.columncount())
         return {};
     return text(index.row(), index.column());
 }
@@ -77,6 +77,7 @@ ResultListbox::ResultListbox(QWidget* parent) : ListboxBase(parent), model_(new 
 }
 
 void ResultListbox::setColumnCount(int count) {
+    showAllRows();
     count = std::max(count, 0);
     ++generation_;
     model_->beginResetModel();
@@ -88,17 +89,31 @@ void ResultListbox::setColumnCount(int count) {
     applyColumnWidths();
 }
 
-void ResultListbox::setRows(std::shared_ptr<const RowStore> rows, ShownText shown) {
+void ResultListbox::setRows(std::shared_ptr<const RowStore> rows, ShownText shown, int firstRows) {
     ++generation_;
     model_->beginResetModel();
     const int fields = rows ? rows->fieldCount() : 0;
     model_->cells_.adopt(std::move(rows), std::max(model_->columns_, fields) - 1);
     model_->shown_ = std::move(shown);
+    model_->shownRowCount_ = firstRows >= 0 && firstRows < model_->cells_.rowcount() ? firstRows : -1;
     model_->endResetModel();
     applyColumnWidths();
 }
 
+bool ResultListbox::showMoreRows(int count) {
+    const int from = model_->shownRows();
+    const int more = std::min(std::max(count, 0), rowsToShow());
+    if (more > 0) {
+        model_->beginInsertRows({}, from, from + more - 1);
+        model_->shownRowCount_ = from + more;
+        model_->endInsertRows();
+    }
+    if (model_->shownRowCount_ >= model_->cells_.rowcount()) model_->shownRowCount_ = -1;
+    return model_->shownRowCount_ < 0;
+}
+
 void ResultListbox::AddRow(const QStringList& cells) {
+    showAllRows();
     CellMatrix& m = model_->cells_;
     const int row = m.rowcount();
     model_->beginInsertRows({}, row, row);
@@ -111,6 +126,7 @@ void ResultListbox::AddRow(const QStringList& cells) {
 void ResultListbox::DeleteAllRows() {
     ++generation_;
     model_->beginResetModel();
+    model_->shownRowCount_ = -1;
     model_->cells_.redim(-1, std::max(model_->columns_ - 1, -1));
     model_->shown_ = nullptr;
     model_->endResetModel();
@@ -124,11 +140,12 @@ void ResultListbox::setHeading(const QStringList& headings) {
 
 QString ResultListbox::Cell(int row, int column) const {
     const CellMatrix& m = model_->cells_;
-    if (row < 0 || row >= m.rowcount() || column < 0 || column >= m.columncount()) return {};
+    if (row < 0 || row >= model_->shownRows() || column < 0 || column >= m.columncount()) return {};
     return model_->text(row, column);
 }
 
 void ResultListbox::setCell(int row, int column, const QString& text) {
+    showAllRows();
     CellMatrix& m = model_->cells_;
     if (row < 0 || row >= m.rowcount() || column < 0) throw OutOfBoundsException("cell out of range");
     if (column >= m.columncount()) {

@@ -38,8 +38,12 @@ public:
 private:
     friend class ResultListbox;
     QString text(int row, int column) const;
+    // The rows the view has been told of: all of the cells' rows, or while a long result is
+    // handed over in steps, the first of them.
+    int shownRows() const { return shownRowCount_ < 0 ? cells_.rowcount() : shownRowCount_; }
 
     CellMatrix cells_;
+    int shownRowCount_ = -1;  // -1: every row
     int columns_ = 0;
     QStringList headings_;
     ShownText shown_;
@@ -52,15 +56,23 @@ public:
 
     int ColumnCount() const { return model_->columns_; }
     void setColumnCount(int count);
-    int ListCount() const { return model_->cells_.rowcount(); }
+    int ListCount() const { return model_->shownRows(); }
     void AddRow(const QStringList& cells);
     void DeleteAllRows();
     void setHeading(const QStringList& headings);
     QStringList Heading() const { return model_->headings_; }
 
     // The result's rows in place of the list's rows: the store is shared, not copied. shown
-    // makes each server value's text. The column count stays; set it first.
-    void setRows(std::shared_ptr<const RowStore> rows, ShownText shown);
+    // makes each server value's text. The column count stays; set it first. With firstRows
+    // given, the list shows only that many of them until showMoreRows has shown the rest: the
+    // view keeps a record per row, and telling it of millions at once would hold the window
+    // for as long as that takes.
+    void setRows(std::shared_ptr<const RowStore> rows, ShownText shown, int firstRows = -1);
+    // Up to `count` more of the rows set; true once every row shows. Any other change of the
+    // rows shows them all first.
+    bool showMoreRows(int count);
+    // Rows set but not shown yet.
+    int rowsToShow() const { return model_->cells_.rowcount() - model_->shownRows(); }
     // What the list's rows are: the store's rows and the cells laid over them.
     const CellMatrix& cells() const { return model_->cells_; }
     // Changes whenever the rows are replaced or emptied, so that work on the old rows can stop.
@@ -72,6 +84,8 @@ public:
     void setCell(int row, int column, const QString& text);
 
 private:
+    void showAllRows() { showMoreRows(rowsToShow()); }
+
     ResultListModel* model_;
     quint64 generation_ = 0;
 };
