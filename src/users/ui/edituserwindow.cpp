@@ -86,7 +86,7 @@ void AddeditUser::showFor(TableBrowser& window) {
     w->parentwindow = &window;
     // The list looks inactive while the window that holds it is, not while its main window waits
     // behind this modal one (which is all the time the list can be used).
-    w->ListBox9->windowinactive = [w] { return !w->isActiveWindow(); };
+    w->ListBox9->windowinactive = [w] { return w->iaminactive; };
     Module1::placedialog(w, &window);
     w->exec();
 }
@@ -250,7 +250,7 @@ void AddeditUser::CreateControls() {
 
 bool AddeditUser::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
-        setProperty("iaminactive", event->type() == QEvent::WindowDeactivate);
+        iaminactive = event->type() == QEvent::WindowDeactivate;
         if (ListBox9) ListBox9->update();
     }
     return QDialog::event(event);

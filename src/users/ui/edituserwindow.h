@@ -114,6 +114,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Whether this window was last deactivated rather than activated: the privilege list's look.
+    bool iaminactive = false;
     AddeditUser();
     void CreateControls();
     // Database, table and column scope: the picker at its database step, and the privilege rows
