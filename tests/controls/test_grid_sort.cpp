@@ -15,7 +15,7 @@ using namespace varo;
 namespace {
 
 // The selection sort as the grid's rule states it, on keys, moving row ids along.
-std::vector<int> literalSelectionSort(std::vector<QString> keys, bool numeric, bool descending) {
+static std::vector<int> literalSelectionSort(std::vector<QString> keys, bool numeric, bool descending) {
     std::vector<int> rows(keys.size());
     std::iota(rows.begin(), rows.end(), 0);
     const int n = int(keys.size());
@@ -75,6 +75,22 @@ QStringList randomKeys(std::mt19937& random, int n, const QStringList& pool) {
 }
 
 } // namespace
+
+// The selection sort written out as the grid's rule has it: each place takes the first of the
+// smallest (largest) keys left, so the order of equal keys is the one this gives.
+static std::vector<int> literalSelectionSort(std::vector<double> work, bool descending) {
+    std::vector<int> rows(work.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    for (size_t p = 0; p < work.size(); ++p) {
+        size_t chosen = p;
+        double key = work[p];
+        for (size_t r = p + 1; r < work.size(); ++r)
+            if (descending ? key - work[r] < 0 : key - work[r] > 0) key = work[chosen = r];
+        std::swap(work[p], work[chosen]);
+        std::swap(rows[p], rows[chosen]);
+    }
+    return rows;
+}
 
 TEST(GridSort, MatchesTheSelectionSortWithManyEqualKeys) {
     std::mt19937 random(20240611);
@@ -191,17 +207,7 @@ TEST(GridSort, ManyRowsByNumberMatchTheSelectionSort) {
             if (shape == StrictlyDescending) for (size_t i = 0; i < keys.size(); ++i) keys[i] = 1e4 - double(i) * values;
             if (shape == Runs) for (size_t i = 0; i < keys.size(); ++i) keys[i] = double((i * 37) % 4001 / values);
             if (shape != StrictlyDescending) keys[17] = -0.0;
-            std::vector<int> rows(keys.size());
-            std::iota(rows.begin(), rows.end(), 0);
-            std::vector<double> work = keys;
-            for (size_t p = 0; p < work.size(); ++p) {
-                size_t chosen = p;
-                double key = work[p];
-                for (size_t r = p + 1; r < work.size(); ++r)
-                    if (descending ? key - work[r] < 0 : key - work[r] > 0) key = work[chosen = r];
-                std::swap(work[p], work[chosen]);
-                std::swap(rows[p], rows[chosen]);
-            }
+            const std::vector<int> rows = literalSelectionSort(keys, descending);
             const std::vector<quint32> order = selectionsortorder(keys, descending);
             ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << values << " shape " << shape << (descending ? " descending" : "");
         }
@@ -217,17 +223,7 @@ TEST(GridSort, NumbersInTheOppositeOrderWithTiesMatchTheSelectionSort) {
         for (double& k : keys) k = double(int(random() % 300)) / 8.0;
         if (descending) std::sort(keys.begin(), keys.end());
         else std::sort(keys.begin(), keys.end(), std::greater<double>());
-        std::vector<int> rows(keys.size());
-        std::iota(rows.begin(), rows.end(), 0);
-        std::vector<double> work = keys;
-        for (size_t p = 0; p < work.size(); ++p) {
-            size_t chosen = p;
-            double key = work[p];
-            for (size_t r = p + 1; r < work.size(); ++r)
-                if (descending ? key - work[r] < 0 : key - work[r] > 0) key = work[chosen = r];
-            std::swap(work[p], work[chosen]);
-            std::swap(rows[p], rows[chosen]);
-        }
+        const std::vector<int> rows = literalSelectionSort(keys, descending);
         const std::vector<quint32> order = selectionsortorder(keys, descending);
         ASSERT_EQ(std::vector<int>(order.begin(), order.end()), rows) << (descending ? "descending" : "ascending");
     }
