@@ -82,7 +82,8 @@ void benchTyping() {
     }
     verdict("editor_typing_at_the_end_of_a_200kb_single_line", median(single), "ms/key", 50.0);
     // Qt lays the whole line out again for every key, and the more coloured stretches the line
-    // has, the longer that takes: this is what the colouring adds to it.
+    // has, the longer that takes: this is what the colouring adds to Qt's own editor (which
+    // shapes the whole line, where the coloured one sets the Latin of a long line glyph by glyph).
     verdict("editor_typing_at_the_end_of_a_200kb_single_line_over_uncoloured", median(overFloor), "x", 2.0);
     verdict("editor_typing_at_the_end_of_200kb_of_short_lines", median(lines), "ms/key", 16.0);
 }

@@ -18,11 +18,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -337,6 +340,49 @@ private slots:
         QTest::addColumn<bool>("oneLine");
         QTest::newRow("200 KB of short lines") << false;
         QTest::newRow("200 KB on one line") << true;
+    }
+
+    // A long line is set glyph by glyph where shaping changes nothing, so that typing in a long
+    // statement stays quick, yet a joined script and a letter with a combining accent in it come
+    // out exactly as in a short line.
+    void aLongLineWritesJoinedScriptsAndAccentsAsAShortLineDoes() {
+        QFETCH(QString, word);
+        Window w = queryWindow();
+        QTextEdit* e = QueryPage::in(*w).EditField2();
+        // The glyphs the editor shows for the word starting at character at of the one line, from
+        // left to right, each placed from the leftmost.
+        const auto glyphs = [&](int at) {
+            const QTextBlock block = e->document()->firstBlock();
+            e->document()->documentLayout()->blockBoundingRect(block);
+            QList<QPair<QPointF, quint32>> out;
+            for (const QGlyphRun& run : block.layout()->glyphRuns(at, int(word.size()))) {
+                const QList<quint32> indexes = run.glyphIndexes();
+                const QList<QPointF> places = run.positions();
+                for (qsizetype i = 0; i < indexes.size(); ++i) out.push_back({places.at(i), indexes.at(i)});
+            }
+            std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
+            const QPointF leftmost = out.isEmpty() ? QPointF() : out.first().first;
+            for (auto& glyph : out) glyph.first -= leftmost;
+            return out;
+        };
+        e->setPlainText("SELECT " + word);
+        const auto inShortLine = glyphs(7);
+        QVERIFY(!inShortLine.isEmpty());
+        QString longLine = "SELECT ";
+        while (longLine.size() < 20000) longLine += "MAX(a), 'x', ";
+        const int at = int(longLine.size());
+        e->setPlainText(longLine + word + ", 'y'");
+        QCOMPARE(glyphs(at), inShortLine);
+        // Typed into, the line stays so.
+        e->setFocus();
+        e->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e, " b");
+        QCOMPARE(glyphs(at), inShortLine);
+    }
+    void aLongLineWritesJoinedScriptsAndAccentsAsAShortLineDoes_data() {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Arabic") << QString::fromUtf8("'\u0645\u0631\u062D\u0628\u0627'");
+        QTest::newRow("an accent that combines") << QString::fromUtf8("'cafe\u0301'");
     }
 
     void eachTabKeepsItsText() {
