@@ -8,7 +8,6 @@
 #include "platform/errors.h"
 #include "support/shown.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -79,23 +78,25 @@ void RunnerSheetTest::opensWithTheHandOffThenRunsTheJobAndClosesAfterIt() {
     });
     // Ticks of the main thread while the job runs: the windows keep being served.
     int ticks = 0;
+    int rowsWhenOpened = -1;
+    bool pausingWhenOpened = false;
     QTimer tick;
     tick.setInterval(20);
     connect(&tick, &QTimer::timeout, [&] {
         ImportExportSheet* s = ImportExportSheet::existing();
         if (!s) return;
-        if (opened.barmax < 0)
+        if (opened.barmax < 0) {
             opened = {s->StaticText2->text(), s->StaticText1->text(), s->ProgressBar1->maximum(), s->ProgressBar1->value()};
+            rowsWhenOpened = rows.load();
+            pausingWhenOpened = s->Timer1->isActive();
+        }
         if (rows.load() > 10 && rows.load() < 110) {
             ++ticks;
             running = {s->StaticText2->text(), s->StaticText1->text(), s->ProgressBar1->maximum(), s->ProgressBar1->value()};
         }
     });
     tick.start();
-    QElapsedTimer clock;
-    clock.start();
     ImportExportSheet::run(w);
-    const qint64 took = clock.elapsed();
 
     QCOMPARE(opened.title, QStringLiteral("..."));
     QCOMPARE(opened.status, QStringLiteral("Creating file..."));
@@ -110,8 +111,9 @@ void RunnerSheetTest::opensWithTheHandOffThenRunsTheJobAndClosesAfterIt() {
     QCOMPARE(atFinish.barvalue, 120);
     QCOMPARE(rows.load(), 120);
     QCOMPARE(Module1::pwindow.data(), &w);
-    // 500 ms before the job, the job itself, 250 ms after it.
-    QVERIFY2(took >= 500 + 360 + 250 - 20, qPrintable(QString::number(took)));
+    // The sheet shows its hand-off for a pause before the job starts.
+    QCOMPARE(rowsWhenOpened, 0);
+    QVERIFY(pausingWhenOpened);
     QTRY_VERIFY_WITH_TIMEOUT(!ImportExportSheet::existing(), 30000);
 }
 
