@@ -98,8 +98,8 @@ inline void makeContentTable(MySQLCommunityServer& db, const QString& table, int
 }
 
 // A figure of /proc/self/status ("VmHWM:", "VmRSS:") in bytes.
-inline qint64 statusBytes(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
+inline qint64 statusBytes(const char* key, const char* file = "/proc/self/status") {
+    QFile f(QString::fromLatin1(file));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong() * 1024;

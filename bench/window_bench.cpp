@@ -124,6 +124,59 @@ void makeTable(const QString& database, const QString& table, int rows) {
     bench::makeContentTable(*db, table, rows);
 }
 
+// The first value of a one-value statement, or fails.
+QByteArray value(MySQLCommunityServer& db, const QString& sql) {
+    const Outcome o = db.run(sql);
+    if (!o.ok || !o.records || o.records->RecordCount() < 1) fail(o.errorText + "\n  in " + sql);
+    o.records->MoveFirst();
+    return o.records->IdxField(1).value;
+}
+
+// The sandbox's buffer pool is sized for the tests (256 MB), a fraction of the 4M table (and of
+// the 1M one): the server then reads the table's pages in again on every run, its one thread is
+// the slowest part of either peer, and the ratio measures the sandbox's page reads, not the
+// clients. For its runs on a table the pool is made to hold it (within half the memory the
+// machine has free), and one untimed pass of the client reads it in; the pool gets its size back
+// afterwards.
+class PoolHoldingTable {
+public:
+    PoolHoldingTable(const QString& database, const QString& table) {
+        ServerPtr db = connect(database);
+        before_ = value(*db, QStringLiteral("SELECT @@innodb_buffer_pool_size")).toLongLong();
+        const qint64 bytes = value(*db, "SELECT data_length + index_length FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name = " +
+                                                QString::fromUtf8(db->quoteString(table)))
+                                 .toLongLong();
+        constexpr qint64 kChunk = qint64(128) << 20;
+        const qint64 wanted = (bytes + bytes / 4 + kChunk) / kChunk * kChunk;
+        const qint64 room = statusBytes("MemAvailable:", "/proc/meminfo") / 2;
+        if (wanted > before_) {
+            const qint64 size = std::min(wanted, std::max(before_, room / kChunk * kChunk));
+            must(*db, QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(size));
+            // The pool grows in the background.
+            for (int i = 0; i < 600 && value(*db, QStringLiteral("SELECT @@innodb_buffer_pool_size")).toLongLong() != size; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (value(*db, QStringLiteral("SELECT variable_value FROM information_schema.global_status WHERE "
+                                             "variable_name = 'INNODB_BUFFER_POOL_RESIZE_STATUS'"))
+                       .contains("esizing"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            resized_ = true;
+            if (size < wanted)
+                std::fprintf(stderr, "window_bench: the buffer pool holds %lld of the table's %lld MB (the machine's memory)\n",
+                             (long long)(size >> 20), (long long)(bytes >> 20));
+        }
+        (void)clientSeconds(database, "SELECT * FROM " + quoteIdentifier(table), true);  // reads it in
+    }
+    ~PoolHoldingTable() {
+        if (!resized_) return;
+        ServerPtr db = connect({});
+        (void)db->run(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(before_));
+    }
+
+private:
+    qint64 before_ = 0;
+    bool resized_ = false;
+};
+
 // Key presses sent to the window through its event queue at a steady pace from a thread of
 // their own, as a user's come, each stamped when sent; the longest any of them waited to be
 // answered is how long the window did not answer.
@@ -612,6 +665,7 @@ int main(int argc, char** argv) {
         const bool large = qstrcmp(t.label, four.label) == 0;
         if (!part("content", t) && !part("query", t) && !part("sorts", t)) continue;
         makeTable(database.name(), t.name, t.rows);
+        const PoolHoldingTable pool(database.name(), t.name);
         if (part("content", t)) benchContent(database.name(), t, large ? kLongRuns : kRuns, !large);
         if (part("query", t)) (large ? shown4m : shown1m) = benchQuery(database.name(), t, large ? kLongRuns : kRuns);
         if (part("sorts", t)) {
