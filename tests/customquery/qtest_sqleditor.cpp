@@ -368,6 +368,8 @@ private slots:
         e->setPlainText("SELECT " + word);
         const auto inShortLine = glyphs(7);
         QVERIFY(!inShortLine.isEmpty());
+        // The machine's fonts can write the word (glyph 0 is a font's box for a missing one).
+        for (const auto& glyph : inShortLine) QVERIFY(glyph.second != 0);
         QString longLine = "SELECT ";
         while (longLine.size() < 20000) longLine += "MAX(a), 'x', ";
         const int at = int(longLine.size());
