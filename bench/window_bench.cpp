@@ -20,7 +20,9 @@
 // timed inside that process from the press (ours) or from sending the SELECT (the floor) to the
 // end, so both sides are in-process figures over an open connection, and each process's peak
 // memory is its own. The mariadb client and sort are timed as whole processes (start, connect,
-// read, print to /dev/null, exit). Medians of several runs; each ratio is ours / peer.
+// read, print to /dev/null, exit). Medians of several runs; each ratio is ours / peer. For the
+// runs on a table the server's buffer pool holds it (see PoolHoldingTable), so neither peer waits
+// for the server to read the table's pages again.
 //
 //   window_bench                           all of it; prints the verdict lines
 //   window_bench --content DB TABLE ROWS   one "Show All" in a window; prints
