@@ -137,19 +137,21 @@ QByteArray value(MySQLCommunityServer& db, const QString& sql) {
 // The sandbox's buffer pool is sized for the tests (256 MB), a fraction of the 4M table (and of
 // the 1M one): the server then reads the table's pages in again on every run, its one thread is
 // the slowest part of either peer, and the ratio measures the sandbox's page reads, not the
-// clients. For its runs on a table the pool is made to hold it (within half the memory the
-// machine has free), and one untimed pass of the client reads it in; the pool gets its size back
-// afterwards.
+// clients. For its runs on a table the pool is made to hold it with room to spare (within half
+// the memory the machine has free), and one untimed pass of the client reads it in; the pool gets
+// its size back afterwards.
 class PoolHoldingTable {
 public:
     PoolHoldingTable(const QString& database, const QString& table) {
         ServerPtr db = connect(database);
         before_ = value(*db, QStringLiteral("SELECT @@innodb_buffer_pool_size")).toLongLong();
+        // A table just filled has its size in the statistics only once they are taken again.
+        must(*db, "ANALYZE TABLE " + QString::fromUtf8(quoteIdentifier(table)));
         const qint64 bytes = value(*db, "SELECT data_length + index_length FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name = " +
                                                 QString::fromUtf8(db->quoteString(table)))
                                  .toLongLong();
         constexpr qint64 kChunk = qint64(128) << 20;
-        const qint64 wanted = (bytes + bytes / 4 + kChunk) / kChunk * kChunk;
+        const qint64 wanted = (bytes + bytes / 2 + kChunk) / kChunk * kChunk;
         const qint64 room = statusBytes("MemAvailable:", "/proc/meminfo") / 2;
         if (wanted > before_) {
             const qint64 size = std::min(wanted, std::max(before_, room / kChunk * kChunk));
@@ -162,6 +164,7 @@ public:
                        .contains("esizing"))
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             resized_ = true;
+            std::fprintf(stderr, "  buffer pool %lld MB for the table's %lld MB\n", (long long)(size >> 20), (long long)(bytes >> 20));
             if (size < wanted)
                 std::fprintf(stderr, "window_bench: the buffer pool holds %lld of the table's %lld MB (the machine's memory)\n",
                              (long long)(size >> 20), (long long)(bytes >> 20));
