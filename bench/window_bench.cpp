@@ -156,18 +156,17 @@ public:
         if (wanted > before_) {
             const qint64 size = std::min(wanted, std::max(before_, room / kChunk * kChunk));
             must(*db, QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(size));
-            // The pool grows in the background.
-            for (int i = 0; i < 600 && value(*db, QStringLiteral("SELECT @@innodb_buffer_pool_size")).toLongLong() != size; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            while (value(*db, QStringLiteral("SELECT variable_value FROM information_schema.global_status WHERE "
-                                             "variable_name = 'INNODB_BUFFER_POOL_RESIZE_STATUS'"))
-                       .contains("esizing"))
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // The pool grows in the background; a minute is ample for a few gigabytes.
+            const auto growing = [&] {
+                return value(*db, QStringLiteral("SELECT @@innodb_buffer_pool_size")).toLongLong() != size ||
+                       value(*db, QStringLiteral("SELECT variable_value FROM information_schema.global_status WHERE "
+                                                 "variable_name = 'INNODB_BUFFER_POOL_RESIZE_STATUS'"))
+                           .contains("esizing");
+            };
+            for (int i = 0; i < 600 && growing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             resized_ = true;
-            std::fprintf(stderr, "  buffer pool %lld MB for the table's %lld MB\n", (long long)(size >> 20), (long long)(bytes >> 20));
-            if (size < wanted)
-                std::fprintf(stderr, "window_bench: the buffer pool holds %lld of the table's %lld MB (the machine's memory)\n",
-                             (long long)(size >> 20), (long long)(bytes >> 20));
+            std::fprintf(stderr, "  buffer pool %lld MB for the table's %lld MB%s\n", (long long)(size >> 20), (long long)(bytes >> 20),
+                         size < wanted ? " (all the machine's memory allows)" : "");
         }
         (void)clientSeconds(database, "SELECT * FROM " + quoteIdentifier(table), true);  // reads it in
     }
