@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "users/accountgrants.h"
 #include "users/accounts.h"
+#include "users/grantaccount.h"
 #include "users/grantstatements.h"
 #include "users/privileges.h"
 #include "users/showgrants.h"
@@ -599,116 +600,45 @@ void AddeditUser::EditField2_ValidationError() { Beep(); }
 
 // ---- Granting -----------------------------------------------------------------------------------
 
-bool AddeditUser::runshown(const QByteArray& sql, const QString& password) {
-    const Outcome o = parentwindow->mysqldb->run(QByteArrayView(sql));
-    if (o.ok) return true;
-    MsgBox(withoutSecret(o.errorText, password), this);
-    return false;
-}
-
 void AddeditUser::PushButton1_Action() {
     if (!parentwindow || !parentwindow->mysqldb) return;
     TableBrowser& w = *parentwindow;
-    MySQLCommunityServer& db = *w.mysqldb;
-    if (sameText(db.DatabaseName, QStringLiteral("Database"))) {
-        MsgBox(QStringLiteral("Please connect to a database before adding any new users."), this);
-        return;
-    }
 
+    grants::GrantRequest request;
     // The privileges: each ticked label as the server names it; the Grant row is the grant option.
-    grants::Privileges privileges;
     for (const QString& label : countedlabels()) {
         const QString word = privilegeServerWord(label);
-        if (word == QLatin1String("GRANT OPTION")) privileges.grantOption = true;
-        else if (!word.isEmpty()) privileges.words << word;
+        if (word == QLatin1String("GRANT OPTION")) request.privileges.grantOption = true;
+        else if (!word.isEmpty()) request.privileges.words << word;
     }
+    if (RadioButton2->isChecked()) request.scope = grants::Scope::Database;
+    else if (RadioButton3->isChecked()) request.scope = grants::Scope::Table;
+    else if (RadioButton4->isChecked()) request.scope = grants::Scope::Column;
+    request.database = selecteddb;
+    request.table = selectedtable;
+    for (int row = 0; row < ListBox2->ListCount(); ++row) request.chosen << ListBox2->Cell(row, 0);
+    request.user = EditField1->text();
+    request.password = EditField2->text();
+    request.self = splitAccountText(w.mysqlcurrentuser);
 
-    grants::Scope scope = grants::Scope::Server;
-    if (RadioButton2->isChecked()) scope = grants::Scope::Database;
-    else if (RadioButton3->isChecked()) scope = grants::Scope::Table;
-    else if (RadioButton4->isChecked()) scope = grants::Scope::Column;
-    if (scope == grants::Scope::Column || scope == grants::Scope::Table) {
-        // A table scope backed up to the databases still holds tables, but no database to name.
-        if (selecteddb.isEmpty()) {
-            MsgBox(QStringLiteral("No database has been selected"), this);
-            return;
-        }
-        if (scope == grants::Scope::Column && selectedtable.isEmpty()) {
-            MsgBox(QStringLiteral("No table has been selected"), this);
-            return;
-        }
-    }
-    QStringList chosen;
-    for (int row = 0; row < ListBox2->ListCount(); ++row) chosen << ListBox2->Cell(row, 0);
-    const QString user = EditField1->text();
-    const QString password = EditField2->text();
-    const grants::Quote quote = quoterOf(db);
-    const QByteArray account = accountLiteral(db, user, QStringLiteral("%"));
-    const QList<QByteArray> statements = grants::grantStatements(scope, privileges, selecteddb, selectedtable, chosen, account);
-    if (statements.isEmpty()) return;
-    if (user.isEmpty()) {
-        // An empty name makes the anonymous account, which any user name from any host matches.
-        MsgBox(QStringLiteral("Please type a user name."), this);
-        return;
-    }
-
-    // A new account is made first; one that exists is changed only when the user says so.
-    bool created = false;
-    bool newPassword = false;
-    const Outcome made = db.run(QByteArrayView(grants::createUser(account, password, quote)));
-    if (made.ok) {
-        created = true;
-    } else if (made.errorCode == grants::kAccountExists ||
-               (made.errorCode == grants::kNoCreateUserPrivilege && db.run(QByteArrayView("SHOW GRANTS FOR " + account)).ok)) {
-        const QString who = user + QStringLiteral("@%");
+    const grants::Ask ask = [this, &w](const QString& text) {
         Module1::pwindow = &w;
         GeneralApprovalModal* question = GeneralApprovalModal::instance();
-        question->StaticText1()->setText(
-            password.isEmpty()
-                ? QStringLiteral("The account ") + who +
-                      QStringLiteral(" exists already. Add the chosen privileges to those it has? Its password stays as it is.")
-                : QStringLiteral("The account ") + who +
-                      QStringLiteral(" exists already. Add the chosen privileges to those it has and give it the password typed here?"));
+        question->StaticText1()->setText(text);
         question->growformessage();
         Module1::placedialog(question, this);
         question->exec();
         const bool go = Module1::modalresponse;
         Module1::modalresponse = false;
-        if (!go) return;
-        newPassword = !password.isEmpty();
-    } else {
-        MsgBox(withoutSecret(made.errorText, password), this);
-        return;
-    }
-
-    int failed = 0;
-    for (const QByteArray& sql : statements) {
-        if (runshown(sql, password)) continue;
-        ++failed;
-        // Each table is tried; in the other scopes the one statement failed.
-        if (scope != grants::Scope::Table) break;
-    }
-    if (failed == statements.size()) {
-        // Nothing was granted: an account made for this grant goes again, so nothing changed.
-        if (created) {
-            const Outcome dropped = db.run(QByteArrayView(dropUserStatement(db, user, QStringLiteral("%"))));
-            // The server gone between the two, say: an account with a password and no
-            // privileges stays behind, and only this message tells of it.
-            if (!dropped.ok)
-                MsgBox(QStringLiteral("The account %1 was made, but it could not be removed again after the privileges "
-                                      "failed (%2). It has the password typed here and no privileges: remove it on the "
-                                      "Users page once the server can be reached.")
-                           .arg(user + QStringLiteral("@%"), withoutSecret(dropped.errorText, password)),
-                       this);
-        }
-        return;
-    }
-    if (newPassword && !runshown(changePasswordStatement(db, db.serverVersion(), user, QStringLiteral("%"), password), password))
-        failed = 1;
-    if (!runshown("FLUSH PRIVILEGES", password)) return;
+        return go;
+    };
+    grants::GrantOutcome outcome = grants::grantAccount(*w.mysqldb, request, ask);
+    request.password.fill(u'\0');
+    for (const QString& message : outcome.messages) MsgBox(message, this);
+    if (!outcome.flushed) return;
     if (UsersPage* page = UsersPage::of(w)) page->rereadUsers(false);
-    if (failed > 0) return;
-    MsgBox(QStringLiteral("Privileges successfully granted"), this);
+    if (!outcome.granted) return;
+    MsgBox(grants::kGrantedMessage, this);
     done(QDialog::Accepted);
 }
 

@@ -132,9 +132,6 @@ private:
     bool markfromusertable(int lastRow);
     // Marks from the connected account's SHOW GRANTS lines; database empty for the server form.
     void markfromgrants(const QString& database);
-    // Runs sql on the main window's connection; shows the server's text (never the password) and
-    // returns false when it fails.
-    bool runshown(const QByteArray& sql, const QString& password);
 
     // The tags the server-scope marking left, which a scope button gives back to the rows above
     // those it rules out.
