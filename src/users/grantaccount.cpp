@@ -10,6 +10,48 @@ namespace {
 
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// What each of grantStatements' statements grants on, in their order, as a statement names it.
+QStringList grantTargets(const GrantRequest& r) {
+    const QString database = QString::fromUtf8(quoteIdentifier(r.database));
+    switch (r.scope) {
+    case Scope::Server: return {QStringLiteral("*.*")};
+    case Scope::Database: return {database + QStringLiteral(".*")};
+    case Scope::Table: {
+        QStringList out;
+        for (const QString& table : r.chosen) out << database + u'.' + QString::fromUtf8(quoteIdentifier(table));
+        return out;
+    }
+    case Scope::Column: {
+        QStringList columns;
+        for (const QString& column : r.chosen) columns << QString::fromUtf8(quoteIdentifier(column));
+        return {QStringLiteral("%1 of %2.%3").arg(columns.join(u','), database, QString::fromUtf8(quoteIdentifier(r.table)))};
+    }
+    }
+    return {};
+}
+
+// The privileges a statement gives, as the user would read them.
+QString privilegeText(const Privileges& p) {
+    QString text = p.words.isEmpty() ? QStringLiteral("USAGE") : p.words.join(QStringLiteral(", "));
+    if (p.grantOption) text += QStringLiteral(" WITH GRANT OPTION");
+    return text;
+}
+
+// After a grant that went only part of the way: the account, and what it holds now. Privileges on
+// earlier tables are not taken back (a server that went away could not be asked to, and a user
+// may well want them), so the message is all that tells of them.
+QString partialMessage(const GrantRequest& r, bool created, bool newPassword, bool passwordSet,
+                       const QStringList& granted, const QStringList& notGranted) {
+    const QString who = r.user + QStringLiteral("@%");
+    QString text = created ? QStringLiteral("The account %1 was made with the password typed here. It holds %2 on %3")
+                           : QStringLiteral("The account %1 now also holds %2 on %3");
+    text = text.arg(who, privilegeText(r.privileges), granted.join(QStringLiteral(", ")));
+    if (!notGranted.isEmpty()) text += QStringLiteral(", but not on %1, where the grant failed").arg(notGranted.join(QStringLiteral(", ")));
+    text += u'.';
+    if (newPassword) text += passwordSet ? QStringLiteral(" It has the password typed here.") : QStringLiteral(" It keeps its old password.");
+    return text;
+}
+
 } // namespace
 
 GrantOutcome grantAccount(MySQLCommunityServer& db, const GrantRequest& request, const Ask& ask) {
@@ -68,11 +110,17 @@ GrantOutcome grantAccount(MySQLCommunityServer& db, const GrantRequest& request,
         return out;
     }
 
+    const QStringList targets = grantTargets(request);
+    QStringList granted, notGranted;
     int failed = 0;
-    for (const QByteArray& sql : statements) {
-        const Outcome o = db.run(QByteArrayView(sql));
-        if (o.ok) continue;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const Outcome o = db.run(QByteArrayView(statements.at(i)));
+        if (o.ok) {
+            granted << targets.value(i);
+            continue;
+        }
         sayServer(o);
+        notGranted << targets.value(i);
         ++failed;
         // Each table is tried; in the other scopes the one statement failed.
         if (request.scope != Scope::Table) break;
@@ -91,20 +139,19 @@ GrantOutcome grantAccount(MySQLCommunityServer& db, const GrantRequest& request,
         }
         return out;
     }
+    bool passwordSet = false;
     if (newPassword) {
         const Outcome changed = db.run(QByteArrayView(changePasswordStatement(db, db.serverVersion(), user, QStringLiteral("%"), password)));
-        if (!changed.ok) {
-            sayServer(changed);
-            failed = 1;
-        }
+        passwordSet = changed.ok;
+        if (!changed.ok) sayServer(changed);
     }
     const Outcome flushed = db.run(QByteArrayView("FLUSH PRIVILEGES"));
-    if (!flushed.ok) {
-        sayServer(flushed);
-        return out;
-    }
+    if (!flushed.ok) sayServer(flushed);
+    if (failed > 0 || (newPassword && !passwordSet))
+        say(partialMessage(request, created, newPassword, passwordSet, granted, notGranted));
+    if (!flushed.ok) return out;
     out.flushed = true;
-    out.granted = failed == 0;
+    out.granted = failed == 0 && (passwordSet || !newPassword);
     return out;
 }
 

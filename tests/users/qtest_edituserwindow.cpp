@@ -431,8 +431,8 @@ private slots:
         QCOMPARE(rowsOf(e->ListBox2), QStringList{"gone"});
     }
 
-    // At table scope each table is tried: a refused one is reported, the others are granted, and
-    // the window stays open without the success message.
+    // At table scope each table is tried: a refused one is reported, the others are granted, the
+    // account is named with what it holds, and the window stays open without the success message.
     void tableScopeTriesEveryTable() {
         scratch->exec("CREATE TABLE gone2 (a INT)");
         AddeditUser* e = openWindow(*w);
@@ -445,8 +445,12 @@ private slots:
         e->EditField1->setText(user);
         tick(*e, {"Insert"});
         click(e->PushButton1);
-        QCOMPARE(shown.messages.size(), 1);
+        QCOMPARE(shown.messages.size(), 2);
         QVERIFY2(shown.messages.first().contains("gone2"), qPrintable(shown.all()));
+        // The account is named with what it now holds.
+        QVERIFY2(shown.messages.last().startsWith("The account " + user + "@% was made with the password typed here. It holds INSERT on ") &&
+                     shown.messages.last().contains("`gone2`, where the grant failed."),
+                 qPrintable(shown.all()));
         QCOMPARE(words(grantOn(user, scratch->name(), "plain")), QStringList{"INSERT"});
         QVERIFY(AddeditUser::existing() == e);
     }
