@@ -144,6 +144,8 @@ GrantOutcome grantAccount(MySQLCommunityServer& db, const GrantRequest& request,
         const Outcome changed = db.run(QByteArrayView(changePasswordStatement(db, db.serverVersion(), user, QStringLiteral("%"), password)));
         passwordSet = changed.ok;
         if (!changed.ok) sayServer(changed);
+        // User names are compared as the server compares them, host names without letter case.
+        out.ownPasswordChanged = passwordSet && user == request.self.user && sameText(request.self.host, QStringLiteral("%"));
     }
     const Outcome flushed = db.run(QByteArrayView("FLUSH PRIVILEGES"));
     if (!flushed.ok) sayServer(flushed);

@@ -455,6 +455,34 @@ private slots:
         QVERIFY(AddeditUser::existing() == e);
     }
 
+    // The window's own account given a new password through Grant: the window's later
+    // connections log in with it, so the users page reads the accounts again without "Access
+    // denied", and a click on an account still shows its privileges.
+    void ownPasswordThroughGrantKeepsTheWindowWorking() {
+        const QString self = account("ub_self");
+        QVERIFY(other->run(QByteArrayView("CREATE USER " + literal(self) + " IDENTIFIED BY 'old'")).ok);
+        QVERIFY(other->run(QByteArrayView("GRANT ALL PRIVILEGES ON *.* TO " + literal(self) + " WITH GRANT OPTION")).ok);
+        Window own = windowOf(self, "old");
+        UsersPage& page = *UsersPage::of(*own);
+        QVERIFY(page.canaccessusertable());
+        QCOMPARE(own->mysqlcurrentuser, self + "@%");
+        AddeditUser* e = openWindow(*own);
+        const QString password = QStringLiteral("n'w\\own");
+        e->EditField1->setText(self);
+        e->EditField2->setText(password);
+        tick(*e, {"Select"});
+        test::answerNextQuestion(true);
+        click(e->PushButton1);
+        QCOMPARE(shown.messages, QStringList{"Privileges successfully granted"});
+        QVERIFY(loginAs(self, password)->isConnected());
+        QCOMPARE(own->dbpassword, password);
+        QVERIFY(rowsOf(page.ListBox6()).contains(self + "@%"));
+        const int row = int(rowsOf(page.ListBox6()).indexOf(self + "@%"));
+        page.ListBox6_CellClick(row, 0);
+        QCOMPARE(shown.messages, QStringList{"Privileges successfully granted"});
+        QVERIFY(page.userhasglobalprivileges());
+    }
+
     // An account that may read the grant tables and grant on a database, but may not create
     // accounts, still grants to an account that exists, once the user says so.
     void grantorWithoutCreateUserGrantsAnExistingAccount() {

@@ -1,6 +1,7 @@
 // Grant as the add/edit user window runs it, without the window, on the sandbox: a grant that went
 // only part of the way (a table the server refuses after one it took, and the server gone between
-// two tables) names the account and what it now holds, as SHOW GRANTS shows it.
+// two tables) names the account and what it now holds, as SHOW GRANTS shows it; the connected
+// account giving itself a new password is told apart from another account's.
 #include "platform/mysqlserver.h"
 #include "support/loopback.h"
 #include "support/sandbox.h"
@@ -110,4 +111,44 @@ TEST_F(GrantFlow, TheServerGoneBetweenTwoTablesNamesTheAccount) {
     EXPECT_FALSE(o.flushed);
     EXPECT_FALSE(o.granted);
     EXPECT_EQ(tablesOf(user), QStringList{"first"});
+}
+
+// An account that exists takes the typed password once the user says so; only the connected
+// account's own is told as such (its host compared as the server compares hosts).
+TEST_F(GrantFlow, TheConnectedAccountsOwnPasswordIsToldApart) {
+    const QString self = account("ga_self");
+    ASSERT_TRUE(admin->run(QByteArrayView("CREATE USER " + accountLiteral(*admin, self, "%") + " IDENTIFIED BY 'old'")).ok);
+    ASSERT_TRUE(admin->run(QByteArrayView("GRANT ALL PRIVILEGES ON *.* TO " + accountLiteral(*admin, self, "%") + " WITH GRANT OPTION")).ok);
+    ServerPtr own = test::loginSandbox(self, "old", scratch.name());
+    ASSERT_TRUE(own);
+    int asked = 0;
+    const Ask yes = [&asked](const QString& question) {
+        ++asked;
+        return question.contains("exists already");
+    };
+    struct Case {
+        AccountName connected;
+        bool own;
+    };
+    for (const Case& c : {Case{{"someone", "%"}, false}, Case{{self, "%"}, true}}) {
+        GrantRequest r;
+        r.user = self;
+        r.password = c.own ? "new'2" : "new'1";
+        r.privileges.words = {"SELECT"};
+        r.self = c.connected;
+        const GrantOutcome o = grantAccount(*own, r, yes);
+        EXPECT_EQ(o.messages, QStringList{}) << o.messages.join("\n").toStdString();
+        EXPECT_TRUE(o.granted);
+        EXPECT_EQ(o.ownPasswordChanged, c.own);
+        EXPECT_TRUE(test::loginSandbox(self, r.password));
+    }
+    EXPECT_EQ(asked, 2);
+    // No password typed: the password stays, so it is no change of the connected account's.
+    GrantRequest keep;
+    keep.user = self;
+    keep.self = {self, "%"};
+    const GrantOutcome o = grantAccount(*own, keep, yes);
+    EXPECT_TRUE(o.granted);
+    EXPECT_FALSE(o.ownPasswordChanged);
+    EXPECT_TRUE(test::loginSandbox(self, "new'2"));
 }

@@ -635,8 +635,11 @@ void AddeditUser::PushButton1_Action() {
     grants::GrantOutcome outcome = grants::grantAccount(*w.mysqldb, request, ask);
     request.password.fill(u'\0');
     for (const QString& message : outcome.messages) MsgBox(message, this);
+    UsersPage* page = UsersPage::of(w);
+    // Before anything connects again: the window's later connections log in with the new password.
+    if (outcome.ownPasswordChanged && page) page->takeOwnNewPassword(EditField2->text());
     if (!outcome.flushed) return;
-    if (UsersPage* page = UsersPage::of(w)) page->rereadUsers(false);
+    if (page) page->rereadUsers(false);
     if (!outcome.granted) return;
     MsgBox(grants::kGrantedMessage, this);
     done(QDialog::Accepted);

@@ -45,6 +45,10 @@ public:
     void setcurrentuser();
     // Disables the four account commands, for the rest of the window's life.
     void dimuserscreen();
+    // After the window's own account changed its password (here or in the add/edit user window):
+    // the window's later connections use the new one, and one is tried at once so a refusal is
+    // told now, not at the next click.
+    void takeOwnNewPassword(const QString& password);
 
     // The account's databases in bold (from the grant table `db`, or SHOW GRANTS).
     void showdatabasesforusers();
@@ -113,10 +117,6 @@ private:
     // A second connection to `mysql`, for reading the grant tables; null when it cannot be had,
     // and the server's reason is then told once for the user's action (failureTold_).
     ServerPtr grantsConnection();
-
-    // After the window's own account changed its password: the window's later connections use
-    // the new one, and one is tried at once so a refusal is told now, not at the next click.
-    void takeOwnNewPassword(const QString& password);
 
     TableBrowser& w_;
     bool canaccessusertable_ = false;
