@@ -263,6 +263,27 @@ private slots:
         QVERIFY(rowsOf(UsersPage::of(*w)->ListBox6()).contains(user + "@%"));
     }
 
+    // After Grant and the success message the window closes and the main window that opened it is
+    // active again, with the keyboard.
+    void theMainWindowIsActiveAgainAfterGrant() {
+        Window main = test::connectedWindow(scratch->name());
+        setUpUsers(*main, {scratch->name()});
+        test::showActive(*main);
+        const QString user = account("ub_focus");
+        QTimer::singleShot(0, [&] {
+            AddeditUser* e = AddeditUser::existing();
+            QVERIFY(e);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(e), 30000);
+            e->EditField1->setText(user);
+            tick(*e, {"Select"});
+            click(e->PushButton1);
+        });
+        AddeditUser::showFor(*main);
+        QCOMPARE(shown.messages, QStringList{"Privileges successfully granted"});
+        QVERIFY(!AddeditUser::existing());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(main.get()), 30000);
+    }
+
     // Database scope on a database with a backquote in its name, for an account with a quote and
     // a backslash in its name; a second database is refused with a beep.
     void grantsAtDatabaseScope() {

@@ -272,6 +272,12 @@ void AddeditUser::done(int result) {
     // The typed password goes with the window.
     EditField2->clear();
     QDialog::done(result);
+    // The desktop need not give the keyboard back to the window behind a closed dialog (after a
+    // message box over it, often it does not): the main window that opened it takes it.
+    if (parentwindow) {
+        parentwindow->raise();
+        parentwindow->activateWindow();
+    }
 }
 
 // ---- Opening ------------------------------------------------------------------------------------
