@@ -2,6 +2,8 @@
 
 #include "platform/mysqlserver.h"
 
+#include <QHash>
+
 namespace varo {
 
 std::optional<BulkMethod> bulkMethod(const QString& name) {
@@ -110,5 +112,52 @@ QByteArray showOneFieldStatement(const QuoteString& quote, const QString& table,
 }
 
 QString bulkSetCountMessage(int count) { return QString::number(count) + QStringLiteral(" records were updated."); }
+
+QString bulkSetFailedMessage(int count, int of, const QString& serverText) {
+    return QStringLiteral("%1 of %2 records were updated. The rest were not: %3").arg(count).arg(of).arg(serverText);
+}
+
+std::vector<StoredCell> storedColumnValues(MySQLCommunityServer& db, const QString& table, const QString& column,
+                                           const std::vector<RowKey>& keys, const FieldSchemaClass* schema) {
+    std::vector<StoredCell> out(keys.size());
+    const QuoteString quote = [&db](QByteArrayView bytes, QByteArrayView charset) { return db.quoteBytes(bytes, charset); };
+    const QByteArray condition = rowsCondition(quote, keys, schema);
+    if (condition.isEmpty()) return out;
+    const QStringList& names = keys.front().names;
+    QByteArray sql = "SELECT ";
+    for (const QString& name : names) sql += quoteIdentifier(name) + ',';
+    sql += quoteIdentifier(column) + " FROM " + quoteIdentifier(table) + " WHERE " + condition;
+    const Outcome o = db.runStoredBytes(QByteArrayView(sql));
+    if (!o.ok || !o.records) return out;
+    const RowStore& rows = o.records->rows();
+    const int valueField = int(names.size());
+    // A row is a key's when every key field holds the key's bytes: the keys are the server's own
+    // values, read as the table stores them, as these rows are.
+    QHash<QByteArray, qsizetype> rowOfKey;
+    const auto keyText = [](const auto& valueAt, qsizetype n) {
+        QByteArray text;
+        for (qsizetype i = 0; i < n; ++i) {
+            const std::optional<QByteArray> v = valueAt(i);
+            text += v ? QByteArray::number(v->size()) + ':' + *v : QByteArray("-");
+            text += '|';
+        }
+        return text;
+    };
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        rowOfKey.insert(keyText([&](qsizetype i) -> std::optional<QByteArray> {
+                            if (rows.isNull(r, int(i))) return std::nullopt;
+                            return rows.cell(r, int(i)).toByteArray();
+                        }, names.size()),
+                        r);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const RowKey& key = keys[k];
+        if (!key.complete() || key.names != names) continue;
+        const auto found = rowOfKey.constFind(keyText([&](qsizetype i) -> std::optional<QByteArray> { return key.values[size_t(i)]; }, names.size()));
+        if (found == rowOfKey.constEnd()) continue;
+        out[k].found = true;
+        if (!rows.isNull(*found, valueField)) out[k].bytes = rows.cell(*found, valueField).toByteArray();
+    }
+    return out;
+}
 
 } // namespace varo

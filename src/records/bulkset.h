@@ -20,6 +20,8 @@
 
 namespace varo {
 
+class MySQLCommunityServer;
+
 enum class BulkMethod {
     Replace,      // the column becomes the value
     AppendStart,  // the value, the separator, then the old text
@@ -73,5 +75,22 @@ QByteArray showOneFieldStatement(const QuoteString& quote, const QString& table,
 
 // The bulk set's closing message: "3 records were updated." (the same words for 1 and 0).
 QString bulkSetCountMessage(int count);
+// The closing message when a statement failed on the way: how many of how many rows changed, and
+// the server's text of the first failure ("3 of 10 records were updated. The rest were not: ...").
+QString bulkSetFailedMessage(int count, int of, const QString& serverText);
+
+// A column's value as the table holds it after a bulk set, for one row: found false when no row
+// of the table has the key (or the server could not be asked).
+struct StoredCell {
+    bool found = false;
+    std::optional<QByteArray> bytes;  // nullopt for NULL
+};
+// The values of column in the rows these keys find, as the table stores them (the bytes in the
+// column's own character set, as the grid's cells hold them), one for each key in its order: the
+// server may store something else than was sent (a DECIMAL rounded, a date written out, an ENUM
+// value in its own letter case, CHAR's trailing blanks gone). One statement; keys that are not
+// complete are not found.
+std::vector<StoredCell> storedColumnValues(MySQLCommunityServer& db, const QString& table, const QString& column,
+                                           const std::vector<RowKey>& keys, const FieldSchemaClass* schema);
 
 } // namespace varo

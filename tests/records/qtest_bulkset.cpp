@@ -9,6 +9,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/listboxcanvas.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "records/bulkset.h"
 #include "records/ui/recordcommands.h"
 #include "records/ui/setglobalvaluewindow.h"
 #include "support/gridwindow.h"
@@ -238,8 +239,8 @@ private slots:
     }
 
     // A table without a primary key has no names for its rows: one UPDATE takes the last
-    // search's condition (a search with a quote in its value, then none at all), and the grid's
-    // cells follow.
+    // search's condition (a search with a quote in its value, then none at all), and the grid
+    // reads the search again.
     void allRowsOfATableWithoutAKeyAreTheSearchsRows() {
         scratch->exec("INSERT INTO plain VALUES (3,'it''s'),(4,'r')");
         Window w = openWindow("plain");
@@ -253,6 +254,8 @@ private slots:
         QVERIFY(waitLoaded(*w));
         QCOMPARE(g->listcount(), 1);
         commands->setglobalvalue("v", "\\ 'x", true, "appendend", false);
+        // The search is read again, so the cells show what the table stores.
+        QVERIFY(waitLoaded(*w));
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY a SEPARATOR '|') FROM plain"), QString("p|q|it's \\ 'x|r"));
         QCOMPARE(gridColumn(*w, col(*w, "v")), QStringList{"it's \\ 'x"});
@@ -270,6 +273,7 @@ private slots:
         choose(*w, "plain");
         QCOMPARE(g->listcount(), 2);
         commands->setglobalvalue("v", "all", true, "replace", false);
+        QVERIFY(waitLoaded(*w));
         QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
         QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY a) FROM plain"), QString("all,all,all,all"));
         QCOMPARE(gridColumn(*w, col(*w, "v")), QStringList({"all", "all"}));
@@ -335,12 +339,111 @@ private slots:
         QCOMPARE(g->cell(4, col(*w, "size")), QString("it's big"));
         QCOMPARE(stored("SELECT COUNT(*) FROM stock WHERE size = 'small'"), QString("29"));
         // Okay without a value chosen passes the empty text: the server refuses it for an ENUM in
-        // strict mode, and nothing is counted.
+        // strict mode, nothing is counted, and the server's text says why.
         shown.clear();
         d = window(*w);
         d->RadioButton2->click();
         d->PushButton1->click();
-        QCOMPARE(shown.messages, QStringList{"0 records were updated."});
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().startsWith("0 of 1 records were updated. The rest were not: ") &&
+                     shown.messages.first().contains("size"),
+                 qPrintable(shown.all()));
+    }
+
+    // The server goes away after the third of ten selected rows: the message says how far the set
+    // came and the server's text; the three stay changed, the other seven are as they were.
+    void theServerGoneMidwaySaysHowFarTheSetCame() {
+        Window w = openWindow("stock");
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
+        for (int r = 0; r < 10; ++r) selectrow(*g->change(), r);
+        const QStringList keys = gridColumn(*w, 0);
+        const QString id = test::storedValue(*w->mysqldb, "SELECT CONNECTION_ID()");
+        auto* d = window(*w);
+        d->PopupMenu1->setCurrentIndex(1);  // label
+        d->RadioButton2->click();
+        d->EditField1->setPlainText("cut");
+        QObject::connect(d->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+            if (v == 3) QVERIFY(other->run(QByteArrayView("KILL CONNECTION " + id.toUtf8())).ok);
+        });
+        d->PushButton1->click();
+        QCOMPARE(shown.messages.size(), 1);
+        const QString message = shown.messages.first();
+        QVERIFY2(message.startsWith("3 of 10 records were updated. The rest were not: ") &&
+                     (message.contains("gone away", Qt::CaseInsensitive) || message.contains("Lost connection", Qt::CaseInsensitive)),
+                 qPrintable(message));
+        QCOMPARE(stored("SELECT GROUP_CONCAT(`SeRiAl` ORDER BY `SeRiAl`) FROM stock WHERE label = 'cut'"),
+                 QStringList(keys.mid(0, 3)).join(','));
+        QCOMPARE(gridColumn(*w, col(*w, "label")).mid(0, 4), (QStringList{"cut", "cut", "cut", "l" + keys.at(3)}));
+    }
+
+    // Over all rows the rows go in batches: the server gone after the first batch leaves those
+    // rows changed, and the message says how many of how many.
+    void theServerGoneBetweenBatchesSaysHowManyChanged() {
+        scratch->exec("DROP TABLE IF EXISTS many");
+        scratch->exec("CREATE TABLE many (id INT PRIMARY KEY, v VARCHAR(10))");
+        scratch->exec("INSERT INTO many SELECT seq, 'old' FROM seq_1_to_700");
+        Window w = test::contentWindow(scratch->name(), {"many"}, "many", attachRecordCommands);
+        QCOMPARE(ContentPage::in(*w).Contentlistbox()->listcount(), 700);
+        const QString id = test::storedValue(*w->mysqldb, "SELECT CONNECTION_ID()");
+        auto* d = window(*w);
+        d->PopupMenu1->setCurrentIndex(1);  // v
+        d->EditField1->setPlainText("new");
+        QObject::connect(d->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+            if (v == kBulkBatchRows) QVERIFY(other->run(QByteArrayView("KILL CONNECTION " + id.toUtf8())).ok);
+        });
+        d->PushButton1->click();
+        QCOMPARE(shown.messages.size(), 1);
+        QVERIFY2(shown.messages.first().startsWith(QStringLiteral("%1 of 700 records were updated. The rest were not: ").arg(kBulkBatchRows)),
+                 qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT COUNT(*) FROM many WHERE v = 'new'"), QString::number(kBulkBatchRows));
+    }
+
+    // The server stores what it makes of the value, which may differ from what was typed: the
+    // changed cells show the server's value, over the selected rows and all rows of a table with
+    // a key (read back by the key) and of one without (its search read again).
+    void theCellsShowWhatTheServerStored_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("decimal rounded") << "DECIMAL(10,2)" << "1.239" << "1.24";
+        QTest::newRow("date written out") << "DATE" << "2024-1-5" << "2024-01-05";
+        QTest::newRow("enum in its own case") << "ENUM('a','b')" << "B" << "b";
+        QTest::newRow("char without its blanks") << "CHAR(5)" << "ab  " << "ab";
+    }
+    void theCellsShowWhatTheServerStored() {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        scratch->exec("DROP TABLE IF EXISTS st");
+        scratch->exec("DROP TABLE IF EXISTS stk");
+        // A key of two fields, one with a quote and a backslash in it, finds the rows again.
+        scratch->exec("CREATE TABLE st (id INT, k VARCHAR(5), v " + type + ", PRIMARY KEY (id, k))");
+        scratch->exec("INSERT INTO st VALUES (1, 'x''', NULL), (2, 'y\\\\', NULL), (3, 'z', NULL)");
+        scratch->exec("CREATE TABLE stk (n INT, v " + type + ")");
+        scratch->exec("INSERT INTO stk VALUES (1, NULL), (2, NULL)");
+        Window w = test::contentWindow(scratch->name(), {"st", "stk"}, "st", attachRecordCommands);
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
+        RecordCommands* commands = RecordCommands::of(*w);
+        const int v = col(*w, "v");
+
+        selectrow(*g->change(), 1);
+        commands->setglobalvalue("v", typed, false, "replace", false);
+        QCOMPARE(shown.messages, QStringList{"1 records were updated."});
+        QCOMPARE(stored("SELECT v FROM st WHERE id = 2"), kept);
+        QCOMPARE(g->cell(1, v), kept);
+        shown.clear();
+
+        commands->setglobalvalue("v", typed, true, "replace", false);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT GROUP_CONCAT(v ORDER BY id SEPARATOR '|') FROM st"), QStringList(3, kept).join('|'));
+        QCOMPARE(gridColumn(*w, v), QStringList(3, kept));
+
+        choose(*w, "stk");
+        commands->setglobalvalue("v", typed, true, "replace", false);
+        QVERIFY(waitLoaded(*w));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT GROUP_CONCAT(v SEPARATOR '|') FROM stk"), QStringList(2, kept).join('|'));
+        QCOMPARE(gridColumn(*w, col(*w, "v")), QStringList(2, kept));
     }
 
     // The value is the text typed, stored in the column's own character set whatever the text

@@ -79,11 +79,23 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     const int newrow = ContentPage::in(w_).newRowPending() ? g->editrow() : -1;
     const ContentPage::PrimaryKey key = ContentPage::in(w_).primaryKey();
     QProgressBar* bar = progressbar();
+    const QString heading = g->data().heading(gridcolumn);
+    // The changed cells as the table stores them, read back by their keys. A key column that the
+    // set changed no longer finds its row by the old key: its cells keep the value sent.
+    const bool setsKey = keyNames(key.names).contains(heading, Qt::CaseInsensitive);
+    const auto showStored = [&](const std::vector<TargetRow>& changed) {
+        if (setsKey || changed.empty()) return;
+        std::vector<RowKey> keys;
+        for (const TargetRow& t : changed) keys.push_back(t.key);
+        const std::vector<StoredCell> now = storedColumnValues(db, table, heading, keys, schema);
+        for (size_t i = 0; i < changed.size() && i < now.size(); ++i)
+            if (now[i].found) g->setcellvalue(changed[i].row, gridcolumn, now[i].bytes);
+    };
 
     if (allrows && key.names.isEmpty()) {
         // No key names the rows one by one: the table's rows that the last search matched, as
         // the search itself found them.
-        const QByteArray sql = bulkUpdateSearchStatement(quote, table, g->data().heading(gridcolumn), *how, typed.bytes,
+        const QByteArray sql = bulkUpdateSearchStatement(quote, table, heading, *how, typed.bytes,
                                                          newline, g->data().lastwhere.toUtf8(), schema, typed.charset);
         const Outcome o = db.run(QByteArrayView(sql));
         if (!o.ok) {
@@ -94,6 +106,10 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
             if (r == newrow) continue;
             g->setcellvalue(r, gridcolumn, bulkNewValue(*how, stored, cellbytes(g->data(), r, gridcolumn), newline));
         }
+        // The server may have stored something else than was sent, and no key finds these rows
+        // again one by one: the search is read again, unless that would drop an edit not yet
+        // written.
+        if (newrow < 0 && !g->data().recordwasedited) ContentPage::in(w_).reloadLastSearch();
         return;
     }
     if (allrows) {
@@ -108,13 +124,13 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
             const size_t to = std::min(targets.size(), from + size_t(kBulkBatchRows));
             std::vector<RowKey> keys;
             for (size_t i = from; i < to; ++i) keys.push_back(targets[i].key);
-            const QByteArray sql = bulkUpdateStatement(quote, table, g->data().heading(gridcolumn), *how, typed.bytes, newline,
+            const QByteArray sql = bulkUpdateStatement(quote, table, heading, *how, typed.bytes, newline,
                                                        keys, schema, typed.charset);
             const Outcome o = db.run(QByteArrayView(sql));
             if (!o.ok) {
                 // The rows before stay changed (on the server and in the grid); these and the
-                // rest are not.
-                MsgBox(o.errorText, &w_);
+                // rest are not, and once some have changed the message says how many.
+                MsgBox(from == 0 ? o.errorText : bulkSetFailedMessage(int(from), int(targets.size()), o.errorText), &w_);
                 return;
             }
             for (size_t i = from; i < to; ++i) {
@@ -122,6 +138,7 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
                 const CellValue present = cellbytes(g->data(), r, gridcolumn);
                 g->setcellvalue(r, gridcolumn, bulkNewValue(*how, stored, present, newline));
             }
+            showStored(std::vector<TargetRow>(targets.begin() + from, targets.begin() + to));
             advance(bar, int(to - from));
         }
         return;
@@ -133,12 +150,17 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
     if (bar) bar->setMaximum(int(rows.size()));
     const QByteArray field = column.toUtf8();
     int count = 0;
+    // The server's text of the first statement that failed: a row deleted meanwhile is only
+    // passed over, but a refusal or a server gone is said, with how far the set came.
+    QString failure;
+    std::vector<TargetRow> changed;
     for (int r : rows) {
         const std::vector<TargetRow> target = targetRows(g->data(), {r}, key.names, key.columns, newrow);
         if (!target.empty()) {
             const QByteArray sql = selectRowStatement(quote, table, target.front().key, schema);
             // As stored: the record set writes the value back in the column's own set.
             const Outcome found = db.runStoredBytes(QByteArrayView(sql));
+            if (!found.ok && failure.isEmpty()) failure = found.errorText;
             RecordSet* rs = found.ok && found.records ? found.records.get() : nullptr;
             if (rs && rs->RecordCount() > 0 && rs->fieldIndex(field) >= 0) {
                 rs->MoveFirst();
@@ -148,15 +170,21 @@ void RecordCommands::setglobalvalue(const QString& column, const QString& value,
                     now.isNull ? std::nullopt : std::optional<QByteArray>(now.value);
                 const QByteArray next = bulkNewValue(*how, stored, present, newline);
                 rs->setField(field, next);
-                if (rs->Update().ok) {
+                const Outcome updated = rs->Update();
+                if (updated.ok) {
                     g->setcellvalue(r, gridcolumn, next);
+                    changed.push_back(target.front());
                     ++count;
+                } else if (failure.isEmpty()) {
+                    failure = updated.errorText;
                 }
             }
         }
         advance(bar, 1);
     }
-    MsgBox(bulkSetCountMessage(count), &w_);
+    for (size_t from = 0; from < changed.size(); from += kBulkBatchRows)
+        showStored(std::vector<TargetRow>(changed.begin() + from, changed.begin() + std::min(changed.size(), from + size_t(kBulkBatchRows))));
+    MsgBox(failure.isEmpty() ? bulkSetCountMessage(count) : bulkSetFailedMessage(count, int(rows.size()), failure), &w_);
 }
 
 } // namespace varo
