@@ -43,8 +43,9 @@ QString privilegeText(const Privileges& p) {
 QString partialMessage(const GrantRequest& r, bool created, bool newPassword, bool passwordSet,
                        const QStringList& granted, const QStringList& notGranted) {
     const QString who = r.user + QStringLiteral("@%");
-    QString text = created ? QStringLiteral("The account %1 was made with the password typed here. It holds %2 on %3")
-                           : QStringLiteral("The account %1 now also holds %2 on %3");
+    QString text = !created               ? QStringLiteral("The account %1 now also holds %2 on %3")
+                   : r.password.isEmpty() ? QStringLiteral("The account %1 was made without a password. It holds %2 on %3")
+                                          : QStringLiteral("The account %1 was made with the password typed here. It holds %2 on %3");
     text = text.arg(who, privilegeText(r.privileges), granted.join(QStringLiteral(", ")));
     if (!notGranted.isEmpty()) text += QStringLiteral(", but not on %1, where the grant failed").arg(notGranted.join(QStringLiteral(", ")));
     text += u'.';

@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(shown.messages.size(), 2);
         QVERIFY2(shown.messages.first().contains("gone2"), qPrintable(shown.all()));
         // The account is named with what it now holds.
-        QVERIFY2(shown.messages.last().startsWith("The account " + user + "@% was made with the password typed here. It holds INSERT on ") &&
+        QVERIFY2(shown.messages.last().startsWith("The account " + user + "@% was made without a password. It holds INSERT on ") &&
                      shown.messages.last().contains("`gone2`, where the grant failed."),
                  qPrintable(shown.all()));
         QCOMPARE(words(grantOn(user, scratch->name(), "plain")), QStringList{"INSERT"});
