@@ -6,9 +6,12 @@
 #     through a library that was declared; any other is an #error that names the rule;
 #   - at configure time, that no logic library has Qt Widgets in its link closure, nor Qt Gui
 #     unless a library of that closure names Qt Gui among its own dependencies;
-#   - at build time (target `floors`), the includes again, by name, in every form the compiler
-#     would accept (quoted, angle, relative to the file), and Qt headers only of the Qt modules
-#     the library links (cmake/VaroIncludeCheck.cmake); tests too (varo_test_includes);
+#   - at build time, before each library, test and benchmark compiles (and in target `floors`),
+#     the includes again, by name, in every form the compiler would accept (quoted, angle,
+#     relative to the file, through the build's header links), refusing those it cannot check
+#     (a macro, an absolute path), and Qt headers only of the Qt modules the library links
+#     (cmake/VaroIncludeCheck.cmake); tests and benchmarks too, with the headers of their
+#     folders that they include (varo_test_includes, varo_bench_includes);
 #   - at build time (target `floors`), that each library links alone with only its declared
 #     dependencies: a tiny program takes every object of that one library
 #     (--whole-archive), so a call to a library it did not declare is an undefined reference
@@ -188,13 +191,18 @@ function(_varo_include_check target folders roots)
     list(APPEND absolute "${s}")
   endforeach()
   set(dir ${CMAKE_BINARY_DIR}/floors)
-  set(project_roots ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  set(project_roots ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/bench)
+  # Headers of tests/ and bench/ belong to no library: the check follows them from the sources
+  # that include them, so it reruns when one of them changes.
+  set(follow_roots ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/bench)
+  file(GLOB_RECURSE followed_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.h ${CMAKE_SOURCE_DIR}/bench/*.h)
   set(manifest ${dir}/${target}.cmake)
   file(CONFIGURE OUTPUT ${manifest} CONTENT [[
 set(NAME "@target@")
 set(PROJECT_DIR "@CMAKE_SOURCE_DIR@")
 set(PROJECT_ROOTS "@project_roots@")
 set(SEARCH_ROOTS "@roots@")
+set(FOLLOW_ROOTS "@follow_roots@")
 set(SOURCES "@absolute@")
 set(ALLOWED_DIRS "@folders@")
 set(ALLOWED_QT "@qt_modules@")
@@ -204,10 +212,13 @@ set(QT_BASE "@qt_base@")
     OUTPUT ${dir}/${target}.includes
     COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSTAMP=${dir}/${target}.includes
             -P ${CMAKE_SOURCE_DIR}/cmake/VaroIncludeCheck.cmake
-    DEPENDS ${absolute} ${manifest} ${CMAKE_SOURCE_DIR}/cmake/VaroIncludeCheck.cmake
+    DEPENDS ${absolute} ${followed_headers} ${manifest} ${CMAKE_SOURCE_DIR}/cmake/VaroIncludeCheck.cmake
     COMMENT "Checking the includes of ${target}"
     VERBATIM)
   add_custom_target(${target}_includes DEPENDS ${dir}/${target}.includes)
+  # Part of the normal build: the target compiles only once its includes hold, so no form of
+  # include (a relative one included) gets past a plain build.
+  add_dependencies(${target} ${target}_includes)
   add_dependencies(floors ${target}_includes)
 endfunction()
 
@@ -219,6 +230,13 @@ function(varo_test_includes target)
     list(APPEND folders ${CMAKE_SOURCE_DIR}/tests/${d})
   endforeach()
   _varo_include_check(${target} "${folders}" "${CMAKE_SOURCE_DIR}/src;${CMAKE_SOURCE_DIR}/tests")
+endfunction()
+
+# varo_bench_includes(<target>): a benchmark's sources may include the headers of the libraries
+# it links, of bench/ and of tests/support (the sandbox it measures against).
+function(varo_bench_includes target)
+  _varo_include_check(${target} "${CMAKE_SOURCE_DIR}/bench;${CMAKE_SOURCE_DIR}/tests/support"
+                      "${CMAKE_SOURCE_DIR}/src;${CMAKE_SOURCE_DIR}/tests")
 endfunction()
 
 function(varo_floor_checks)

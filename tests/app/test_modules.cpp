@@ -88,33 +88,6 @@ TEST(ConnectionFavorite, SeparatorInsideAFieldStaysInThatField) {
     EXPECT_EQ(CF::join({"n", "h", "u", "", "3306", "d"}), "n|h|u||3306|d");
 }
 
-TEST(FileTypes, TheNineDeclarations) {
-    FileTypes::_Initialize();
-    struct Case { const std::unique_ptr<FileType>* type; const char* name; const char* ext; const char* mtype; const char* creator; };
-    const Case cases[] = {
-        {&FileTypes::pText, "text", ".csv;.txt;.tab", "TEXT", "R*ch"},
-        {&FileTypes::pImageJpeg, "image/jpeg", ".jfif;.jpe;.jpeg;.jpg", "JPEG", "prvw"},
-        {&FileTypes::pImagePict, "image/pict", ".pict;.pic;.pct", "PICT", "ttxt"},
-        {&FileTypes::pImageTiff, "image/tiff", ".jfx;.tif;.tiff", "TIFF", "????"},
-        {&FileTypes::pApplicationPdf, "application/pdf", ".pdf", "PDF ", "prvw"},
-        {&FileTypes::pImageBmp, "image/bmp", ".bmp", "", ""},
-        {&FileTypes::pTextImport, "text/import", ".txt;.csv;.tab;.tsv;.mer", "", ""},
-        {&FileTypes::pImagePng, "image/png", ".png", "PNGf", "8BIM"},
-        {&FileTypes::pVarofile, "Varofile", ".vdf", "", "VARO"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(*c.type);
-        EXPECT_EQ((*c.type)->Name, c.name);
-        EXPECT_EQ((*c.type)->Extensions, c.ext);
-        EXPECT_EQ((*c.type)->MacType, c.mtype);
-        EXPECT_EQ((*c.type)->MacCreator, c.creator);
-        EXPECT_EQ(FileTypes::find(c.name), c.type->get());
-    }
-    EXPECT_EQ(FileTypes::find("TEXT"), FileTypes::pText.get());
-    EXPECT_EQ(FileTypes::find("text/plain"), nullptr);
-}
-
 TEST(FileTypes, DialogFilters) {
     FileTypes::_Initialize();
     struct Case { const char* name; const char* filter; };

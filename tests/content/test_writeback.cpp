@@ -8,6 +8,7 @@
 #include "content/fieldschema.h"
 #include "content/rowwriteback.h"
 #include "content/rowwriter.h"
+#include "support/fakequote.h"
 #include "support/coreapp.h"
 #include "platform/encodings.h"
 #include "support/sandbox.h"
@@ -16,19 +17,9 @@
 
 using namespace varo;
 using varo::test::ScratchDatabase;
+using varo::test::fakeQuote;
 
 namespace {
-
-// The connection's quoting without a connection: enough to read the statements' shape. A
-// value's character set, when it is not the session's utf8mb4, shows as an introducer.
-QByteArray fakeQuote(QByteArrayView v, QByteArrayView charset) {
-    QByteArray out = charset.isEmpty() || charset == "utf8mb4" ? QByteArray("'") : "_" + charset.toByteArray() + "'";
-    for (char c : v) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
 
 FieldSchemaClass schemaOf(std::initializer_list<std::pair<const char*, const char*>> fields) {
     FieldSchemaClass s;

@@ -5,6 +5,7 @@
 #include "help/ui/aboutwindow.h"
 #include "platform/ui/openlink.h"
 #include "support/sandbox.h"
+#include "support/scoped.h"
 #include "support/shown.h"
 
 #include <QApplication>
@@ -14,6 +15,10 @@
 #include <QUrl>
 
 using namespace varo;
+
+// Links of the test's own, so what a click opens is checked against what the window was given.
+const AboutLinks testLinks{QStringLiteral("first link"), QStringLiteral("https://first.invalid/a?b=1"),
+                           QStringLiteral("second link"), QStringLiteral("https://second.invalid/")};
 
 // Stands in for the desktop's web browser.
 class Browser : public QObject {
@@ -43,16 +48,19 @@ private slots:
     }
 
     void oneWindowLinksAndClosing() {
+        varo::test::ScopedValue links(AboutVaroMySQL::links, testLinks);
         QCoreApplication::setApplicationVersion("2.1.0");
         AboutVaroMySQL* about = AboutVaroMySQL::instance();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QCOMPARE(about->StaticText8->text(), QString("version: 2.1.0"));
         QCOMPARE(AboutVaroMySQL::instance(), about);
+        QCOMPARE(about->StaticText9->text(), testLinks.firstCaption);
+        QCOMPARE(about->StaticText12->text(), testLinks.secondCaption);
         // A link opens its address once, released anywhere, and the window stays.
         QTest::mousePress(about->StaticText9, Qt::LeftButton);
         QTest::mouseRelease(about->StaticText9, Qt::LeftButton, {}, QPoint(-50, -50));
         QTest::mouseClick(about->StaticText12, Qt::LeftButton);
-        QCOMPARE(opened, QStringList({AboutVaroMySQL::links.firstAddress, AboutVaroMySQL::links.secondAddress}));
+        QCOMPARE(opened, QStringList({"https://first.invalid/a?b=1", "https://second.invalid/"}));
         QVERIFY(about->isVisible());
         // A press on the surface closes it; the next one is new.
         QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 100));
@@ -66,13 +74,14 @@ private slots:
 
     // With no browser to open, a link says so and gives its address; the window stays.
     void aLinkWithNoBrowser() {
+        varo::test::ScopedValue links(AboutVaroMySQL::links, testLinks);
         QDesktopServices::unsetUrlHandler("https");
         shown.clear();
         AboutVaroMySQL* about = AboutVaroMySQL::instance();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QTest::mouseClick(about->StaticText9, Qt::LeftButton);
         QCOMPARE(shown.messages,
-                 QStringList({"No web browser could be opened. The address is:\n" + AboutVaroMySQL::links.firstAddress}));
+                 QStringList({"No web browser could be opened. The address is:\nhttps://first.invalid/a?b=1"}));
         QVERIFY(about->isVisible());
         about->close();
         QTRY_VERIFY_WITH_TIMEOUT(!AboutVaroMySQL::existing(), 30000);

@@ -5,25 +5,16 @@
 #include "content/fieldschema.h"
 #include "records/bulkset.h"
 #include "records/recordrows.h"
+#include "support/fakequote.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
 using namespace varo;
 using varo::test::ScratchDatabase;
+using varo::test::fakeQuote;
 
 namespace {
-
-// The connection's quoting without a connection: enough to read the statements' shape. A
-// value's character set, when it is not the session's utf8mb4, shows as an introducer.
-QByteArray fakeQuote(QByteArrayView v, QByteArrayView charset) {
-    QByteArray out = charset.isEmpty() || charset == "utf8mb4" ? QByteArray("'") : "_" + charset.toByteArray() + "'";
-    for (char c : v) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
 
 std::shared_ptr<FieldSchemaClass> schemaOf(std::initializer_list<std::array<const char*, 3>> fields) {
     auto s = std::make_shared<FieldSchemaClass>();

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
@@ -29,6 +30,32 @@ void OneQuestionDialog::answer(bool ok) {
     Module1::modalresponse = ok;
     answered_ = true;
     done(ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+QLabel* OneQuestionDialog::questionLabel(const QString& text, const QFont& font, Qt::Alignment alignment, bool wrap) {
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("StaticText1"));
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLineEdit* OneQuestionDialog::answerField(const QFont& font) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("EditField1"));
+    field->setFont(font);
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: #000000; background: #FFFFFF; }"));
+    return field;
+}
+
+QPushButton* OneQuestionDialog::dialogButton(const QString& text, const QString& name, bool isDefault) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    if (isDefault) button->setDefault(true);
+    return button;
 }
 
 void OneQuestionDialog::keyPressEvent(QKeyEvent* event) {
@@ -90,29 +117,16 @@ void GeneralApprovalModal::Layout() {
 void GeneralApprovalModal::CreateControls() {
     const QFont font = systemFont(12);
 
-    StaticText1_ = new QLabel(QStringLiteral("1\n2\n3"), this);
-    StaticText1_->setTextFormat(Qt::PlainText);
-    StaticText1_->setTextFormat(Qt::PlainText);  // questions carry names: never markup
-    StaticText1_->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1_ = questionLabel(QStringLiteral("1\n2\n3"), font, Qt::AlignLeft | Qt::AlignTop, true);
     StaticText1_->setGeometry(20, 23, 260, 48);
-    StaticText1_->setFont(font);
-    StaticText1_->setWordWrap(true);
-    StaticText1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    PushButton1_ = new QPushButton(QStringLiteral("Okay"), this);
-    PushButton1_->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1_ = dialogButton(QStringLiteral("Okay"), QStringLiteral("PushButton1"), true);
     PushButton1_->setGeometry(188, 83, 90, 20);
     PushButton1_->setFont(font);
-    // Return presses Okay wherever the focus is, as a default button does; a focused Cancel
-    // must not take it over.
-    PushButton1_->setAutoDefault(false);
-    PushButton1_->setDefault(true);
 
-    PushButton2_ = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2_->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("PushButton2"), false);
     PushButton2_->setGeometry(107, 83, 69, 20);
     PushButton2_->setFont(font);
-    PushButton2_->setAutoDefault(false);
 
     setTabOrder(PushButton1_, PushButton2_);
     connect(PushButton1_, &QPushButton::clicked, this, &GeneralApprovalModal::PushButton1_Action);

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace varo {
@@ -35,6 +36,13 @@ protected:
     void setInstanceSlot(QPointer<OneQuestionDialog>* slot) { slot_ = slot; }
     // Writes the answer into Module1::modalresponse and closes (and so destroys) the dialog.
     void answer(bool ok);
+
+    // The parts the dialogs build alike. The question is plain text, for it carries names and
+    // values. The first button is the default one: Return presses it wherever the focus is, and
+    // no button takes Return over when it has the focus.
+    QLabel* questionLabel(const QString& text, const QFont& font, Qt::Alignment alignment, bool wrap);
+    QLineEdit* answerField(const QFont& font);
+    QPushButton* dialogButton(const QString& text, const QString& name, bool isDefault);
 
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;

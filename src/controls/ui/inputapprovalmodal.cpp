@@ -25,31 +25,16 @@ void TextInputDialog::Layout() {
 void TextInputDialog::CreateControls() {
     const QFont font = systemFont(12);
 
-    StaticText1_ = new QLabel(QStringLiteral("Label:"), this);
-    StaticText1_->setTextFormat(Qt::PlainText);
-    StaticText1_->setTextFormat(Qt::PlainText);  // questions carry names: never markup
-    StaticText1_->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1_->setFont(font);
-    StaticText1_->setWordWrap(true);
-    StaticText1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText1_ = questionLabel(QStringLiteral("Label:"), font, Qt::AlignLeft | Qt::AlignTop, true);
 
-    EditField1_ = new QLineEdit(this);
-    EditField1_->setObjectName(QStringLiteral("EditField1"));
-    EditField1_->setFont(font);
+    EditField1_ = answerField(font);
     EditField1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    EditField1_->setStyleSheet(QStringLiteral("QLineEdit { color: #000000; background: #FFFFFF; }"));
 
-    PushButton3_ = new QPushButton(QStringLiteral("Okay"), this);
-    PushButton3_->setObjectName(QStringLiteral("PushButton3"));
+    PushButton3_ = dialogButton(QStringLiteral("Okay"), QStringLiteral("PushButton3"), true);
     PushButton3_->setFont(font);
-    // Return presses Okay wherever the focus is, as a default button does.
-    PushButton3_->setAutoDefault(false);
-    PushButton3_->setDefault(true);
 
-    PushButton4_ = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton4_->setObjectName(QStringLiteral("PushButton4"));
+    PushButton4_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("PushButton4"), false);
     PushButton4_->setFont(font);
-    PushButton4_->setAutoDefault(false);
 
     setTabOrder(PushButton3_, PushButton4_);
     setTabOrder(PushButton4_, EditField1_);

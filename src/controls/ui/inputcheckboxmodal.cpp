@@ -40,29 +40,15 @@ void InputCheckboxModal::Layout() {
 void InputCheckboxModal::CreateControls() {
     const QFont font = systemFont(12);
 
-    StaticText1_ = new QLabel(QStringLiteral("Label:"), this);
-    StaticText1_->setTextFormat(Qt::PlainText);
-    StaticText1_->setTextFormat(Qt::PlainText);  // questions carry names: never markup
-    StaticText1_->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1_->setFont(font);
-    StaticText1_->setWordWrap(true);
-    StaticText1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText1_ = questionLabel(QStringLiteral("Label:"), font, Qt::AlignLeft | Qt::AlignTop, true);
 
-    PushButton1_ = new QPushButton(QStringLiteral("Okay"), this);
-    PushButton1_->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1_ = dialogButton(QStringLiteral("Okay"), QStringLiteral("PushButton1"), true);
     PushButton1_->setFont(font);
-    PushButton1_->setAutoDefault(false);
-    PushButton1_->setDefault(true);
 
-    PushButton2_ = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2_->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("PushButton2"), false);
     PushButton2_->setFont(font);
-    PushButton2_->setAutoDefault(false);
 
-    EditField1_ = new QLineEdit(this);
-    EditField1_->setObjectName(QStringLiteral("EditField1"));
-    EditField1_->setFont(font);
-    EditField1_->setStyleSheet(QStringLiteral("QLineEdit { color: #000000; background: #FFFFFF; }"));
+    EditField1_ = answerField(font);
 
     CheckBox1_ = new QCheckBox(QStringLiteral("Include Table content"), this);
     CheckBox1_->setObjectName(QStringLiteral("CheckBox1"));

@@ -2,11 +2,11 @@
 
 #include "app/ui/resources.h"
 #include "controls/ui/crossplatpopupwindow.h"
+#include "controls/ui/popuplistmodel.h"
 #include "platform/errors.h"
 #include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <cmath>
@@ -34,6 +33,10 @@ void reportonce(const QString& key, std::function<void()> report) {
     if (told.contains(key)) return;
     told.insert(key);
     QTimer::singleShot(0, qApp, std::move(report));
+}
+
+void clearKeyboardFocus() {
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
 }
 
 QString keyText(const QKeyEvent* event) {
@@ -98,90 +101,7 @@ QFont familyFont(const QString& family, int pixelSize) {
     return font;
 }
 
-void clearKeyboardFocus() {
-    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-}
-
 } // namespace
-
-// ---- The rows ------------------------------------------------------------------------------------
-
-class PopupListModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    struct Row {
-        QStringList cells;
-        QHash<int, QString> tags;
-        QSet<int> bold;
-    };
-    QList<Row> rows;
-    int columns = 1;
-    QStringList headings;
-    QHash<int, Qt::Alignment> alignments;
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : static_cast<int>(rows.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || role != Qt::DisplayRole) return {};
-        return rows.at(index.row()).cells.value(index.column());
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return headings.value(section);
-        return {};
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-    void changed(int row, int column) {
-        const QModelIndex at = index(row, column);
-        if (at.isValid()) emit dataChanged(at, at);
-    }
-    void setColumns(int count) {
-        beginResetModel();
-        columns = std::max(count, 0);
-        endResetModel();
-    }
-    void insert(int row, const QStringList& cells) {
-        beginInsertRows({}, row, row);
-        rows.insert(row, Row{cells, {}, {}});
-        endInsertRows();
-    }
-    void remove(int row) {
-        beginRemoveRows({}, row, row);
-        rows.removeAt(row);
-        endRemoveRows();
-    }
-    void clear() {
-        beginResetModel();
-        rows.clear();
-        endResetModel();
-    }
-};
-
-// Hands the painting of every cell to the list's handlers, with a painter whose origin is the
-// cell's corner, and draws what they leave as the list box itself would.
-class PopupListDelegate : public QStyledItemDelegate {
-public:
-    explicit PopupListDelegate(popuplistbox* list) : QStyledItemDelegate(list), list_(list) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int row = index.row();
-        const int column = index.column();
-        const QSize cell = option.rect.size();
-        painter->save();
-        painter->setClipRect(option.rect);
-        painter->translate(option.rect.topLeft());
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        if (!list_->Event_CellBackgroundPaint(*painter, cell, row, column)) list_->paintDefaultBackground(*painter, cell, row);
-        painter->setPen(list_->Selected(row) ? list_->palette().color(QPalette::HighlightedText) : rgb(0x000000));
-        if (!list_->Event_CellTextPaint(*painter, row, column, 3, 0)) list_->paintDefaultText(*painter, cell, row, column);
-        painter->restore();
-    }
-
-private:
-    popuplistbox* list_;
-};
 
 // ---- popuplistbox: the list box ------------------------------------------------------------------
 
@@ -761,48 +681,6 @@ bool popuplistbox::Event_CellTextPaint(QPainter& g, int row, int column, int, in
     if (inFrom1(pcolindexes, column) || inFrom1(cboxcolindexes, column)) return true;
     g.setPen(rgb(textCellColour(cellState(row, column))));
     return false;
-}
-
-// ---- rpeditcell -------------------------------------------------------------------------------
-
-rpeditcell::rpeditcell(QWidget* parent) : QLineEdit(parent) {}
-
-bool rpeditcell::event(QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
-}
-
-void rpeditcell::keyPressEvent(QKeyEvent* event) {
-    if (Event_KeyDown(keyText(event))) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-bool rpeditcell::Event_KeyDown(const QString& key) {
-    switch (classifyKey(key)) {
-    case Key::Tab:
-        if (parentlistbox) parentlistbox->movetonextcell(parentrow, parentcolumn);
-        hide();
-        return true;
-    case Key::Return:
-    case Key::Enter:
-        clearKeyboardFocus();
-        if (parentlistbox) {
-            parentlistbox->setListIndex(-1);
-            parentlistbox->editrow = -1;
-            parentlistbox->editcol = -1;
-        }
-        return false;
-    default: return false;
-    }
 }
 
 } // namespace varo

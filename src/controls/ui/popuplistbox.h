@@ -13,6 +13,7 @@
 // list box of the rest of the program, here on a QTableView. Cells beyond the column count stay
 // with their row, unshown; the features keep hidden values there.
 #include "controls/popuplistlogic.h"
+#include "controls/ui/rpeditcell.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -197,25 +198,8 @@ private:
     int textSize_ = 0;
 };
 
-// The in-place edit cell of a popuplistbox's text cells. The owner places it over the cell,
-// fills and shows it, and writes its text back when it loses the focus; the edit cell itself
-// only hands Tab, Return and Enter to its list and hides itself after Tab.
-class rpeditcell : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit rpeditcell(QWidget* parent = nullptr);
-
-    QPointer<popuplistbox> parentlistbox;
-    qint32 parentrow = 0;
-    qint32 parentcolumn = 0;
-
-    // The key as a one-character text; true when consumed.
-    bool Event_KeyDown(const QString& key);
-
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-};
+// Takes the keyboard from whichever control has it, so an edit ends before the list goes on.
+void clearKeyboardFocus();
 
 // The one-character text of a key press, with the codes the key handlers compare.
 QString keyText(const QKeyEvent* event);

@@ -39,24 +39,15 @@ void SinglePopupModal::CreateControls() {
     PopupMenu1_->setGeometry(48, 49, 192, 18);
     PopupMenu1_->setFont(systemFont(11));
 
-    StaticText1_ = new QLabel(QStringLiteral("Select a table to export:"), this);
-    StaticText1_->setTextFormat(Qt::PlainText);
-    StaticText1_->setTextFormat(Qt::PlainText);  // questions carry names: never markup
-    StaticText1_->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1_ = questionLabel(QStringLiteral("Select a table to export:"), systemFont(11),
+                                 Qt::AlignLeft | Qt::AlignVCenter, false);
     StaticText1_->setGeometry(28, 17, 244, 20);
-    StaticText1_->setFont(systemFont(11));
-    StaticText1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    PushButton1_ = new QPushButton(QStringLiteral("Okay"), this);
-    PushButton1_->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1_ = dialogButton(QStringLiteral("Okay"), QStringLiteral("PushButton1"), true);
     PushButton1_->setGeometry(163, 88, 80, 20);
-    PushButton1_->setAutoDefault(false);
-    PushButton1_->setDefault(true);
 
-    PushButton2_ = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2_->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("PushButton2"), false);
     PushButton2_->setGeometry(71, 88, 80, 20);
-    PushButton2_->setAutoDefault(false);
 
     setTabOrder(PopupMenu1_, PushButton1_);
     setTabOrder(PushButton1_, PushButton2_);

@@ -2,6 +2,7 @@
 
 #include "app/ui/resources.h"
 #include "controls/ui/drawnpicture.h"
+#include "controls/ui/leftdrag.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,14 +18,7 @@ const QColor kTrack[5] = {QColor(0xC3, 0xC3, 0xC3), QColor(0x4E, 0x4E, 0x4E), QC
 slidercanvas::slidercanvas(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void slidercanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    pressAt(at.x(), at.y());
-    tracking_ = true;
-    event->accept();
+    if (beginLeftDrag(event, [this](int x, int y) { pressAt(x, y); })) tracking_ = true;
 }
 
 void slidercanvas::mouseMoveEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "app/ui/resources.h"
 #include "controls/ui/drawnpicture.h"
+#include "controls/ui/leftdrag.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -27,14 +28,7 @@ void splitterClass::showEvent(QShowEvent* event) {
 }
 
 void splitterClass::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    pressAt(at.x(), at.y());
-    tracking_ = true;
-    event->accept();
+    if (beginLeftDrag(event, [this](int x, int y) { pressAt(x, y); })) tracking_ = true;
 }
 
 void splitterClass::mouseMoveEvent(QMouseEvent* event) {
