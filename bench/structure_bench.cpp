@@ -15,7 +15,7 @@
 #include "app/prefsmodule.h"
 #include "benchsupport.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/mysqlserver.h"
 #include "platform/ui/messagebox.h"

@@ -49,7 +49,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/listboxcanvas.h"
 #include "customquery/ui/queryrunner.h"
-#include "mainwindow/ui/resultlistbox.h"
+#include "controls/ui/resultlistbox.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/mysqlserver.h"

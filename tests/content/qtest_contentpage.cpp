@@ -12,7 +12,7 @@
 #include "app/ui/resources.h"
 #include "controls/ui/listboxcanvas.h"
 #include "controls/ui/listboxcanvaseditcell.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/answers.h"
 #include "support/gridwindow.h"

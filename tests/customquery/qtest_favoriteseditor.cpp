@@ -11,7 +11,7 @@
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
 #include "customquery/ui/sqleditor.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/connectedwindow.h"

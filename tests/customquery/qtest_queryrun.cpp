@@ -14,7 +14,7 @@
 #include "customquery/ui/querymenus.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/resultlist.h"
-#include "mainwindow/ui/resultlistbox.h"
+#include "controls/ui/resultlistbox.h"
 #include "platform/mysqlserver.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"

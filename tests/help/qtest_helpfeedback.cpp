@@ -6,7 +6,7 @@
 #include "help/ui/feedbackwindows.h"
 #include "help/ui/helpwindow.h"
 #include "controls/ui/splitterclass.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "support/answers.h"
 #include "support/sandboxcheck.h"
 #include "support/windowtest.h"

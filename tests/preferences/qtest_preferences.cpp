@@ -7,7 +7,7 @@
 #include "app/prefsmodule.h"
 #include "connection/ui/connectionswindow.h"
 #include "controls/ui/slidercanvas.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/programprefshost.h"
 #include "platform/secretstore.h"
 #include "preferences/preferencesrules.h"

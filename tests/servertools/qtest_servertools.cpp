@@ -3,7 +3,7 @@
 // and maintenance menus, and the bulk maintenance commands with their messages.
 #include "controls/ui/footerbarcanvas.h"
 #include "content/ui/contentpage.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "customquery/ui/querypage.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "customquery/ui/queryrunner.h"

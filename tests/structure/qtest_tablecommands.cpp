@@ -8,7 +8,7 @@
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/inputcheckboxmodal.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "structure/enumlist.h"
 #include "structure/reservedwords.h"

@@ -5,7 +5,7 @@
 // cannot read the `mysql` database. Every account is the test's own and is dropped afterwards.
 #include "app/ui/module1.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/interfacelook.h"
 #include "support/answers.h"

@@ -7,7 +7,7 @@
 #include "content/ui/contentpage.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "support/answers.h"
 #include "support/connectedwindow.h"

@@ -2,7 +2,7 @@
 // The cell value window's picture view: a canvas that erases its background and draws its
 // backdrop and then its image, each unscaled from its top left corner, cut off where the canvas
 // ends.
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 
 #include <QImage>
 

@@ -6,7 +6,7 @@
 #include "content/contentquery.h"
 #include "content/summaryrow.h"
 #include "mainwindow/ui/contentpageinterface.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "content/distinctvalues.h"
 #include "content/ui/contentpage.h"
 #include "controls/ui/listboxcanvas.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "app/ui/module1.h"
 #include "content/ui/contentpage.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"

@@ -10,7 +10,7 @@
 #include "customquery/ui/querypage.h"
 #include "customquery/ui/queryrunner.h"
 #include "customquery/ui/sqlcolourhighlighter.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/programprefshost.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/interfacelook.h"

@@ -10,7 +10,7 @@
 #include "controls/ui/tabcontrolcanvas.h"
 #include "customquery/queryhistory.h"
 #include "mainwindow/ui/pagelayout.h"
-#include "mainwindow/ui/resultlistbox.h"
+#include "controls/ui/resultlistbox.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 

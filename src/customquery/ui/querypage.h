@@ -8,7 +8,7 @@
 // the tests.
 #include "content/contentloader.h"
 #include "mainwindow/ui/querypageinterface.h"
-#include "mainwindow/ui/resultlistbox.h"
+#include "controls/ui/resultlistbox.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "customquery/ui/querypage.h"
 #include "customquery/ui/queryrunner.h"
 #include "controls/gridsort.h"
-#include "mainwindow/ui/resultlistbox.h"
+#include "controls/ui/resultlistbox.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/encodings.h"

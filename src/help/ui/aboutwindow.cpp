@@ -5,7 +5,7 @@
 #include "help/aboutversion.h"
 #include "help/ui/feedbackwindows.h"
 #include "help/ui/helpwindow.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/openlink.h"
 

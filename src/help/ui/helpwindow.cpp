@@ -4,7 +4,7 @@
 #include "controls/ui/inputapprovalmodal.h"
 #include "app/module1core.h"
 #include "controls/ui/splitterclass.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"

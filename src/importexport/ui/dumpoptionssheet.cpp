@@ -5,7 +5,7 @@
 #include "controls/ui/popuplistbox.h"
 #include "importexport/ui/dumpcommands.h"
 #include "importexport/ui/runnersheet.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/interfacelook.h"
 

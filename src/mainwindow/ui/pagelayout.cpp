@@ -1,8 +1,8 @@
 #include "mainwindow/ui/pagelayout.h"
 
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
-#include "mainwindow/ui/resultlistbox.h"
+#include "controls/ui/framecontrols.h"
+#include "controls/ui/resultlistbox.h"
 
 #include <QPalette>
 #include <QWidget>

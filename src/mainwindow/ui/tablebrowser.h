@@ -9,7 +9,7 @@
 // that one's small declared interface or through the window's hooks below.
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/contentpageinterface.h"
 #include "mainwindow/ui/querypageinterface.h"
 #include "platform/mysqlserver.h"

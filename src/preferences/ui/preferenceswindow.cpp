@@ -4,7 +4,7 @@
 #include "app/prefsmodule.h"
 #include "connection/ui/connectionswindow.h"
 #include "controls/ui/slidercanvas.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/programprefshost.h"
 #include "platform/ui/interfacelook.h"
 #include "platform/ui/messagebox.h"

@@ -12,7 +12,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/listboxcanvas.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/ticks.h"

@@ -4,7 +4,7 @@
 
 #include "app/prefsmodule.h"
 #include "app/ui/resources.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "structure/indexstatements.h"

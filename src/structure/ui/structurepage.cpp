@@ -9,7 +9,7 @@
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/interfacelook.h"

@@ -1,7 +1,7 @@
 #include "structure/ui/tablelist.h"
 
 #include "app/ui/resources.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 
 #include <QFont>

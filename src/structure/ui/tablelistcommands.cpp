@@ -8,7 +8,7 @@
 #include "cellviewer/ui/tableviewereditor1.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 #include "structure/reservedwords.h"

@@ -7,7 +7,7 @@
 #include "controls/ui/generalapprovalmodal.h"
 #include "controls/ui/inputapprovalmodal.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"

@@ -6,7 +6,7 @@
 // (a total) lie over the store, as typed cells do in the content grid. Its look, width list,
 // selection, cell events and painting are the Listbox's (ListboxBase).
 #include "controls/cellmatrix.h"
-#include "mainwindow/ui/listboxbase.h"
+#include "controls/ui/listboxbase.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

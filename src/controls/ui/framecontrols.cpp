@@ -1,4 +1,4 @@
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 
 #include "controls/popuplistlogic.h"
 #include "platform/errors.h"

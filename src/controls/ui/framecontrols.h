@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
-#include "mainwindow/ui/listboxbase.h"
+#include "controls/ui/listboxbase.h"
 #include "platform/errors.h"
 
 #include <functional>

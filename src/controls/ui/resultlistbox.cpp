@@ -1,4 +1,4 @@
-#include "mainwindow/ui/resultlistbox.h"
+#include "controls/ui/resultlistbox.h"
 
 #include "platform/errors.h"
 #include "platform/mysqlserver.h"
