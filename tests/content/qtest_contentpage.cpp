@@ -907,6 +907,35 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    void theColumnScrollBarSpansTheTableShown() {
+        QStringList columns;
+        for (int c = 0; c <= 1000; ++c) columns << QString("c%1 INT DEFAULT %2").arg(c, 4, 10, QChar('0')).arg(c);
+        scratch->exec("CREATE TABLE wide (" + columns.join(", ") + ")");
+        scratch->exec("INSERT INTO wide () VALUES ()");
+        const auto dropped = qScopeGuard([this] { scratch->exec("DROP TABLE IF EXISTS wide"); });
+        Window w = connectedWindow(*scratch, {"wide", "pets"});
+        ContentPage& page = ContentPage::in(*w);
+        listboxcanvasClass* g = page.Contentlistbox();
+        choose(*w, "wide");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.ScrollBar2()->maximum(), 1000);
+        QCOMPARE(page.ScrollBar2()->value(), 0);
+        // The last column can be brought to the left edge.
+        page.ScrollBar2()->setValue(page.ScrollBar2()->maximum());
+        QCOMPARE(g->data().scrollpositionX, 1000);
+        QCOMPARE(g->data().heading(g->data().scrollpositionX), QString("c1000"));
+        QCOMPARE(g->showncell(0, g->data().scrollpositionX), QString("1000"));
+        // A narrower table opens at its first column, with a range of its own.
+        choose(*w, "pets");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.ScrollBar2()->maximum(), 1);
+        QCOMPARE(page.ScrollBar2()->value(), 0);
+        QCOMPARE(g->data().scrollpositionX, 0);
+        page.ScrollBar2()->setValue(50);
+        QCOMPARE(g->data().scrollpositionX, 1);
+        QVERIFY(messages.isEmpty());
+    }
+
     // A table whose name looks like markup is shown as it is spelt, in the statement line too.
     void aNameThatLooksLikeMarkupIsShownAsSpelt() {
         const QString name = "<b>BOLD</b><img src=x>";
