@@ -14,6 +14,7 @@
 #include "controls/ui/listboxcanvaseditcell.h"
 #include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/errors.h"
 #include "support/answers.h"
 #include "support/gridwindow.h"
 #include "support/sandbox.h"
@@ -934,6 +935,29 @@ private slots:
         page.ScrollBar2()->setValue(50);
         QCOMPARE(g->data().scrollpositionX, 1);
         QVERIFY(messages.isEmpty());
+    }
+
+    void aFillThatThrowsLeavesThePageReady() {
+        // Rows with fewer fields than the grid has columns, as when another client dropped fields
+        // since they were read: the fill's column fit reads past the rows. The application
+        // reports the error and goes on, and the page must not stay busy.
+        Window w = connectedWindow(*scratch, {"people"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        ContentPage& page = ContentPage::in(*w);
+        page.PushButton3()->click();
+        QVERIFY(!loadButtonsEnabled(*w));
+        page.contentloader()->forget();
+        const Outcome o = w->mysqldb->runStoredBytes("SELECT id FROM people");
+        QVERIFY(o.ok && o.records);
+        ContentResult result;
+        result.ok = true;
+        result.query.table = "people";
+        result.fields = o.records->fields();
+        result.rows = o.records->shareRows();
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, emit page.contentloader()->loaded(result));
+        QVERIFY(loadButtonsEnabled(*w));
+        QVERIFY(page.ProgressWheel1()->isHidden());
     }
 
     // A table whose name looks like markup is shown as it is spelt, in the statement line too.
