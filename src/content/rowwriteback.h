@@ -8,8 +8,8 @@
 // of bytes in their character set (the QuoteString the caller hands in), except two kinds of
 // value that are checked before they go in bare: a plain decimal number written into or compared with a numeric field
 // (so a BIGINT above 2^53 or a DECIMAL is never read through a double on the way), and the
-// temporal function names of the INSERT (CURRENT_TIMESTAMP, now() ...); a BIT key's bytes go as
-// a bit literal, made of 0 and 1 alone.
+// temporal function names of the INSERT (CURRENT_TIMESTAMP, now() ...). A BIT key's bytes are
+// compared as a bit literal, which holds nothing but its 0 and 1 digits.
 #include "controls/fieldschema.h"
 
 #include <QByteArray>
