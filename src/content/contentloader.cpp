@@ -224,15 +224,16 @@ void ContentLoader::runRead(const ServerPtr& db, std::function<void()> work, std
 
 quint64 ContentLoader::startContentSelect(const ServerPtr& db, const QString& table, const ContentSearch& search,
                                           const QList<SortKey>& order, PagingFlags& flags, const PagingFields& fields,
-                                          const RowLimit& limit, const QString& encodingName) {
+                                          const RowLimit& limit, const QString& encodingName,
+                                          const QByteArray& selectlist) {
     const LimitChoice choice = chooseLimit(!search.isEmpty(), flags, fields, limit);
     const QByteArray ordertext = orderText(order);
     const QList<SearchRow> rows = search.isEmpty() ? QList<SearchRow>{} : search.rows;
     const QByteArray where = search.where;
     // The statement once the clause is known; with the count, on the main thread when it is in.
-    auto launchWith = [this, db, table, where, ordertext, rows, order, fields, encodingName](LimitChoice limit) {
-        const QByteArray statement =
-            contentSelect(table, QByteArrayView(where), QByteArrayView(ordertext), QByteArrayView(limit.clause));
+    auto launchWith = [this, db, table, where, ordertext, rows, order, fields, encodingName, selectlist](LimitChoice limit) {
+        const QByteArray statement = contentSelect(table, QByteArrayView(where), QByteArrayView(ordertext),
+                                                   QByteArrayView(limit.clause), QByteArrayView(selectlist));
         const PagingFields after = limit.writeFields ? *limit.writeFields : fields;
         launch(db, makeContentQuery(statement, encodingName, table, rows, order, limit, after), limit.writeFields);
     };

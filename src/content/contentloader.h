@@ -159,12 +159,13 @@ public:
     quint64 start(const ServerPtr& db, ContentQuery query);
     // The content SELECT of one load, built and started: the LIMIT chosen by the paging flags
     // (the flag consumed is cleared now) and the row-limit preference, the query recorded with
-    // what it was built from. When the last-N rule needs the table's row count, the count runs
-    // first on the load's worker thread, never on this one. Returns the load's number; the
-    // statement comes with its result.
+    // what it was built from; selectlist as contentSelect takes it. When the last-N rule needs
+    // the table's row count, the count runs first on the load's worker thread, never on this one.
+    // Returns the load's number; the statement comes with its result.
     quint64 startContentSelect(const ServerPtr& db, const QString& table, const ContentSearch& search,
                                const QList<SortKey>& order, PagingFlags& flags, const PagingFields& fields,
-                               const RowLimit& limit, const QString& encodingName);
+                               const RowLimit& limit, const QString& encodingName,
+                               const QByteArray& selectlist = QByteArrayLiteral("*"));
     // Another read of a load, such as the fields of a table just chosen: work runs on a thread of
     // its own (it may use the connection, never a window), then done runs on this thread, unless
     // a newer load or forget() came first. It counts as the latest load while it runs. Returns

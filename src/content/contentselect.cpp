@@ -100,8 +100,8 @@ QByteArray rangeClause(const PagingFields& fields) {
 }
 
 QByteArray contentSelect(const QString& table, QByteArrayView wheretext, QByteArrayView ordertext,
-                         QByteArrayView limitClause) {
-    QByteArray sql = "Select * from " + quoteIdentifier(table);
+                         QByteArrayView limitClause, QByteArrayView selectlist) {
+    QByteArray sql = "Select " + selectlist.toByteArray() + " from " + quoteIdentifier(table);
     sql += wheretext;
     sql += ordertext;
     sql += limitClause;

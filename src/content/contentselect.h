@@ -71,9 +71,10 @@ void applyRowCount(LimitChoice& choice, std::optional<qint64> count);
 // The range rule: R rows from S; R of 0 gives no clause.
 QByteArray rangeClause(const PagingFields& fields);
 
-// The whole statement: the parts in this order, with nothing between them.
+// The whole statement: the parts in this order, with nothing between them. selectlist is "*"
+// but for a table with fields that "*" leaves out, which it names one by one.
 QByteArray contentSelect(const QString& table, QByteArrayView wheretext, QByteArrayView ordertext,
-                         QByteArrayView limitClause);
+                         QByteArrayView limitClause, QByteArrayView selectlist = "*");
 
 // The content SELECT of one load, with the paging-field texts it leaves behind.
 struct ContentSelect {

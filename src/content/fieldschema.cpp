@@ -1,5 +1,7 @@
 #include "content/fieldschema.h"
 
+#include <QRegularExpression>
+
 namespace varo {
 
 bool isNoTable(const QString& chooserText) {
@@ -66,6 +68,38 @@ mysqlFieldClass fieldFromShowFieldsRow(const QString& field, const QString& type
     f.extra = extra;
     f.isautoincrement = extra.compare(QLatin1StringView("auto_increment"), Qt::CaseInsensitive) == 0;
     return f;
+}
+
+namespace {
+
+// The Extra text is a comma list of attributes ("VIRTUAL GENERATED, INVISIBLE"); a word is
+// matched whole, so MySQL's DEFAULT_GENERATED (an expression default) is not a generated column.
+bool extraHas(const QString& extra, const QRegularExpression& pattern) { return pattern.match(extra).hasMatch(); }
+
+} // namespace
+
+bool isInvisibleField(const mysqlFieldClass& field) {
+    static const QRegularExpression pattern(QStringLiteral("\\bINVISIBLE\\b"), QRegularExpression::CaseInsensitiveOption);
+    return extraHas(field.extra, pattern);
+}
+
+bool isGeneratedField(const mysqlFieldClass& field) {
+    static const QRegularExpression pattern(QStringLiteral("\\b(VIRTUAL|STORED|PERSISTENT)\\s+GENERATED\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return extraHas(field.extra, pattern);
+}
+
+QByteArray selectList(const FieldSchemaClass* schema) {
+    if (!schema) return QByteArrayLiteral("*");
+    bool hidden = false;
+    for (size_t i = 1; i < schema->idxfield.size() && !hidden; ++i) hidden = isInvisibleField(schema->idxfield[i]);
+    if (!hidden) return QByteArrayLiteral("*");
+    QByteArray list;
+    for (size_t i = 1; i < schema->idxfield.size(); ++i) {
+        if (!list.isEmpty()) list += ',';
+        list += quoteIdentifier(schema->idxfield[i].name);
+    }
+    return list;
 }
 
 int fieldColumnWidth(int fieldCount, int gridWidth) {

@@ -31,6 +31,15 @@ bool isRightJustifiedType(const QString& typeWord);
 mysqlFieldClass fieldFromShowFieldsRow(const QString& field, const QString& type, const QString& null,
                                        const QString& key, const QString& defaultText, const QString& extra);
 
+// What the Extra text of SHOW FIELDS says of a field: left out of "*" (INVISIBLE), or computed
+// by the server from other columns (VIRTUAL, STORED or PERSISTENT GENERATED), so never written.
+bool isInvisibleField(const mysqlFieldClass& field);
+bool isGeneratedField(const mysqlFieldClass& field);
+
+// The select list that gives every field of the schema: "*", or, when the table has a field that
+// "*" leaves out, every field by name in the schema's order.
+QByteArray selectList(const FieldSchemaClass* schema);
+
 // Every column gets floor(W / n) when W is greater than (n - 1) x 125, else 125.
 int fieldColumnWidth(int fieldCount, int gridWidth);
 

@@ -1,5 +1,7 @@
 #include "content/rowwriteback.h"
 
+#include "content/fieldschema.h"
+
 #include "platform/mysqlserver.h"
 
 #include <QRegularExpression>
@@ -26,6 +28,8 @@ bool isTextType(const QString& typeWord) {
 bool isAutoIncrement(const mysqlFieldClass* field) {
     return field && (field->isautoincrement || field->extra.contains(QLatin1StringView("auto_increment"), Qt::CaseInsensitive));
 }
+
+bool isBitType(const QString& typeWord) { return typeWord.trimmed().compare(QLatin1StringView("bit"), Qt::CaseInsensitive) == 0; }
 
 bool isNull(const QString& text) { return text.compare(QLatin1StringView("NULL"), Qt::CaseInsensitive) == 0; }
 
@@ -74,6 +78,14 @@ QByteArray sqlLiteral(const QuoteString& quote, const CellValue& value, const my
     return quote(*value, value.charset);
 }
 
+QByteArray bitLiteral(QByteArrayView bytes) {
+    QByteArray literal = "b'";
+    literal.reserve(3 + bytes.size() * 8);
+    for (char c : bytes)
+        for (int bit = 7; bit >= 0; --bit) literal += (quint8(c) >> bit) & 1 ? '1' : '0';
+    return literal + '\'';
+}
+
 QByteArray keyCondition(const QuoteString& quote, const RowKey& key, const FieldSchemaClass* schema) {
     if (!key.complete()) return {};
     QByteArray condition;
@@ -81,8 +93,10 @@ QByteArray keyCondition(const QuoteString& quote, const RowKey& key, const Field
         if (i > 0) condition += " AND ";
         condition += quoteIdentifier(key.names[i]);
         const CellValue& value = key.values[size_t(i)];
+        const mysqlFieldClass* field = fieldNamed(schema, key.names[i]);
         if (!value) condition += " IS NULL";
-        else condition += " = " + sqlLiteral(quote, value, fieldNamed(schema, key.names[i]));
+        else if (field && isBitType(field->type)) condition += " = " + bitLiteral(*value);
+        else condition += " = " + sqlLiteral(quote, value, field);
     }
     return condition;
 }
@@ -91,7 +105,7 @@ QByteArray selectRowStatement(const QuoteString& quote, const QString& table, co
                               const FieldSchemaClass* schema) {
     const QByteArray condition = keyCondition(quote, key, schema);
     if (condition.isEmpty()) return {};
-    return "SELECT * FROM " + quoteIdentifier(table) + " WHERE " + condition + " LIMIT 1";
+    return "SELECT " + selectList(schema) + " FROM " + quoteIdentifier(table) + " WHERE " + condition + " LIMIT 1";
 }
 
 QByteArray updateRowStatement(const QuoteString& quote, const QString& table, const std::vector<ColumnChange>& changes,
@@ -146,6 +160,8 @@ bool isTemporalFunction(const QString& text) {
 
 InsertChoice insertChoice(const NewRowCell& cell) {
     const mysqlFieldClass* field = cell.field;
+    // The server computes it, and refuses any value for it in strict mode.
+    if (field && isGeneratedField(*field)) return InsertChoice::Omit;
     const bool autoIncrement = isAutoIncrement(field);
     if (!cell.typed) {
         if (autoIncrement) return InsertChoice::Omit;  // a copied row's number would clash

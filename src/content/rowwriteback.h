@@ -8,7 +8,8 @@
 // of bytes in their character set (the QuoteString the caller hands in), except two kinds of
 // value that are checked before they go in bare: a plain decimal number written into or compared with a numeric field
 // (so a BIGINT above 2^53 or a DECIMAL is never read through a double on the way), and the
-// temporal function names of the INSERT (CURRENT_TIMESTAMP, now() ...).
+// temporal function names of the INSERT (CURRENT_TIMESTAMP, now() ...). A BIT key's bytes are
+// compared as a bit literal, which holds nothing but its 0 and 1 digits.
 #include "controls/fieldschema.h"
 
 #include <QByteArray>
@@ -61,11 +62,17 @@ bool isPlainNumber(QByteArrayView text);
 // quote(bytes, charset).
 QByteArray sqlLiteral(const QuoteString& quote, const CellValue& value, const mysqlFieldClass* field);
 
-// "`a` = 1 AND `b` = 'x'": each key field compared with its value (IS NULL for NULL), joined by
-// " AND ". schema gives the fields' types (may be null). Empty when the key is not complete.
+// The bytes as a bit-value literal, b'00000001'. A BIT column compared with a string reads the
+// string as a number and finds nothing; compared with a bit literal it finds its own bytes.
+QByteArray bitLiteral(QByteArrayView bytes);
+
+// "`a` = 1 AND `b` = 'x'": each key field compared with its value (IS NULL for NULL; a BIT field's
+// bytes as a bit literal), joined by " AND ". schema gives the fields' types (may be null).
+// Empty when the key is not complete.
 QByteArray keyCondition(const QuoteString& quote, const RowKey& key, const FieldSchemaClass* schema);
 
-// "SELECT * FROM `t` WHERE <key> LIMIT 1"; empty when the key is not complete.
+// "SELECT * FROM `t` WHERE <key> LIMIT 1" (the schema's selectList in place of "*"); empty when
+// the key is not complete.
 QByteArray selectRowStatement(const QuoteString& quote, const QString& table, const RowKey& key,
                               const FieldSchemaClass* schema);
 
@@ -107,6 +114,7 @@ enum class InsertChoice {
 };
 
 // The choice for one cell:
+// - a generated column is left out: the server computes it;
 // - an auto-increment field is left out unless the user typed a value of their own;
 // - a copied value goes in as it is (NULL included);
 // - a typed text equal to the field's default (the text the add command filled in) is left out,

@@ -14,6 +14,7 @@
 #include "controls/ui/listboxcanvaseditcell.h"
 #include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/errors.h"
 #include "support/answers.h"
 #include "support/gridwindow.h"
 #include "support/sandbox.h"
@@ -905,6 +906,58 @@ private slots:
         QVERIFY(sort->isVisible());
         sort->close();
         QVERIFY(messages.isEmpty());
+    }
+
+    void theColumnScrollBarSpansTheTableShown() {
+        QStringList columns;
+        for (int c = 0; c <= 1000; ++c) columns << QString("c%1 INT DEFAULT %2").arg(c, 4, 10, QChar('0')).arg(c);
+        scratch->exec("CREATE TABLE wide (" + columns.join(", ") + ")");
+        scratch->exec("INSERT INTO wide () VALUES ()");
+        const auto dropped = qScopeGuard([this] { scratch->exec("DROP TABLE IF EXISTS wide"); });
+        Window w = connectedWindow(*scratch, {"wide", "pets"});
+        ContentPage& page = ContentPage::in(*w);
+        listboxcanvasClass* g = page.Contentlistbox();
+        choose(*w, "wide");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.ScrollBar2()->maximum(), 1000);
+        QCOMPARE(page.ScrollBar2()->value(), 0);
+        // The last column can be brought to the left edge.
+        page.ScrollBar2()->setValue(page.ScrollBar2()->maximum());
+        QCOMPARE(g->data().scrollpositionX, 1000);
+        QCOMPARE(g->data().heading(g->data().scrollpositionX), QString("c1000"));
+        QCOMPARE(g->showncell(0, g->data().scrollpositionX), QString("1000"));
+        // A narrower table opens at its first column, with a range of its own.
+        choose(*w, "pets");
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(page.ScrollBar2()->maximum(), 1);
+        QCOMPARE(page.ScrollBar2()->value(), 0);
+        QCOMPARE(g->data().scrollpositionX, 0);
+        page.ScrollBar2()->setValue(50);
+        QCOMPARE(g->data().scrollpositionX, 1);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void aFillThatThrowsLeavesThePageReady() {
+        // Rows with fewer fields than the grid has columns, as when another client dropped fields
+        // since they were read: the fill's column fit reads past the rows. The application
+        // reports the error and goes on, and the page must not stay busy.
+        Window w = connectedWindow(*scratch, {"people"});
+        choose(*w, "people");
+        QVERIFY(waitLoaded(*w));
+        ContentPage& page = ContentPage::in(*w);
+        page.PushButton3()->click();
+        QVERIFY(!loadButtonsEnabled(*w));
+        page.contentloader()->forget();
+        const Outcome o = w->mysqldb->runStoredBytes("SELECT id FROM people");
+        QVERIFY(o.ok && o.records);
+        ContentResult result;
+        result.ok = true;
+        result.query.table = "people";
+        result.fields = o.records->fields();
+        result.rows = o.records->shareRows();
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, emit page.contentloader()->loaded(result));
+        QVERIFY(loadButtonsEnabled(*w));
+        QVERIFY(page.ProgressWheel1()->isHidden());
     }
 
     // A table whose name looks like markup is shown as it is spelt, in the statement line too.

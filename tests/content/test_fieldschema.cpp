@@ -73,6 +73,36 @@ TEST(FieldSchema, NullDefaultAndExtraRules) {
     EXPECT_EQ(fresh.forColumn(0), nullptr);
 }
 
+TEST(FieldSchema, ExtraTellsInvisibleAndGeneratedFieldsAndTheSelectNamesThem) {
+    struct Case {
+        const char* extra;
+        bool invisible, generated;
+    } cases[] = {
+        {"INVISIBLE", true, false},
+        {"VIRTUAL GENERATED", false, true},
+        {"STORED GENERATED", false, true},
+        {"PERSISTENT GENERATED", false, true},
+        {"VIRTUAL GENERATED, INVISIBLE", true, true},
+        {"on update current_timestamp(), INVISIBLE", true, false},
+        {"DEFAULT_GENERATED", false, false},  // an expression default: written like any other
+        {"DEFAULT_GENERATED on update CURRENT_TIMESTAMP", false, false},
+        {"auto_increment", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        const mysqlFieldClass f = fieldFromShowFieldsRow("f", "int", "YES", "", "", c.extra);
+        EXPECT_EQ(isInvisibleField(f), c.invisible) << c.extra;
+        EXPECT_EQ(isGeneratedField(f), c.generated) << c.extra;
+    }
+    FieldSchemaClass schema;
+    for (const char* name : {"id", "we`ird", "g"})
+        schema.idxfield.push_back(fieldFromShowFieldsRow(name, "int", "YES", "", "", name[0] == 'g' ? "VIRTUAL GENERATED" : ""));
+    EXPECT_EQ(selectList(&schema), QByteArray("*"));
+    EXPECT_EQ(selectList(nullptr), QByteArray("*"));
+    schema.idxfield[2].extra = "INVISIBLE";
+    EXPECT_EQ(selectList(&schema), QByteArray("`id`,`we``ird`,`g`"));
+}
+
 TEST(FieldSchema, ColumnWidthRule) {
     // A grid 836 pixels wide: the test compares with (n - 1) x 125, not n x 125.
     EXPECT_EQ(fieldColumnWidth(1, 836), 836);

@@ -157,7 +157,8 @@ protected:
         setUpGridColumns(grid, schema);
         primkeyname = schema.contentprimkeyname;
         primcolumn = schema.contentprimcolumn;
-        const Outcome o = db->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {})));
+        const Outcome o =
+            db->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {}, QByteArrayView(selectList(schema.schema.get())))));
         ASSERT_TRUE(o.ok && o.records) << o.errorText.toStdString();
         ContentResult result;
         result.ok = true;
@@ -172,6 +173,12 @@ protected:
         return -1;
     }
     int columnOf(const QString& name) const { return grid.myfieldschema->columnOf(name); }
+    // The row whose column v reads text, or -1.
+    int rowWhereV(const QString& text) const {
+        for (int r = 0; r < grid.listcount(); ++r)
+            if (grid.cell(r, columnOf("v")) == text) return r;
+        return -1;
+    }
     // What the user does: types into cells of a row, which marks their columns edited.
     void type(int row, const QString& column, const QString& text) {
         const int c = columnOf(column);
@@ -325,6 +332,45 @@ TEST_F(WriteBack, EditedKeyIsFoundByItsOldValueAndThenByItsNewOne) {
     o = updatecontentrow(*db, grid, row, "t", o.key);
     EXPECT_EQ(o.status, RowWriteOutcome::Written);
     EXPECT_EQ(stored("SELECT v FROM t WHERE code = 'Z9'"), "again");
+}
+
+TEST_F(WriteBack, BitKeysFindTheirRows) {
+    // A BIT column compared with a quoted string finds nothing (the string is read as a number).
+    scratch.exec("CREATE TABLE btk (k BIT(8), k2 BIT(12), v INT, PRIMARY KEY (k, k2))");
+    scratch.exec("INSERT INTO btk VALUES (b'1', b'101000000001', 1), (b'10', b'1', 2), (b'11111111', b'0', 3)");
+    load("btk");
+    const int row = rowWhereV("1");
+    ASSERT_GE(row, 0);
+    type(row, "v", "9");
+    const RowWriteOutcome o = updatecontentrow(*db, grid, row, "btk", keyOf(row));
+    ASSERT_EQ(o.status, RowWriteOutcome::Written) << o.message.toStdString() << " " << o.statement.toStdString();
+    EXPECT_TRUE(o.reread);
+    EXPECT_EQ(stored("SELECT GROUP_CONCAT(CONCAT(HEX(k), '/', HEX(k2), '=', v) ORDER BY k) FROM btk"), "1/A01=9,2/1=2,FF/0=3");
+    const RowWriteOutcome gone = deletecontentrow(*db, grid, rowWhereV("3"), "btk", primkeyname, primcolumn);
+    EXPECT_EQ(gone.status, RowWriteOutcome::Written) << gone.message.toStdString();
+    EXPECT_EQ(stored("SELECT GROUP_CONCAT(HEX(k) ORDER BY k) FROM btk"), "1,2");
+}
+
+TEST_F(WriteBack, KeyThatHoldsANullFindsItsRow) {
+    // A unique key over a nullable column identifies the rows here; NULL is found by IS NULL.
+    scratch.exec("CREATE TABLE nk (a INT NOT NULL, b VARCHAR(10) NULL, v VARCHAR(10), UNIQUE KEY ab (a, b))");
+    scratch.exec("INSERT INTO nk VALUES (1, NULL, 'one'), (1, 'x', 'two'), (2, NULL, 'three')");
+    load("nk");
+    primkeyname = "a,b";
+    primcolumn = QString("%1,%2").arg(columnOf("a")).arg(columnOf("b"));
+    const int row = rowWhereV("one");
+    ASSERT_GE(row, 0);
+    const RowKey key = keyOf(row);
+    ASSERT_FALSE(key.values.at(1).has_value());
+    type(row, "v", "uno");
+    const RowWriteOutcome o = updatecontentrow(*db, grid, row, "nk", key);
+    ASSERT_EQ(o.status, RowWriteOutcome::Written) << o.message.toStdString();
+    EXPECT_TRUE(o.reread);
+    EXPECT_EQ(stored("SELECT GROUP_CONCAT(CONCAT_WS('/', a, IFNULL(b, 'null'), v) ORDER BY a, v) FROM nk"),
+              "1/x/two,1/null/uno,2/null/three");
+    const RowWriteOutcome gone = deletecontentrow(*db, grid, rowWhereV("three"), "nk", primkeyname, primcolumn);
+    EXPECT_EQ(gone.status, RowWriteOutcome::Written) << gone.message.toStdString();
+    EXPECT_EQ(stored("SELECT GROUP_CONCAT(v ORDER BY v) FROM nk"), "two,uno");
 }
 
 TEST_F(WriteBack, CompositeKeyWithHostileNamesAndValues) {

@@ -193,6 +193,12 @@ private slots:
         QCOMPARE(QueryPage::in(*w).ListBox2()->Cell(19999, 1), QString("row 20000"));
         QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("20,000 Rows returned"));
         QVERIFY(idleLook(*w));
+        // The list is told of its rows in steps of 65,536: every step arrives, the last row too.
+        QVERIFY(run(*w, "SELECT seq, CONCAT('row ', seq) FROM seq_1_to_70000"));
+        QCOMPARE(QueryPage::in(*w).ListBox2()->ListCount(), 70000);
+        QCOMPARE(QueryPage::in(*w).ListBox2()->Cell(69999, 1), QString("row 70000"));
+        QCOMPARE(QueryPage::in(*w).Canvas554()->text, QString("70,000 Rows returned"));
+        QVERIFY(idleLook(*w));
     }
 
     void commandShowsItsAffectedRows() {

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -233,6 +234,59 @@ private slots:
         QCOMPARE(g->listcount(), 2);
         QCOMPARE(g->cellvalue(1, col(*w, "id")).bytes, QByteArrayView("2"));
         QCOMPARE(g->cellvalue(1, col(*w, "cy")).bytes, QByteArrayView("\xc6\x98"));
+    }
+
+    void invisibleColumnsAreShownAndKeptAndGeneratedOnesNeverWritten() {
+        // "*" leaves invisible columns out; the grid still has them under their headings.
+        scratch->exec("DROP TABLE IF EXISTS invs");
+        scratch->exec("CREATE TABLE invs (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10), "
+                      "secret VARCHAR(20) INVISIBLE DEFAULT 'dflt', n INT INVISIBLE, "
+                      "g VARCHAR(12) AS (CONCAT(name, '!')) VIRTUAL, s INT AS (LENGTH(name)) STORED, "
+                      "ig VARCHAR(12) AS (CONCAT(name, '?')) VIRTUAL INVISIBLE)");
+        scratch->exec("INSERT INTO invs (name, secret, n) VALUES ('a', 'keep-me-a', 7), ('b', 'keep-me-b', 8)");
+        const auto dropped = qScopeGuard([this] { scratch->exec("DROP TABLE IF EXISTS invs"); });
+        Window w = test::contentWindow(scratch->name(), {"invs"}, "invs", attachRecordCommands);
+        listboxcanvasClass* g = ContentPage::in(*w).Contentlistbox();
+        ContentPage::in(*w).PushButton3()->click();  // Show All
+        QVERIFY(waitLoaded(*w));
+        QCOMPARE(g->listcount(), 2);
+        const auto row = [&](int r) {
+            QStringList cells;
+            for (const char* name : {"name", "secret", "n", "g", "s", "ig"}) cells << g->cell(r, col(*w, name));
+            return cells.join('|');
+        };
+        QCOMPARE(row(0), QString("a|keep-me-a|7|a!|1|a?"));
+        QCOMPARE(row(1), QString("b|keep-me-b|8|b!|1|b?"));
+
+        // Duplicate: the invisible values copied, the generated ones left to the server.
+        g->setlistindex(0);
+        ContentPage::in(*w).Canvas5223()->push();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT CONCAT_WS('|', name, secret, n, g, s, ig) FROM invs WHERE id = 3"),
+                 QString("a|keep-me-a|7|a!|1|a?"));
+        const auto rowWithId = [&](const char* id) {
+            for (int r = 0; r < g->listcount(); ++r)
+                if (g->cell(r, col(*w, "id")) == QLatin1String(id)) return r;
+            return -1;
+        };
+        QCOMPARE(row(rowWithId("3")), QString("a|keep-me-a|7|a!|1|a?"));
+
+        // An edit: the row read back has the invisible columns too.
+        typeInto(*w, rowWithId("2"), col(*w, "name"), "bb");
+        pressOutside(*w);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT CONCAT_WS('|', name, secret, n, ig) FROM invs WHERE id = 2"), QString("bb|keep-me-b|8|bb?"));
+        QCOMPARE(row(rowWithId("2")), QString("bb|keep-me-b|8|bb!|2|bb?"));
+
+        // A new row with the generated cells as the add command fills them: none is written.
+        ContentPage::in(*w).Canvas5211()->push();
+        QTest::keyClick(ContentPage::in(*w).listbox1editcell(), Qt::Key_Tab);
+        QTest::keyClicks(ContentPage::in(*w).listbox1editcell(), "c");
+        for (const char* generated : {"g", "s", "ig"}) g->change()->setcell(g->editrow(), col(*w, generated), "typed");
+        pressOutside(*w);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(stored("SELECT CONCAT_WS('|', name, secret, IFNULL(n, 'null'), g, s, ig) FROM invs WHERE id = 4"),
+                 QString("c|dflt|null|c!|1|c?"));
     }
 
     void duplicatingWithoutAutoIncrement() {

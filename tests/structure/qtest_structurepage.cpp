@@ -5,6 +5,8 @@
 #include "app/prefsmodule.h"
 #include "app/ui/module1.h"
 #include "content/ui/contentpage.h"
+#include "content/contentloader.h"
+#include "content/ui/gridediting.h"
 #include "controls/ui/listboxcanvas.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
@@ -783,6 +785,75 @@ private slots:
         pageOf(*w).DeleteFieldButton()->push();
         QCOMPARE(shown.messages.size(), 1);
         QVERIFY(createTable().contains("`only_one`"));
+    }
+
+    void theContentGridReadsTheFieldsAgainAfterEachFieldChange() {
+        scratch->exec("CREATE TABLE types (id INT PRIMARY KEY, dbl DOUBLE, blb BLOB, j JSON, v VARCHAR(10))");
+        scratch->exec("INSERT INTO types VALUES (1, 0.1, 'x', '{}', 'a'), (2, 1e-300, 'y', '[]', 'b')");
+        Window w = test::connectedWindow(scratch->name());
+        attachGridEditing(*w);
+        attachContentPage(*w);
+        attachStructurePage(*w);
+        w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
+        test::showActive(*w);
+        w->opentheconnection();
+        ContentPage& content = ContentPage::in(*w);
+        listboxcanvasClass* g = content.Contentlistbox();
+        const auto showAll = [&] {
+            content.PushButton3()->click();
+            QVERIFY(QTest::qWaitFor([&] { return !content.contentloader()->isLoading(); }, test::kPatienceMs));
+        };
+        const auto headings = [&] {
+            QStringList out;
+            for (int c = 0; c < g->data().columncount; ++c) out << g->data().heading(c);
+            return out;
+        };
+        const auto columnCells = [&](const QString& name) {
+            QStringList out;
+            const int c = headings().indexOf(name);
+            for (int r = 0; r < g->listcount(); ++r) out << g->cell(r, c);
+            return out;
+        };
+        const auto ready = [&] {
+            return content.PushButton1()->isEnabled() && content.PushButton3()->isEnabled() &&
+                   content.PushButton5()->isEnabled() && content.Pushbutton6()->isEnabled() &&
+                   content.ProgressWheel1()->isHidden();
+        };
+        content.PopupMenu1()->setCurrentIndex(content.PopupMenu1()->findText("types"));
+        showAll();
+        QCOMPARE(headings(), QStringList({"id", "dbl", "blb", "j", "v"}));
+
+        w->showPage(2);
+        showTable(*w, "types");
+        StructurePage& page = pageOf(*w);
+        for (const char* field : {"blb", "j"}) {
+            clickCell(page.ListBox4(), rowNamed(page.ListBox4(), field), 0);
+            test::answerNextQuestion(true);
+            page.DeleteFieldButton()->push();
+        }
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        w->showPage(0);
+        showAll();
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(headings(), QStringList({"id", "dbl", "v"}));
+        QCOMPARE(columnCells("dbl"), QStringList({"0.1", "1e-300"}));
+        QCOMPARE(columnCells("v"), QStringList({"a", "b"}));
+        QVERIFY(ready());
+
+        // A move: the last-N button reads the fields again too.
+        w->showPage(2);
+        clickCell(page.ListBox4(), rowNamed(page.ListBox4(), "v"), 0);
+        QVERIFY(page.ListBox4_DragReorderRows(0));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(g->data().lastwhere, QString("danger"));
+        w->showPage(0);
+        content.PushButton5()->click();
+        QVERIFY(QTest::qWaitFor([&] { return !content.contentloader()->isLoading(); }, test::kPatienceMs));
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(headings(), QStringList({"v", "id", "dbl"}));
+        QCOMPARE(columnCells("v"), QStringList({"a", "b"}));
+        QVERIFY(g->data().lastwhere.isEmpty());
+        QVERIFY(ready());
     }
 
     // ---- Moving ------------------------------------------------------------------------------

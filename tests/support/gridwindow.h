@@ -30,7 +30,8 @@ inline void loadIntoGrid(TableBrowser& w, const QString& table) {
     setUpGridColumns(*g->change(), schema);
     ContentPage::in(w).setcontentprimkey(schema.contentprimkeyname, schema.contentprimcolumn);
     // As the content load reads them: the bytes the table stores.
-    const Outcome o = w.mysqldb->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {})));
+    const Outcome o =
+        w.mysqldb->runStoredBytes(QByteArrayView(contentSelect(table, {}, {}, {}, QByteArrayView(selectList(schema.schema.get())))));
     ContentResult result;
     result.ok = o.ok;
     result.fields = o.records->fields();

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <memory>
@@ -70,6 +71,7 @@ bool ContentPage::showFieldSchema(const FieldSchemaLoad& load) {
     listboxcanvasClass& g = *Contentlistbox_;
     if (!load.ok) MsgBox(load.errorText, &w_);
     setUpGridColumns(*g.change(), load);
+    resetColumnScroll();
     contentprimkeyname_ = load.contentprimkeyname;
     contentprimcolumn_ = load.contentprimcolumn;
     newtableloadedheading_ = load.heading;
@@ -100,6 +102,7 @@ void ContentPage::forgetDatabase() {
     loadingTable_.clear();
     listboxcanvasClass& g = *Contentlistbox_;
     setUpGridColumns(*g.change(), FieldSchemaLoad{});
+    resetColumnScroll();
     contentprimkeyname_.clear();
     contentprimcolumn_.clear();
     newtableloadedheading_.clear();
@@ -187,7 +190,7 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
     database_ = w_.mysqldb->DatabaseName;
     StaticText3_->setText(QStringLiteral("..."));
     contentloader_->startContentSelect(w_.mysqldb, table, search, order, flags, fields, RowLimit::fromPreferences(),
-                                       Canvas531_->text);
+                                       Canvas531_->text, selectList(g.data().myfieldschema.get()));
     gettingall_ = flags.gettingall;
     gettinglastk_ = flags.gettinglastk;
     limitingrows_ = flags.limitingrows;
@@ -228,6 +231,8 @@ void ContentPage::restoreTableColumnOrder() {
 
 void ContentPage::loaded(const ContentResult& result) {
     tableisbeingloaded_ = false;
+    // Whatever a fill throws on its way out, the page is not left busy with its commands off.
+    const auto ready = qScopeGuard([this] { enableLoadControls(true); });
     listboxcanvasClass& g = *Contentlistbox_;
     // The last-N rule's fields describe the rows it asked for, which the table's count gave.
     if (result.pagingFields && result.query.table == PopupMenu1_->currentText()) {
@@ -268,6 +273,14 @@ void ContentPage::resetScrollRange() {
     const int rowHeight = g.data().defaultrowheight > 0 ? g.data().defaultrowheight : 18;
     ScrollBar1_->setValue(0);
     ScrollBar1_->setMaximum(scrollMaximum(g.height(), rowHeight, g.listcount()));
+}
+
+void ContentPage::resetColumnScroll() {
+    // One step per column, so the last column can be scrolled to the left edge, and a narrower
+    // table never opens scrolled past its own columns.
+    if (!ScrollBar2_) return;
+    ScrollBar2_->setMaximum(std::max(0, Contentlistbox_->data().columncount - 1));
+    ScrollBar2_->setValue(0);
 }
 
 void ContentPage::fitColumns() {
@@ -313,18 +326,23 @@ void ContentPage::PushButton1_Action() {
     loadrecordset(search);
 }
 
+void ContentPage::forgetSearch() {
+    // A changed structure stays marked, so the load reads the table's fields again before its rows.
+    if (Contentlistbox_->data().lastwhere != QLatin1String("danger")) Contentlistbox_->change()->lastwhere.clear();
+}
+
 void ContentPage::PushButton3_Action() {
     if (!commitPendingRow()) return;
     EditField3_->clear();
     EditField4_->clear();
-    Contentlistbox_->change()->lastwhere.clear();
+    forgetSearch();
     gettingall_ = true;
     loadrecordset({});
 }
 
 void ContentPage::PushButton5_Action() {
     if (!commitPendingRow()) return;
-    Contentlistbox_->change()->lastwhere.clear();
+    forgetSearch();
     gettinglastk_ = true;
     loadrecordset({});
 }

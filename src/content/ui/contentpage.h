@@ -263,7 +263,11 @@ private:
     void bindDistinctValues();
     void bindSummaries();
     void enableLoadControls(bool enabled);
+    // Show All and the last-N button forget the last search.
+    void forgetSearch();
     void resetScrollRange();
+    // The column scroll bar's range fitted to the grid's columns, scrolled to the first.
+    void resetColumnScroll();
     void restoreTableColumnOrder();
     void fitColumns();
     // False when the fields could not be read; the server's message has been shown.

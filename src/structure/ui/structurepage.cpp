@@ -401,6 +401,9 @@ bool StructurePage::execute(const QByteArray& sql, bool tellFailure) {
     const Outcome o = db->run(QByteArrayView(sql));
     lastError_ = o.ok ? QString() : o.errorText;
     if (!o.ok && tellFailure) MsgBox(o.errorText, &w_);
+    // Every field change (add, drop, move, change) comes this way: the content grid's columns
+    // are the old ones until it reads the fields again.
+    if (o.ok) markContentStale();
     return o.ok;
 }
 
