@@ -61,7 +61,8 @@ QString dropFieldStatement(const QString& table, const QString& name);
 // The name of a new field: "newfield", else the first of "newfield1", "newfield2" ... that no
 // name in existing has, in any letter case.
 QString newFieldName(const QStringList& existing);
-// The name of a field's copy: "id" gives "idCopy", "idCopy" "idCopy1", "idcopy7" "idCopy8".
-QString duplicateFieldName(const QString& name);
+// The name of a field's copy: "id" gives "idCopy", "idCopy" "idCopy1", "idcopy7" "idCopy8"; one
+// that taken holds, in any letter case, is derived again ("b" with "bCopy" taken gives "bCopy1").
+QString duplicateFieldName(const QString& name, const QStringList& taken = {});
 
 } // namespace varo
