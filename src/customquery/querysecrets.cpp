@@ -103,8 +103,11 @@ Tokens tokenize(const QString& s) {
             // introducer (_utf8mb4 'x', _binary 0x…) may stand apart from its literal.
             const bool letter = word.size() == 1 && QStringLiteral("xXbBnN").contains(word.front());
             qsizetype k = j;
-            if (word.front() == u'_' && word.size() > 1)
+            if (word.front() == u'_' && word.size() > 1) {
                 while (k < n && s.at(k).isSpace()) ++k;
+                // _latin1 X'…', _binary b'…'
+                if (k + 1 < n && QStringLiteral("xXbB").contains(s.at(k)) && s.at(k + 1) == u'\'') ++k;
+            }
             if ((letter || word.front() == u'_') && k < n && s.at(k) == u'\'') {
                 const qsizetype end = stringEnd(s, k);
                 tokens.push_back({Kind::String, i, end});
