@@ -11,7 +11,7 @@ namespace varo {
 
 namespace {
 
-enum class Kind { Word, QuotedName, String, Number, Punct };
+enum class Kind { Word, QuotedName, String, Number, Punct, Mark };
 
 struct Token {
     Kind kind;
@@ -62,6 +62,10 @@ Tokens tokenize(const QString& s) {
         const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
         if (c.isSpace()) {
             ++i;
+        } else if (QStringView(s).sliced(i).startsWith(kHiddenPassword)) {
+            // A mark of an earlier hiding is one token, so that hiding again reads the text alike.
+            tokens.push_back({Kind::Mark, i, i + kHiddenPassword.size()});
+            i += kHiddenPassword.size();
         } else if (c == u'#') {
             i = lineEnd(i);
         } else if (c == u'-' && next == u'-' && (i + 2 >= n || s.at(i + 2).isSpace() || s.at(i + 2).unicode() < 32)) {
@@ -230,8 +234,10 @@ public:
             } else if (w.endsWith(u"PASSWORD")) {
                 // SET PASSWORD [FOR account] = …, MASTER_PASSWORD = …, PASSWORD '…' of a server's options.
                 size_t k = i + 1;
-                if (word(k) == u"FOR")
-                    for (size_t limit = k + 8; k < b && k < limit && !punct(k, u'=');) ++k;
+                if (word(k) == u"FOR") {
+                    while (k < b && !punct(k, u'=')) ++k;
+                    if (k == b) continue;
+                }
                 if (punct(k, u'=')) ++k;
                 if (literal(k)) secretAt(k);
             }
@@ -315,7 +321,12 @@ QString hidePasswords(const QString& sql) {
         out += QStringView(sql).sliced(at, begin - at);
         out += kHiddenPassword;
         for (; mark != lexed.commentMarks.end() && mark->start < end; ++mark)
-            if (mark->start >= begin) out += QStringView(sql).sliced(mark->start, mark->end - mark->start);
+            if (mark->start >= begin) {
+                const QStringView delimiter = QStringView(sql).sliced(mark->start, mark->end - mark->start);
+                out += delimiter;
+                // An opening's version number must not run on into what follows the mark.
+                if (delimiter.startsWith(u"/*")) out += u' ';
+            }
         at = end;
     }
     out += QStringView(sql).sliced(at);

@@ -115,6 +115,8 @@ const Case kSetting[] = {
     // A PASSWORD( left open inside an executable comment keeps the comment's end.
     {"/*!40100 SELECT PASSWORD('s3cret' */ )", "/*!40100 SELECT PASSWORD(#P*/)"},
     {"/*!40100 SELECT PASSWORD('s3cret' */", "/*!40100 SELECT PASSWORD(#P */"},
+    // Strings joined across an executable comment's opening: the opening stays, apart from what follows.
+    {"SET PASSWORD = 's3' /*!40100 'cret' */ ;SELECT 1", "SET PASSWORD = #P/*!40100  */ ;SELECT 1"},
 
     // Look-alikes: a password's word anywhere, as a column's name, in a literal or a comment, is
     // enough to hide the text's literals.
@@ -197,3 +199,4 @@ TEST(QuerySecrets, TheServerRefusesEveryHiddenStatement) {
     ASSERT_TRUE(users.ok && users.records);
     EXPECT_EQ(QString::fromUtf8(users.records->rows().cell(0, 0)), "0");
 }
+
