@@ -23,8 +23,7 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 // From the opening quote at i, one past the closing one; the text's end when it is never closed.
 // A backslash escapes the next character and a doubled quote stands for one, as in the server's
-// default mode. Under NO_BACKSLASH_ESCAPES a backslash before the closing quote makes the literal
-// run on here; that only widens what is hidden.
+// default mode (see endsEarlierWithoutEscapes for NO_BACKSLASH_ESCAPES).
 qsizetype stringEnd(const QString& s, qsizetype i) {
     const QChar quote = s.at(i);
     for (++i; i < s.size(); ++i) {
@@ -181,6 +180,19 @@ QString literalValue(const QString& s, const Token& t) {
     return out;
 }
 
+// Whether the string literal holds a backslash before its own quote, where a session under
+// NO_BACKSLASH_ESCAPES would end it: from there on the two modes read the text differently.
+bool endsEarlierWithoutEscapes(const QString& s, const Token& t) {
+    const QStringView text = QStringView(s).sliced(t.start, t.end - t.start);
+    const qsizetype open = text.indexOf(QRegularExpression(QStringLiteral("['\"]")));
+    if (open < 0) return false;
+    const QChar quote = text.at(open);
+    // The last character is the closing quote: one escaped backslash before it ends both readings.
+    for (qsizetype k = open + 1; k + 2 < text.size(); ++k)
+        if (text.at(k) == u'\\' && text.at(k + 1) == quote) return true;
+    return false;
+}
+
 bool isHexOrBitNumber(const QString& s, const Token& t) {
     if (t.kind != Kind::Number) return false;
     QStringView text = QStringView(s).sliced(t.start, t.end - t.start);
@@ -306,6 +318,14 @@ QString hidePasswords(const QString& sql) {
             spans.push_back({t.start, tokens[i].end});
         }
     }
+    // The session's sql_mode is not known here: from a literal that NO_BACKSLASH_ESCAPES would
+    // end earlier, whatever follows may be a literal or a bare word of either reading, so all of
+    // it is hidden.
+    for (const Token& t : tokens)
+        if (t.kind == Kind::String && endsEarlierWithoutEscapes(sql, t)) {
+            spans.push_back({t.start, sql.size()});
+            break;
+        }
     if (spans.empty()) return sql;
     std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
 

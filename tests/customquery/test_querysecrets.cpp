@@ -28,7 +28,7 @@ const Case kSetting[] = {
     {"CREATE USER varo_hide_y IDENTIFIED BY 's3cret'", "CREATE USER varo_hide_y IDENTIFIED BY #P"},
     {"create user 'varo_hide_y'@'%'\n  identified\tby   \"s3cret\"", "create user #P@#P\n  identified\tby   #P"},
     {"GRANT SELECT ON *.* TO varo_hide_y IDENTIFIED BY 's3\\'cr''et', varo_hide_z IDENTIFIED BY \"tw\\\"o\"",
-     "GRANT SELECT ON *.* TO varo_hide_y IDENTIFIED BY #P, varo_hide_z IDENTIFIED BY #P"},
+     "GRANT SELECT ON *.* TO varo_hide_y IDENTIFIED BY #P"},
     {"SET PASSWORD FOR varo_hide_y = PASSWORD('s3cret')", "SET PASSWORD FOR varo_hide_y = PASSWORD(#P)"},
     {"set password for 'varo_hide_y'@'%' = 's3cret'", "set password for #P@#P = #P"},
     {"SET PASSWORD=OLD_PASSWORD('s3cret')", "SET PASSWORD=OLD_PASSWORD(#P)"},
@@ -115,6 +115,10 @@ const Case kSetting[] = {
     // A PASSWORD( left open inside an executable comment keeps the comment's end.
     {"/*!40100 SELECT PASSWORD('s3cret' */ )", "/*!40100 SELECT PASSWORD(#P*/)"},
     {"/*!40100 SELECT PASSWORD('s3cret' */", "/*!40100 SELECT PASSWORD(#P */"},
+    // A session under NO_BACKSLASH_ESCAPES ends 'a\' at its second quote, and the password that
+    // the default reading takes for a bare word is a literal there: all from that literal on goes.
+    {"ALTER USER varo_hide_y IDENTIFIED BY 'a\\', varo_hide_z IDENTIFIED BY 's3cret'", "ALTER USER varo_hide_y IDENTIFIED BY #P"},
+    {"SET PASSWORD = 'a\\\\\\\\', @x = 'b'", "SET PASSWORD = #P, @x = #P"},
     // Strings joined across an executable comment's opening: the opening stays, apart from what follows.
     {"SET PASSWORD = 's3' /*!40100 'cret' */ ;SELECT 1", "SET PASSWORD = #P/*!40100  */ ;SELECT 1"},
 
@@ -128,7 +132,8 @@ const Case kSetting[] = {
      "SET STATEMENT max_statement_time=5 FOR UPDATE t SET password = #P"},
     {"BEGIN NOT ATOMIC UPDATE t SET password = 'x'; END", "BEGIN NOT ATOMIC UPDATE t SET password = #P; END"},
     {"CREATE TABLE t (password VARCHAR(20) DEFAULT 's3cret')", "CREATE TABLE t (password VARCHAR(20) DEFAULT #P)"},
-    {"SELECT 'it''s', 'back\\'slash' /* PASSWORD('no') */", "SELECT #P, #P /* PASSWORD('no') */"},
+    {"SELECT 'it''s', 'back\\'slash' /* PASSWORD('no') */", "SELECT #P, #P"},
+    {"SELECT 'it''s', 'back\\\\slash' /* PASSWORD('no') */", "SELECT #P, #P /* PASSWORD('no') */"},
     {"SELECT 's3cret', 0x41 FROM user_passwords", "SELECT #P, #P FROM user_passwords"},
 };
 
@@ -199,4 +204,3 @@ TEST(QuerySecrets, TheServerRefusesEveryHiddenStatement) {
     ASSERT_TRUE(users.ok && users.records);
     EXPECT_EQ(QString::fromUtf8(users.records->rows().cell(0, 0)), "0");
 }
-
