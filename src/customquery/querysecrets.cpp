@@ -5,14 +5,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace varo {
 
 namespace {
 
-enum class Kind { Word, QuotedName, String, Number, Punct };
+enum class Kind { Word, QuotedName, String, Number, Punct, Mark };
 
 struct Token {
     Kind kind;
@@ -24,8 +23,7 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 // From the opening quote at i, one past the closing one; the text's end when it is never closed.
 // A backslash escapes the next character and a doubled quote stands for one, as in the server's
-// default mode. Under NO_BACKSLASH_ESCAPES a backslash before the closing quote makes the literal
-// run on here; that only widens what is hidden.
+// default mode (see endsEarlierWithoutEscapes for NO_BACKSLASH_ESCAPES).
 qsizetype stringEnd(const QString& s, qsizetype i) {
     const QChar quote = s.at(i);
     for (++i; i < s.size(); ++i) {
@@ -39,10 +37,18 @@ qsizetype stringEnd(const QString& s, qsizetype i) {
     return s.size();
 }
 
+struct Tokens {
+    std::vector<Token> tokens;
+    // The openings and closings of executable comments: a mark never swallows one, or the text
+    // around it would be read differently the next time.
+    std::vector<Token> commentMarks;
+};
+
 // The tokens the server would see: comments are left out, except that the text of an executable
 // comment (/*! … */, /*M! … */) is read as the statement it is.
-std::vector<Token> tokenize(const QString& s) {
-    std::vector<Token> tokens;
+Tokens tokenize(const QString& s) {
+    Tokens out;
+    std::vector<Token>& tokens = out.tokens;
     bool inExecutableComment = false;
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -55,20 +61,27 @@ std::vector<Token> tokenize(const QString& s) {
         const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
         if (c.isSpace()) {
             ++i;
+        } else if (QStringView(s).sliced(i).startsWith(kHiddenPassword)) {
+            // A mark of an earlier hiding is one token, so that hiding again reads the text alike.
+            tokens.push_back({Kind::Mark, i, i + kHiddenPassword.size()});
+            i += kHiddenPassword.size();
         } else if (c == u'#') {
             i = lineEnd(i);
         } else if (c == u'-' && next == u'-' && (i + 2 >= n || s.at(i + 2).isSpace() || s.at(i + 2).unicode() < 32)) {
             i = lineEnd(i);
         } else if (c == u'/' && next == u'*') {
             if (i + 2 < n && (s.at(i + 2) == u'!' || (s.at(i + 2) == u'M' && i + 3 < n && s.at(i + 3) == u'!'))) {
+                const qsizetype open = i;
                 i += s.at(i + 2) == u'!' ? 3 : 4;
                 while (i < n && s.at(i).isDigit()) ++i;
+                out.commentMarks.push_back({Kind::Punct, open, i});
                 inExecutableComment = true;
             } else {
                 const qsizetype close = s.indexOf(QStringLiteral("*/"), i + 2);
                 i = close < 0 ? n : close + 2;
             }
         } else if (c == u'*' && next == u'/' && inExecutableComment) {
+            out.commentMarks.push_back({Kind::Punct, i, i + 2});
             inExecutableComment = false;
             i += 2;
         } else if (c == u'\'' || c == u'"') {
@@ -89,12 +102,25 @@ std::vector<Token> tokenize(const QString& s) {
             qsizetype j = i;
             while (j < n && isWordChar(s.at(j))) ++j;
             const QStringView word = QStringView(s).sliced(i, j - i);
-            // X'…', B'…', N'…' and _charset'…' are literals written with their introducer.
-            const bool introducer = word.size() == 1 ? QStringLiteral("xXbBnN").contains(word.front())
-                                                     : word.front() == u'_';
-            if (introducer && j < n && s.at(j) == u'\'') {
-                const qsizetype end = stringEnd(s, j);
+            // X'…', B'…' and N'…' are literals written with their introducer; a character set's
+            // introducer (_utf8mb4 'x', _binary 0x…) may stand apart from its literal.
+            const bool letter = word.size() == 1 && QStringLiteral("xXbBnN").contains(word.front());
+            qsizetype k = j;
+            if (word.front() == u'_' && word.size() > 1) {
+                while (k < n && s.at(k).isSpace()) ++k;
+                // _latin1 X'…', _binary b'…'
+                if (k + 1 < n && QStringLiteral("xXbB").contains(s.at(k)) && s.at(k + 1) == u'\'') ++k;
+            }
+            if ((letter || word.front() == u'_') && k < n && s.at(k) == u'\'') {
+                const qsizetype end = stringEnd(s, k);
                 tokens.push_back({Kind::String, i, end});
+                i = end;
+            } else if (word.front() == u'_' && word.size() > 1 && k < n && (s.at(k) == u'"' || s.at(k).isDigit())) {
+                qsizetype end = k;
+                if (s.at(k) == u'"') end = stringEnd(s, k);
+                else
+                    while (end < n && isWordChar(s.at(end))) ++end;
+                tokens.push_back({s.at(k) == u'"' ? Kind::String : Kind::Number, i, end});
                 i = end;
             } else {
                 tokens.push_back({c.isDigit() ? Kind::Number : Kind::Word, i, j});
@@ -105,39 +131,103 @@ std::vector<Token> tokenize(const QString& s) {
             ++i;
         }
     }
-    return tokens;
+    return out;
+}
+
+// The text the server makes of a literal token: a string's value with its escapes read, the
+// bytes of a hex or bit literal, nothing for a plain number.
+QString literalValue(const QString& s, const Token& t) {
+    QStringView text = QStringView(s).sliced(t.start, t.end - t.start);
+    if (text.startsWith(u'_')) {
+        qsizetype k = 1;
+        while (k < text.size() && isWordChar(text.at(k))) ++k;
+        text = text.sliced(k).trimmed();
+    }
+    if (text.isEmpty()) return {};
+    const QChar first = text.front().toUpper();
+    auto bytesOf = [](QStringView digits, int base) {
+        const qsizetype per = base == 16 ? 2 : 8;
+        QString padded = digits.toString();
+        padded.prepend(QString((per - padded.size() % per) % per, u'0'));
+        QByteArray bytes;
+        for (qsizetype k = 0; k < padded.size(); k += per) bytes += char(QStringView(padded).sliced(k, per).toUInt(nullptr, base));
+        return QString::fromLatin1(bytes);
+    };
+    if (text.size() > 2 && text.at(0) == u'0' && (text.at(1) == u'x' || text.at(1) == u'X')) return bytesOf(text.sliced(2), 16);
+    if (text.size() > 2 && text.at(0) == u'0' && (text.at(1) == u'b' || text.at(1) == u'B')) return bytesOf(text.sliced(2), 2);
+    if (text.size() > 1 && text.at(1) == u'\'' && (first == u'X' || first == u'B')) {
+        QStringView digits = text.sliced(2);
+        if (digits.endsWith(u'\'')) digits.chop(1);
+        return bytesOf(digits, first == u'X' ? 16 : 2);
+    }
+    if (text.front().isDigit()) return {};
+    const qsizetype open = text.indexOf(QRegularExpression(QStringLiteral("['\"]")));
+    if (open < 0) return {};
+    const QChar quote = text.at(open);
+    QString out;
+    for (qsizetype k = open + 1; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (c == u'\\' && k + 1 < text.size()) {
+            const QChar e = text.at(++k);
+            out += e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'0' ? QChar(u'\0') : e;
+        } else if (c == quote) {
+            if (k + 1 < text.size() && text.at(k + 1) == quote) out += text.at(++k);
+            else break;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Whether the string literal holds a backslash before its own quote, where a session under
+// NO_BACKSLASH_ESCAPES would end it: from there on the two modes read the text differently.
+bool endsEarlierWithoutEscapes(const QString& s, const Token& t) {
+    const QStringView text = QStringView(s).sliced(t.start, t.end - t.start);
+    const qsizetype open = text.indexOf(QRegularExpression(QStringLiteral("['\"]")));
+    if (open < 0) return false;
+    const QChar quote = text.at(open);
+    // The last character is the closing quote: one escaped backslash before it ends both readings.
+    for (qsizetype k = open + 1; k + 2 < text.size(); ++k)
+        if (text.at(k) == u'\\' && text.at(k + 1) == quote) return true;
+    return false;
+}
+
+bool isHexOrBitNumber(const QString& s, const Token& t) {
+    if (t.kind != Kind::Number) return false;
+    QStringView text = QStringView(s).sliced(t.start, t.end - t.start);
+    if (text.startsWith(u'_')) return true;  // an introducer makes a string of what follows
+    return text.size() > 2 && text.at(0) == u'0' && QStringLiteral("xXbB").contains(text.at(1));
+}
+
+// Whether the text speaks of a password anywhere: in its words, its names, its comments, or in
+// what its literals hold, also once the server has joined or unescaped them (so that a
+// statement built in a variable, or spelled across CONCAT's pieces, counts as well).
+bool carriesSecret(const QString& s, const std::vector<Token>& tokens) {
+    static const QRegularExpression word(QStringLiteral("PASSWORD|IDENTIFIED"), QRegularExpression::CaseInsensitiveOption);
+    if (s.contains(word)) return true;
+    QString joined;
+    for (const Token& t : tokens)
+        if (t.kind == Kind::String || isHexOrBitNumber(s, t)) joined += literalValue(s, t);
+    return joined.contains(word);
 }
 
 struct Span {
     qsizetype start;
     qsizetype end;
-    std::optional<QString> replacement = std::nullopt;  // what stands in its place; the mark when none
 };
 
+// The secrets that stand where no quotes mark them (a password typed bare or as a number, the
+// expression given to PASSWORD()), wherever they appear in a statement: at its start, in a
+// compound statement's body, a handler, a CASE or a FOR loop alike.
 class Finder {
 public:
     Finder(const QString& s, const std::vector<Token>& t) : s_(s), t_(t) {}
 
     // The secrets of the statement of tokens [a, b).
     void statement(size_t a, size_t b) {
-        a_ = a;
         b_ = b;
-        a = bodyStart(a);
-        const QString first = word(a), second = word(a + 1);
-        if (first == u"EXECUTE" && second == u"IMMEDIATE") {
-            statementInLiteral(a + 2);
-        } else if (first == u"PREPARE") {
-            for (size_t i = a + 1; i < b; ++i)
-                if (word(i) == u"FROM") {
-                    statementInLiteral(i + 1);
-                    break;
-                }
-        }
-        const bool setPassword = first == u"SET" && second == u"PASSWORD";
-        const bool passwordOptions =
-            first == u"CHANGE" || first == u"START" || first == u"CREATE" || first == u"ALTER";
         bool identified = false;
-        bool afterEquals = false;
         for (size_t i = a; i < b; ++i) {
             const QString w = word(i);
             if ((w == u"PASSWORD" || w == u"OLD_PASSWORD") && punct(i + 1, u'(')) {
@@ -153,14 +243,15 @@ public:
                            !punct(k + 1, u'(')) {
                     secretAt(k);  // a password typed without quotes, which the server will refuse
                 }
-            } else if (passwordOptions && w.endsWith(u"PASSWORD")) {
+            } else if (w.endsWith(u"PASSWORD")) {
+                // SET PASSWORD [FOR account] = …, MASTER_PASSWORD = …, PASSWORD '…' of a server's options.
                 size_t k = i + 1;
+                if (word(k) == u"FOR") {
+                    while (k < b && !punct(k, u'=')) ++k;
+                    if (k == b) continue;
+                }
                 if (punct(k, u'=')) ++k;
                 if (literal(k)) secretAt(k);
-            }
-            if (setPassword) {
-                if (afterEquals && literal(i)) i = secretAt(i);
-                if (punct(i, u'=')) afterEquals = true;
             }
         }
     }
@@ -168,81 +259,6 @@ public:
     std::vector<Span> spans;
 
 private:
-    // Where the statement proper begins, past what only wraps it: SET STATEMENT … FOR, the
-    // BEGIN [NOT ATOMIC] of a compound statement and its labels, and the IF … THEN, ELSE,
-    // WHILE … DO, LOOP and REPEAT heads of its flow control.
-    size_t bodyStart(size_t a) const {
-        auto after = [this](size_t from, std::initializer_list<QStringView> words) -> size_t {
-            for (size_t k = from; k < b_; ++k)
-                for (QStringView w : words)
-                    if (word(k) == w) return k + 1;
-            return b_;
-        };
-        for (size_t guard = 0; a < b_ && guard < b_; ++guard) {
-            const QString w = word(a);
-            if (w == u"BEGIN") {
-                ++a;
-                if (word(a) == u"NOT" && word(a + 1) == u"ATOMIC") a += 2;
-            } else if (w == u"SET" && word(a + 1) == u"STATEMENT") {
-                a = after(a + 2, {u"FOR"});
-            } else if (w == u"IF" || w == u"ELSEIF" || w == u"WHEN") {
-                a = after(a + 1, {u"THEN"});
-            } else if (w == u"WHILE") {
-                a = after(a + 1, {u"DO"});
-            } else if (w == u"ELSE" || w == u"LOOP" || w == u"REPEAT") {
-                ++a;
-            } else if ((t_[a].kind == Kind::Word || t_[a].kind == Kind::QuotedName) && punct(a + 1, u':')) {
-                a += 2;  // a label
-            } else {
-                break;
-            }
-        }
-        return a;
-    }
-
-    // The string literal at i (with those right behind it that the server joins to it) is a
-    // statement run by EXECUTE IMMEDIATE or PREPARE … FROM: its passwords are hidden inside it,
-    // and the literal is written again with the same quote.
-    void statementInLiteral(size_t i) {
-        if (i >= b_ || t_[i].kind != Kind::String) return;
-        size_t j = i;
-        while (j + 1 < b_ && t_[j + 1].kind == Kind::String) ++j;
-        QString inner;
-        for (size_t k = i; k <= j; ++k) inner += literalText(t_[k]);
-        const QString hidden = hidePasswords(inner);
-        if (hidden == inner) return;
-        const qsizetype open = s_.indexOf(QRegularExpression(QStringLiteral("['\"]")), t_[i].start);
-        const QChar quote = s_.at(open);
-        QString written = s_.sliced(t_[i].start, open - t_[i].start) + quote;
-        for (const QChar c : hidden) {
-            if (c == quote || c == u'\\') written += c;
-            written += c;
-        }
-        written += quote;
-        spans.push_back({t_[i].start, t_[j].end, written});
-    }
-
-    // The value of a string literal token, its escapes read as the server reads them.
-    QString literalText(const Token& t) const {
-        const qsizetype open = s_.indexOf(QRegularExpression(QStringLiteral("['\"]")), t.start);
-        if (open < 0 || open >= t.end) return {};
-        const QChar quote = s_.at(open);
-        QString out;
-        for (qsizetype k = open + 1; k < t.end; ++k) {
-            const QChar c = s_.at(k);
-            if (c == u'\\' && k + 1 < t.end) {
-                const QChar e = s_.at(++k);
-                out += e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'0' ? QChar(u'\0') : e;
-            } else if (c == quote) {
-                if (k + 1 < t.end && s_.at(k + 1) == quote) out += s_.at(++k);
-                else break;
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    }
-
     QString word(size_t i) const {
         if (i >= b_ || t_[i].kind != Kind::Word) return {};
         return s_.sliced(t_[i].start, t_[i].end - t_[i].start).toUpper();
@@ -250,14 +266,12 @@ private:
     bool punct(size_t i, char16_t c) const { return i < b_ && t_[i].kind == Kind::Punct && s_.at(t_[i].start) == c; }
     bool literal(size_t i) const { return i < b_ && (t_[i].kind == Kind::String || t_[i].kind == Kind::Number); }
 
-    // The literal at i, with the string literals right behind it that the server joins to it;
-    // returns the last token taken.
-    size_t secretAt(size_t i) {
+    // The literal at i, with the string literals right behind it that the server joins to it.
+    void secretAt(size_t i) {
         size_t j = i;
         if (t_[i].kind == Kind::String)
             while (j + 1 < b_ && t_[j + 1].kind == Kind::String) ++j;
-        spans.push_back({t_[i].start, t_[j].end, std::nullopt});
-        return j;
+        spans.push_back({t_[i].start, t_[j].end});
     }
 
     // Everything between the parenthesis at open and its partner; to the statement's end when
@@ -267,22 +281,26 @@ private:
         for (size_t j = open; j < b_; ++j) {
             if (punct(j, u'(')) ++depth;
             else if (punct(j, u')') && --depth == 0) {
-                if (j > open + 1) spans.push_back({t_[open].end, t_[j].start, std::nullopt});
+                if (j > open + 1) spans.push_back({t_[open].end, t_[j].start});
                 return;
             }
         }
-        if (b_ > open + 1) spans.push_back({t_[open].end, t_[b_ - 1].end, std::nullopt});
+        if (b_ > open + 1) spans.push_back({t_[open].end, t_[b_ - 1].end});
     }
 
     const QString& s_;
     const std::vector<Token>& t_;
-    size_t a_ = 0, b_ = 0;
+    size_t b_ = 0;
 };
 
 } // namespace
 
 QString hidePasswords(const QString& sql) {
-    const std::vector<Token> tokens = tokenize(sql);
+    const Tokens lexed = tokenize(sql);
+    const std::vector<Token>& tokens = lexed.tokens;
+    // Recognising each way of writing a password would always miss one, so a text that speaks
+    // of passwords at all keeps none of its literals; one that does not is kept as typed.
+    if (!carriesSecret(sql, tokens)) return sql;
     Finder finder(sql, tokens);
     size_t start = 0;
     for (size_t i = 0; i <= tokens.size(); ++i) {
@@ -292,25 +310,43 @@ QString hidePasswords(const QString& sql) {
         start = i + 1;
     }
     std::vector<Span> spans = std::move(finder.spans);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Kind::String || isHexOrBitNumber(sql, t)) {
+            // The strings that the server joins into one value become one mark.
+            while (tokens[i].kind == Kind::String && i + 1 < tokens.size() && tokens[i + 1].kind == Kind::String) ++i;
+            spans.push_back({t.start, tokens[i].end});
+        }
+    }
+    // The session's sql_mode is not known here: from a literal that NO_BACKSLASH_ESCAPES would
+    // end earlier, whatever follows may be a literal or a bare word of either reading, so all of
+    // it is hidden.
+    for (const Token& t : tokens)
+        if (t.kind == Kind::String && endsEarlierWithoutEscapes(sql, t)) {
+            spans.push_back({t.start, sql.size()});
+            break;
+        }
     if (spans.empty()) return sql;
     std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
 
     QString out;
     out.reserve(sql.size());
     qsizetype at = 0;
+    auto mark = lexed.commentMarks.begin();
     for (size_t i = 0; i < spans.size();) {
-        qsizetype end = spans[i].end;
         const qsizetype begin = spans[i].start;
-        const std::optional<QString> replacement = spans[i].replacement;
+        qsizetype end = spans[i].end;
         // Spans that overlap (two rules finding one secret) become one mark.
-        bool merged = false;
-        for (++i; i < spans.size() && spans[i].start < end; ++i) {
-            end = std::max(end, spans[i].end);
-            merged = true;
-        }
+        for (++i; i < spans.size() && spans[i].start < end; ++i) end = std::max(end, spans[i].end);
         out += QStringView(sql).sliced(at, begin - at);
-        if (replacement && !merged) out += *replacement;
-        else out += kHiddenPassword;
+        out += kHiddenPassword;
+        for (; mark != lexed.commentMarks.end() && mark->start < end; ++mark)
+            if (mark->start >= begin) {
+                const QStringView delimiter = QStringView(sql).sliced(mark->start, mark->end - mark->start);
+                out += delimiter;
+                // An opening's version number must not run on into what follows the mark.
+                if (delimiter.startsWith(u"/*")) out += u' ';
+            }
         at = end;
     }
     out += QStringView(sql).sliced(at);

@@ -1,7 +1,7 @@
 #pragma once
 // Passwords in the user's own SQL. The query history and the query favourites are written to the
-// preferences file and shown in popups, so a statement that sets a password is kept there with
-// the password replaced by a mark that no server takes for a value: run again from the history,
+// preferences file and shown in popups, so a statement that may set a password is kept there with
+// its values replaced by a mark that no server takes for a value: run again from the history,
 // it fails with a syntax error instead of setting a password nobody knows.
 #include <QString>
 #include <QStringList>
@@ -11,13 +11,16 @@ namespace varo {
 // What stands in place of a password.
 inline constexpr QStringView kHiddenPassword = u"<password>";
 
-// sql with every password it sets replaced by kHiddenPassword, everything else as typed. A
-// password is the value given to IDENTIFIED BY, IDENTIFIED VIA/WITH … USING/AS/BY (and the
-// REPLACE of the current one), the argument of PASSWORD() and OLD_PASSWORD(), the value of SET
-// PASSWORD, and the value of a PASSWORD option of CHANGE MASTER/REPLICATION SOURCE, START
-// SLAVE/REPLICA and CREATE/ALTER SERVER (MASTER_PASSWORD, SOURCE_PASSWORD, PASSWORD). Letter case,
-// blanks, comments, either kind of quote and escaped quotes inside are read as the server reads
-// them; a literal left open runs to the end of the text and is replaced whole.
+// sql with its passwords replaced by kHiddenPassword. A text that speaks of passwords anywhere
+// (IDENTIFIED or a word holding PASSWORD, in its words, names or comments, or in what its string,
+// hex and bit literals hold, also joined and unescaped) keeps none of its literals: each, with a
+// character set's introducer, becomes the mark. So does what stands bare where a password goes:
+// after IDENTIFIED BY/USING/AS/REPLACE, in PASSWORD() and OLD_PASSWORD(), and after SET PASSWORD
+// [FOR …] =, MASTER_PASSWORD = and the like. A text that speaks of none is kept as typed.
+// Letter case, blanks, comments, either kind of quote and escaped quotes inside are read as the
+// server reads them in its default mode; a literal left open runs to the end of the text and is
+// replaced whole, and so is all from a literal that NO_BACKSLASH_ESCAPES would end earlier (a
+// backslash before its quote). Hiding a hidden text changes nothing.
 QString hidePasswords(const QString& sql);
 
 // Applies hidePasswords() to every stored history entry and to the query of every query favourite

@@ -1,5 +1,7 @@
 #include "structure/enumlist.h"
 
+#include <algorithm>
+
 namespace varo {
 
 namespace {
@@ -20,6 +22,32 @@ QString unescaped(QChar c) {
     }
 }
 
+// Reads the single-quoted literal that opens at i into value and puts i past its closing quote;
+// false when it is never closed.
+bool readLiteral(QStringView text, qsizetype& i, QString& value) {
+    const qsizetype n = text.size();
+    for (++i; i < n;) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            if (i + 1 >= n) return false;
+            value += unescaped(text[i + 1]);
+            i += 2;
+        } else if (c == u'\'') {
+            if (i + 1 < n && text[i + 1] == u'\'') {
+                value += u'\'';
+                i += 2;
+            } else {
+                ++i;
+                return true;
+            }
+        } else {
+            value += c;
+            ++i;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QStringList> parseValueList(QStringView text) {
@@ -29,35 +57,46 @@ std::optional<QStringList> parseValueList(QStringView text) {
     if (n == 0) return std::nullopt;
     while (true) {
         if (i >= n || text[i] != u'\'') return std::nullopt;
-        ++i;
         QString value;
-        bool closed = false;
-        while (i < n) {
-            const QChar c = text[i];
-            if (c == u'\\') {
-                if (i + 1 >= n) return std::nullopt;
-                value += unescaped(text[i + 1]);
-                i += 2;
-            } else if (c == u'\'') {
-                if (i + 1 < n && text[i + 1] == u'\'') {
-                    value += u'\'';
-                    i += 2;
-                } else {
-                    ++i;
-                    closed = true;
-                    break;
-                }
-            } else {
-                value += c;
-                ++i;
-            }
-        }
-        if (!closed) return std::nullopt;
+        if (!readLiteral(text, i, value)) return std::nullopt;
         values << value;
         if (i == n) return values;
         if (text[i] != u',') return std::nullopt;
         ++i;
     }
+}
+
+QString requoteServerLiterals(QStringView text, const std::function<QByteArray(const QString&)>& quote) {
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        if (c == u'`' || c == u'"') {
+            // A name: only its own quote, doubled, escapes in it.
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (text[j] != c) continue;
+                if (j + 1 < n && text[j + 1] == c) ++j;
+                else break;
+            }
+            j = std::min(n, j + 1);
+            out += text.sliced(i, j - i);
+            i = j;
+        } else if (c == u'\'') {
+            qsizetype j = i;
+            QString value;
+            if (!readLiteral(text, j, value)) {
+                out += text.sliced(i);
+                break;
+            }
+            out += QString::fromUtf8(quote(value));
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 QByteArray valueListText(const QStringList& values, const std::function<QByteArray(const QString&)>& quote) {

@@ -31,6 +31,12 @@ QByteArray valueListText(const QStringList& values, const std::function<QByteArr
 // to the same values. The statement quotes the values again by the connection.
 QString valueListCellText(const QStringList& values);
 
+// text (a clause of SHOW CREATE TABLE or SHOW COLUMNS) with each single-quoted string literal read
+// by the server's notation there, in which a backslash escapes whatever the sql_mode, and written
+// again by quote, so that it means the same under NO_BACKSLASH_ESCAPES. Names in backquotes or
+// double quotes, and a literal left open, stay as written.
+QString requoteServerLiterals(QStringView text, const std::function<QByteArray(const QString&)>& quote);
+
 // parseValueList, then valueListText; nullopt when the text is no proper list.
 std::optional<QByteArray> requoteValueList(QStringView text,
                                            const std::function<QByteArray(const QString&)>& quote);

@@ -158,6 +158,50 @@ QString nullPiece(const QStringList& row) {
     return eq(row.value(Null), QLatin1StringView("NO")) ? QStringLiteral("NOT NULL") : QStringLiteral("NULL");
 }
 
+// Whether the expression names, in backquotes as the server writes it, a column other than name.
+bool namesOtherColumn(const QString& expression, const QString& name) {
+    QChar quote;
+    for (qsizetype i = 0; i < expression.size(); ++i) {
+        const QChar c = expression.at(i);
+        if (!quote.isNull()) {
+            if (c == u'\\') ++i;
+            else if (c == quote) {
+                if (i + 1 < expression.size() && expression.at(i + 1) == quote) ++i;
+                else quote = QChar();
+            }
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'`') {
+            QString named;
+            for (++i; i < expression.size(); ++i) {
+                if (expression.at(i) == u'`') {
+                    if (i + 1 < expression.size() && expression.at(i + 1) == u'`') ++i;
+                    else break;
+                }
+                named += expression.at(i);
+            }
+            if (named.compare(name, Qt::CaseInsensitive) != 0) return true;
+        }
+    }
+    return false;
+}
+
+// A copy of a column takes its CHECK only where the check is about the copy: one that names the
+// source column would test the source's values on every write to the copy.
+void dropChecksOfOtherColumns(ColumnClauses& clauses, const QString& name) {
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        if (clauses.at(i).kind != Kind::Other || !eq(clauses.at(i).text, QLatin1StringView("CHECK"))) continue;
+        if (i + 1 >= clauses.size() || !clauses.at(i + 1).text.startsWith(u'(') ||
+            !namesOtherColumn(clauses.at(i + 1).text, name))
+            continue;
+        qsizetype from = i;
+        // CONSTRAINT `name` CHECK (…)
+        if (from >= 2 && eq(clauses.at(from - 2).text, QLatin1StringView("CONSTRAINT"))) from -= 2;
+        clauses.remove(from, i + 2 - from);
+        i = from - 1;
+    }
+}
+
 } // namespace
 
 int cellLeadingNumber(const QString& text) {
@@ -204,7 +248,11 @@ FieldDefinition fielddefinition(const QStringList& row, const TableField* base, 
     const bool noExtra = x.isEmpty() || eq(x, QLatin1StringView("None"));
 
     if (measured) {
+        // SHOW CREATE TABLE writes a backslash in a literal as \\ whatever the sql_mode, so its
+        // literals go back as the connection quotes their values.
         ColumnClauses clauses = base->clauses;
+        for (DefinitionClause& c : clauses)
+            c.text = requoteServerLiterals(c.text, [&](const QString& v) { return quote(v).toUtf8(); });
         if (typeChanged) {
             setClause(clauses, Kind::Type, *type, {});
             if (!takesCharacterSet(t)) {
@@ -239,6 +287,7 @@ FieldDefinition fielddefinition(const QStringList& row, const TableField* base, 
                 removeKind(clauses, Kind::OnUpdate);
             }
         }
+        if (kind == DefinitionKind::Add) dropChecksOfOtherColumns(clauses, row.value(Field));
         if (addprimarykey) clauses.append({Kind::Other, QStringLiteral("PRIMARY KEY")});
         out.text = joinClauses(clauses);
         return out;
@@ -299,10 +348,16 @@ QString newFieldName(const QStringList& existing) {
     }
 }
 
-QString duplicateFieldName(const QString& name) {
-    const qsizetype at = name.indexOf(QLatin1StringView("Copy"), 0, Qt::CaseInsensitive);
-    if (at < 0) return name + QStringLiteral("Copy");
-    return name.left(at) + QStringLiteral("Copy") + QString::number(cellLeadingNumber(name.mid(at + 4)) + 1);
+QString duplicateFieldName(const QString& name, const QStringList& taken) {
+    auto next = [](const QString& from) {
+        const qsizetype at = from.indexOf(QLatin1StringView("Copy"), 0, Qt::CaseInsensitive);
+        if (at < 0) return from + QStringLiteral("Copy");
+        return from.left(at) + QStringLiteral("Copy") + QString::number(cellLeadingNumber(from.mid(at + 4)) + 1);
+    };
+    // A name the table has would be refused at every change of the row until the user renames it.
+    QString copy = next(name);
+    for (qsizetype guard = 0; taken.contains(copy, Qt::CaseInsensitive) && guard <= taken.size(); ++guard) copy = next(copy);
+    return copy;
 }
 
 } // namespace varo

@@ -4,8 +4,9 @@
 //
 // A row of a field the table has is measured against that field as it was loaded: the clauses
 // of the cells the user changed are built from the cells by the type rules, every other clause
-// stays as the server wrote it. A row with nothing to measure against (a new field) is built
-// from its cells alone.
+// stays as the server wrote it, its string literals quoted again by the connection (so that they
+// mean the same under NO_BACKSLASH_ESCAPES). A row with nothing to measure against (a new field)
+// is built from its cells alone; a copy of a field leaves out a CHECK that names another column.
 #include "structure/tablestructure.h"
 
 #include <QString>
@@ -61,7 +62,8 @@ QString dropFieldStatement(const QString& table, const QString& name);
 // The name of a new field: "newfield", else the first of "newfield1", "newfield2" ... that no
 // name in existing has, in any letter case.
 QString newFieldName(const QStringList& existing);
-// The name of a field's copy: "id" gives "idCopy", "idCopy" "idCopy1", "idcopy7" "idCopy8".
-QString duplicateFieldName(const QString& name);
+// The name of a field's copy: "id" gives "idCopy", "idCopy" "idCopy1", "idcopy7" "idCopy8"; one
+// that taken holds, in any letter case, is derived again ("b" with "bCopy" taken gives "bCopy1").
+QString duplicateFieldName(const QString& name, const QStringList& taken = {});
 
 } // namespace varo

@@ -1,5 +1,6 @@
 #include "structure/tablecommands.h"
 
+#include "structure/enumlist.h"
 #include "structure/tablestructure.h"
 
 namespace varo {
@@ -94,6 +95,12 @@ qsizetype nameEnd(const QString& t, qsizetype i) {
     qsizetype j = i;
     while (j < t.size() && !t[j].isSpace() && t[j] != u'(') ++j;
     return j > i ? j : -1;
+}
+
+// Text of SHOW CREATE TABLE with its literals quoted as db's session reads them: that statement
+// writes a backslash as two whatever the sql_mode.
+QString serverLiteralsForSession(MySQLCommunityServer& db, const QString& text) {
+    return requoteServerLiterals(text, [&db](const QString& value) { return db.quoteString(value); });
 }
 
 } // namespace
@@ -230,6 +237,7 @@ Outcome createTable(MySQLCommunityServer& db, const QString& name, const QString
         if (const std::optional<QString> text = createTableText(db, firstTable)) closing = closingLineOf(*text);
     // A first table whose options cannot be read (a view, or gone) gives the shown engine's.
     if (closing.isEmpty()) closing = closingLineForEngine(engine);
+    else closing = serverLiteralsForSession(db, closing);
     Outcome created = db.run(QByteArrayView(createTableStatement(name, closing)));
     if (!created) return created;
     // The counter's start is a nicety: the table is there and usable without it.
@@ -247,7 +255,7 @@ Outcome duplicateTable(MySQLCommunityServer& db, const QString& source, const QS
         o.errorText = QStringLiteral("%1 is not a table and cannot be duplicated.").arg(source);
         return o;
     }
-    Outcome created = db.run(*definition);
+    Outcome created = db.run(serverLiteralsForSession(db, *definition));
     if (!created) return created;
     if (!withRows) {
         // As for a new table, the counter's start is a nicety.

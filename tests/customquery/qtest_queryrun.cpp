@@ -433,12 +433,14 @@ private slots:
             QVERIFY(run(*w, sql));
             QCOMPARE(QueryPage::in(*w).StaticText4()->text(), QString("There were no errors"));
         }
+        // A text that speaks of a password keeps none of its literals, the account's name neither.
+        const QString hiddenAccount = "<password>@<password>";
         QCOMPARE(popupRows(*QueryPage::in(*w).PopupMenu5()).mid(1),
-                 QStringList({"set password for " + account + " = PASSWORD(<password>)",
-                              "GRANT SELECT ON `" + scratch->name() + "`.* TO " + account + "\n  identified   by <password>",
-                              "CREATE USER " + account + " IDENTIFIED BY <password>"}));
+                 QStringList({"set password for " + hiddenAccount + " = PASSWORD(<password>)",
+                              "GRANT SELECT ON `" + scratch->name() + "`.* TO " + hiddenAccount + "\n  identified   by <password>",
+                              "CREATE USER " + hiddenAccount + " IDENTIFIED BY <password>"}));
         QCOMPARE(Prefsmodule.last20queries.value(2),
-                 "GRANT SELECT ON `" + scratch->name() + "`.* TO " + account + "   identified   by <password>");
+                 "GRANT SELECT ON `" + scratch->name() + "`.* TO " + hiddenAccount + "   identified   by <password>");
 
         // The statements did what they said: the account connects with the last password.
         {
@@ -456,10 +458,10 @@ private slots:
             QueryPage::in(*w).EditField2()->setPlainText("ALTER USER " + account + " IDENTIFIED BY 'F0urthsecret'");
             choose(*QueryPage::in(*w).PopupMenu4(), 1);
         }
-        QCOMPARE(Prefsmodule.customqueryfavs.value(1), makeQueryFavorite("new account", "ALTER USER " + account + " IDENTIFIED BY <password>"));
+        QCOMPARE(Prefsmodule.customqueryfavs.value(1), makeQueryFavorite("new account", "ALTER USER " + hiddenAccount + " IDENTIFIED BY <password>"));
 
         const QString file = prefsText();
-        QVERIFY(file.contains("Last 20 Query: set password for " + account + " = PASSWORD(<password>)"));
+        QVERIFY(file.contains("Last 20 Query: set password for " + hiddenAccount + " = PASSWORD(<password>)"));
         QVERIFY(file.contains("Custom Query: new account|ALTER USER"));
         QVERIFY(!file.contains("secret"));
 
@@ -471,6 +473,55 @@ private slots:
         QCOMPARE(stored("SELECT COUNT(*) FROM mysql.user WHERE User = 'varo_hist" +
                         QString::number(QCoreApplication::applicationPid()) + "'"),
                  QString("1"));
+        QCOMPARE(shown.messages, QStringList());
+    }
+
+    // Statements that carry a password less plainly: built in a variable and run from it, built
+    // from pieces (one a hex literal after a character set's introducer), a routine body without
+    // BEGIN or in a handler, and a SET of several assignments. Each runs as typed and none leaves
+    // its password in the popup or the file.
+    void passwordsWrittenLessPlainlyStayOutOfTheHistory() {
+        const QString user = QString("varo_hist2_%1").arg(QCoreApplication::applicationPid());
+        const QString account = "'" + user + "'@'127.0.0.1'";
+        QVERIFY(other->run("DROP USER IF EXISTS " + account));
+        const std::shared_ptr<void> dropAccount(nullptr, [&](void*) { (void)other->run("DROP USER IF EXISTS " + account); });
+        Window w = openWindow();
+        const QStringList statements{
+            "CREATE USER " + account + " IDENTIFIED BY 'Pw0secret'",
+            // "PwFsecret" in hex, after an introducer
+            "EXECUTE IMMEDIATE CONCAT('ALTER USER " + user + "@127.0.0.1 IDENTIFIED BY ''', _latin1 X'507746736563726574', '''')",
+            "SET @q = 'ALTER USER " + user + "@127.0.0.1 IDENTIFIED BY ''PwCsecret'''",
+            "EXECUTE IMMEDIATE @q",
+            "EXECUTE IMMEDIATE CONCAT('ALTER USER " + user + "@127.0.0.1 IDENTIFIED BY ', '''PwAsecret''')",
+            "CREATE PROCEDURE varo_pw_b() SET PASSWORD FOR " + account + " = 'PwBsecret'",
+            "CREATE PROCEDURE varo_pw_d() BEGIN DECLARE CONTINUE HANDLER FOR SQLEXCEPTION SET PASSWORD FOR " + account +
+                " = 'PwDsecret'; SELECT 1; END",
+            "SET sql_mode = '', PASSWORD FOR " + account + " = PASSWORD('PwEsecret')",
+        };
+        for (const QString& sql : statements) {
+            QVERIFY(run(*w, sql));
+            QVERIFY2(QueryPage::in(*w).StaticText4()->text() == "There were no errors",
+                     qPrintable(sql + ": " + QueryPage::in(*w).StaticText4()->text()));
+        }
+        const QStringList rows = popupRows(*QueryPage::in(*w).PopupMenu5()).mid(1);
+        QCOMPARE(rows.size(), statements.size());
+        QCOMPARE(rows.value(4), QString("EXECUTE IMMEDIATE @q"));  // no password's word: kept as typed
+        QCOMPARE(rows.value(0), QString("SET sql_mode = <password>, PASSWORD FOR <password>@<password> = PASSWORD(<password>)"));
+        QCOMPARE(rows.value(5), QString("SET @q = <password>"));
+        QCOMPARE(rows.value(6), QString("EXECUTE IMMEDIATE CONCAT(<password>, <password>, <password>)"));
+        for (const QString& row : rows) QVERIFY2(!row.contains("secret") && !row.contains("5077"), qPrintable(row));
+        const QString file = prefsText();
+        QVERIFY(file.contains("Last 20 Query: SET @q = <password>"));
+        QVERIFY2(!file.contains("secret") && !file.contains("5077"), qPrintable(file));
+
+        // The statements did what they said: the last password set is the one that logs in.
+        const test::SandboxSettings s = test::SandboxSettings::fromEnvironment();
+        ServerPtr as = MySQLCommunityServer::create();
+        as->Host = s.host;
+        as->Port = s.port;
+        as->UserName = user;
+        as->Password = "PwEsecret";
+        QVERIFY2(as->Connect(), qPrintable(as->ErrorMessage()));
         QCOMPARE(shown.messages, QStringList());
     }
 

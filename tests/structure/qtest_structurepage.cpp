@@ -726,6 +726,52 @@ private slots:
                  qPrintable(createTable()));
     }
 
+    // Under NO_BACKSLASH_ESCAPES in the window's session, a rename keeps every backslash of the
+    // value list, the default and the comment that SHOW CREATE TABLE writes doubled.
+    void aRenameUnderNoBackslashEscapesKeepsEveryBackslash() {
+        scratch->exec(R"(CREATE TABLE nbe (id INT PRIMARY KEY, e ENUM('a', '\\', 'b\\\\c') DEFAULT '\\' COMMENT 'e\\m')"
+                      R"(, c VARCHAR(9) DEFAULT 'x\\y' COMMENT 'c\\m'))");
+        const QString before = createTable("nbe");
+        Window w = openWindow();
+        QVERIFY(w->mysqldb->run(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")).ok);
+        showTable(*w, "nbe");
+        popuplistbox* list = pageOf(*w).ListBox4();
+        typeIntoCell(*w, rowNamed(list, "e"), 0, "e2");
+        clickCell(list, 0, 0);
+        typeIntoCell(*w, rowNamed(list, "c"), 2, "10");
+        clickCell(list, 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        QCOMPARE(changedLines(before, createTable("nbe")),
+                 (QStringList{R"(- `e` enum('a','\\','b\\\\c') DEFAULT '\\' COMMENT 'e\\m',)",
+                              R"(- `c` varchar(9) DEFAULT 'x\\y' COMMENT 'c\\m',)",
+                              R"(+ `e2` enum('a','\\','b\\\\c') DEFAULT '\\' COMMENT 'e\\m',)",
+                              R"(+ `c` varchar(10) DEFAULT 'x\\y' COMMENT 'c\\m',)"}));
+    }
+
+    // A copy's name is one the table does not have, and the copy leaves out a CHECK that tests
+    // its source.
+    void aDuplicateTakesAFreeNameAndNoCheckOfItsSource() {
+        scratch->exec("CREATE TABLE dup (b INT, bCopy INT, price INT COMMENT 'p' CHECK (price >= 0))");
+        Window w = openWindow();
+        showTable(*w, "dup");
+        StructurePage& page = pageOf(*w);
+        popuplistbox* list = page.ListBox4();
+        clickCell(list, 0, 0);
+        page.DupFieldButton()->push();
+        QCOMPARE(list->Cell(3, 0), QString("bCopy1"));
+        clickCell(list, 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        clickCell(list, rowNamed(list, "price"), 0);
+        page.DupFieldButton()->push();
+        QCOMPARE(list->Cell(4, 0), QString("priceCopy"));
+        clickCell(list, 0, 0);
+        QVERIFY2(shown.messages.isEmpty(), qPrintable(shown.all()));
+        const QString create = createTable("dup");
+        QVERIFY2(create.contains("`bCopy1` int(11) DEFAULT NULL,"), qPrintable(create));
+        QVERIFY2(create.contains("`priceCopy` int(11) DEFAULT NULL COMMENT 'p'\n"), qPrintable(create));
+        QVERIFY2(create.contains("`price` int(11) DEFAULT NULL COMMENT 'p' CHECK (`price` >= 0),"), qPrintable(create));
+    }
+
     // Duplicating a field while a new one waits: the waiting one is added first, then the copy
     // waits alone; neither is lost.
     void aDuplicateWhileAFieldWaitsAddsThatFieldFirst() {

@@ -1,10 +1,16 @@
 // The field list's rows from SHOW COLUMNS, column definitions split from SHOW CREATE TABLE, and
-// the definitions built from a row, without a server (the statements themselves are sent to the
-// sandbox by the structure page's window test).
+// the definitions built from a row; against the sandbox, that edits mean on the server what SHOW
+// CREATE TABLE meant whatever the sql_mode, and what a copy of a field takes (the page's own
+// sending is tested by the structure page's window test).
 #include "structure/fielddefinition.h"
 #include "structure/tablestructure.h"
+#include "support/sandbox.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace varo;
 
@@ -249,6 +255,169 @@ TEST(FieldNames, NewAndCopiedNames) {
     EXPECT_EQ(duplicateFieldName("idCopy1"), QString("idCopy2"));
     EXPECT_EQ(duplicateFieldName("idcopy7"), QString("idCopy8"));
     EXPECT_EQ(duplicateFieldName("Copyist"), QString("Copy1"));
+    // A name the table or the list has already is passed over.
+    EXPECT_EQ(duplicateFieldName("b", {"b", "bCopy"}), QString("bCopy1"));
+    EXPECT_EQ(duplicateFieldName("b", {"b", "BCOPY", "bcopy1", "bCopy3"}), QString("bCopy2"));
+    EXPECT_EQ(duplicateFieldName("idCopy1", {"idCopy1", "idCopy2"}), QString("idCopy3"));
+    EXPECT_EQ(duplicateFieldName("b", {"b", "c"}), QString("bCopy"));
+}
+
+namespace {
+
+QString createTableOf(MySQLCommunityServer& db, const QString& table) {
+    const Outcome o = db.run(QStringLiteral("SHOW CREATE TABLE ") + QString::fromUtf8(quoteIdentifier(table)));
+    if (!o.ok || !o.records || o.records->RecordCount() < 1) return "<none: " + o.errorText + ">";
+    o.records->MoveFirst();
+    return o.records->IdxField(2).StringValue();
+}
+
+// The line of SHOW CREATE TABLE that defines the column.
+QString columnLine(const QString& create, const QString& column) {
+    for (const QString& line : create.split(u'\n'))
+        if (line.trimmed().startsWith(QString::fromUtf8(quoteIdentifier(column)) + u' ')) return line.trimmed();
+    return "<no " + column + ">";
+}
+
+// Builds the definition of row against field base, as the structure page does, and sends it.
+struct Editor {
+    MySQLCommunityServer& db;
+    QString table;
+    TableField field(const QString& name) const {
+        const TableStructure s = loadTableStructure(db, table);
+        for (const TableField& f : s.fields)
+            if (f.name == name) return f;
+        ADD_FAILURE() << "no field " << name.toStdString();
+        return {};
+    }
+    QString definition(const QStringList& row, const TableField& base, DefinitionKind kind) const {
+        const FieldDefinition d = fielddefinition(row, &base, kind, [this](const QString& v) { return QString::fromUtf8(db.quoteString(v)); });
+        EXPECT_FALSE(d.refused) << d.refusedMessage.toStdString();
+        return d.text;
+    }
+    void run(const QString& sql) const {
+        const Outcome o = db.run(sql);
+        EXPECT_TRUE(o.ok) << sql.toStdString() << ": " << o.errorText.toStdString();
+    }
+    // The field's row with one cell changed, sent as a change of the field.
+    void change(const QString& name, int column, const std::function<QString(const QString&)>& to) const {
+        const TableField f = field(name);
+        QStringList row = f.cells;
+        row[column] = to(row.at(column));
+        run(changeFieldStatement(table, name, row.at(fieldcolumn::Field), definition(row, f, DefinitionKind::Change)));
+    }
+    void move(const QString& name, const QString& after) const {
+        const TableField f = field(name);
+        run(moveFieldStatement(table, name, definition(f.cells, f, DefinitionKind::Move), after));
+    }
+};
+
+} // namespace
+
+// SHOW CREATE TABLE writes a backslash in a literal as \\ whatever the sql_mode. Under
+// NO_BACKSLASH_ESCAPES, in the session's mode or the server's, every kind of edit that ends where
+// it began leaves the table as it was, and a copy of a field is defined as its source is.
+TEST(FieldDefinition, EditsMeanWhatTheServerWroteWhateverTheSqlMode) {
+    test::ScratchDatabase scratch;
+    const ServerPtr admin = test::connectSandbox();
+    const Outcome global = admin->run(QStringLiteral("SELECT @@GLOBAL.sql_mode"));
+    ASSERT_TRUE(global.ok && global.records && global.records->RecordCount() == 1) << global.errorText.toStdString();
+    global.records->MoveFirst();
+    const QByteArray globalMode = admin->quoteString(global.records->IdxField(1).StringValue());
+    // Unchecked: the guard runs whatever ends the test, also a failed assertion.
+    const auto restore = qScopeGuard([&] { (void)admin->run(QByteArrayView(QByteArray("SET GLOBAL sql_mode = ") + globalMode)); });
+
+    for (const bool inSession : {true, false}) {
+        SCOPED_TRACE(inSession ? "NO_BACKSLASH_ESCAPES in the session" : "NO_BACKSLASH_ESCAPES in the server");
+        scratch.exec("DROP TABLE IF EXISTS bs");
+        scratch.exec(R"(CREATE TABLE bs (
+            id INT PRIMARY KEY,
+            e ENUM('a', '\\', 'it''s', 'x\\\\y') DEFAULT '\\' COMMENT 'e\\c',
+            c VARCHAR(10) NOT NULL DEFAULT 'x\\y' COMMENT 'co\\m''t\nline',
+            g VARCHAR(30) AS (CONCAT(c, '\\')) VIRTUAL COMMENT 'g\\',
+            p INT DEFAULT 1 CHECK (p <> 92 OR c <> '\\')))");
+        ServerPtr db;
+        if (inSession) {
+            db = scratch.connect();
+            ASSERT_TRUE(db->run(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")).ok);
+        } else {
+            ASSERT_TRUE(admin->run(QStringLiteral("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')")).ok);
+            db = scratch.connect();
+            ASSERT_TRUE(admin->run(QByteArrayView(QByteArray("SET GLOBAL sql_mode = ") + globalMode)).ok);
+        }
+        const Outcome mode = db->run(QStringLiteral("SELECT @@SESSION.sql_mode LIKE '%NO_BACKSLASH_ESCAPES%'"));
+        ASSERT_TRUE(mode.ok && mode.records);
+        mode.records->MoveFirst();
+        ASSERT_EQ(mode.records->IdxField(1).StringValue(), QString("1"));
+
+        const Editor edit{*db, QStringLiteral("bs")};
+        const QString before = createTableOf(*db, "bs");
+        auto same = [&](const char* what) { EXPECT_EQ(createTableOf(*db, "bs").toStdString(), before.toStdString()) << what; };
+        for (const QString name : {"e", "c", "g", "p"}) {
+            SCOPED_TRACE(name.toStdString());
+            edit.change(name, fieldcolumn::Field, [](const QString& v) { return v; });
+            same("unchanged");
+        }
+        for (const QString name : {"e", "c", "g"}) {
+            SCOPED_TRACE(name.toStdString());
+            edit.change(name, fieldcolumn::Field, [](const QString& v) { return v + "2"; });
+            edit.change(name + "2", fieldcolumn::Field, [](const QString& v) { return v.chopped(1); });
+            same("renamed and back");
+        }
+        edit.move("c", QString());
+        edit.move("c", "e");
+        same("moved and back");
+        edit.change("c", fieldcolumn::Null, [](const QString&) { return QStringLiteral("YES"); });
+        edit.change("c", fieldcolumn::Null, [](const QString&) { return QStringLiteral("NO"); });
+        same("null and back");
+        const QString cDefault = edit.field("c").cells.at(fieldcolumn::Default);
+        EXPECT_EQ(cDefault, QString("x\\y"));
+        edit.change("c", fieldcolumn::Default, [](const QString&) { return QStringLiteral("z"); });
+        edit.change("c", fieldcolumn::Default, [&](const QString&) { return cDefault; });
+        same("default and back");
+        edit.change("c", fieldcolumn::Length, [](const QString&) { return QStringLiteral("12"); });
+        edit.change("c", fieldcolumn::Length, [](const QString&) { return QStringLiteral("10"); });
+        same("length and back");
+        const QString values = edit.field("e").cells.at(fieldcolumn::Length);
+        edit.change("e", fieldcolumn::Length, [](const QString& v) { return v + ",'n'"; });
+        edit.change("e", fieldcolumn::Length, [&](const QString&) { return values; });
+        same("value list and back");
+
+        for (const QString name : {"e", "c", "g"}) {
+            SCOPED_TRACE(name.toStdString());
+            const TableField f = edit.field(name);
+            QStringList row = f.cells;
+            row[fieldcolumn::Field] = name + "Copy";
+            edit.run(addFieldStatement("bs", name + "Copy", edit.definition(row, f, DefinitionKind::Add)));
+            const QString create = createTableOf(*db, "bs");
+            EXPECT_EQ(columnLine(create, name + "Copy").mid(name.size() + 6).toStdString(),
+                      columnLine(create, name).mid(name.size() + 2).toStdString());
+            edit.run(dropFieldStatement("bs", name + "Copy"));
+        }
+        same("copied");
+    }
+}
+
+// A copy of a field takes the field's CHECK only when the check is about the copy alone: one that
+// names the source would test the source on every write to the copy.
+TEST(FieldDefinition, ACopyLeavesOutAChecksOfOtherColumns) {
+    test::ScratchDatabase scratch;
+    scratch.exec("CREATE TABLE pc (price INT COMMENT 'p' CHECK (price >= 0), "
+                 "q INT CHECK (q > 0 AND q <> price), k INT CHECK (1 = 1))");
+    const ServerPtr db = scratch.connect();
+    const Editor edit{*db, QStringLiteral("pc")};
+    for (const QString name : {"price", "q", "k"}) {
+        const TableField f = edit.field(name);
+        QStringList row = f.cells;
+        row[fieldcolumn::Field] = name + "Copy";
+        edit.run(addFieldStatement("pc", name + "Copy", edit.definition(row, f, DefinitionKind::Add)));
+    }
+    const QString create = createTableOf(*db, "pc");
+    EXPECT_EQ(columnLine(create, "priceCopy").toStdString(), "`priceCopy` int(11) DEFAULT NULL COMMENT 'p',");
+    EXPECT_EQ(columnLine(create, "qCopy").toStdString(), "`qCopy` int(11) DEFAULT NULL,");
+    EXPECT_EQ(columnLine(create, "kCopy").toStdString(), "`kCopy` int(11) DEFAULT NULL CHECK (1 = 1)");
+    // The copy takes what the original refuses; the original still refuses it.
+    EXPECT_TRUE(db->run(QStringLiteral("INSERT INTO pc (price, q, priceCopy, qCopy) VALUES (1, 2, -1, -1)")).ok);
+    EXPECT_FALSE(db->run(QStringLiteral("INSERT INTO pc (price, q) VALUES (-1, 1)")).ok);
 }
 
 TEST(DefaultKeywords, WholeKeywordsOnly) {

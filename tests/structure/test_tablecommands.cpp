@@ -203,6 +203,22 @@ TEST(TableCommands, CreateTakesTheFirstTablesOptions) {
     EXPECT_FALSE(createTable(*s, "from view", "v", "InnoDB").ok);
 }
 
+// SHOW CREATE TABLE writes a backslash as two whatever the sql_mode; under NO_BACKSLASH_ESCAPES a
+// copy of a table, and a table made with the first table's options, still mean what it meant.
+TEST(TableCommands, CopiesKeepBackslashesUnderNoBackslashEscapes) {
+    test::ScratchDatabase db;
+    db.exec(R"(CREATE TABLE bs (e ENUM('a', '\\') DEFAULT '\\' COMMENT 'e\\m', c VARCHAR(9) DEFAULT 'x\\y',)"
+            R"( g VARCHAR(12) AS (CONCAT(c, '\\')) VIRTUAL) COMMENT='t\\c')");
+    ServerPtr s = db.connect();
+    ASSERT_TRUE(s->run(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")).ok);
+    const QString source = createText(*s, "bs");
+    ASSERT_TRUE(duplicateTable(*s, "bs", "copy", false).ok);
+    EXPECT_EQ(createText(*s, "copy").replace("AUTO_INCREMENT=1000 ", "").toStdString(),
+              QString(source).replace("CREATE TABLE `bs`", "CREATE TABLE `copy`").toStdString());
+    ASSERT_TRUE(createTable(*s, "new", "bs", "InnoDB").ok);
+    EXPECT_TRUE(createText(*s, "new").endsWith(R"(COMMENT='t\\c')")) << createText(*s, "new").toStdString();
+}
+
 TEST(TableCommands, DropOnlyTheNamedTable) {
     test::ScratchDatabase db;
     makeHostileTable(db);

@@ -545,7 +545,11 @@ void StructurePage::DupFieldButton_Action() {
         if (source < 0 || source >= list->ListCount()) return;
         QStringList cells;
         for (int c = 0; c < fieldcolumn::Count; ++c) cells << list->Cell(source, c);
-        cells[fieldcolumn::Field] = duplicateFieldName(cells.at(fieldcolumn::Field));
+        // The names of the list's rows and those the server has, whatever was typed over them.
+        QStringList taken;
+        for (int r = 0; r < list->ListCount(); ++r) taken << list->Cell(r, fieldcolumn::Field);
+        for (const TableField& f : structure_.fields) taken << f.name;
+        cells[fieldcolumn::Field] = duplicateFieldName(cells.at(fieldcolumn::Field), taken);
         // The copy is measured against its source as the server has it, so it keeps what the
         // list does not show (comment, character set, ...).
         if (const TableField* f = loadedField(source)) duplicateSource_ = *f;
