@@ -62,6 +62,34 @@ std::optional<QString> lineValue(const QString& line) {
     return line.mid(colon + 2).trimmed();
 }
 
+// The same for a fixed line's text: blanks at its end are the value's own (a favourite named
+// "n " is the default connection as "n "); only the line end of a file written with carriage
+// returns goes. Nothing when the line has no colon or no value.
+std::optional<QString> fixedLineValue(const QString& line) {
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0) return std::nullopt;
+    QString value = line.mid(colon + 2);
+    if (value.endsWith(u'\r')) value.chop(1);
+    qsizetype start = 0;
+    while (start < value.size() && value.at(start).isSpace()) ++start;
+    value.remove(0, start);
+    if (value.trimmed().isEmpty()) return std::nullopt;
+    return value;
+}
+
+// The labels of the fixed lines. A file that holds none of them holds no settings.
+constexpr const char16_t* kFixedLabels[] = {
+    u"version", u"winpos", u"encoding", u"default tab", u"query limit", u"use small popup arrows",
+    u"load records immediately", u"limit query result", u"queries to save", u"situate window",
+    u"default connection", u"ding", u"default content button", u"default comparator", u"dump insert qty"};
+
+bool holdsASetting(const QStringList& lines) {
+    for (const QString& line : lines)
+        for (const char16_t* label : kFixedLabels)
+            if (line.trimmed().startsWith(QStringView(label), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 // The leading decimal number of a value (sign and digits) as a 32-bit integer; 0 when there is
 // none. Values beyond the 32-bit range stop at its ends.
 qint32 toNumber(const QString& value) {
@@ -169,59 +197,71 @@ void Preferences::loadpreferences108(const QString& path, const PrefsHost& host)
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     file.close();
 
+    // What a setting holds where its line is missing or has no value: what it holds without a
+    // file, so what a save writes reads back the same.
+    openwindowtolast = true;
+    numberofqueriestostore = 20;
+    limitqueryresult = true;
+    querylimit = 1000;
+
     qsizetype next = 0;
     // The fixed lines are taken by their place, not their label: each one is used up whether or
     // not it has a value.
     auto fixedValue = [&]() -> std::optional<QString> {
         if (next >= lines.size()) return std::nullopt;
-        return lineValue(lines.at(next++));
+        return fixedLineValue(lines.at(next++));
+    };
+    // A flag reads as its line says; without a value it keeps what it holds without a file.
+    auto fixedFlag = [&](bool& flag) {
+        if (auto v = fixedValue()) flag = isYes(v->trimmed());
     };
 
-    bool currentFormat = false;
-    if (lines.first().contains(u"version", Qt::CaseInsensitive)) {
-        currentFormat = true;
-        if (auto v = fixedValue()) prefsversion = toNumber(QString(*v).remove(u'.'));
-    }
+    // A file without any of the settings' lines (empty, say) has nothing to say of them: the
+    // settings are those of no file, and its lines are read only for the lists.
+    if (holdsASetting(lines)) {
+        bool currentFormat = false;
+        if (lines.first().contains(u"version", Qt::CaseInsensitive)) {
+            currentFormat = true;
+            if (auto v = fixedValue()) prefsversion = toNumber(QString(*v).remove(u'.'));
+        }
 
-    if (auto v = fixedValue()) {
-        const QStringList pos = v->split(u'|');
-        winleft = toNumber(pos.value(0));
-        wintop = toNumber(pos.value(1));
-    }
-    if (auto v = fixedValue()) defaultencoding = decodeValue(*v);
-    // A number outside what the Preferences window lets the user set (a hand-edited file) gives
-    // the setting's default: a limit of -5 would be no statement at all, 0 would load nothing.
-    const auto inRange = [](qint32 value, const NumberSetting& range, qint32 fallback) {
-        return value >= range.minimum && value <= range.maximum ? value : fallback;
-    };
-    if (auto v = fixedValue()) defaultopentab = inRange(toNumber(*v), kDefaultOpenTab, 0);
-    if (auto v = fixedValue()) querylimit = inRange(toNumber(*v), kQueryLimit, 1000);
-    if (auto v = fixedValue(); v && isYes(*v)) usesmallpopuparrows = true;
-    if (auto v = fixedValue(); v && isYes(*v)) loadrecsimmediately = true;
-    if (auto v = fixedValue(); v && isYes(*v)) limitqueryresult = true;
-    if (auto v = fixedValue()) numberofqueriestostore = inRange(toNumber(*v), kQueriesToStore, 20);
-    if (auto v = fixedValue(); v && isYes(*v)) openwindowtolast = true;
-    if (auto v = fixedValue()) {
-        const QString value = decodeValue(*v);
-        defaultconnection = ConnectionFavorite::field(value, 1);
-        if (value.contains(u'|') && isYes(ConnectionFavorite::field(value, 2)))
-            openfirstwindowtofavorite = true;
-    }
-    if (auto v = fixedValue(); v && v->compare(u"no", Qt::CaseInsensitive) == 0) {
-        dontding = true;
-        host.setDontDingTick(true);
-    }
+        if (auto v = fixedValue()) {
+            const QStringList pos = v->split(u'|');
+            winleft = toNumber(pos.value(0));
+            wintop = toNumber(pos.value(1));
+        }
+        if (auto v = fixedValue()) defaultencoding = decodeValue(*v);
+        // A limit below 1 would load no rows or be no statement at all, and a page outside the
+        // five would open none: those read as the defaults. Every other number stands.
+        if (auto v = fixedValue()) defaultopentab = settingValue(toNumber(*v), kDefaultOpenTab);
+        if (auto v = fixedValue()) querylimit = settingValue(toNumber(*v), kQueryLimit);
+        fixedFlag(usesmallpopuparrows);
+        fixedFlag(loadrecsimmediately);
+        fixedFlag(limitqueryresult);
+        if (auto v = fixedValue()) numberofqueriestostore = toNumber(*v);
+        fixedFlag(openwindowtolast);
+        if (auto v = fixedValue()) {
+            const QString value = decodeValue(*v);
+            defaultconnection = ConnectionFavorite::field(value, 1);
+            if (value.contains(u'|') && isYes(ConnectionFavorite::field(value, 2).trimmed()))
+                openfirstwindowtofavorite = true;
+        }
+        if (auto v = fixedValue(); v && v->trimmed().compare(u"no", Qt::CaseInsensitive) == 0) {
+            dontding = true;
+            host.setDontDingTick(true);
+        }
 
-    if (!currentFormat) {
-        defaultcontentbutton = QStringLiteral("search");
-        defaultcomparator = QStringLiteral("=");
-    } else {
-        if (auto v = fixedValue()) defaultcontentbutton = decodeValue(*v);
-        if (auto v = fixedValue()) defaultcomparator = decodeValue(*v);
-        if (prefsversion < 136) {
-            dumpinsertqty = 10;
-        } else if (auto v = fixedValue()) {
-            dumpinsertqty = inRange(toNumber(*v), kDumpInsertQty, 0);
+        if (!currentFormat) {
+            defaultcontentbutton = QStringLiteral("search");
+            defaultcomparator = QStringLiteral("=");
+        } else {
+            if (auto v = fixedValue()) defaultcontentbutton = decodeValue(*v);
+            if (auto v = fixedValue()) defaultcomparator = decodeValue(*v);
+            if (prefsversion < 136) {
+                dumpinsertqty = 10;
+            } else if (auto v = fixedValue()) {
+                dumpinsertqty = toNumber(*v);
+            }
         }
     }
 

@@ -63,8 +63,10 @@ public:
     bool DisplayConnectionLog = false;
     bool logtoconsole = false;
 
-    // Reads the preferences file of the user's configuration folder into the settings. A number
-    // outside the range the Preferences window holds it to gives its default. A file that exists
+    // Reads the preferences file of the user's configuration folder into the settings. A query
+    // limit below 1 and a default page outside the five read as their defaults; a line that is
+    // missing or has no value, and every line of a file that holds none of the settings' lines
+    // (an empty one), give what the setting holds without a file. A file that exists
     // but cannot be read (a folder, no permission) gives the settings of no file, the host's
     // message names it and why, and no save of this object writes over it.
     void loadpreferences108(const PrefsHost& host);

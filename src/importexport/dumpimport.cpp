@@ -1,5 +1,6 @@
 #include "importexport/dumpimport.h"
 
+#include "importexport/dumpwriter.h"
 #include "importexport/handoff.h"
 
 #include <QFile>
@@ -208,6 +209,14 @@ QByteArray dumpforoldserver(QByteArray statement, double versionasreal) {
     return statement;
 }
 
+bool dumpwrittenhere(QByteArrayView head) {
+    if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
+    const QByteArrayView first(kDumpFirstLine);
+    if (!head.startsWith(first)) return false;
+    const QByteArrayView rest = head.sliced(first.size());
+    return rest.isEmpty() || rest.startsWith('\n') || rest.startsWith("\r\n");
+}
+
 QByteArray dumpcharacterset(QByteArrayView head) {
     static constexpr QByteArrayView key("# Character Set: ");
     for (const QByteArrayView line : QByteArray(head.toByteArray()).split('\n')) {
@@ -322,6 +331,9 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     }
     result.opened = true;
     const QByteArray characterset = dumpcharacterset(file.peek(4096));
+    // Every statement this program writes ends with ";": a dump of its own that stops inside one
+    // was cut short. Any other file's last statement may end without one, and runs.
+    const bool writtenhere = dumpwrittenhere(file.peek(64));
 
     if ((!db.isConnected() || !db.ping()) && !db.Connect()) {
         result.connectfailure = db.ErrorMessage();
@@ -391,7 +403,7 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         }
     });
     const StatementCutter::Sink cut = [&](QByteArray& statement) {
-        queue.give({std::move(statement), cutter.unterminated() ? CutStatement::Kind::Incomplete
+        queue.give({std::move(statement), cutter.unterminated() && writtenhere ? CutStatement::Kind::Incomplete
                                           : cutter.toolong()      ? CutStatement::Kind::TooLong
                                                                   : CutStatement::Kind::Run});
     };

@@ -56,6 +56,9 @@ QString dumperrorentry(qint64 number, QByteArrayView statement, const QString& m
 // quoted names). Any other statement, and any statement for a newer server, stays as it is.
 QByteArray dumpforoldserver(QByteArray statement, double versionasreal);
 
+// Whether the text begins with the first line of this program's own dump.
+bool dumpwrittenhere(QByteArrayView head);
+
 // The character set a dump says it is written in ("# Character Set: utf8mb4" before its first
 // statement), or empty.
 QByteArray dumpcharacterset(QByteArrayView head);
@@ -68,8 +71,9 @@ struct ImportResult {
     qint32 errors = 0;
     QString errorlist;          // one entry a failed statement, one a line
     bool cancelled = false;
-    // The file could not be read to its end, it ends inside a statement, or it changes the
-    // statement delimiter: nothing after that point ran, and the error list says why.
+    // The file could not be read to its end, it is a dump of this program's that ends inside a
+    // statement, or it changes the statement delimiter: nothing after that point ran, and the
+    // error list says why.
     bool stopped = false;
 };
 
@@ -78,8 +82,9 @@ struct ImportResult {
 // keeps a 0 given to an AUTO_INCREMENT column, checks no foreign keys and, for a file of this
 // program, has the writer's sql_mode and reads times in UTC; all of it is put back afterwards.
 // Tests the cancel request at each line and before each statement; what ran stays. A DELIMITER
-// line, a read error or a file that ends inside a statement stops it (stopped); a statement
-// longer than the server takes is listed unsent.
+// line, a read error or a dump of this program's that ends inside a statement stops it
+// (stopped); any other file's last statement runs without its ";". A statement longer than the
+// server takes is listed unsent.
 ImportResult importvarodump(MySQLCommunityServer& db, const QString& file, double versionasreal, JobProgress& progress);
 
 } // namespace varo

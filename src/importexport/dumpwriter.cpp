@@ -266,7 +266,7 @@ Outcome preparedumpsession(MySQLCommunityServer& db) {
 QByteArray dumpheader(const DumpSettings& s) {
     const QLocale locale = QLocale::system();
     QByteArray h;
-    h += "# zunkvashlund VaroMySQLDump";
+    h += kDumpFirstLine;
     h += kDumpEol;
     h += "# Host: " + commenttext(s.host.toUtf8()) + kDumpEol;
     h += "# Generation Time: " + locale.toString(s.start.date(), QLocale::ShortFormat).toUtf8() + ' ' +

@@ -17,6 +17,8 @@ namespace varo {
 
 // The line end of every line the dump holds.
 inline constexpr char kDumpEol = '\n';
+// The dump's first line, which marks a file as one this program wrote.
+inline constexpr char kDumpFirstLine[] = "# zunkvashlund VaroMySQLDump";
 // The character set the dump is written in; its line "# Character Set: utf8mb4" tells the reader.
 inline constexpr char kDumpCharacterSet[] = "utf8mb4";
 // The most bytes one INSERT statement holds (fewer when the server accepts fewer): statements

@@ -3,6 +3,8 @@
 #include "app/connectionfavorite.h"
 #include "connection/connectionrules.h"
 
+#include <limits>
+
 namespace varo {
 
 namespace CF = ConnectionFavorite;
@@ -40,7 +42,7 @@ bool deleteFavorite(QStringList& connections, int row) {
     return true;
 }
 
-std::optional<qint32> settingNumber(const QString& text, const NumberSetting& setting) {
+std::optional<qint32> settingNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     for (qsizetype i = 0; i < t.size(); ++i)
@@ -48,13 +50,21 @@ std::optional<qint32> settingNumber(const QString& text, const NumberSetting& se
             return std::nullopt;
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
-    if (!ok || n < setting.minimum || n > setting.maximum) return std::nullopt;
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) return std::nullopt;
     return qint32(n);
 }
 
 QString settingNumberRefusal(const NumberSetting& setting) {
+    if (setting.minimum == kAnyNumberLow && setting.maximum == kAnyNumberHigh)
+        return QStringLiteral("%1 must be a whole number. The value it had is kept.").arg(setting.what);
     return QStringLiteral("%1 must be a whole number from %2 to %3. The value it had is kept.")
         .arg(setting.what, QString::number(setting.minimum), QString::number(setting.maximum));
+}
+
+QString settingNumberReplaced(const NumberSetting& setting, qint32 number) {
+    return QStringLiteral("%1 must be a whole number from %2 to %3: %4 is used in place of %5.")
+        .arg(setting.what, QString::number(setting.minimum), QString::number(setting.maximum), QString::number(setting.fallback),
+             QString::number(number));
 }
 
 } // namespace varo

@@ -31,10 +31,12 @@ bool moveFavorite(QStringList& connections, int from, int to);
 // Takes out the favourite of row. False, changing nothing, when there is no such row.
 bool deleteFavorite(QStringList& connections, int row);
 
-// The whole text (blanks around it aside) as a whole number within the setting's range; nothing
-// when it is anything else: empty, letters, a fraction, digits followed by letters, or out of range.
-std::optional<qint32> settingNumber(const QString& text, const NumberSetting& setting);
-// The message that refuses text for the setting.
+// The whole text (blanks around it aside) as a whole 32-bit number; nothing when it is anything
+// else: empty, letters, a fraction, digits followed by letters, or beyond 32 bits.
+std::optional<qint32> settingNumber(const QString& text);
+// The message that refuses text for the setting: it is no whole number.
 QString settingNumberRefusal(const NumberSetting& setting);
+// The message for a whole number outside the setting's range, which takes its fallback.
+QString settingNumberReplaced(const NumberSetting& setting, qint32 number);
 
 } // namespace varo

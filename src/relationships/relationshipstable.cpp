@@ -41,9 +41,7 @@ QByteArray relationshipsTableCheckStatement(const QuoteValue& quote) {
            " AND BINARY TABLE_NAME = " + name;
 }
 
-// No table chosen (right after the popup is filled) lists every relationship too: a list of
-// the rows that name an empty table would show a relationship just made as missing.
-bool isViewAll(const QString& filter) { return filter.isEmpty() || sameText(filter, QStringLiteral("View All")); }
+bool isViewAll(const QString& filter) { return sameText(filter, QStringLiteral("View All")); }
 
 QByteArray relationshipsListStatement(const QString& filter, const QuoteValue& quote) {
     QByteArray sql = "SELECT * FROM " + id(kRelationshipsTable);

@@ -35,9 +35,9 @@ inline constexpr char kRelationshipsTable[] = "relationships";
 QString createRelationshipsTableStatement();
 // A row when the current database holds the table under that very name, none otherwise.
 QByteArray relationshipsTableCheckStatement(const QuoteValue& quote);
-// Every relationship ordered by first table and field ("View All", in any letter case, or no
-// table chosen: an empty filter), else the rows in which the table named filter takes part, in
-// the server's order.
+// Every relationship ordered by first table and field ("View All", in any letter case), else the
+// rows in which the table named filter takes part, in the server's order. With no table chosen
+// (an empty filter, right after the popup is filled) that is the rows that name an empty table.
 QByteArray relationshipsListStatement(const QString& filter, const QuoteValue& quote);
 // Whether filter lists every relationship.
 bool isViewAll(const QString& filter);

@@ -266,8 +266,9 @@ TEST_F(PrefsTest, FixedLineValues) {
              EXPECT_EQ(p.defaultcomparator, "LIKE");
          }},
         {3, "Default Tab: 7", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 0); }},
-        // Numbers outside the ranges the Preferences window holds give the defaults.
+        // A page outside the five and a limit below 1 give the defaults.
         {3, "Default Tab: -1", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 0); }},
+        {3, "Default Tab: ", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 0); }},
         {3, "Default Tab: 4", [](auto& p, auto&) { EXPECT_EQ(p.defaultopentab, 4); }},
         {4, "Query limit: 12abc", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 12); }},
         {4, "Query limit: abc", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1000); }},
@@ -278,14 +279,21 @@ TEST_F(PrefsTest, FixedLineValues) {
         {4, "Query limit: 1", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1); }},
         {4, "Query limit: 99999999999", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 2147483647); }},
         {4, "Query limit: -99999999999", [](auto& p, auto&) { EXPECT_EQ(p.querylimit, 1000); }},
-        {8, "Queries to Save: 0", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 20); }},
-        {8, "Queries to Save: 1001", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 20); }},
-        {8, "Queries to Save: 1000", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 1000); }},
-        {14, "Dump Insert Qty: -3", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 0); }},
-        {14, "Dump Insert Qty: 100001", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 0); }},
-        {14, "Dump Insert Qty: 100000", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 100000); }},
+        // The history's size and the dump's quantity keep every number; without a value each
+        // line gives what the setting holds without a file.
+        {8, "Queries to Save: 0", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 0); }},
+        {8, "Queries to Save: 1001", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 1001); }},
+        {8, "Queries to Save: abc", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 0); }},
+        {8, "Queries to Save: ", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 20); }},
+        {8, "Queries to Save", [](auto& p, auto&) { EXPECT_EQ(p.numberofqueriestostore, 20); }},
+        {14, "Dump Insert Qty: -3", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, -3); }},
+        {14, "Dump Insert Qty: 100001", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 100001); }},
+        {14, "Dump Insert Qty: ", [](auto& p, auto&) { EXPECT_EQ(p.dumpinsertqty, 0); }},
         {7, "Limit Query Result: YES", [](auto& p, auto&) { EXPECT_TRUE(p.limitqueryresult); }},
         {7, "Limit Query Result: y", [](auto& p, auto&) { EXPECT_FALSE(p.limitqueryresult); }},
+        {7, "Limit Query Result: No ", [](auto& p, auto&) { EXPECT_FALSE(p.limitqueryresult); }},
+        {7, "Limit Query Result: ", [](auto& p, auto&) { EXPECT_TRUE(p.limitqueryresult); }},
+        {9, "Situate window: ", [](auto& p, auto&) { EXPECT_TRUE(p.openwindowtolast); }},
         {10, "Default Connection: home|yes", [](auto& p, auto&) {
              EXPECT_EQ(p.defaultconnection, "home");
              EXPECT_TRUE(p.openfirstwindowtofavorite);
@@ -294,10 +302,17 @@ TEST_F(PrefsTest, FixedLineValues) {
              EXPECT_EQ(p.defaultconnection, "home");
              EXPECT_FALSE(p.openfirstwindowtofavorite);
          }},
+        // Blanks ahead of a value go; those at its end are the value's own.
         {10, "Default Connection:   my home  ", [](auto& p, auto&) {
-             EXPECT_EQ(p.defaultconnection, "my home");
+             EXPECT_EQ(p.defaultconnection, "my home  ");
              EXPECT_FALSE(p.openfirstwindowtofavorite);
          }},
+        {10, "Default Connection: n \r", [](auto& p, auto&) { EXPECT_EQ(p.defaultconnection, "n "); }},
+        {10, "Default Connection: n |YES ", [](auto& p, auto&) {
+             EXPECT_EQ(p.defaultconnection, "n ");
+             EXPECT_TRUE(p.openfirstwindowtofavorite);
+         }},
+        {11, "Ding: no ", [](auto& p, auto&) { EXPECT_TRUE(p.dontding); }},
         {11, "Ding: NO", [](auto& p, auto& t) {
              EXPECT_TRUE(p.dontding);
              EXPECT_EQ(t, std::vector<bool>{true});
@@ -328,7 +343,7 @@ TEST_F(PrefsTest, FixedLineValues) {
     }
 }
 
-TEST_F(PrefsTest, MissingLinesShiftAndAnEarlyEndLeavesSettingsAlone) {
+TEST_F(PrefsTest, MissingLinesShiftAndAnEarlyEndGivesTheSettingsOfNoFile) {
     QStringList lines = currentFile();
     lines.removeAt(2);  // no "Encoding: " line
     writeFile(lines);
@@ -340,11 +355,80 @@ TEST_F(PrefsTest, MissingLinesShiftAndAnEarlyEndLeavesSettingsAlone) {
     writeFile(currentFile().mid(0, 5));
     Preferences early = loaded();
     EXPECT_EQ(early.querylimit, 500);
-    EXPECT_FALSE(early.limitqueryresult);
-    EXPECT_FALSE(early.openwindowtolast);
-    EXPECT_EQ(early.numberofqueriestostore, 0);
+    EXPECT_TRUE(early.limitqueryresult);
+    EXPECT_TRUE(early.openwindowtolast);
+    EXPECT_EQ(early.numberofqueriestostore, 20);
     EXPECT_TRUE(early.defaultcomparator.isEmpty());
     EXPECT_EQ(early.dumpinsertqty, 0);
+}
+
+// A file that holds none of the settings' lines reads as no file; the favourites and queries it
+// holds are still read, and what the next save writes reads back the same.
+TEST_F(PrefsTest, AFileWithoutAnySettingsLineStartsOnTheDefaults) {
+    const std::vector<QByteArray> files = {QByteArray(), QByteArray("\n\n"),
+                                           QByteArray("Connection: a|h|u||3306|d\nLast 20 Query: SELECT 1\n")};
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.toStdString());
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        Preferences p = loaded();
+        EXPECT_EQ(p.querylimit, 1000);
+        EXPECT_TRUE(p.limitqueryresult);
+        EXPECT_EQ(p.numberofqueriestostore, 20);
+        EXPECT_TRUE(p.openwindowtolast);
+        EXPECT_EQ(p.dumpinsertqty, 0);
+        EXPECT_EQ(p.defaultopentab, 0);
+        EXPECT_TRUE(p.defaultcontentbutton.isEmpty());
+        EXPECT_TRUE(p.defaultcomparator.isEmpty());
+        EXPECT_EQ(p.prefsfile, path());
+        const bool lists = bytes.startsWith("Connection");
+        EXPECT_EQ(p.connections, lists ? QStringList({"", "a|h|u||3306|d"}) : QStringList{QString()});
+        EXPECT_EQ(p.last20queries, lists ? QStringList({"", "SELECT 1"}) : QStringList{QString()});
+
+        ASSERT_TRUE(p.savepreferences(path(), host));
+        const Preferences r = loaded();
+        EXPECT_EQ(r.querylimit, 1000);
+        EXPECT_TRUE(r.limitqueryresult);
+        EXPECT_EQ(r.numberofqueriestostore, 20);
+        EXPECT_EQ(r.connections, p.connections);
+        EXPECT_EQ(r.last20queries, p.last20queries);
+    }
+}
+
+// The numbers a user may set, through a file the program saved: the query limit below 1 and a
+// page outside the five read as their defaults, every other number as it was written.
+TEST_F(PrefsTest, SavedNumbersReadBackAsWrittenButTheTwoThatWouldBreak) {
+    struct Case {
+        const char* line;
+        qint32 written;
+        qint32 read;
+        qint32 Preferences::*setting;
+    };
+    const Case cases[] = {
+        {"Queries to Save", 0, 0, &Preferences::numberofqueriestostore},
+        {"Queries to Save", -3, -3, &Preferences::numberofqueriestostore},
+        {"Queries to Save", 5000, 5000, &Preferences::numberofqueriestostore},
+        {"Dump Insert Qty", -50, -50, &Preferences::dumpinsertqty},
+        {"Dump Insert Qty", 0, 0, &Preferences::dumpinsertqty},
+        {"Dump Insert Qty", 200000, 200000, &Preferences::dumpinsertqty},
+        {"Query limit", 0, 1000, &Preferences::querylimit},
+        {"Query limit", -5, 1000, &Preferences::querylimit},
+        {"Default Tab", -1, 0, &Preferences::defaultopentab},
+        {"Default Tab", 7, 0, &Preferences::defaultopentab},
+    };
+    writeFile({"Version: 1.3.6"});  // an existing file, so every line carries its setting
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line << " " << c.written);
+        Preferences p = fresh();
+        p.querylimit = 700;
+        p.*c.setting = c.written;
+        ASSERT_TRUE(p.savepreferences(path(), host));
+        EXPECT_TRUE(fileLines().contains(QStringLiteral("%1: %2").arg(c.line).arg(c.written)));
+        EXPECT_EQ(loaded().*c.setting, c.read);
+    }
 }
 
 TEST_F(PrefsTest, TrailingLinesGoToTheirListsByPrefix) {

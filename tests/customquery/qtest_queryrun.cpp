@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
@@ -327,6 +328,36 @@ private slots:
         QVERIFY(run(*w, "SELECT 5"));
         QCOMPARE(Prefsmodule.last20queries, QStringList{QString()});
         QCOMPARE(QueryPage::in(*w).PopupMenu5()->itemText(1), QString("SELECT 5"));
+    }
+
+    // The history's size as the settings file says it: a large one keeps every stored query, 0
+    // keeps none, and the file says the same number afterwards.
+    void theStoredSizeOfTheHistoryIsTheFilesNumber() {
+        const QString path = Preferences::standardPrefsPath();
+        for (const int size : {5000, 0}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("Version: 1.3.6\nWinpos: 1|1\nEncoding: \nDefault Tab: 0\nQuery limit: 1000\nUse small popup arrows: No\n"
+                    "Load Records Immediately: No\nLimit Query Result: Yes\nQueries to Save: " + QByteArray::number(size) +
+                    "\nSituate window: No\nDefault Connection: \nDing: No\nDefault Content Button: \nDefault Comparator: \n"
+                    "Dump Insert Qty: 10\n");
+            for (int q = 1; q <= 30; ++q) f.write("Last 20 Query: SELECT " + QByteArray::number(q) + "\n");
+            f.close();
+            Preferences read;
+            read.loadpreferences108(path, PrefsHost());
+            QCOMPARE(read.last20queries.size(), 31);
+            Prefsmodule.numberofqueriestostore = read.numberofqueriestostore;
+            Prefsmodule.last20queries = read.last20queries;
+            Window w = openWindow();
+            QVERIFY(run(*w, "SELECT 'new'"));
+            const QStringList lines = prefsText().split('\n');
+            QCOMPARE(lines.filter(QRegularExpression("^Last 20 Query: ")).size(), size > 0 ? 31 : 0);
+            QVERIFY(lines.contains(QStringLiteral("Queries to Save: %1").arg(size)));
+            if (size > 0) {
+                QCOMPARE(lines.filter(QRegularExpression("^Last 20 Query: ")).first(), QString("Last 20 Query: SELECT 'new'"));
+                QVERIFY(lines.contains("Last 20 Query: SELECT 30"));
+            }
+        }
     }
 
     void choosingFromTheHistoryPutsTheQueryIntoTheEditorOnly() {

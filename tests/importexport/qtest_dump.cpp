@@ -177,28 +177,51 @@ void DumpCommandsTest::menuToFileWithSummary() {
     scratch->exec(QStringLiteral("INSERT INTO m SELECT seq, REPEAT('x', 100) FROM seq_1_to_1500"));
     Window w = dumpwindow(scratch->name());
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("m.vdf"));
-    ImportExportModule::in(*w).files.save = [&](QWidget*, const QString&, const QString&) { return file; };
-    Prefsmodule.dumpinsertqty = 100;
-    onOptionSheet([](ExportVaroDump& s) {
-        s.CheckBox3->setChecked(true);
-        s.CheckBox5->setChecked(true);
-        s.PushButton1->click();
-    });
-    QString title;
-    varo::test::whenShown([&] {
-        ImportExportSheet* s = ImportExportSheet::existing();
-        if (!s || s->findChild<QLabel*>(QStringLiteral("StaticText2"))->text() == QLatin1String("...")) return false;
-        title = s->StaticText2->text();
-        return true;
-    });
-    w->menuHandlers().run(QStringLiteral("ExportVaroMysqlDump"));
-    QCOMPARE(title, QStringLiteral("Export VaroMySQL Dump"));
-    QCOMPARE(shown.all(), QStringLiteral("Total Tables: 1\nTotal Records: ") + QLocale::system().toString(1500));
-    const QByteArray text = readall(file);
-    QCOMPARE(text.count("INSERT INTO `m` (`id`,`v`) VALUES "), 15);
-    QVERIFY(text.contains("DROP TABLE IF EXISTS `m`;\nCREATE TABLE `m` ("));
-    QVERIFY(!ImportExportModule::in(*w).runningadump);
+    // A negative quantity, as a settings file holds it, gives statements of that many rows.
+    const QString prefs = dir.filePath(QStringLiteral("VaroMySQL.prefs"));
+    {
+        QFile f(prefs);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Version: 1.3.6\nWinpos: 1|1\nEncoding: \nDefault Tab: 0\nQuery limit: 1000\nUse small popup arrows: No\n"
+                "Load Records Immediately: No\nLimit Query Result: Yes\nQueries to Save: 20\nSituate window: No\n"
+                "Default Connection: \nDing: No\nDefault Content Button: \nDefault Comparator: \nDump Insert Qty: -50\n");
+    }
+    Preferences read;
+    read.loadpreferences108(prefs, PrefsHost());
+    const struct {
+        qint32 q;
+        qsizetype statements;
+        QByteArray lastrows;  // the last statement's first and last row
+    } cases[] = {{100, 15, "('1401','"}, {read.dumpinsertqty, 30, "('1451','"}};
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("m.vdf"));
+        ImportExportModule::in(*w).files.save = [&](QWidget*, const QString&, const QString&) { return file; };
+        Prefsmodule.dumpinsertqty = c.q;
+        onOptionSheet([](ExportVaroDump& s) {
+            s.CheckBox3->setChecked(true);
+            s.CheckBox5->setChecked(true);
+            s.PushButton1->click();
+        });
+        QString title;
+        varo::test::whenShown([&] {
+            ImportExportSheet* s = ImportExportSheet::existing();
+            if (!s || s->findChild<QLabel*>(QStringLiteral("StaticText2"))->text() == QLatin1String("...")) return false;
+            title = s->StaticText2->text();
+            return true;
+        });
+        shown.clear();
+        w->menuHandlers().run(QStringLiteral("ExportVaroMysqlDump"));
+        QCOMPARE(title, QStringLiteral("Export VaroMySQL Dump"));
+        QCOMPARE(shown.all(), QStringLiteral("Total Tables: 1\nTotal Records: ") + QLocale::system().toString(1500));
+        const QByteArray text = readall(file);
+        QCOMPARE(text.count("INSERT INTO `m` (`id`,`v`) VALUES "), c.statements);
+        const QByteArray last = text.sliced(text.lastIndexOf("INSERT INTO `m`"));
+        QVERIFY2(last.startsWith("INSERT INTO `m` (`id`,`v`) VALUES " + c.lastrows), last.left(60).constData());
+        QCOMPARE(last.count("),("), 1500 / c.statements - 1);
+        QVERIFY(text.contains("DROP TABLE IF EXISTS `m`;\nCREATE TABLE `m` ("));
+        QVERIFY(!ImportExportModule::in(*w).runningadump);
+    }
+    QCOMPARE(read.dumpinsertqty, -50);
     Prefsmodule.dumpinsertqty = 0;
     scratch->exec(QStringLiteral("DROP TABLE m"));
 }

@@ -635,6 +635,56 @@ TEST(DumpImport, AFileCutShortInsideAStatementIsAnErrorAndItsTailDoesNotRun) {
     }
 }
 
+// Only this program's own dump is known to end every statement with ";": in any other file the
+// last statement runs without one, as the command-line client runs it.
+TEST(DumpImport, ALastStatementWithoutItsSemicolonRunsUnlessTheFileIsADumpOfOurs) {
+    const struct {
+        const char* head;
+        bool ours;
+    } heads[] = {
+        {"# zunkvashlund VaroMySQLDump\n# Host: h\n", true},
+        {"# zunkvashlund VaroMySQLDump\r\n", true},
+        {"\xEF\xBB\xBF# zunkvashlund VaroMySQLDump\n", true},
+        {"# zunkvashlund VaroMySQLDump", true},
+        {"# zunkvashlund VaroMySQLDumps\n", false},
+        {"\n# zunkvashlund VaroMySQLDump\n", false},
+        {"-- MariaDB dump 10.19\n", false},
+        {"", false},
+    };
+    for (const auto& h : heads) EXPECT_EQ(dumpwrittenhere(h.head), h.ours) << h.head;
+
+    QTemporaryDir dir;
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(dir.filePath(QStringLiteral("f.sql")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool runs;
+    } files[] = {
+        {"hand-written", "CREATE TABLE h (id INT);\nINSERT INTO h VALUES (1),(2)", true},
+        {"another tool's, a comment after it", "-- MariaDB dump\nCREATE TABLE h (id INT);\nINSERT INTO h VALUES (1),(2)\n-- end\n", true},
+        {"ours", "# zunkvashlund VaroMySQLDump\nCREATE TABLE h (id INT);\nINSERT INTO h VALUES (1),(2)\n", false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ScratchDatabase to;
+        ServerPtr dst = to.connect();
+        const ImportResult in = import(*dst, write(f.text));
+        EXPECT_EQ(in.statements, 2);
+        EXPECT_EQ(in.stopped, !f.runs);
+        EXPECT_EQ(in.errors, f.runs ? 0 : 1) << in.errorlist.toStdString();
+        if (!f.runs) {
+            EXPECT_TRUE(in.errorlist.contains(QStringLiteral("The file is incomplete: it ends inside this statement")))
+                << in.errorlist.toStdString();
+        }
+        EXPECT_EQ(hexrows(*dst, QStringLiteral("h"), {QStringLiteral("id")}), f.runs ? QStringList({"1", "2"}) : QStringList());
+    }
+}
+
 namespace {
 
 ServerPtr dumpThroughProxy(const varo::test::FreezingProxy& proxy, const QString& database) {

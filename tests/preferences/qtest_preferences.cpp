@@ -1,6 +1,7 @@
 // The Preferences window driven as a user drives it: every setting changed on its pages is in
-// the preferences file when the program starts again; numbers out of their range are refused and
-// the old value kept; favourites added, edited, duplicated, reordered and deleted keep their own
+// the preferences file when the program starts again; every whole number is kept as typed but a
+// query limit below 1, which takes the default, and what is no number is refused with the old
+// value kept; favourites added, edited, duplicated, reordered and deleted keep their own
 // passwords in the secret store and never show them or write them to the file; the SSH fields
 // of a version that does not show them survive a Save; the default connection.
 #include "app/connectionfavorite.h"
@@ -271,16 +272,45 @@ private slots:
         QVERIFY(shown.messages.isEmpty());
     }
 
-    void numbersOutsideTheirRangeAreRefusedAndTheOldValueKept_data() {
+    // Every whole number is stored as typed, but a query limit below 1, which takes the limit's
+    // default; what is no whole number is refused and the old value kept.
+    void typedNumbersAreStoredAsTypedButALimitBelowOne_data() {
         QTest::addColumn<QString>("fieldName");
         QTest::addColumn<QString>("text");
-        for (const char* field : {"limitqueryeditfield", "customqueryqtyfield", "insertqtyfield"})
-            for (const char* text : {"0", "abc", "", "12abc", "-5", "12.5", "99999999999"})
-                QTest::addRow("%s %s", field, text) << QString(field) << QString(text);
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("message");
+        const QString limitReplaced = "The query result limit must be a whole number from 1 to 2147483647: 1000 is used in place of %1.";
+        const struct {
+            const char* field;
+            const char* text;
+            int value;
+            QString message;
+        } typed[] = {
+            {"limitqueryeditfield", "0", 1000, limitReplaced.arg(0)},
+            {"limitqueryeditfield", "-5", 1000, limitReplaced.arg(-5)},
+            {"limitqueryeditfield", "250", 250, {}},
+            {"customqueryqtyfield", "0", 0, {}},
+            {"customqueryqtyfield", "-3", -3, {}},
+            {"customqueryqtyfield", "5000", 5000, {}},
+            {"insertqtyfield", "-50", -50, {}},
+            {"insertqtyfield", "0", 0, {}},
+            {"insertqtyfield", "200000", 200000, {}},
+        };
+        for (const auto& t : typed) QTest::addRow("%s %s", t.field, t.text) << QString(t.field) << QString(t.text) << t.value << t.message;
+        const std::pair<const char*, int> kept[] = {{"limitqueryeditfield", 700}, {"customqueryqtyfield", 30}, {"insertqtyfield", 40}};
+        const std::pair<const char*, QString> what[] = {
+            {"limitqueryeditfield", "The query result limit must be a whole number from 1 to 2147483647. The value it had is kept."},
+            {"customqueryqtyfield", "The number of custom queries to store must be a whole number. The value it had is kept."},
+            {"insertqtyfield", "The dump's row insert quantity must be a whole number. The value it had is kept."}};
+        for (int f = 0; f < 3; ++f)
+            for (const char* text : {"abc", "", "12abc", "12.5", "99999999999"})
+                QTest::addRow("%s %s", kept[f].first, text) << QString(kept[f].first) << QString(text) << kept[f].second << what[f].second;
     }
-    void numbersOutsideTheirRangeAreRefusedAndTheOldValueKept() {
+    void typedNumbersAreStoredAsTypedButALimitBelowOne() {
         QFETCH(QString, fieldName);
         QFETCH(QString, text);
+        QFETCH(int, value);
+        QFETCH(QString, message);
         Prefsmodule.querylimit = 700;
         Prefsmodule.numberofqueriestostore = 30;
         Prefsmodule.dumpinsertqty = 40;
@@ -289,19 +319,24 @@ private slots:
         auto* field = w->findChild<QLineEdit*>(fieldName);
         QVERIFY(field);
         w->TabPanel1->setCurrentIndex(fieldName == "limitqueryeditfield" ? 1 : fieldName == "customqueryqtyfield" ? 2 : 3);
-        const QString before = field->text();
         type(field, text);
-        QCOMPARE(field->text(), before);
-        QCOMPARE(Prefsmodule.querylimit, 700);
-        QCOMPARE(Prefsmodule.numberofqueriestostore, 30);
-        QCOMPARE(Prefsmodule.dumpinsertqty, 40);
-        QCOMPARE(shown.messages.size(), 1);
-        QVERIFY2(shown.messages.first().contains("must be a whole number from 1 to"), qPrintable(shown.all()));
+        qint32 Preferences::*setting = fieldName == "limitqueryeditfield"   ? &Preferences::querylimit
+                                       : fieldName == "customqueryqtyfield" ? &Preferences::numberofqueriestostore
+                                                                            : &Preferences::dumpinsertqty;
+        QCOMPARE(field->text(), QString::number(value));
+        QCOMPARE(Prefsmodule.*setting, value);
+        QCOMPARE(shown.messages, message.isEmpty() ? QStringList() : QStringList{message});
         close(w);
+        // The next start reads it so, and the other two as they were.
+        Preferences expected;
+        expected.querylimit = 700;
+        expected.numberofqueriestostore = 30;
+        expected.dumpinsertqty = 40;
+        expected.*setting = value;
         const Preferences r = restarted();
-        QCOMPARE(r.querylimit, 700);
-        QCOMPARE(r.numberofqueriestostore, 30);
-        QCOMPARE(r.dumpinsertqty, 40);
+        QCOMPARE(r.querylimit, expected.querylimit);
+        QCOMPARE(r.numberofqueriestostore, expected.numberofqueriestostore);
+        QCOMPARE(r.dumpinsertqty, expected.dumpinsertqty);
     }
 
     // Closed before the editing ends: the typing stored "12" on its way to "12abc".

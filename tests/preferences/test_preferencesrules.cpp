@@ -57,27 +57,38 @@ TEST(PreferencesRules, MovesAndDeletesByRow) {
     EXPECT_EQ(empty, QStringList{""});
 }
 
-TEST(PreferencesRules, NumbersAreWholeAndWithinTheirRange) {
+TEST(PreferencesRules, NumbersAreWholeAndOnlyTheQueryLimitAndThePageHaveARange) {
     const struct {
         QString text;
-        std::optional<qint32> limit;   // kQueryLimit
-        std::optional<qint32> insert;  // kDumpInsertQty
+        std::optional<qint32> number;
     } cases[] = {
-        {"250", 250, 250},         {" 40 ", 40, 40},           {"+8", 8, 8},
-        {"0", {}, {}},             {"-5", {}, {}},             {"", {}, {}},
-        {"abc", {}, {}},           {"12abc", {}, {}},          {"12.5", {}, {}},
-        {"1e3", {}, {}},           {"2147483647", 2147483647, {}}, {"99999999999", {}, {}},
-        {"100000", 100000, 100000}, {"100001", 100001, {}},    {"\u0661\u0662", {}, {}},
+        {"250", 250},   {" 40 ", 40},  {"+8", 8},      {"0", 0},           {"-5", -5},
+        {"", {}},       {"abc", {}},   {"12abc", {}},  {"12.5", {}},       {"1e3", {}},
+        {"2147483647", 2147483647},    {"-2147483648", -2147483647 - 1},   {"99999999999", {}},
+        {"\u0661\u0662", {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(settingNumber(c.text, kQueryLimit), c.limit);
-        EXPECT_EQ(settingNumber(c.text, kDumpInsertQty), c.insert);
-    }
-    EXPECT_EQ(settingNumber("1000", kQueriesToStore), 1000);
-    EXPECT_EQ(settingNumber("1001", kQueriesToStore), std::nullopt);
+    for (const auto& c : cases) EXPECT_EQ(settingNumber(c.text), c.number) << c.text.toStdString();
+
+    // What each setting makes of a number: the query limit and the page take their defaults
+    // outside their ranges; the history's size and the dump's quantity keep every number.
+    const struct {
+        const NumberSetting& setting;
+        qint32 number;
+        qint32 value;
+    } values[] = {
+        {kQueryLimit, 0, 1000},       {kQueryLimit, -5, 1000},       {kQueryLimit, 1, 1},
+        {kQueryLimit, 2147483647, 2147483647},
+        {kDefaultOpenTab, -1, 0},     {kDefaultOpenTab, 7, 0},       {kDefaultOpenTab, 4, 4},
+        {kQueriesToStore, 0, 0},      {kQueriesToStore, -3, -3},     {kQueriesToStore, 5000, 5000},
+        {kDumpInsertQty, -50, -50},   {kDumpInsertQty, 0, 0},        {kDumpInsertQty, 200000, 200000},
+    };
+    for (const auto& v : values) EXPECT_EQ(settingValue(v.number, v.setting), v.value) << v.setting.what.toStdString() << " " << v.number;
+
     EXPECT_EQ(settingNumberRefusal(kQueryLimit),
               "The query result limit must be a whole number from 1 to 2147483647. The value it had is kept.");
+    EXPECT_EQ(settingNumberRefusal(kDumpInsertQty), "The dump's row insert quantity must be a whole number. The value it had is kept.");
+    EXPECT_EQ(settingNumberReplaced(kQueryLimit, 0),
+              "The query result limit must be a whole number from 1 to 2147483647: 1000 is used in place of 0.");
 }
 
 } // namespace

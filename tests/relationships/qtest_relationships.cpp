@@ -7,10 +7,13 @@
 #include "app/ui/tablebrowsermenu.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
+#include "importexport/ui/dumpcommands.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "relationships/relationshipstable.h"
 #include "relationships/ui/createrelationship.h"
 #include "relationships/ui/relationshipspage.h"
+#include "structure/ui/structurepage.h"
+#include "support/gridwindow.h"
 #include "support/connectedwindow.h"
 #include "support/sandboxcheck.h"
 #include "support/windowtest.h"
@@ -24,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -96,9 +100,15 @@ class RelationshipsTest : public QObject, test::SandboxWindowTest {
         return stored("SELECT GROUP_CONCAT(CONCAT_WS('|', table1, field1, isprimekey1, table2, field2, isprimekey2, "
                       "description, netdown) ORDER BY serial SEPARATOR '#') FROM relationships");
     }
-    Window openWindow() {
+    // With more, the pages and commands that keep lists of the tables too.
+    Window openWindow(bool more = false) {
         Window w = test::connectedWindow(scratch->name());
         attachRelationships(*w);
+        if (more) {
+            attachContentPage(*w);
+            attachStructurePage(*w);
+            attachDump(*w);
+        }
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
         w->showPage(4);
         test::showActive(*w);
@@ -190,12 +200,10 @@ private slots:
             QVERIFY2(create.contains(QLatin1String(part)), qPrintable(create));
         QCOMPARE(create.count(QLatin1String(" NOT NULL")), 9);
 
-        // What reached the server; the list reloaded, with no table chosen in the filter, shows
-        // it, and the label is gone.
+        // What reached the server; the list reloaded with no table chosen in the filter (only
+        // the rows that name an empty table, so none) and the label gone. "View All" shows it.
         QCOMPARE(allRows(), kOrders + "|note|0|" + kCustomers + "|id|1|" + description + "|");
-        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);
-        QCOMPARE(row(pageOf(*w).ListBox1(), 0).mid(0, 7),
-                 QStringList({kOrders, "note", "", kCustomers, "id", "Yes", description}));
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 0);
         QVERIFY(!pageOf(*w).StaticText25()->isVisible());
         QVERIFY(!Module1::modalresponse);
         QVERIFY(pageOf(*w).checkforrelationshipstable());
@@ -211,6 +219,50 @@ private slots:
         }));
         QVERIFY(!Module1::modalresponse);
         QCOMPARE(stored("SELECT COUNT(*) FROM relationships"), QString("1"));
+        chooseFilter(*w, "View All");
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);
+        QCOMPARE(row(pageOf(*w).ListBox1(), 0).mid(0, 7),
+                 QStringList({kOrders, "note", "", kCustomers, "id", "Yes", description}));
+    }
+
+    // The table the create command makes joins every list of the window's tables in its place,
+    // and the content page keeps its table, its rows and the value typed in its search.
+    void theNewTableJoinsTheListsAndTheContentPageStays() {
+        scratch->exec("INSERT INTO invoices VALUES (1,10),(2,20),(3,30),(4,40),(5,50)");
+        Window w = openWindow(true);
+        ContentPage& content = ContentPage::in(*w);
+        Prefsmodule.loadrecsimmediately = true;
+        content.PopupMenu1()->setCurrentIndex(content.PopupMenu1()->findText("invoices"));
+        Prefsmodule.loadrecsimmediately = false;
+        QTRY_COMPARE_WITH_TIMEOUT(content.Contentlistbox()->listcount(), 5, test::kPatienceMs);
+        QVERIFY(test::waitLoaded(*w));
+        QCOMPARE(content.StaticText3()->text(), QString("5 Rows returned"));
+        content.EditField1()(0)->setText("4'0");
+        const QStringList before = content.tableNames();
+        QVERIFY(!before.contains("relationships"));
+
+        QVERIFY(driveEditor([&] { pageOf(*w).Canvas68()->push(); }, [](CreateRelationship& e) { e.PushButton2->click(); }));
+        QVERIFY(pageOf(*w).checkforrelationshipstable());
+        QCOMPARE(content.PopupMenu1()->currentText(), QString("invoices"));
+        QCOMPARE(content.Contentlistbox()->listcount(), 5);
+        QCOMPARE(content.EditField1()(0)->text(), QString("4'0"));
+        QCOMPARE(content.StaticText3()->text(), QString("5 Rows returned"));
+        // In its place by name, as the server lists the tables.
+        QStringList expected = before;
+        expected << "relationships";
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(content.tableNames(), expected);
+        QCOMPARE(items(pageOf(*w).PopupMenu8()), QStringList{"View All"} + expected);
+        QCOMPARE(pageOf(*w).PopupMenu8()->currentIndex(), -1);
+        QCOMPARE(dumptablesof(*w), expected);
+        Listbox* tables = StructurePage::of(*w)->ListBox3();
+        QStringList listed;
+        for (int r = 2; r < tables->ListCount(); ++r) listed << tables->Cell(r, 1);
+        QCOMPARE(listed, expected);
+        QCOMPARE(tables->Cell(0, 0), QString("TABLES (%1)").arg(expected.size()));
+        // The same as a fresh read of them gives.
+        w->propagatetablenames();
+        QCOMPARE(dumptablesof(*w), expected);
     }
 
     void cancelLeavesTheNewTableAndTheLabel() {
@@ -242,19 +294,21 @@ private slots:
         addRelationship("invoices", "order_id", 0, "orders", "id", 1, "second");
         addRelationship("orders", "parent_id", 0, "orders", "id", 1, "third");
         addRelationship("alpha", "z", 1, "beta", "y", 0, "fourth");
+        addRelationship("zeta", "g", 0, "", "", 0, "unfinished");
         scratch->exec("CREATE TABLE orders (id INT)");
         Window w = openWindow();
-        // The set-up's reload ran with no table chosen: every relationship listed, ordered by
-        // table1 and field1, the label hidden.
+        // The set-up's reload ran with no table chosen: only the row that names an empty table,
+        // listed with the empty name on the left, and the label hidden.
         QVERIFY(!pageOf(*w).StaticText25()->isVisible());
-        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 4);
-        QCOMPARE(pageOf(*w).ListBox1()->Cell(0, 0), QString("alpha"));
+        QCOMPARE(pageOf(*w).ListBox1()->ListCount(), 1);
+        QCOMPARE(row(pageOf(*w).ListBox1(), 0).mid(0, 7), QStringList({"", "", "", "zeta", "g", "", "unfinished"}));
         QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count:"));
 
         chooseFilter(*w, "View All");
-        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count: 4"));
+        QCOMPARE(pageOf(*w).StaticText26()->text(), QString("Count: 5"));
         QCOMPARE(pageOf(*w).ListBox1()->Cell(0, 0), QString("alpha"));  // ordered by table1, field1
         QCOMPARE(pageOf(*w).ListBox1()->Cell(3, 1), QString("parent_id"));
+        QCOMPARE(pageOf(*w).ListBox1()->Cell(4, 0), QString("zeta"));
         QCOMPARE(pageOf(*w).ListBox1()->ListIndex(), -1);
 
         chooseFilter(*w, "orders");

@@ -25,7 +25,8 @@ TEST(RelationshipsTable, ListStatements) {
     EXPECT_EQ(relationshipsListStatement("view ALL", fakeQuote), "SELECT * FROM `relationships` ORDER BY `table1`, `field1`");
     EXPECT_EQ(relationshipsListStatement("o'rders", fakeQuote),
               "SELECT * FROM `relationships` WHERE `table1` = 'o''rders' OR `table2` = 'o''rders'");
-    EXPECT_EQ(relationshipsListStatement("", fakeQuote), "SELECT * FROM `relationships` ORDER BY `table1`, `field1`");
+    EXPECT_EQ(relationshipsListStatement("", fakeQuote),
+              "SELECT * FROM `relationships` WHERE `table1` = '' OR `table2` = ''");
     EXPECT_EQ(relationshipsTableCheckStatement(fakeQuote),
               "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
               "TABLE_NAME = 'relationships' AND BINARY TABLE_NAME = 'relationships'");
@@ -46,7 +47,7 @@ TEST(RelationshipsTable, RowsUnderAFilter) {
         {"orders", "invoices", "orders", ListedAs::Swapped}, {"orders", "orders", "orders", ListedAs::Normal},
         {"ORDERS", "Orders", "x", ListedAs::Normal},  {"orders", "x", "ORDERS", ListedAs::Swapped},
         {"orders", "orders ", "x", ListedAs::Omitted}, {"", "", "x", ListedAs::Normal},
-        {"", "x", "y", ListedAs::Normal},
+        {"", "x", "y", ListedAs::Omitted},
     };
     for (const Case& c : cases) EXPECT_EQ(listedAs(c.filter, c.t1, c.t2), c.as) << c.filter << " " << c.t1 << " " << c.t2;
 

@@ -333,6 +333,8 @@ void ContentPage::listTables(const QStringList& tables) {
     resetForTable();
 }
 
+void ContentPage::addTable(const QString& table) { addName(PopupMenu1_, QStringLiteral("Table Name"), table); }
+
 QStringList ContentPage::tableNames() const {
     QStringList names;
     for (int i = 1; i < PopupMenu1_->count(); ++i) names << PopupMenu1_->itemText(i);

@@ -243,6 +243,7 @@ public:
     void paintBusy() override;
     void listTables(const QStringList& tables) override;
     QStringList tableNames() const override;
+    void addTable(const QString& table) override;
     void forgetEditPosition() override;
     void databaseSwitched() override;
     void showAutoLoading(const QString& limit) override;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -68,6 +69,28 @@ void listNames(QComboBox* box, const QString& first, const QStringList& names) {
     // One model made from the list at once, rather than an item object for every name; the
     // popup's own model goes with it.
     box->setModel(new QStringListModel(items, box));
+}
+
+qsizetype namePlace(const QStringList& names, const QString& name) {
+    qsizetype at = 0;
+    while (at < names.size() && QString::compare(names.at(at), name, Qt::CaseSensitive) <= 0) ++at;
+    return at;
+}
+
+void addName(QComboBox* box, const QString& first, const QString& name) {
+    const QSignalBlocker quiet(box);
+    if (box->count() == 0) {
+        listNames(box, first, {name});
+        box->setCurrentIndex(-1);
+        return;
+    }
+    QStringList names;
+    for (int i = 1; i < box->count(); ++i) names << box->itemText(i);
+    const int chosen = box->currentIndex();
+    const int at = int(namePlace(names, name)) + 1;
+    box->insertItem(at, name);
+    // An item put ahead of the chosen one moves it down a place, still chosen.
+    box->setCurrentIndex(chosen >= at ? chosen + 1 : chosen);
 }
 
 // ---- Canvas ------------------------------------------------------------------------------------

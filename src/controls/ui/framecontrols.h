@@ -40,6 +40,12 @@ T* present(T* p, std::source_location where = std::source_location::current()) {
 // window for half a second. No names empties it, first included. The popup's selection and its
 // signals are the caller's.
 void listNames(QComboBox* box, const QString& first, const QStringList& names);
+// Where name goes among names listed as the server lists a database's tables, by their
+// characters: the index of the first name after it.
+qsizetype namePlace(const QStringList& names, const QString& name);
+// Adds name, in its place, to a popup that listNames filled with first; the popup's chosen item
+// stays chosen and it signals nothing. An empty popup gets first and name, with nothing chosen.
+void addName(QComboBox* box, const QString& first, const QString& name);
 
 // A canvas: shows its backdrop picture unscaled at its top-left corner and hands its events on.
 // A MouseDown handler answers true to receive the drags and the MouseUp of the same press.

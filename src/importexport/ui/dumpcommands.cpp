@@ -10,6 +10,7 @@
 #include "importexport/dumpwriter.h"
 #include "importexport/ui/dumpoptionssheet.h"
 #include "importexport/ui/runnersheet.h"
+#include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 
@@ -168,6 +169,7 @@ QString dumpfilename(const QString& database, const QDateTime& moment) {
 void attachDump(TableBrowser& window) {
     auto* tables = new DumpTables(window);
     window.tablesListedHooks.push_back([tables](const QStringList& names) { tables->tables = names; });
+    window.tableAddedHooks.push_back([tables](const QString& name) { tables->tables.insert(namePlace(tables->tables, name), name); });
     TableBrowser* w = &window;
     window.menuHandlers().add(QStringLiteral("ExportVaroMysqlDump"), [w] { _ExportVaroMysqlDump_Action(*w); });
     window.menuHandlers().add(QStringLiteral("ImportVaroMysqlDump"), [w] { _ImportVaroMysqlDump_Action(*w); });

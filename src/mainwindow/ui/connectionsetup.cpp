@@ -92,6 +92,11 @@ void TableBrowser::showtablenames(const QStringList& tables) {
     if (ContentPageInterface* content = contentPage()) content->listTables(tables);
 }
 
+void TableBrowser::addtablename(const QString& table) {
+    for (const auto& hook : tableAddedHooks) hook(table);
+    if (ContentPageInterface* content = contentPage()) content->addTable(table);
+}
+
 namespace {
 
 // Reads the names over a connection of its own, made on the worker: the window's connection

@@ -35,6 +35,9 @@ public:
     virtual void listTables(const QStringList& tables) = 0;
     // The tables the chooser lists, without "Table Name".
     virtual QStringList tableNames() const = 0;
+    // A table made since the chooser was filled joins it in its place; what is chosen, loaded
+    // and typed stays.
+    virtual void addTable(const QString& table) = 0;
     // The grid has no edit position.
     virtual void forgetEditPosition() = 0;
     // Another database is now the connection's: no search, no rows, no edit position.

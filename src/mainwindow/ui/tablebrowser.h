@@ -226,6 +226,9 @@ public:
     void opentheconnection();
     double getMySQLversion();
     void propagatetablenames();
+    // A table this window has just made joins every list of the database's tables in its place,
+    // without reading them again: nothing chosen, loaded or typed on any page changes.
+    void addtablename(const QString& table);
     // The same lists, read on a worker thread so the window goes on answering while a database of
     // many tables lists them: the lists are empty until the answer comes, and are then filled as
     // propagatetablenames fills them. A later read of either kind drops an answer still on its way.
@@ -262,6 +265,8 @@ public:
     // Each time the current database's tables were read (propagatetablenames), with their names;
     // not when reading them failed.
     std::vector<std::function<void(const QStringList& tables)>> tablesListedHooks;
+    // Each time addtablename adds a table to the lists, with its name.
+    std::vector<std::function<void(const QString& table)>> tableAddedHooks;
     // Each time the server's databases were read (loaddatabases), with their names.
     std::vector<std::function<void(const QStringList& names)>> databasesListedHooks;
     // A press on the window's own surface (not on a control), after the value-list popups closed.

@@ -601,28 +601,37 @@ void PreferencesWindow::numberTextChange(QLineEdit* field) {
     // Stored as it is typed once it is a number the setting takes; until then the setting keeps
     // the value it had, so a field cleared to type a new number does not store 0 meanwhile.
     const NumberField n = numberField(*this, field);
-    if (const auto v = settingNumber(field->text(), *n.setting)) *n.value = *v;
+    const auto v = settingNumber(field->text());
+    if (v && settingValue(*v, *n.setting) == *v) *n.value = *v;
 }
 
 void PreferencesWindow::numberFinished(QLineEdit* field) {
     if (closing_) return;
     const NumberField n = numberField(*this, field);
-    // A field left as it was loaded is no entry, also where it shows a stored value outside the
-    // range (a dump quantity of 0 from a start without preferences).
+    // A field left as it was loaded is no entry.
     if (field->text() == QString::number(kept_.value(field, *n.value))) return;
-    if (const auto v = settingNumber(field->text(), *n.setting)) {
-        kept_[field] = *v;
-        return;
+    QString message;
+    if (const auto v = settingNumber(field->text())) {
+        const qint32 value = settingValue(*v, *n.setting);
+        *n.value = value;
+        kept_[field] = value;
+        if (value == *v) return;
+        // A number that would break what the setting does (a limit of 0 loads no rows) takes
+        // the setting's default, as it does when the file says it.
+        message = settingNumberReplaced(*n.setting, *v);
+    } else {
+        // What the typing stored on its way ("12" of "12abc") goes too: the value before the
+        // edit is put back, before the message, which may take the focus and so end the
+        // editing again.
+        *n.value = kept_.value(field, *n.value);
+        message = settingNumberRefusal(*n.setting);
     }
-    // What the typing stored on its way ("12" of "12abc") goes too: the value before the edit is
-    // put back, before the message, which may take the focus and so end the editing again.
-    *n.value = kept_.value(field, *n.value);
     field->setText(QString::number(*n.value));
-    MsgBox(settingNumberRefusal(*n.setting), this);
+    MsgBox(message, this);
 }
 
 void PreferencesWindow::insertqtyfield_TextChange() {
-    const auto v = settingNumber(insertqtyfield->text(), kDumpInsertQty);
+    const auto v = settingNumber(insertqtyfield->text());
     if (!Slider1->dontresetme && v && *v >= 10 && *v <= 1000) {
         Slider1->value = *v;
         Slider1->setslidevalue();

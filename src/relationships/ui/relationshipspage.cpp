@@ -4,6 +4,7 @@
 #include "app/ui/resources.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
+#include "mainwindow/ui/framecontrols.h"
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
@@ -169,8 +170,8 @@ void RelationshipsPage::Canvas68_Action() {
         const Outcome made = db->SQLExecute(createRelationshipsTableStatement());
         if (!made.ok) return;
         // The new table is one of the database's from now on: every list of its tables (the
-        // chooser, the structure page, the dump) names it.
-        w_.propagatetablenames();
+        // chooser, the structure page, the dump) names it, and nothing the pages show changes.
+        w_.addtablename(QString::fromLatin1(kRelationshipsTable));
     }
     openEditor(QStringLiteral("create"));
     if (Module1::modalresponse) {
@@ -218,6 +219,7 @@ void attachRelationships(TableBrowser& window) {
     if (page->ListBox1_->iamopen) page->ListBox1_Open();
     TableBrowser* w = &window;
     window.tablesListedHooks.push_back([page](const QStringList& tables) { page->listTables(tables); });
+    window.tableAddedHooks.push_back([page](const QString& table) { addName(page->PopupMenu8(), QStringLiteral("View All"), table); });
     // The list, and the notice when the database has no relationships table, come with the
     // window's set-up after connecting.
     window.setUpHooks.push_back([page] {

@@ -207,6 +207,18 @@ void StructurePage::listTables(const QStringList& tables) {
     list->viewport()->update();
 }
 
+void StructurePage::addTable(const QString& table) {
+    Listbox* list = ListBox3_;
+    if (list->rowCount() < 2) return listTables({table});
+    QStringList names;
+    for (int row = 2; row < list->rowCount(); ++row) names << list->Cell(row, 1);
+    const QSignalBlocker quiet(list);
+    const int row = int(namePlace(names, table)) + 2;
+    list->insertRow(row);
+    list->setItem(row, 1, new QTableWidgetItem(table));
+    if (QTableWidgetItem* heading = list->item(0, 0)) heading->setText(QStringLiteral("TABLES (%1)").arg(names.size() + 1));
+}
+
 void StructurePage::fillEnginePopup() {
     if (!w_.mysqldb) return;
     const std::optional<EngineList> engines = serverEngines(*w_.mysqldb);
@@ -950,6 +962,7 @@ void attachStructurePage(TableBrowser& window) {
     auto* page = new StructurePage(window);
     bindTableListPainting(*page->ListBox3_, window);
     window.tablesListedHooks.push_back([page](const QStringList& tables) { page->listTables(tables); });
+    window.tableAddedHooks.push_back([page](const QString& table) { page->addTable(table); });
     // No field of another database's table is being edited after connecting.
     window.setUpHooks.push_back([page] {
         page->ListBox4_->editrow = -1;

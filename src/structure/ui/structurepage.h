@@ -154,6 +154,8 @@ private:
     void CreateControls();
     // The current database's tables, as the window read them.
     void listTables(const QStringList& tables);
+    // A table made since the list was filled joins it in its place; the selection stays.
+    void addTable(const QString& table);
     // The engines the server supports; the one shown stays shown when it is among them.
     void fillEnginePopup();
     // The engine popup names items[index] (the popup's entries), or nothing when index is out of them.
