@@ -10,7 +10,7 @@
 #include "importexport/dumpwriter.h"
 #include "importexport/ui/dumpoptionssheet.h"
 #include "importexport/ui/runnersheet.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/ui/messagebox.h"
 

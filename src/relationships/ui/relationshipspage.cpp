@@ -4,7 +4,7 @@
 #include "app/ui/resources.h"
 #include "controls/ui/footerbarcanvas.h"
 #include "controls/ui/popuplistbox.h"
-#include "mainwindow/ui/framecontrols.h"
+#include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/pagelayout.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
