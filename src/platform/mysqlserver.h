@@ -338,6 +338,19 @@ public:
     unsigned long threadId();
     bool setCharacterSet(const QByteArray& name);
 
+    // Cuts the session from any thread, without waiting for a turn: a statement waiting on the
+    // server fails at once as on a lost connection, and the session is closed when that call
+    // ends (later statements fail with "not connected" until Connect). For a job that the user
+    // stopped while its server does not answer; nothing is sent, so the server may still finish
+    // what it was doing. A session that is connecting is not reached. True when it cut.
+    bool cut();
+    // Whether a call on the session waits for its server now: a call holds (or waits for) its
+    // turn, and is not handing a row to its caller.
+    bool waitingOnServer() const;
+    // A count that moves whenever the session hears from its server (a row, the end of a
+    // call), so a watcher can tell a slow answer from none.
+    quint64 answers() const;
+
     struct Impl;
 
 private:
