@@ -1338,8 +1338,9 @@ bool MySQLCommunityServer::cut() {
     if (d->cutSocket < 0) return false;
     struct stat st {};
     if (::fstat(d->cutSocket, &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_ino != d->cutInode) return false;
-    ::shutdown(d->cutSocket, SHUT_RDWR);
+    // Marked first: the call that the shutdown wakes must find its session cut when it ends.
     d->cutDone = true;
+    ::shutdown(d->cutSocket, SHUT_RDWR);
     return true;
 }
 

@@ -78,7 +78,7 @@ void FrozenJobsTest::theWizardsCancelEndsTheImportAndTheWizardCloses() {
         f.write(text);
     }
     FreezingProxy proxy(test::SandboxSettings::fromEnvironment().host, test::SandboxSettings::fromEnvironment().port);
-    test::ThawLater safety(proxy, 120000);
+    test::ThawLater safety(proxy, 60000);
     test::Window w = windowThrough(proxy, scratch.name());
     attachImportWizard(*w);
     {
@@ -128,7 +128,7 @@ void FrozenJobsTest::theDumpsCancelEndsItAndTheSheetCloses() {
     scratch.exec("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(200))");
     scratch.exec("INSERT INTO big SELECT seq, RPAD('v', 200, 'x') FROM seq_1_to_200000");
     FreezingProxy proxy(test::SandboxSettings::fromEnvironment().host, test::SandboxSettings::fromEnvironment().port);
-    test::ThawLater safety(proxy, 120000);
+    test::ThawLater safety(proxy, 60000);
     test::Window w = windowThrough(proxy, scratch.name());
     attachDump(*w);
     QTemporaryDir dir;
