@@ -79,7 +79,8 @@ struct ImportResult {
 // program, has the writer's sql_mode and reads times in UTC; all of it is put back afterwards.
 // Tests the cancel request at each line and before each statement; what ran stays. A DELIMITER
 // line, a read error or a file that ends inside a statement stops it (stopped); a statement
-// longer than the server takes is listed unsent.
+// longer than the server takes is listed unsent. A cancel while the server does not answer ends
+// the run at once (CancelWatch); so does a server gone for good: either way one entry says where.
 ImportResult importvarodump(MySQLCommunityServer& db, const QString& file, double versionasreal, JobProgress& progress);
 
 } // namespace varo

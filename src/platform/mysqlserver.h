@@ -252,8 +252,8 @@ public:
     bool tlsWhenOffered = false;
     // A statement that the main thread runs gives up after this many seconds (0: never), so that
     // a frozen server cannot freeze the windows; so does its wait for a statement of another
-    // thread to end. Statements of other threads (workers run long statements on purpose) are
-    // never cut short.
+    // thread to end. Statements of other threads (workers run long statements on purpose) have
+    // no time limit; only cut() ends them early.
     unsigned mainThreadLimitSeconds = kMainThreadLimitSeconds;
 
     // Opens the connection with the parameters above; on failure ErrorCode and ErrorMessage
