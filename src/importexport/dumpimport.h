@@ -68,8 +68,9 @@ struct ImportResult {
     qint32 errors = 0;
     QString errorlist;          // one entry a failed statement, one a line
     bool cancelled = false;
-    // The file could not be read to its end, it ends inside a statement, or it changes the
-    // statement delimiter: nothing after that point ran, and the error list says why.
+    // The file could not be read to its end, it ends inside a statement, it changes the
+    // statement delimiter, or the server went away and could not be reached again: nothing
+    // after that point ran, and the error list says why.
     bool stopped = false;
 };
 
