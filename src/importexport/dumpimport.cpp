@@ -336,6 +336,9 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         result.connectfailure = db.ErrorMessage();
         return result;
     }
+    // A statement waiting on a server that stopped answering is cut at a cancel.
+    CancelWatch watch([&progress] { return progress.cancelRequested(); });
+    watch.watch(db.shared_from_this());
     const SessionSettings before = readsession(db);
     setsession(db, before, characterset, !characterset.isEmpty());
 
@@ -355,9 +358,6 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     // ones, in the file's order; only that thread touches the session and the result.
     // At most two wait, so the memory stays that of a few statements however long the file.
     HandOff<CutStatement> queue(2);
-    // A statement waiting on a server that stopped answering is cut at a cancel.
-    CancelWatch watch([&progress] { return progress.cancelRequested(); });
-    watch.watch(db.shared_from_this());
     qint64 lastRan = 0;  // the number and the beginning of the last statement that ran
     QByteArray lastRanText;
     std::thread runner([&] {

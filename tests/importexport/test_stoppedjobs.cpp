@@ -172,6 +172,34 @@ TEST(StoppedJobs, TheDumpEndsWhenCancelledOnAFrozenServerAndKeepsNoFile) {
     EXPECT_TRUE(db->Connect());
 }
 
+// A server that answers is never cut: the table whose rows had begun is still written whole
+// after the cancel, and the file is kept.
+TEST(StoppedJobs, ACancelOnAServerThatAnswersLetsTheDumpFinishItsTable) {
+    ScratchDatabase scratch;
+    makeBigTable(scratch);
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    FreezingProxy proxy(s.host, s.port);
+    ServerPtr db = dumpThroughProxy(proxy, scratch.name());
+    QTemporaryDir dir;
+    DumpSettings settings;
+    settings.options.tablenames << QStringLiteral("big");
+    settings.options.addcreatetable = settings.options.includecontents = true;
+    settings.insertqty = 10;
+    settings.file = dir.filePath(QStringLiteral("big.vdf"));
+    JobProgress progress;
+    DumpResult r;
+    std::thread cancel([&] {
+        waitFor([&] { return progress.value() > 0; });
+        progress.requestCancel();
+    });
+    r = writevarodump(*db, settings, progress);
+    cancel.join();
+    EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+    EXPECT_EQ(r.records, 200000);
+    EXPECT_TRUE(QFileInfo::exists(settings.file));
+    EXPECT_TRUE(db->isConnected());
+}
+
 TEST(StoppedJobs, TheDumpImportEndsWhenCancelledOnAFrozenServer) {
     ScratchDatabase scratch;
     scratch.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY)"));
