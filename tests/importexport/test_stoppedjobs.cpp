@@ -77,6 +77,16 @@ ServerPtr dumpThroughProxy(const FreezingProxy& proxy, const QString& database) 
     return db;
 }
 
+// The dump of the big table, whole, into dir.
+DumpSettings bigTableDump(const QTemporaryDir& dir) {
+    DumpSettings settings;
+    settings.options.tablenames << QStringLiteral("big");
+    settings.options.adddrop = settings.options.addcreatetable = settings.options.includecontents = true;
+    settings.insertqty = 10;
+    settings.file = dir.filePath(QStringLiteral("big.vdf"));
+    return settings;
+}
+
 } // namespace
 
 TEST(StoppedJobs, TheTableExportEndsWhenCancelledOnAFrozenServerKeepingItsWholeRows) {
@@ -153,11 +163,7 @@ TEST(StoppedJobs, TheDumpEndsWhenCancelledOnAFrozenServerAndKeepsNoFile) {
     FreezingProxy proxy(s.host, s.port);
     ServerPtr db = dumpThroughProxy(proxy, scratch.name());
     QTemporaryDir dir;
-    DumpSettings settings;
-    settings.options.tablenames << QStringLiteral("big");
-    settings.options.adddrop = settings.options.addcreatetable = settings.options.includecontents = true;
-    settings.insertqty = 10;
-    settings.file = dir.filePath(QStringLiteral("big.vdf"));
+    const DumpSettings settings = bigTableDump(dir);
     JobProgress progress;
     DumpResult r;
     cancelWhileFrozen(
@@ -181,11 +187,7 @@ TEST(StoppedJobs, ACancelOnAServerThatAnswersLetsTheDumpFinishItsTable) {
     FreezingProxy proxy(s.host, s.port);
     ServerPtr db = dumpThroughProxy(proxy, scratch.name());
     QTemporaryDir dir;
-    DumpSettings settings;
-    settings.options.tablenames << QStringLiteral("big");
-    settings.options.addcreatetable = settings.options.includecontents = true;
-    settings.insertqty = 10;
-    settings.file = dir.filePath(QStringLiteral("big.vdf"));
+    const DumpSettings settings = bigTableDump(dir);
     JobProgress progress;
     DumpResult r;
     std::thread cancel([&] {
