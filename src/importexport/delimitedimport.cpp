@@ -3,6 +3,7 @@
 #include "importexport/delimitedoutput.h"
 #include "importexport/delimitedreader.h"
 #include "importexport/handoff.h"
+#include "platform/cancelwatch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -339,6 +340,9 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
         error = QStringLiteral("The file \"%1\" could not be opened: %2").arg(QFileInfo(settings.path).fileName(), file.errorString());
         return false;
     }
+    // An insert waiting on a server that stopped answering is cut at a cancel.
+    CancelWatch watch([&counts] { return counts.cancel.load(); });
+    watch.watch(server);
     RecordInserter inserter(server, settings.table, settings.mapping, counts);
     // Batches of records between the reading thread and the inserting one, a few at a time, so the
     // file is cut into records while the server inserts the ones before.
@@ -416,12 +420,14 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
     if (inserter.lost()) {
         // The run stops at once, as at any run-time error: one message rather than a line for
         // every record after it.
-        error = QStringLiteral("The connection to the server was lost (%1). The import stopped: %2")
-                    .arg(inserter.lostText(),
-                         inserter.lastStored() > 0
-                             ? QStringLiteral("record # %1 was the last one stored, and no record after it was stored.")
-                                   .arg(inserter.lastStored())
-                             : QStringLiteral("no record was stored."));
+        const QString stored = inserter.lastStored() > 0
+                                   ? QStringLiteral("record # %1 was the last one stored, and no record after it was stored.")
+                                         .arg(inserter.lastStored())
+                                   : QStringLiteral("no record was stored.");
+        if (watch.fired())
+            error = CancelWatch::stoppedText(QStringLiteral("import")) + QLatin1Char(' ') + stored.at(0).toUpper() + stored.mid(1);
+        else
+            error = QStringLiteral("The connection to the server was lost (%1). The import stopped: %2").arg(inserter.lostText(), stored);
         return false;
     }
     return ok;

@@ -1,5 +1,6 @@
 #include "importexport/delimitedoutput.h"
 
+#include "platform/cancelwatch.h"
 #include "platform/mysqlserver.h"
 
 #include <QFileInfo>
@@ -259,6 +260,11 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     const ServerPtr countSide = side ? openSideSession(server, sideError) : nullptr;
     MySQLCommunityServer& reader = side ? *side : server;
     MySQLCommunityServer& countOn = countSide ? *countSide : server;
+    // A statement of the export's own sessions that waits on a server gone silent is cut at a
+    // cancel; the window's session only where the rows run on it.
+    CancelWatch watch([&progress] { return progress.cancelled(); });
+    watch.watch(side ? side : server.shared_from_this());
+    watch.watch(countSide);
     std::optional<Outcome> count;
     std::atomic<bool> countFailed{false};
     const auto takeCount = [&](Outcome o) {
@@ -303,6 +309,14 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
         [&](const char* const* values, const unsigned long* lengths) {
             if (progress.cancelled()) {
                 stopped = true;
+                // The rest of the table must not come: the server would send all of it first. A
+                // session of the export's own is closed at once; the window's is asked to stop.
+                if (side) {
+                    side->cut();
+                    if (countSide) countSide->cut();
+                } else {
+                    stopStatement(reader, session);
+                }
                 return false;
             }
             if (countFailed) return false;
@@ -331,12 +345,14 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     if (counter.joinable()) counter.join();
     progress.phase = ExportProgress::Done;
     if (progress.pump) progress.pump();
-    if (countFailed) {
+    const bool unanswered = watch.fired();
+    if (countFailed && !stopped && !unanswered) {
         result.error = count ? count->errorText : QString();
         return result;
     }
     if (!file) {
-        if (!data.ok) result.error = data.errorText;
+        if (unanswered) result.error = CancelWatch::stoppedText(QStringLiteral("export")) + QStringLiteral(" No file was saved.");
+        else if (!data.ok && !stopped) result.error = data.errorText;
         return result;
     }
     if (!file->error().isEmpty()) {
@@ -344,12 +360,17 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
         return result;
     }
     // A statement that broke off halfway (the server gone) leaves no file that looks complete.
-    if (!data.ok && !stopped) {
+    if (!data.ok && !stopped && !unanswered) {
         result.error = data.errorText;
         return result;
     }
+    // After a cancel what was written stays, whole rows only, also when the server had stopped
+    // answering.
     result.written = file->commit();
     result.error = file->error();
+    if (unanswered && result.error.isEmpty())
+        result.error = CancelWatch::stoppedText(QStringLiteral("export")) +
+                       QStringLiteral(" The file holds the %1 rows written before.").arg(written);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "importexport/dumpwriter.h"
 #include "importexport/handoff.h"
+#include "platform/cancelwatch.h"
 
 #include <QFile>
 #include <QStringList>
@@ -311,6 +312,14 @@ struct CutStatement {
     Kind kind = Kind::Run;
 };
 
+// Where a run that stopped at a statement had got to.
+QString stoppedafter(qint64 lastran, const QByteArray& beginning) {
+    if (lastran == 0) return QStringLiteral("No statement had run; nothing after this one ran.");
+    return QStringLiteral("Command # %1 ('%2...') was the last one that ran; nothing after this one ran.")
+        .arg(lastran)
+        .arg(QString::fromUtf8(beginning));
+}
+
 bool serverwentaway(const Outcome& o) {
     return o.errorCode == 2006 || o.errorCode == 2013 || o.errorText.contains(QLatin1String("server has gone away"), Qt::CaseInsensitive);
 }
@@ -339,6 +348,9 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         result.connectfailure = db.ErrorMessage();
         return result;
     }
+    // A statement waiting on a server that stopped answering is cut at a cancel.
+    CancelWatch watch([&progress] { return progress.cancelRequested(); });
+    watch.watch(db.shared_from_this());
     const SessionSettings before = readsession(db);
     setsession(db, before, characterset, !characterset.isEmpty());
 
@@ -358,6 +370,8 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     // ones, in the file's order; only that thread touches the session and the result.
     // At most two wait, so the memory stays that of a few statements however long the file.
     HandOff<CutStatement> queue(2);
+    qint64 lastRan = 0;  // the number and the beginning of the last statement that ran
+    QByteArray lastRanText;
     std::thread runner([&] {
         while (std::optional<CutStatement> item = queue.take()) {
             if (result.cancelled || result.stopped || progress.cancelRequested()) {
@@ -397,9 +411,29 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
             }
             const QByteArray sent = dumpforoldserver(std::move(item->statement), versionasreal);
             const Outcome o = db.run(QByteArrayView(sent));
-            if (o.ok) continue;
+            if (o.ok) {
+                lastRan = result.statements;
+                lastRanText = sent.first(std::min<qsizetype>(48, sent.size()));
+                continue;
+            }
+            if (watch.fired()) {
+                fail(sent, CancelWatch::stoppedText(QStringLiteral("import")) + QLatin1Char(' ') + stoppedafter(lastRan, lastRanText) +
+                               QStringLiteral(" This one may still finish on the server."));
+                result.cancelled = true;
+                queue.stop();
+                continue;
+            }
+            if (serverwentaway(o) && !db.Connect()) {
+                // Every statement after it would fail the same way: one message, and the run ends.
+                fail(sent, QStringLiteral("The connection to the server was lost (%1) and could not be made again, so "
+                                          "the import stopped. %2")
+                               .arg(o.errorText, stoppedafter(lastRan, lastRanText)));
+                result.stopped = true;
+                queue.stop();
+                continue;
+            }
             fail(sent, o.errorText);
-            if (serverwentaway(o) && db.Connect()) setsession(db, before, characterset, !characterset.isEmpty());
+            if (serverwentaway(o)) setsession(db, before, characterset, !characterset.isEmpty());
         }
     });
     const StatementCutter::Sink cut = [&](QByteArray& statement) {

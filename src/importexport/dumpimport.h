@@ -72,8 +72,8 @@ struct ImportResult {
     QString errorlist;          // one entry a failed statement, one a line
     bool cancelled = false;
     // The file could not be read to its end, it is a dump of this program's that ends inside a
-    // statement, or it changes the statement delimiter: nothing after that point ran, and the
-    // error list says why.
+    // statement, it changes the statement delimiter, or the server went away and could not be
+    // reached again: nothing after that point ran, and the error list says why.
     bool stopped = false;
 };
 
@@ -84,7 +84,8 @@ struct ImportResult {
 // Tests the cancel request at each line and before each statement; what ran stays. A DELIMITER
 // line, a read error or a dump of this program's that ends inside a statement stops it
 // (stopped); any other file's last statement runs without its ";". A statement longer than the
-// server takes is listed unsent.
+// server takes is listed unsent. A cancel while the server does not answer ends the run at once
+// (CancelWatch); so does a server gone for good: either way one entry says where.
 ImportResult importvarodump(MySQLCommunityServer& db, const QString& file, double versionasreal, JobProgress& progress);
 
 } // namespace varo

@@ -3,6 +3,7 @@
 #include "importexport/delimitedoutput.h"
 #include "importexport/handoff.h"
 
+#include "platform/cancelwatch.h"
 #include "platform/errors.h"
 
 #include <QLocale>
@@ -334,6 +335,17 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         return result;
     }
 
+    // A server that stops answering holds the statements where no cancel test reaches them: the
+    // watch cuts the session then. The file is not kept, as the table being read may be part-way.
+    CancelWatch watch([&progress] { return progress.cancelRequested(); });
+    watch.watch(db.shared_from_this());
+    const auto unanswered = [&] {
+        out.discard();
+        result.cancelled = true;
+        result.failure = CancelWatch::stoppedText(QStringLiteral("dump")) + QStringLiteral(" No file was saved.");
+        return result;
+    };
+
     qint64 cap = s.statementcap > 0 ? s.statementcap : kDumpStatementBytes;
     if (s.statementcap <= 0) {
         // What the server accepts, less room for the packet's own bytes.
@@ -384,6 +396,7 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         if (o.adddrop) out.write(QByteArray(view ? "DROP VIEW IF EXISTS " : "DROP TABLE IF EXISTS ") + quoted + ';' + kDumpEol);
         if (o.addcreatetable) {
             const Outcome create = db.run(QByteArrayView(QByteArray("SHOW CREATE TABLE ") + quoted));
+            if (!create.ok && watch.fired()) return unanswered();
             if (!create.ok || !create.records || create.records->RecordCount() == 0 || create.records->FieldCount() < 2)
                 throw NilObjectException("the table's CREATE TABLE could not be read");
             out.write(dumpcreatetext(create.records->rows().cell(0, 1)) + ';' + kDumpEol + kDumpEol);
@@ -459,6 +472,7 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
             batcher->close();
             out.write(QByteArray("/*!40000 ALTER TABLE ") + quoted + " ENABLE KEYS */;" + kDumpEol);
         }
+        if (!rows.ok && watch.fired()) return unanswered();
         if (!rows.ok && !out.failed()) {
             // A table whose rows could not be read whole is no part of a dump that reads back the same.
             result.failure = QStringLiteral("Could not read the rows of the table %1: %2").arg(t, rows.errorText);
@@ -468,6 +482,7 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         progress.setValue(progress.maximum());
     }
 
+    if (watch.fired()) return unanswered();
     if (out.failed() || !out.commit()) {
         result.failure = QStringLiteral("Could not write the dump file (%1). No file was saved.").arg(out.reason());
         return result;

@@ -54,7 +54,8 @@ Outcome preparedumpsession(MySQLCommunityServer& db);
 
 // Writes the dump of settings.options.tablenames through db (prepared with preparedumpsession).
 // Tests the cancel request once per table, after its structure block. A CREATE TABLE that cannot
-// be read throws NilObjectException (the file is then not kept).
+// be read throws NilObjectException (the file is then not kept). A cancel while the server does
+// not answer ends the run at once, and no file is kept (CancelWatch).
 DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& settings, JobProgress& progress);
 
 // The texts the writer puts in the file, one per rule.

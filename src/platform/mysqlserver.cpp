@@ -9,9 +9,11 @@
 #include <errmsg.h>
 #include <mysql.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 
@@ -410,6 +412,28 @@ struct MySQLCommunityServer::Impl {
 
     Watchdog watchdog;
 
+    // The session's socket, for a cut from another thread (cut()): it is only shut down, under
+    // this lock, and forgotten under it before the session closes, so no other socket that
+    // happens to get its number is ever touched. The connector itself is not called for a cut.
+    std::mutex cutMutex;
+    int cutSocket = -1;
+    ino_t cutInode = 0;  // the socket's own: the connector may close it, and the number come back for another
+    std::atomic<bool> cutDone{false};
+    std::atomic<quint64> answers{0};
+    // A row is with the caller (who may be slow to write it): the session waits on itself then.
+    std::atomic<bool> handing{false};
+
+    void heard() { answers.fetch_add(1, std::memory_order_relaxed); }
+    // Hands one row to a caller's onRow.
+    template <typename F>
+    bool hand(const F& onRow, const char* const* values, const unsigned long* lengths) {
+        handing.store(true, std::memory_order_relaxed);
+        const bool more = onRow(values, lengths);
+        handing.store(false, std::memory_order_relaxed);
+        heard();
+        return more;
+    }
+
     void syncEscaper() {
         std::lock_guard lock(escapeMutex);
         if (!escaper || !mysql) return;
@@ -418,6 +442,10 @@ struct MySQLCommunityServer::Impl {
     }
 
     void closeNow() {
+        {
+            std::lock_guard lock(cutMutex);
+            cutSocket = -1;
+        }
         if (mysql) mysql_close(mysql);
         mysql = nullptr;
         connected = false;
@@ -451,6 +479,9 @@ public:
     ~Turn() {
         if (nested_ || givenUp_) return;
         std::lock_guard lock(d_.m);
+        d_.heard();
+        // A cut session cannot be used again: it goes as a lost one does.
+        if (d_.cutDone && d_.mysql) d_.closeNow();
         d_.holder = std::thread::id();
         ++d_.serving;
         for (auto at = std::find(d_.abandoned.begin(), d_.abandoned.end(), d_.serving); at != d_.abandoned.end();
@@ -591,6 +622,13 @@ bool MySQLCommunityServer::Connect() {
         return false;
     }
     d->connected = true;
+    d->cutDone = false;
+    {
+        std::lock_guard lock(d->cutMutex);
+        d->cutSocket = int(mysql_get_socket(d->mysql));
+        struct stat st {};
+        d->cutInode = d->cutSocket >= 0 && ::fstat(d->cutSocket, &st) == 0 ? st.st_ino : 0;
+    }
     ++d->session;
     d->connectError = 0;
     d->connectMessage.clear();
@@ -670,6 +708,7 @@ Outcome MySQLCommunityServer::run(QByteArrayView sql) {
                 if (first) fields = fieldInfos(res);
                 RowStore store(static_cast<int>(n));
                 while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                    d->heard();
                     if (first) store.appendRow(row, mysql_fetch_lengths(res));
                 }
                 if (mysql_errno(m)) takeError();
@@ -773,8 +812,10 @@ Outcome MySQLCommunityServer::runEachRow(QByteArrayView sql,
                             if (onFields) onFields(fieldInfos(res));
                         }
                         // Rows after a stop are still read, so the session stays in step.
-                        while (MYSQL_ROW row = mysql_fetch_row(res))
-                            if (wanted && !onRow(row, mysql_fetch_lengths(res))) wanted = false;
+                        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                            d->heard();
+                            if (wanted && !d->hand(onRow, row, mysql_fetch_lengths(res))) wanted = false;
+                        }
                         if (mysql_errno(m)) takeError();
                         mysql_free_result(res);
                     }
@@ -917,6 +958,7 @@ Outcome MySQLCommunityServer::runEachRowBinary(QByteArrayView sql,
                 o = stmtFailure();
                 break;
             }
+            d->heard();
             // Rows after a stop are still read, so the session stays in step.
             if (!wanted) continue;
             bool grown = false;
@@ -963,7 +1005,7 @@ Outcome MySQLCommunityServer::runEachRowBinary(QByteArrayView sql,
                 o = stmtFailure();
                 wanted = false;
             }
-            if (wanted && !onRow(values.data(), lengths.data())) wanted = false;
+            if (wanted && !d->hand(onRow, values.data(), lengths.data())) wanted = false;
         }
         if (watch.ended()) return failure(CR_SERVER_LOST, noAnswerText(mainThreadLimitSeconds));
         o.warnings = mysql_warning_count(d->mysql);
@@ -1290,6 +1332,25 @@ unsigned long MySQLCommunityServer::threadId() {
     if (!turn.held() || !d->connected || !d->mysql) return 0;
     return mysql_thread_id(d->mysql);
 }
+
+bool MySQLCommunityServer::cut() {
+    std::lock_guard lock(d->cutMutex);
+    if (d->cutSocket < 0) return false;
+    struct stat st {};
+    if (::fstat(d->cutSocket, &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_ino != d->cutInode) return false;
+    // Marked first: the call that the shutdown wakes must find its session cut when it ends.
+    d->cutDone = true;
+    ::shutdown(d->cutSocket, SHUT_RDWR);
+    return true;
+}
+
+bool MySQLCommunityServer::waitingOnServer() const {
+    if (d->handing.load(std::memory_order_relaxed)) return false;
+    std::lock_guard lock(d->m);
+    return d->serving != d->nextTicket;
+}
+
+quint64 MySQLCommunityServer::answers() const { return d->answers.load(std::memory_order_relaxed); }
 
 bool MySQLCommunityServer::setCharacterSet(const QByteArray& name) {
     const Deadline deadline = mainThreadDeadline(mainThreadLimitSeconds);

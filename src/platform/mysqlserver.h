@@ -252,8 +252,8 @@ public:
     bool tlsWhenOffered = false;
     // A statement that the main thread runs gives up after this many seconds (0: never), so that
     // a frozen server cannot freeze the windows; so does its wait for a statement of another
-    // thread to end. Statements of other threads (workers run long statements on purpose) are
-    // never cut short.
+    // thread to end. Statements of other threads (workers run long statements on purpose) have
+    // no time limit; only cut() ends them early.
     unsigned mainThreadLimitSeconds = kMainThreadLimitSeconds;
 
     // Opens the connection with the parameters above; on failure ErrorCode and ErrorMessage
@@ -337,6 +337,19 @@ public:
     bool ping();
     unsigned long threadId();
     bool setCharacterSet(const QByteArray& name);
+
+    // Cuts the session from any thread, without waiting for a turn: a statement waiting on the
+    // server fails at once as on a lost connection, and the session is closed when that call
+    // ends (later statements fail with "not connected" until Connect). For a job that the user
+    // stopped while its server does not answer; nothing is sent, so the server may still finish
+    // what it was doing. A session that is connecting is not reached. True when it cut.
+    bool cut();
+    // Whether a call on the session waits for its server now: a call holds (or waits for) its
+    // turn, and is not handing a row to its caller.
+    bool waitingOnServer() const;
+    // A count that moves whenever the session hears from its server (a row, the end of a
+    // call), so a watcher can tell a slow answer from none.
+    quint64 answers() const;
 
     struct Impl;
 
