@@ -7,6 +7,10 @@
 // started, whichever thread starts them. Each statement returns its own Outcome; nothing is read
 // back from the connection afterwards. Every result is read to its end.
 #include "platform/encodings.h"
+#include "platform/preparedstatement.h"
+#include "platform/recordset.h"
+#include "platform/rowstore.h"
+#include "platform/sqlquoting.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,212 +23,6 @@
 #include <vector>
 
 namespace varo {
-
-class MySQLCommunityServer;
-class PreparedStatement;
-
-// What the server said about one column of a result.
-struct FieldInfo {
-    QByteArray name;      // the column's name in the result (its alias)
-    QByteArray orgName;   // the table column it comes from, if any
-    QByteArray table;     // the table's alias in the statement
-    QByteArray orgTable;  // the real table
-    QByteArray database;
-    int type = 0;         // enum_field_types of Connector/C
-    unsigned flags = 0;   // NOT_NULL_FLAG, PRI_KEY_FLAG, ...
-    unsigned long length = 0;
-    unsigned charsetnr = 0;
-    unsigned decimals = 0;
-
-    bool isPrimaryKey() const;
-    bool isNotNull() const;
-    bool isNumeric() const;
-    bool isUnsigned() const;
-    bool isZerofill() const;
-    bool isBinary() const;  // binary character set: bytes, not text
-    bool isBlob() const;
-    // The MySQL character set the field's bytes are in ("latin1", "utf8mb4", "binary"): the
-    // session's for a converted result, the column's own for one read as stored bytes. Empty
-    // for a number the client library does not know.
-    QByteArray characterSet() const;
-};
-
-// All rows of one result, stored compactly: the bytes of a row side by side with their lengths
-// and NULL flags, not one heap object a cell. Rows are filled once, then only read (or a cell
-// replaced), so the grid can take the store over without a copy.
-class RowStore {
-public:
-    explicit RowStore(int fieldCount = 0);
-    RowStore(const RowStore&) = delete;
-    RowStore& operator=(const RowStore&) = delete;
-    RowStore(RowStore&&) noexcept = default;
-    RowStore& operator=(RowStore&&) noexcept = default;
-
-    int fieldCount() const { return fieldCount_; }
-    qsizetype rowCount() const { return qsizetype(rowStart_.size()); }
-
-    QByteArrayView cell(qsizetype row, int column) const;
-    bool isNull(qsizetype row, int column) const;
-
-    // Appends one row; values[i] may be null for a NULL cell.
-    void appendRow(const char* const* values, const unsigned long* lengths);
-    // Appends one row of byte arrays; nullopt is NULL.
-    void appendRow(const std::vector<std::optional<QByteArray>>& values);
-    // Replaces one cell (kept in the store's side area; the row's other cells are untouched).
-    void setCell(qsizetype row, int column, std::optional<QByteArray> value);
-    // Removes one row; later rows move up.
-    void removeRow(qsizetype row);
-    // Inserts one row before `row` (row == rowCount() appends).
-    void insertRow(qsizetype row, const std::vector<std::optional<QByteArray>>& values);
-    // Reorders the rows: row i of the result is old row order[i].
-    void permute(const std::vector<qsizetype>& order);
-
-    // Bytes held for cell contents (not counting bookkeeping).
-    qsizetype contentBytes() const { return contentBytes_; }
-    // Bytes held in all, bookkeeping included.
-    qsizetype memoryBytes() const;
-
-private:
-    char* allocate(size_t bytes);
-    quint32 endOf(qsizetype row, int column) const { return ends_[size_t(row) * size_t(fieldCount_) + size_t(column)] & ~kNullBit; }
-    static constexpr quint32 kNullBit = 0x80000000u;
-
-    int fieldCount_ = 0;
-    // Rows live in large chunks, so filling a million rows never reallocates and copies them.
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    size_t chunkUsed_ = 0;
-    size_t chunkSize_ = 0;
-    std::vector<const char*> rowStart_;  // per row: where its bytes begin
-    std::vector<quint32> ends_;          // per cell: end offset within its row; top bit = NULL
-    qsizetype contentBytes_ = 0;
-    qsizetype allocatedBytes_ = 0;
-};
-
-// The value of one field of the current record of a RecordSet.
-struct DatabaseField {
-    QByteArray name;
-    QByteArray value;   // the bytes the server sent
-    bool isNull = true;
-
-    QString StringValue() const;   // UTF-8 text of the bytes; empty for NULL
-    qint64 IntegerValue() const;
-    double DoubleValue() const;
-    bool BooleanValue() const;
-};
-
-// A record to insert: column names with their values (nullopt is NULL).
-class DatabaseRecord {
-public:
-    void Column(const QByteArray& name, const QByteArray& value);
-    void ColumnNull(const QByteArray& name);
-    const std::vector<std::pair<QByteArray, std::optional<QByteArray>>>& columns() const { return columns_; }
-
-private:
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> columns_;
-};
-
-struct Outcome;
-
-// The rows of one SELECT, all read at once, so the record count is known.
-class RecordSet {
-public:
-    RecordSet(std::vector<FieldInfo> fields, RowStore rows, std::weak_ptr<MySQLCommunityServer> server);
-
-    // BOF/EOF of the record set (EOF itself is the C library's macro).
-    bool isBOF() const { return position_ < 0; }
-    bool isEOF() const { return position_ >= rows_->rowCount(); }
-    qsizetype RecordCount() const { return rows_->rowCount(); }
-    int FieldCount() const { return int(fields_.size()); }
-    qsizetype position() const { return position_; }
-
-    void MoveFirst() { position_ = 0; }
-    void MoveNext() { if (position_ < rows_->rowCount()) ++position_; }
-    void MovePrevious() { if (position_ >= 0) --position_; }
-    void MoveLast() { position_ = rows_->rowCount() - 1; }
-    void moveTo(qsizetype row) { position_ = row; }
-
-    const std::vector<FieldInfo>& fields() const { return fields_; }
-    const FieldInfo& fieldInfo(int index0) const;
-    // The column index of a field name (case-insensitive), or -1.
-    int fieldIndex(QByteArrayView name) const;
-
-    // The current record's field, by name (case-insensitive) or by 1-based index.
-    // Throws NilObjectException for an unknown name, OutOfBoundsException off the rows.
-    DatabaseField Field(QByteArrayView name) const;
-    DatabaseField IdxField(int index1) const;
-
-    const RowStore& rows() const { return *rows_; }
-    // Hands the rows to a new owner (the grid) without a copy; the record set keeps a view.
-    std::shared_ptr<RowStore> shareRows() const { return rows_; }
-
-    // Editing the current record: Edit, then set fields, then Update. Update writes an UPDATE of
-    // the changed columns that names the row by its primary key (the values as they were read),
-    // every name and value quoted. It fails when the result has no primary key or comes from
-    // more than one table, and when no row matched.
-    void Edit();
-    void setField(QByteArrayView name, std::optional<QByteArray> value);
-    Outcome Update();
-
-private:
-    std::vector<FieldInfo> fields_;
-    std::shared_ptr<RowStore> rows_;
-    std::weak_ptr<MySQLCommunityServer> server_;
-    qsizetype position_ = 0;
-    bool editing_ = false;
-    std::vector<std::pair<int, std::optional<QByteArray>>> pending_;
-};
-
-// The outcome of one statement: its rows (for a statement that returns rows), its error, the
-// rows it changed and the id it inserted. A caller that drops one loses a failure, so it may only
-// do so by casting to void with the reason.
-struct [[nodiscard]] Outcome {
-    bool ok = false;
-    unsigned errorCode = 0;
-    QString errorText;
-    // The rows the server reports: for an UPDATE those it matched, changed or not (the connection
-    // counts found rows, which the write-back relies on); changedRows is what it changed.
-    quint64 affectedRows = 0;
-    quint64 changedRows = 0;
-    quint64 insertId = 0;
-    unsigned warnings = 0;
-    std::shared_ptr<RecordSet> records;   // set when the statement returned a result set
-
-    explicit operator bool() const { return ok; }
-};
-
-// A statement prepared on a connection, run again and again with new parameter values. Each value
-// is bound as bytes that the server takes as they are, with no conversion from the session's
-// character set: a text column receives exactly the bytes it was given, a number or date column
-// reads them as its text. It must not outlive a session: once its connection has closed or
-// connected again, every run fails with "not connected".
-class PreparedStatement {
-public:
-    ~PreparedStatement();
-    PreparedStatement(const PreparedStatement&) = delete;
-    PreparedStatement& operator=(const PreparedStatement&) = delete;
-
-    int paramCount() const { return params_; }
-    // Runs the statement once; values[i] is parameter i (nullopt: NULL).
-    Outcome execute(const std::vector<std::optional<QByteArrayView>>& values);
-    // Runs it for `rows` rows of parameters in one exchange (the server's bulk execution);
-    // values holds rows * paramCount() values, row after row. The outcome is that of the whole:
-    // on a failure rows before the failing one may have been done, so a caller that must know
-    // runs it inside a savepoint. Only where supportsBulk() and paramCount() > 0.
-    Outcome executeBulk(qsizetype rows, const std::vector<std::optional<QByteArrayView>>& values);
-    // Whether the server runs many rows of parameters in one exchange (MariaDB 10.2 and later).
-    bool supportsBulk() const { return bulk_; }
-
-private:
-    friend class MySQLCommunityServer;
-    PreparedStatement() = default;
-    Outcome runBound(void* binds, qsizetype rows);
-
-    std::shared_ptr<MySQLCommunityServer> server_;
-    void* stmt_ = nullptr;  // MYSQL_STMT*
-    quint64 session_ = 0;
-    int params_ = 0;
-    bool bulk_ = false;
-};
 
 // How long a statement of the main thread may take, by default: long enough for the structure
 // changes and bulk updates that the windows run there on tables of a good size, short enough that
@@ -369,10 +167,5 @@ using ServerPtr = std::shared_ptr<MySQLCommunityServer>;
 // outside 1 to 65535 would make the connector choose a port of its own.
 QString connectRefusal(const QString& host, int port, const QString& user, const QString& password,
                        const QString& database, const QString& socketPath);
-
-// An identifier in backquotes, an inner backquote doubled. Used for every name the program
-// puts into a statement.
-QByteArray quoteIdentifier(QByteArrayView name);
-inline QByteArray quoteIdentifier(const QString& name) { return quoteIdentifier(QByteArrayView(name.toUtf8())); }
 
 } // namespace varo
