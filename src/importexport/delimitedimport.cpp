@@ -407,8 +407,10 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
         reader.feed(buf.data() + skip, n - skip);
         counts.bytesRead += n;
     }
-    // A read error leaves the record in progress unfinished: it is not known to be whole.
-    if (ok) reader.finish();
+    // A read error or a cancel leaves the record in progress unfinished: it is not known to be
+    // whole, and stored it would lose its last fields without a word.
+    const bool cancelled = counts.cancel;
+    if (ok && !cancelled) reader.finish();
     hand();
     queue.end();
     inserting.join();
@@ -422,6 +424,13 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
                              ? QStringLiteral("record # %1 was the last one stored, and no record after it was stored.")
                                    .arg(inserter.lastStored())
                              : QStringLiteral("no record was stored."));
+        return false;
+    }
+    if (ok && cancelled) {
+        error = QStringLiteral("The import was cancelled after record # %1: %2 records were added, and nothing after that "
+                               "record was imported.")
+                    .arg(reader.lastWholeRecord())
+                    .arg(counts.inserted.load());
         return false;
     }
     return ok;

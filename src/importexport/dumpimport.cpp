@@ -1,5 +1,6 @@
 #include "importexport/dumpimport.h"
 
+#include "importexport/dumpwriter.h"
 #include "importexport/handoff.h"
 
 #include <QFile>
@@ -302,6 +303,15 @@ struct CutStatement {
     Kind kind = Kind::Run;
 };
 
+constexpr qsizetype kTailBytes = 1024;
+
+// Whether the file's last line is the mark the writer leaves when its run was cancelled.
+bool endsascancelleddump(QByteArrayView tail) {
+    const QByteArrayView text = tail.trimmed();
+    const qsizetype at = text.lastIndexOf('\n');
+    return text.sliced(at + 1).startsWith(QByteArrayView(kDumpCancelledLine));
+}
+
 bool serverwentaway(const Outcome& o) {
     return o.errorCode == 2006 || o.errorCode == 2013 || o.errorText.contains(QLatin1String("server has gone away"), Qt::CaseInsensitive);
 }
@@ -321,6 +331,8 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         return result;
     }
     result.opened = true;
+    // A byte-order mark is no part of the first statement (editors on some systems write one).
+    if (file.peek(3) == QByteArrayView("\xEF\xBB\xBF")) file.skip(3);
     const QByteArray characterset = dumpcharacterset(file.peek(4096));
 
     if ((!db.isConnected() || !db.ping()) && !db.Connect()) {
@@ -400,6 +412,7 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     constexpr qint64 kPiece = 1 << 20;
     bool cancelled = false;
     bool unreadable = false;
+    QByteArray tail;  // the last bytes read, where a cancelled dump has its mark
     while (!file.atEnd() && !queue.stopped()) {
         if (progress.cancelRequested()) {
             cancelled = true;
@@ -414,7 +427,9 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         }
         cutter.feed(piece, cut);
         progress.addValue(piece.size());
+        tail = (tail + piece.right(kTailBytes)).right(kTailBytes);
     }
+    if (file.atEnd() && !unreadable) result.cancelleddump = endsascancelleddump(tail);
     if (!cancelled && !unreadable && !queue.stopped()) cutter.finish(cut);
     queue.end();
     runner.join();
