@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 
 namespace varo {
 
@@ -34,28 +33,14 @@ public:
     bool open() { return file_.open(); }
     // Why the first write failed, as the system gave it ("No space left on device").
     QString reason() const { return file_.reason(); }
-    void write(QByteArrayView bytes) {
-        if (!file_.write(bytes)) return;
-        written_ += bytes.size();
-        // The file is synced to disk before it takes its name; starting the disk's writes as the
-        // file grows lets them run while the server sends the next rows, so that last sync has
-        // little left to do.
-        if (written_ - started_ >= kWritebackBytes) {
-            if (!file_.flush()) return;
-            ::sync_file_range(file_.handle(), started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-            started_ = written_;
-        }
-    }
+    void write(QByteArrayView bytes) { (void)file_.write(bytes); }
     bool failed() const { return file_.failed(); }
     void discard() { file_.discard(); }
     // Gives the file its name; false when the last bytes could not be written.
     bool commit() { return file_.commit(); }
 
 private:
-    static constexpr qint64 kWritebackBytes = 8 << 20;
     FileWriter file_;
-    qint64 written_ = 0;
-    qint64 started_ = 0;
 };
 
 // Collects a table's rows into INSERT statements: by the insert quantity, and never more bytes

@@ -17,6 +17,7 @@ namespace varo {
 namespace {
 
 constexpr qsizetype kBufferBytes = qsizetype(1) << 20;
+constexpr qint64 kWritebackBytes = qint64(8) << 20;
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -108,6 +109,13 @@ bool FileWriter::writeOut(const char* data, qint64 size) {
         // A short write is followed by another, which gives the reason when the disk is full.
         data += n;
         size -= n;
+        written_ += n;
+    }
+    // The file is synced before it takes its name; starting the disk's writes as the file grows
+    // lets them run while the next bytes are made, so that last sync has little left to do.
+    if (written_ - started_ >= kWritebackBytes) {
+        ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
     }
     return true;
 }

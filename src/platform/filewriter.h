@@ -41,8 +41,6 @@ public:
     const QString& reason() const { return reason_; }
     // The file being written (the target with any link followed).
     const QString& path() const { return path_; }
-    // The hidden file's descriptor, for hints to the system about its writeback; -1 when none.
-    int handle() const { return fd_; }
 
 private:
     bool fail(int error);
@@ -56,6 +54,8 @@ private:
     bool failed_ = false;
     bool committed_ = false;
     QString reason_;
+    qint64 written_ = 0;  // bytes handed to the system
+    qint64 started_ = 0;  // bytes whose writeback to the disk has been started
 };
 
 // A file size limit (RLIMIT_FSIZE) kills the process by SIGXFSZ at the write that passes it,
