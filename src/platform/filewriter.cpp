@@ -50,7 +50,8 @@ FileWriter::~FileWriter() {
 }
 
 bool FileWriter::open() {
-    if (isOpen() || path_.isEmpty()) return false;
+    if (isOpen()) return false;
+    if (path_.isEmpty()) return fail(ENOENT);
     ignoreFileSizeSignal();
     QFileInfo target(path_);
     if (target.isSymLink() && !target.symLinkTarget().isEmpty()) {
