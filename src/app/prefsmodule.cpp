@@ -4,17 +4,15 @@
 
 #include "app/connectionfavorite.h"
 #include "platform/errors.h"
+#include "platform/filewriter.h"
 #include "platform/secretstore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 #ifndef VARO_VERSION
@@ -388,8 +386,8 @@ bool Preferences::savepreferences(const QString& path, const PrefsHost& host) {
     // The new file is written beside the old one and takes its place only once it is complete,
     // so a save that fails part-way leaves the previous settings on disk.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return saveFailed(path, file.errorString(), host);
+    FileWriter file(path);
+    if (!file.open()) return saveFailed(path, file.reason(), host);
     // The file names the user's servers and accounts: it is the owner's alone.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -436,19 +434,7 @@ bool Preferences::savepreferences(const QString& path, const PrefsHost& host) {
 
     QByteArray content = lines.join(u'\n').toUtf8();
     content.append('\n');
-    // A disk that fills up part-way shows only in the write or in the flush of its buffer, and
-    // commit() does not look at the flush: without these checks it would put a cut-off file in
-    // the old one's place.
-    errno = 0;
-    if (file.write(content) != content.size() || !file.flush()) {
-        // The device's own text for a failed flush is "Unknown error"; the system's says why.
-        const int error = errno;
-        const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return saveFailed(path, reason, host);
-    }
-    if (!file.commit()) return saveFailed(path, file.errorString(), host);
+    if (!file.write(content) || !file.commit()) return saveFailed(path, file.reason(), host);
     lastSaveFailure_.clear();
 
     if (!staleKeys.isEmpty()) {

@@ -411,8 +411,10 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
         reader.feed(buf.data() + skip, n - skip);
         counts.bytesRead += n;
     }
-    // A read error leaves the record in progress unfinished: it is not known to be whole.
-    if (ok) reader.finish();
+    // A read error or a cancel leaves the record in progress unfinished: it is not known to be
+    // whole, and stored it would lose its last fields without a word.
+    const bool cancelled = counts.cancel;
+    if (ok && !cancelled) reader.finish();
     hand();
     queue.end();
     inserting.join();
@@ -428,6 +430,13 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
             error = CancelWatch::stoppedText(QStringLiteral("import")) + QLatin1Char(' ') + stored.at(0).toUpper() + stored.mid(1);
         else
             error = QStringLiteral("The connection to the server was lost (%1). The import stopped: %2").arg(inserter.lostText(), stored);
+        return false;
+    }
+    if (ok && cancelled) {
+        error = QStringLiteral("The import was cancelled after record # %1: %2 records were added, and nothing after that "
+                               "record was imported.")
+                    .arg(reader.lastWholeRecord())
+                    .arg(counts.inserted.load());
         return false;
     }
     return ok;

@@ -139,7 +139,9 @@ private:
 // One whole run: the file read in blocks, records cut by the reader, record 1 left out unless
 // importFirstLine, every other record handed to the inserter. False with error set when the
 // file cannot be opened or read (nothing is then counted as done for the part not read), and
-// when the connection is lost or, after a cancel, the server does not answer (CancelWatch).
+// when the connection is lost or, after a cancel, the server does not answer (CancelWatch), and
+// when the user cancelled: the record being read then is not stored, and error names the last
+// record read whole.
 struct ImportRunSettings {
     QString path;
     QString table;

@@ -4,11 +4,7 @@
 #include "platform/mysqlserver.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -61,7 +57,7 @@ void appendDelimitedValue(QByteArray& out, QByteArrayView value, const Delimited
         const char c = *p++;
         if (escapespecials) {
             switch (c) {
-            case '\0': break;
+            case '\0': out.append("\\0", 2); break;
             case '\r': out.append("\\r", 2); break;
             case '\n': out.append("\\n", 2); break;
             case '\t': out.append("\\t", 2); break;
@@ -72,15 +68,21 @@ void appendDelimitedValue(QByteArray& out, QByteArrayView value, const Delimited
         } else if (c == '\r' || c == format.separator) {
             out.append(' ');
         }
-        // A line feed or NUL is dropped.
+        // Unescaped, a line feed or NUL is dropped.
     }
     if (format.enclose) out.append('"');
 }
 
-QByteArray delimitedNamesRecord(const QList<QByteArray>& names, const DelimitedFormat& format) {
+QByteArray delimitedNamesRecord(const QList<QByteArray>& names, const DelimitedFormat& format, bool escapespecials) {
     QByteArray line;
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i) line.append(format.separator);
+        // A name may hold a backslash, a quote, a separator or a line end as a value may: read
+        // back as it stands it would end its field, or the record, somewhere else.
+        if (escapespecials) {
+            appendDelimitedValue(line, names[i], format, true);
+            continue;
+        }
         if (format.enclose) line.append('"');
         line.append(names[i]);
         if (format.enclose) line.append('"');
@@ -89,60 +91,26 @@ QByteArray delimitedNamesRecord(const QList<QByteArray>& names, const DelimitedF
 }
 
 DelimitedFile::DelimitedFile(QString path, QStringView outputType, DelimitedOptions options)
-    : path_(std::move(path)), format_(DelimitedFormat::of(outputType)), options_(options) {}
+    : file_(std::move(path)), format_(DelimitedFormat::of(outputType)), options_(options) {}
 
-DelimitedFile::~DelimitedFile() {
-    if (file_.isOpen()) file_.close();
-    if (!committed_ && !file_.fileName().isEmpty()) file_.remove();
-}
+DelimitedFile::~DelimitedFile() = default;
 
 bool DelimitedFile::open() {
-    QFileInfo target(path_);
-    // A link is followed: the file it names is the one replaced, and the link stays.
-    if (target.isSymLink() && !target.symLinkTarget().isEmpty()) {
-        path_ = target.symLinkTarget();
-        target = QFileInfo(path_);
-    }
-    // Renaming over a file replaces it whatever its own permissions say; a file its owner made
-    // read-only stays as it is, as writing it in place would have left it.
-    if (target.exists() && (!target.isFile() || !target.isWritable())) {
-        error_ = QStringLiteral("The file \"%1\" could not be created: %2")
-                     .arg(target.fileName(), target.isFile() ? QStringLiteral("it is read-only") : QStringLiteral("it is not a file"));
-        return false;
-    }
-    // A name of our own beside the target: rename() then replaces the target in one step.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const QString name = target.absolutePath() + "/." + target.fileName() + "." +
-                             QString::number(QRandomGenerator::global()->generate(), 16) + ".part";
-        file_.setFileName(name);
-        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            // The file that takes the old one's place keeps who may read it.
-            if (target.exists()) file_.setPermissions(target.permissions());
-            return true;
-        }
-        if (file_.error() != QFileDevice::OpenError || QFileInfo::exists(name) == false) break;
-    }
-    error_ = QStringLiteral("The file \"%1\" could not be created: %2").arg(target.fileName(), file_.errorString());
-    file_.setFileName(QString());
+    if (file_.open()) return true;
+    error_ = QStringLiteral("The file \"%1\" could not be created: %2").arg(QFileInfo(file_.path()).fileName(), file_.reason());
     return false;
 }
 
 void DelimitedFile::fail(const QString& why) {
     if (error_.isEmpty())
-        error_ = QStringLiteral("The file \"%1\" could not be written: %2").arg(QFileInfo(path_).fileName(), why);
+        error_ = QStringLiteral("The file \"%1\" could not be written: %2").arg(QFileInfo(file_.path()).fileName(), why);
 }
 
 void DelimitedFile::flush() {
     if (!line_.isEmpty() && error_.isEmpty()) {
-        if (file_.write(line_) != line_.size()) fail(systemReason(file_.errorString()));
+        if (!file_.write(line_)) fail(file_.reason());
     }
     line_.clear();
-}
-
-QString systemReason(const QString& fileError) {
-    const int code = errno;
-    if (!fileError.isEmpty() && fileError != QLatin1String("Unknown error")) return fileError;
-    return code ? QString::fromLocal8Bit(std::strerror(code)) : fileError;
 }
 
 void stopStatement(const MySQLCommunityServer& db, unsigned long threadId) {
@@ -151,7 +119,7 @@ void stopStatement(const MySQLCommunityServer& db, unsigned long threadId) {
 }
 
 void DelimitedFile::writeNames(const QList<QByteArray>& names) {
-    line_.append(delimitedNamesRecord(names, format_));
+    line_.append(delimitedNamesRecord(names, format_, options_.escapespecials));
     line_.append(kLineEnd);
     first_ = true;
 }
@@ -166,19 +134,11 @@ void DelimitedFile::endRecord() {
 bool DelimitedFile::commit() {
     flush();
     if (!file_.isOpen()) return false;
-    if (error_.isEmpty() && !file_.flush()) fail(systemReason(file_.errorString()));
-    file_.close();
-    if (error_.isEmpty() && file_.error() != QFileDevice::NoError) fail(systemReason(file_.errorString()));
+    if (error_.isEmpty() && !file_.commit()) fail(file_.reason());
     if (!error_.isEmpty()) {
-        file_.remove();
+        file_.discard();
         return false;
     }
-    if (std::rename(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(path_).constData()) != 0) {
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
-        file_.remove();
-        return false;
-    }
-    committed_ = true;
     return true;
 }
 

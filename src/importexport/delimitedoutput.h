@@ -4,10 +4,11 @@
 // every byte of it has been written.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringView>
+
+#include "platform/filewriter.h"
 
 #include <atomic>
 #include <functional>
@@ -34,8 +35,9 @@ struct DelimitedOptions {
 
 // Appends one value after the value rules and, in the comma form, the enclosing.
 void appendDelimitedValue(QByteArray& out, QByteArrayView value, const DelimitedFormat& format, bool escapespecials);
-// The field-name record without its line end: names as they are (enclosed in the comma form).
-QByteArray delimitedNamesRecord(const QList<QByteArray>& names, const DelimitedFormat& format);
+// The field-name record without its line end: with escapespecials the names by the value
+// rules, otherwise as they are (enclosed in the comma form).
+QByteArray delimitedNamesRecord(const QList<QByteArray>& names, const DelimitedFormat& format, bool escapespecials);
 
 // One export file. It is written under a temporary name in the same folder and renamed into
 // place by commit(), so an export that cannot write (no permission, a full disk) leaves no file
@@ -63,19 +65,17 @@ public:
     // Why the file could not be written, or empty.
     const QString& error() const { return error_; }
     qint64 records() const { return records_; }
-    const QString& path() const { return path_; }
+    const QString& path() const { return file_.path(); }
 
 private:
     void flush();
     void fail(const QString& why);
 
-    QString path_;
+    FileWriter file_;
     DelimitedFormat format_;
     DelimitedOptions options_;
-    QFile file_;
     QByteArray line_;
     bool first_ = true;
-    bool committed_ = false;
     qint64 records_ = 0;
     QString error_;
 };
@@ -126,10 +126,6 @@ std::shared_ptr<MySQLCommunityServer> openSideSession(MySQLCommunityServer& wind
 // reader that gave up on a result (its file cannot be written) then gets no more of its rows,
 // where reading them to their end would take as long as the table. Without an id, nothing.
 void stopStatement(const MySQLCommunityServer& db, unsigned long threadId);
-
-// Why a write failed: the system's own text for the last error ("No space left on device")
-// where the file's text is none.
-QString systemReason(const QString& fileError);
 
 DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const QString& table, const QString& path,
                                            QStringView outputType, DelimitedOptions options, ExportProgress& progress);

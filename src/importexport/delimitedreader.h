@@ -36,12 +36,14 @@ public:
 
     // Reads the next bytes of the file.
     void feed(const char* data, qsizetype size);
-    // The end of the file (or of the reading, at a cancel): a record in progress is finished as
-    // at a line end, also when the file does not end in one; one inside an open quoted field is
-    // an error and is not handed on.
+    // The end of the file: a record in progress is finished as at a line end, also when the file
+    // does not end in one; one inside an open quoted field is an error and is not handed on.
+    // A reading the user cancelled is not finished: its record in progress is cut off.
     void finish();
 
     qint32 recordNumber() const { return record_; }
+    // The number of the last record handed on or rejected whole: the one in progress is not.
+    qint32 lastWholeRecord() const { return inRecord_ ? record_ - 1 : record_; }
 
 private:
     enum class State { FieldStart, Unquoted, StrayQuote, Quoted, QuoteSeen };

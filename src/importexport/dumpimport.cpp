@@ -320,6 +320,15 @@ QString stoppedafter(qint64 lastran, const QByteArray& beginning) {
         .arg(QString::fromUtf8(beginning));
 }
 
+constexpr qsizetype kTailBytes = 1024;
+
+// Whether the file's last line is the mark the writer leaves when its run was cancelled.
+bool endsascancelleddump(QByteArrayView tail) {
+    const QByteArrayView text = tail.trimmed();
+    const qsizetype at = text.lastIndexOf('\n');
+    return text.sliced(at + 1).startsWith(QByteArrayView(kDumpCancelledLine));
+}
+
 bool serverwentaway(const Outcome& o) {
     return o.errorCode == 2006 || o.errorCode == 2013 || o.errorText.contains(QLatin1String("server has gone away"), Qt::CaseInsensitive);
 }
@@ -339,6 +348,8 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         return result;
     }
     result.opened = true;
+    // A byte-order mark is no part of the first statement (editors on some systems write one).
+    if (file.peek(3) == QByteArrayView("\xEF\xBB\xBF")) file.skip(3);
     const QByteArray characterset = dumpcharacterset(file.peek(4096));
     // Every statement this program writes ends with ";": a dump of its own that stops inside one
     // was cut short. Any other file's last statement may end without one, and runs.
@@ -446,6 +457,7 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     constexpr qint64 kPiece = 1 << 20;
     bool cancelled = false;
     bool unreadable = false;
+    QByteArray tail;  // the last bytes read, where a cancelled dump has its mark
     while (!file.atEnd() && !queue.stopped()) {
         if (progress.cancelRequested()) {
             cancelled = true;
@@ -460,7 +472,9 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
         }
         cutter.feed(piece, cut);
         progress.addValue(piece.size());
+        tail = (tail + piece.right(kTailBytes)).right(kTailBytes);
     }
+    if (file.atEnd() && !unreadable) result.cancelleddump = endsascancelleddump(tail);
     if (!cancelled && !unreadable && !queue.stopped()) cutter.finish(cut);
     queue.end();
     runner.join();

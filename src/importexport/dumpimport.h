@@ -75,6 +75,9 @@ struct ImportResult {
     // statement, it changes the statement delimiter, or the server went away and could not be
     // reached again: nothing after that point ran, and the error list says why.
     bool stopped = false;
+    // The file ends with the mark of a dump that was cancelled: the tables after its last one
+    // are not in it.
+    bool cancelleddump = false;
 };
 
 // Imports file through db (a connection of the import's own), on a thread other than the main

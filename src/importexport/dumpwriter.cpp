@@ -5,9 +5,9 @@
 
 #include "platform/cancelwatch.h"
 #include "platform/errors.h"
+#include "platform/filewriter.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 
@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 
 namespace varo {
 
@@ -32,53 +31,17 @@ QByteArray tablelabel(const char* verb, const QString& table, qsizetype i, qsize
 class DumpFile {
 public:
     explicit DumpFile(const QString& path) : file_(path) {}
-    bool open() { return file_.open(QIODevice::WriteOnly); }
+    bool open() { return file_.open(); }
     // Why the first write failed, as the system gave it ("No space left on device").
-    QString reason() const { return reason_.isEmpty() ? file_.errorString() : reason_; }
-    void write(QByteArrayView bytes) {
-        if (failed_) return;
-        if (file_.write(bytes.data(), bytes.size()) != bytes.size()) return fail();
-        written_ += bytes.size();
-        // The file is synced to disk before it takes its name; starting the disk's writes as the
-        // file grows lets them run while the server sends the next rows, so that last sync has
-        // little left to do.
-        if (written_ - started_ >= kWritebackBytes) {
-            if (!file_.flush()) return fail();
-            ::sync_file_range(file_.handle(), started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-            started_ = written_;
-        }
-    }
-    bool failed() const { return failed_; }
-    void discard() { file_.cancelWriting(); }
+    QString reason() const { return file_.reason(); }
+    void write(QByteArrayView bytes) { (void)file_.write(bytes); }
+    bool failed() const { return file_.failed(); }
+    void discard() { file_.discard(); }
     // Gives the file its name; false when the last bytes could not be written.
-    bool commit() {
-        if (failed_) {
-            file_.cancelWriting();
-            return false;
-        }
-        // The last bytes are written here: their failure is the reason, before the commit
-        // closes the file and forgets it.
-        if (!file_.flush()) {
-            fail();
-            file_.cancelWriting();
-            return false;
-        }
-        if (file_.commit()) return true;
-        if (reason_.isEmpty()) reason_ = systemReason(file_.errorString());
-        return false;
-    }
+    bool commit() { return file_.commit(); }
 
 private:
-    void fail() {
-        failed_ = true;
-        reason_ = systemReason(file_.errorString());
-    }
-    static constexpr qint64 kWritebackBytes = 8 << 20;
-    QSaveFile file_;
-    QString reason_;
-    bool failed_ = false;
-    qint64 written_ = 0;
-    qint64 started_ = 0;
+    FileWriter file_;
 };
 
 // Collects a table's rows into INSERT statements: by the insert quantity, and never more bytes
@@ -373,6 +336,15 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
     for (qsizetype i = 1; i <= n && !out.failed(); ++i) {
         const QString& t = order.at(i);
         const QByteArray quoted = quoteIdentifier(t);
+        // Before the table's DROP line, so that the file ends after the last whole table: a
+        // restore never drops a table that it does not fill again. Once begun, a table's rows
+        // are written whole. What was written stays, but the file must not pass for a whole dump.
+        if (progress.cancelRequested()) {
+            result.cancelled = true;
+            out.write(QByteArray(kDumpCancelledLine) + ' ' + commenttext(quoted) + " and the tables after it are not in this file." +
+                      kDumpEol);
+            break;
+        }
         progress.setValue(0);
         progress.setMaximum(0);
         progress.setStatus(QString::fromUtf8(tablelabel("Reading", t, i, n)));
@@ -402,13 +374,6 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
             out.write(dumpcreatetext(create.records->rows().cell(0, 1)) + ';' + kDumpEol + kDumpEol);
         }
 
-        if (progress.cancelRequested()) {
-            // What was written stays, but the file must not pass for a whole dump.
-            result.cancelled = true;
-            out.write("# The dump was cancelled here: the rows of " + commenttext(quoted) +
-                      " and the tables after it are not in this file." + kDumpEol);
-            break;
-        }
         if (!o.includecontents) continue;
 
         out.write(dumpdatacomment(quoted));

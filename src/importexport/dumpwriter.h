@@ -24,6 +24,9 @@ inline constexpr char kDumpCharacterSet[] = "utf8mb4";
 // The most bytes one INSERT statement holds (fewer when the server accepts fewer): statements
 // of this size read back fast and keep the writer's and the reader's memory small.
 inline constexpr qint64 kDumpStatementBytes = 1 << 20;
+// The beginning of the comment line that ends a dump the user cancelled, before the name of the
+// first table left out; the import tells the user that such a file is incomplete.
+inline constexpr char kDumpCancelledLine[] = "# The dump was cancelled here:";
 
 struct DumpSettings {
     ExportClass options;
@@ -53,9 +56,10 @@ struct DumpResult {
 Outcome preparedumpsession(MySQLCommunityServer& db);
 
 // Writes the dump of settings.options.tablenames through db (prepared with preparedumpsession).
-// Tests the cancel request once per table, after its structure block. A CREATE TABLE that cannot
-// be read throws NilObjectException (the file is then not kept). A cancel while the server does
-// not answer ends the run at once, and no file is kept (CancelWatch).
+// Tests the cancel request once per table, before its structure block: the file then ends with
+// a line that begins with kDumpCancelledLine. A CREATE TABLE that cannot be read throws
+// NilObjectException (the file is then not kept). A cancel while the server does not answer
+// ends the run at once, and no file is kept (CancelWatch).
 DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& settings, JobProgress& progress);
 
 // The texts the writer puts in the file, one per rule.

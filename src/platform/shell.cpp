@@ -52,7 +52,9 @@ void sleepMs(int ms) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD})
+    // An ignored signal stays ignored across exec: the program's own (SIGPIPE, SIGXFSZ) are not
+    // the child's.
+    for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGXFSZ})
         signal(sig, SIG_DFL);
 #ifdef CLOSE_RANGE_CLOEXEC
     // The program's own files and sockets (a server connection) are none of the child's business.

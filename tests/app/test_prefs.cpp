@@ -6,6 +6,7 @@
 #include "platform/secretstore.h"
 #include "support/sandbox.h"
 #include "support/refusingstore.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -649,7 +651,7 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
         {"a folder in the file's place", [&] {
              EXPECT_TRUE(QDir().mkpath(path()));
              return path();
-         }, "Filename refers to a directory"},
+         }, "Is a directory"},
         {"a file in the folder's place", [&] {
              QFile f(blocker);
              EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -675,20 +677,11 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
         Preferences p = fresh();
         p.querylimit = 456;
         for (int i = 0; i < 20; ++i) p.last20queries << QString("SELECT %1").arg(i);
-        rlimit old{};
-        if (c.limitSize) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-            rlimit small = old;
-            small.rlim_cur = 64;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        }
+        std::optional<varo::test::FileSizeLimit> limit;
+        if (c.limitSize) limit.emplace(64);
         const bool saved = p.savepreferences(target, host);
         const bool savedAgain = p.savepreferences(target, host);
-        if (c.limitSize) {
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, SIG_DFL);
-        }
+        limit.reset();
 
         EXPECT_FALSE(saved);
         EXPECT_FALSE(savedAgain);
@@ -718,6 +711,32 @@ TEST_F(PrefsTest, FailedSaveSaysWhichFileAndWhyAndKeepsThePreviousFile) {
     ASSERT_TRUE(QFile::remove(path()) && QDir().mkpath(path()));
     EXPECT_FALSE(p.savepreferences(path(), host));
     EXPECT_EQ(messages.size(), 2);
+}
+
+// A disk that fills up: the save says why, and the file of the last save stays byte for byte.
+TEST_F(PrefsTest, ASaveOntoAFullDiskKeepsTheLastSavedFile) {
+    varo::test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted: " << disk.whyNot().toStdString();
+    const QString file = disk.filePath("VaroMySQL.prefs");
+    Preferences p = fresh();
+    ASSERT_TRUE(p.savepreferences(file, host));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(disk.fill());
+    for (int i = 0; i < 20; ++i) p.last20queries << QString("SELECT %1 FROM a_table_with_a_long_name").arg(i);
+    messages.clear();
+    EXPECT_FALSE(p.savepreferences(file, host));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QString("The preferences file \"%1\" could not be written: No space left on device.")
+                                                .arg(file)))
+        << messages.first().toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    QStringList left = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"VaroMySQL.prefs", "filler"}));
 }
 
 // A file that cannot be read: the defaults of no file, a message naming it and why, and no

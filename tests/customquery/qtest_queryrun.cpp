@@ -566,8 +566,8 @@ private slots:
         QVERIFY(run(*w, "SELECT 11"));
         QVERIFY(run(*w, "SELECT 12"));
         QVERIFY(QDir(path).removeRecursively());
-        QCOMPARE(shown.messages, QStringList{QString("The preferences file \"%1\" could not be written: Filename refers to "
-                                                     "a directory. Your settings are kept until VaroMySQL quits.")
+        QCOMPARE(shown.messages, QStringList{QString("The preferences file \"%1\" could not be written: Is a "
+                                                     "directory. Your settings are kept until VaroMySQL quits.")
                                                  .arg(path)});
         QCOMPARE(Prefsmodule.last20queries.mid(1, 2), QStringList({"SELECT 12", "SELECT 11"}));
     }

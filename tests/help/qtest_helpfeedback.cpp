@@ -9,11 +9,13 @@
 #include "controls/ui/framecontrols.h"
 #include "support/answers.h"
 #include "support/sandboxcheck.h"
+#include "support/smalldisk.h"
 #include "support/windowtest.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
@@ -152,6 +154,35 @@ private slots:
         QVERIFY2(shown.all().startsWith("Failed to create the new help file"), qPrintable(shown.all()));
         QCOMPARE(help->topics, before);
         QVERIFY(help->isVisible());
+        help->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!HelpWindow::existing(), 30000);
+    }
+
+    // A disk that fills up: the save says why, and the help file keeps every byte it had.
+    void aSaveOntoAFullDiskKeepsTheHelpFile() {
+        test::SmallDisk disk;
+        if (!disk.mounted()) QSKIP(qPrintable("no tmpfs could be mounted: " + disk.whyNot()));
+        HelpWindow* help = HelpWindow::instance();
+        help->show();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        help->saveFolder = QFileInfo(disk.filePath("helpfile.txt")).path();
+        QVERIFY(help->savehelpfile());
+        QFile file(disk.filePath("helpfile.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(before.size() > 1000);
+        QVERIFY(disk.fill());
+        help->contents[0] += " and a little more";
+        shown.clear();
+        QVERIFY(!help->savehelpfile());
+        QVERIFY2(shown.all().startsWith("Failed to create the new help file"), qPrintable(shown.all()));
+        QVERIFY2(shown.all().contains("No space left on device"), qPrintable(shown.all()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QStringList left = QDir(help->saveFolder).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, QStringList({"filler", "helpfile.txt"}));
         help->close();
         QTRY_VERIFY_WITH_TIMEOUT(!HelpWindow::existing(), 30000);
     }

@@ -161,7 +161,7 @@ void DelimitedTest::theThreeExportsWriteTheirFiles() {
     exportspecialqueryresult(*w, "tab");
     QCOMPARE(proposed, QStringLiteral("specialquery.tab"));
     QCOMPARE(fileBytes(dir.filePath("specialquery.tab")),
-             QByteArray("say \"x\"\tn\tc\n"
+             QByteArray("say \\\"x\\\"\tn\tc\n"
                         "a,b \\\"q\\\"\t\to\\'k 50\\%\n"
                         "tab\\there\\r\\nnext\t5\to\\'k 50\\%\n"
                         "\xC3\xA9t\xC3\xA9\t0\to\\'k 50\\%\n"

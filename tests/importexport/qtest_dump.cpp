@@ -69,6 +69,7 @@ private slots:
     void menuToFileWithSummary();
     void importRefreshesTheListsAndListsFailedStatements();
     void importNeedsAConnection();
+    void importOfACancelledDumpSaysTheFileIsIncomplete();
     void importKeepsItsSessionWhenTheWindowsConnectionIsReopened();
     void dumpAndImportFollowTheDatabaseTheSessionIsOn();
 };
@@ -277,6 +278,23 @@ void DumpCommandsTest::importNeedsAConnection() {
     QVERIFY(!asked);
     QCOMPARE(shown.beeps, 1);
     QCOMPARE(shown.all(), QStringLiteral("You must be connected to a database to import a file."));
+}
+
+void DumpCommandsTest::importOfACancelledDumpSaysTheFileIsIncomplete() {
+    Window w = dumpwindow(scratch->name());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cut.vdf"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("# zunkvashlund VaroMySQLDump\n# Character Set: utf8mb4\nCREATE TABLE `first` (id INT PRIMARY KEY);\n"
+            "INSERT INTO `first` VALUES ('1');\n# The dump was cancelled here: `second` and the tables after it are not in "
+            "this file.\n");
+    f.close();
+    importvarodumpnew(*w, file);
+    QCOMPARE(shown.all(), QStringLiteral("The file is incomplete: the dump that wrote it was cancelled, so the tables after the "
+                                         "last one in it are not in the file. What the file holds was imported."));
+    QCOMPARE(stored(QStringLiteral("SELECT GROUP_CONCAT(id) FROM `first`")), QStringLiteral("1"));
+    scratch->exec(QStringLiteral("DROP TABLE `first`"));
 }
 
 void DumpCommandsTest::importKeepsItsSessionWhenTheWindowsConnectionIsReopened() {

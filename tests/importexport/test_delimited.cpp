@@ -5,6 +5,7 @@
 #include "importexport/delimitedreader.h"
 #include "support/loopback.h"
 #include "support/smalldisk.h"
+#include "support/waits.h"
 #include "support/sandbox.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace varo;
@@ -113,13 +115,16 @@ TEST(DelimitedOutput, ValueRulesByFormAndEscaping) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(value(QByteArrayView(c.in), c.type, c.escape), QByteArray(c.out)) << c.in << " " << c.type << " " << c.escape;
-    // NUL goes whatever the escaping says.
-    EXPECT_EQ(value(QByteArrayView("a\0b", 3), "tab", true), "ab");
+    // NUL is escaped as the line ends are; unescaped it is dropped.
+    EXPECT_EQ(value(QByteArrayView("a\0b", 3), "tab", true), "a\\0b");
+    EXPECT_EQ(value(QByteArrayView("a\0b", 3), "csv", true), "\"a\\0b\"");
     EXPECT_EQ(value(QByteArrayView("a\0b", 3), "tab", false), "ab");
-    // Names are enclosed in the comma form, never escaped.
-    EXPECT_EQ(delimitedNamesRecord({"a,b", "say \"x\""}, DelimitedFormat::of(u"csv")), "\"a,b\",\"say \"x\"\"");
-    EXPECT_EQ(delimitedNamesRecord({"one"}, DelimitedFormat::of(u"tab")), "one");
-    EXPECT_EQ(delimitedNamesRecord({}, DelimitedFormat::of(u"tab")), "");
+    // Names are enclosed in the comma form; escaped by the value rules when values are.
+    EXPECT_EQ(delimitedNamesRecord({"a,b", "say \"x\""}, DelimitedFormat::of(u"csv"), false), "\"a,b\",\"say \"x\"\"");
+    EXPECT_EQ(delimitedNamesRecord({"a,b", "g\\"}, DelimitedFormat::of(u"csv"), true), "\"a,b\",\"g\\\\\"");
+    EXPECT_EQ(delimitedNamesRecord({"one", "a\tb\nc"}, DelimitedFormat::of(u"tab"), true), "one\ta\\tb\\nc");
+    EXPECT_EQ(delimitedNamesRecord({"one"}, DelimitedFormat::of(u"tab"), false), "one");
+    EXPECT_EQ(delimitedNamesRecord({}, DelimitedFormat::of(u"tab"), true), "");
 }
 
 // ---- The whole-table writer ------------------------------------------------------------------------
@@ -244,14 +249,11 @@ TEST_F(TableExport, NoRowsNoTableOrNoWritingGiveNoFile) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    struct rlimit before;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 40;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    r = exportTableDelimited(*db, "t", kept, u"csv", {}, progress);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    {
+        const varo::test::FileSizeLimit limit(40);
+        ASSERT_TRUE(limit.set());
+        r = exportTableDelimited(*db, "t", kept, u"csv", {}, progress);
+    }
     EXPECT_FALSE(r.written);
     EXPECT_TRUE(r.error.contains("could not be written")) << r.error.toStdString();
     EXPECT_EQ(fileBytes(kept), "old");
@@ -658,6 +660,76 @@ TEST_F(Import, ByteOrderMarks) {
     EXPECT_EQ(rowsOf(db, "SELECT COUNT(*) FROM t"), QList<QByteArray>{"2"});
 }
 
+// The program's own export read back by the wizard, in both forms with escaping on: every byte
+// of a BLOB (NUL too), and column names holding a backslash, a line feed or a TAB, which the
+// names line must carry without running on into the first row or splitting.
+TEST_F(Import, AnEscapedExportOfHostileNamesAndEveryByteComesBackWhole) {
+    QByteArray every;
+    for (int c = 0; c < 256; ++c) every += char(c);
+    const QByteArray columns = "(id INT PRIMARY KEY, `g\\` VARCHAR(20), `l\nf` VARCHAR(20), `t\tb` VARCHAR(20), b BLOB)";
+    must(db, "CREATE TABLE src " + columns);
+    must(db, "CREATE TABLE dst " + columns);
+    QByteArray insert = "INSERT INTO src VALUES (1, 'g', 'l', 't', " + db->quoteString(QByteArrayView(every)) +
+                        "), (2, 'nul', 'x', 'y', " + db->quoteString(QByteArrayView("nul\0inside", 10)) + "), (3, 'a\\\\', '', 'z', 'end')";
+    must(db, insert);
+    const QByteArray hex = "SELECT id, HEX(`g\\`), HEX(`l\nf`), HEX(`t\tb`), HEX(b) FROM %1 ORDER BY id";
+    const QList<QByteArray> expected = rowsOf(db, QByteArray(hex).replace("%1", "src"));
+    ASSERT_EQ(expected.size(), 3);
+    for (const char* type : {"csv", "tab"}) {
+        must(db, "DELETE FROM dst");
+        const QString file = dir.filePath(QStringLiteral("every.") + QLatin1String(type));
+        ExportProgress progress;
+        const DelimitedExportResult r =
+            exportTableDelimited(*db, "src", file, QString::fromLatin1(type), {true, true}, progress);
+        ASSERT_TRUE(r.written) << r.error.toStdString();
+        ImportCounts counts;
+        QString error;
+        ASSERT_TRUE(run(file, "dst", {1, 2, 3, 4, 5}, {"id", "g\\", "l\nf", "t\tb", "b"}, counts, error, false,
+                        DelimitedFormat::of(QString::fromLatin1(type)).separator))
+            << error.toStdString();
+        EXPECT_EQ(counts.errors.load(), 0) << type << counts.errlog().toStdString();
+        EXPECT_EQ(rowsOf(db, QByteArray(hex).replace("%1", "dst")), expected) << type;
+    }
+}
+
+// A cancel lands in the middle of a record: that record is not stored cut short (nor listed as
+// an unterminated quote), and the run says after which record it stopped.
+TEST_F(Import, ACancelInTheMiddleOfARecordStoresNoPartOfIt) {
+    must(db, "CREATE TABLE notes (id INT PRIMARY KEY, note TEXT) ENGINE=InnoDB");
+    // The reading takes the file in pieces of 64 KB; the first piece ends inside a record's note.
+    QByteArray head;
+    int records = 0;
+    while (head.size() < 65536 - 300) head += QByteArray::number(++records) + ",\"" + QByteArray(200, 'n') + "\"\n";
+    QByteArray cut = QByteArray::number(records + 1) + ",";
+    cut += QByteArray(65536 - head.size() - cut.size(), 'c');
+    head += cut;
+    ASSERT_EQ(head.size(), 65536);
+    // A pipe, so that the cancel comes while that record is being read, not after the file.
+    const QString fifo = dir.filePath(QStringLiteral("notes.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ImportCounts counts;
+    std::thread feeder([&] {
+        QFile out(fifo);
+        if (!out.open(QIODevice::WriteOnly)) return;
+        out.write(head);
+        out.flush();
+        for (int waited = 0; waited < varo::test::kPatienceMs && counts.bytesRead.load() < 65536; waited += 10) ::usleep(10000);
+        counts.cancel = true;
+        // The rest of the note and a record after it would follow, but the cancel came first.
+    });
+    QString error;
+    const bool ok = run(fifo, "notes", {1, 2}, {"id", "note"}, counts, error);
+    feeder.join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, QStringLiteral("The import was cancelled after record # %1: %1 records were added, and nothing after "
+                                    "that record was imported.")
+                         .arg(records));
+    EXPECT_EQ(counts.errors.load(), 0) << counts.errlog().toStdString();
+    // Stored, the record would have held the bytes of its note read up to the cancel.
+    EXPECT_EQ(rowsOf(db, "SELECT COUNT(*), MAX(id), MIN(LENGTH(note)) FROM notes"),
+              QList<QByteArray>{QByteArray::number(records) + "|" + QByteArray::number(records) + "|200"});
+}
+
 // A server killed in the middle of a run: it stops at once with one message that names the last
 // record stored, rather than a line for every record after it. With transactions the records of
 // the open one go with the session, so the last record stored is the last one committed.
@@ -731,14 +803,13 @@ void exportStopsWith(const QString& file, const QString& reason) {
 
 TEST(DelimitedFullDisk, AFileSizeLimitGivesItsReasonAndStopsTheRows) {
     QTemporaryDir dir;
-    struct rlimit before;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 1 << 20;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    exportStopsWith(dir.filePath("big.csv"), QStringLiteral("File too large"));
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    {
+        const varo::test::FileSizeLimit limit(1 << 20);
+        ASSERT_TRUE(limit.set());
+        exportStopsWith(dir.filePath("big.csv"), QStringLiteral("File too large"));
+    }
+    // Nor is the hidden file it was written in left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(DelimitedFullDisk, AFullDiskGivesItsReasonAndStopsTheRows) {

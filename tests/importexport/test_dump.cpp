@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
+#include <unistd.h>
 #include <sys/resource.h>
 
 using namespace varo;
@@ -531,45 +533,98 @@ TEST(DumpWriter, AWriteErrorStopsTheDumpAndLeavesNoFileThatLooksComplete) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("the earlier dump\n");
     old.close();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit low = was;
-    low.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &low);
-    const DumpResult full = dump(*src, file, {QStringLiteral("w")}, true, true, true);
-    setrlimit(RLIMIT_FSIZE, &was);
-    EXPECT_TRUE(full.failure.startsWith(QStringLiteral("Could not write the dump file"))) << full.failure.toStdString();
+    DumpResult full;
+    {
+        const varo::test::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.set());
+        full = dump(*src, file, {QStringLiteral("w")}, true, true, true);
+    }
+    EXPECT_EQ(full.failure, QStringLiteral("Could not write the dump file (File too large). No file was saved."));
     EXPECT_EQ(readall(file), QByteArray("the earlier dump\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("full.vdf")}));
+    // Nor is the hidden file it was written in left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("full.vdf")}));
 
     // A table gone since the list was made: the CREATE TABLE cannot be read.
     EXPECT_THROW(dump(*src, dir.filePath(QStringLiteral("gone.vdf")), {QStringLiteral("gone")}, true, true, true), NilObjectException);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("gone.vdf"))));
 }
 
-TEST(DumpWriter, CancelEndsTheFileAfterTheTablesStructure) {
+// A cancel while the first of two tables is dumped: its rows are written whole and the file ends
+// before the second table's DROP line, so a restore over a filled copy empties no table; the
+// import says the file is incomplete.
+TEST(DumpWriter, ACancelledDumpRestoredOverAFilledCopyEmptiesNoTable) {
     ScratchDatabase from;
-    from.exec(QStringLiteral("CREATE TABLE c1 (id INT PRIMARY KEY)"));
-    from.exec(QStringLiteral("CREATE TABLE c2 (id INT PRIMARY KEY)"));
-    from.exec(QStringLiteral("INSERT INTO c1 VALUES (1)"));
+    from.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(20))"));
+    from.exec(QStringLiteral("INSERT INTO big SELECT seq, 'dumped' FROM seq_1_to_5000"));
+    from.exec(QStringLiteral("CREATE TABLE hz (id INT PRIMARY KEY)"));
+    from.exec(QStringLiteral("INSERT INTO hz SELECT seq FROM seq_1_to_3"));
     ServerPtr src = dumpsession(from);
+    // The rows of big wait for this lock, so the cancel comes while big is being dumped.
+    ServerPtr locker = from.connect();
+    ASSERT_TRUE(locker->run(QByteArrayView("LOCK TABLES big WRITE")).ok);
     QTemporaryDir dir;
     DumpSettings s;
-    s.options.tablenames << QStringLiteral("c1") << QStringLiteral("c2");
+    s.options.tablenames << QStringLiteral("big") << QStringLiteral("hz");
     s.options.adddrop = s.options.addcreatetable = s.options.includecontents = true;
     s.file = dir.filePath(QStringLiteral("c.vdf"));
     JobProgress p;
+    DumpResult r;
+    std::thread run([&] { r = writevarodump(*src, s, p); });
+    for (int waited = 0; waited < 30000 && !p.status().contains(QStringLiteral("(Table 1 of 2)")); waited += 10) ::usleep(10000);
     p.requestCancel();
-    const DumpResult r = writevarodump(*src, s, p);
+    ASSERT_TRUE(locker->run(QByteArrayView("UNLOCK TABLES")).ok);
+    run.join();
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.tables, 2);
+    EXPECT_EQ(r.records, 5000);
     const QByteArray text = readall(s.file);
-    EXPECT_TRUE(text.endsWith(createtext(*src, QStringLiteral("c1")) + ";\n\n# The dump was cancelled here: the rows of `c1` "
-                                                                         "and the tables after it are not in this file.\n"))
-        << text.constData();
-    EXPECT_FALSE(text.contains("c2"));
+    EXPECT_TRUE(text.endsWith("ENABLE KEYS */;\n# The dump was cancelled here: `hz` and the tables after it are not in this file.\n"))
+        << text.right(300).constData();
+    EXPECT_FALSE(text.contains("DROP TABLE IF EXISTS `hz`"));
+
+    ScratchDatabase to;
+    to.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(20))"));
+    to.exec(QStringLiteral("INSERT INTO big VALUES (1, 'old')"));
+    to.exec(QStringLiteral("CREATE TABLE hz (id INT PRIMARY KEY)"));
+    to.exec(QStringLiteral("INSERT INTO hz SELECT seq FROM seq_1_to_20"));
+    ServerPtr dst = to.connect();
+    const ImportResult back = import(*dst, s.file);
+    EXPECT_EQ(back.errors, 0) << back.errorlist.toStdString();
+    EXPECT_TRUE(back.cancelleddump);
+    const Outcome hz = dst->run(QByteArrayView("SELECT COUNT(*) FROM hz"));
+    ASSERT_TRUE(hz.ok);
+    EXPECT_EQ(hz.records->rows().cell(0, 0), QByteArrayView("20"));
+    const Outcome big = dst->run(QByteArrayView("SELECT COUNT(*), MIN(v), MAX(v) FROM big"));
+    ASSERT_TRUE(big.ok);
+    EXPECT_EQ(big.records->rows().cell(0, 0), QByteArrayView("5000"));
+    EXPECT_EQ(big.records->rows().cell(0, 1), QByteArrayView("dumped"));
+    // A whole dump carries no such mark.
+    JobProgress whole;
+    ASSERT_TRUE(writevarodump(*src, s, whole).failure.isEmpty());
+    EXPECT_FALSE(import(*dst, s.file).cancelleddump);
     EXPECT_EQ(dumpsummary(2, 1234567), QStringLiteral("Total Tables: 2\nTotal Records: ") + QLocale::system().toString(1234567));
+}
+
+// A file that begins with a UTF-8 byte-order mark, as some editors save it: the mark is no part
+// of the first statement, and the character set line after it is still read.
+TEST(DumpImport, AByteOrderMarkBeforeTheFirstStatementIsPassedOver) {
+    ScratchDatabase to;
+    ServerPtr dst = to.connect();
+    ASSERT_TRUE(dst->setCharacterSet("latin1"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bom.vdf"));
+    for (const QByteArray& start : {QByteArray("CREATE TABLE"), QByteArray("# Character Set: utf8mb4\nCREATE TABLE")}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF" + start + " b (v VARCHAR(10) CHARACTER SET utf8mb4);\nINSERT INTO b VALUES ('\xC3\xA9');\n");
+        f.close();
+        ASSERT_TRUE(dst->run(QByteArrayView("DROP TABLE IF EXISTS b")).ok);
+        const ImportResult r = import(*dst, file);
+        EXPECT_EQ(r.errors, 0) << r.errorlist.toStdString();
+        EXPECT_EQ(r.statements, 2);
+    }
+    // Read as utf8mb4, as the file says, the two bytes are one character.
+    EXPECT_EQ(hexrows(*dst, QStringLiteral("b"), {QStringLiteral("v")}), QStringList{QStringLiteral("C3A9")});
 }
 
 TEST(DumpWriter, QuotedValuesReadBackTheSameUnderEitherEscapeMode) {
@@ -717,14 +772,12 @@ void dumpStopsWith(const QString& file, const QString& reason) {
 
 TEST(DumpFullDisk, AFileSizeLimitGivesItsReasonAndStopsTheRows) {
     QTemporaryDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
-    rlimit low = was;
-    low.rlim_cur = 1 << 20;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    dumpStopsWith(dir.filePath(QStringLiteral("big.vdf")), QStringLiteral("File too large"));
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+    {
+        const varo::test::FileSizeLimit limit(1 << 20);
+        ASSERT_TRUE(limit.set());
+        dumpStopsWith(dir.filePath(QStringLiteral("big.vdf")), QStringLiteral("File too large"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(DumpFullDisk, AFullDiskGivesItsReasonAndStopsTheRows) {

@@ -1,3 +1,4 @@
+#include "platform/filewriter.h"
 #include "platform/shell.h"
 
 #include "support/coreapp.h"
@@ -133,6 +134,31 @@ TEST_F(ShellTest, ExitCodeAndAllOutputComeWithTheEnd) {
     EXPECT_EQ(done.first().at(0).toInt(), 3);
     EXPECT_EQ(shell.errorCode(), 3);
     EXPECT_EQ(seen, QByteArray("first\nlast\n"));
+}
+
+// The program ignores SIGXFSZ so that a file size limit fails its writes; a child it starts
+// (ssh) gets the signal's default action back, as it would from a shell.
+TEST_F(ShellTest, TheChildGetsTheFileSizeSignalAtItsDefault) {
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &before), 0);
+    ::signal(SIGXFSZ, SIG_DFL);
+    ignoreFileSizeSignal();
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    Shell shell;
+    QSignalSpy done(&shell, &Shell::completed);
+    QByteArray seen;
+    QObject::connect(&shell, &Shell::completed, [&] { seen = shell.readAll(); });
+    ASSERT_TRUE(shell.start("/bin/grep", {"^SigIgn:", "/proc/self/status"}));
+    ASSERT_TRUE(done.wait(30000));
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    const QByteArray mask = seen.trimmed().split('\t').last();
+    ASSERT_FALSE(mask.isEmpty()) << seen.constData();
+    bool ok = false;
+    const qulonglong ignored = mask.toULongLong(&ok, 16);
+    ASSERT_TRUE(ok) << seen.constData();
+    EXPECT_EQ(ignored & (1ULL << (SIGXFSZ - 1)), 0ULL) << seen.constData();
 }
 
 TEST_F(ShellTest, PollWorksWithoutTheEventLoop) {

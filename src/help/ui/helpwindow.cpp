@@ -6,6 +6,7 @@
 #include "controls/ui/splitterclass.h"
 #include "controls/ui/framecontrols.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "platform/filewriter.h"
 #include "platform/systemuser.h"
 #include "platform/ui/messagebox.h"
 
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyledItemDelegate>
 
@@ -304,10 +304,10 @@ bool HelpWindow::savehelpfile() {
     const QString path = QDir(folder).filePath(QStringLiteral("helpfile.txt"));
     // Written whole beside the old file and then put in its place, so a save that fails keeps
     // the earlier help file; the topics stay in the window to be saved again.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    FileWriter file(path);
+    if (!file.open() || !file.write(text) || !file.commit()) {
         MsgBox(QStringLiteral("Failed to create the new help file") + QStringLiteral("\n\n") + QDir::toNativeSeparators(path) +
-                   QStringLiteral(": ") + file.errorString(),
+                   QStringLiteral(": ") + file.reason(),
                this);
         return false;
     }

@@ -139,6 +139,9 @@ RunnerCommand makeimport(TableBrowser& window) {
             return;
         }
         if (result->opened) w->propagatetablenames();
+        if (result->cancelleddump)
+            MsgBox(QStringLiteral("The file is incomplete: the dump that wrote it was cancelled, so the tables after the last "
+                                  "one in it are not in the file. What the file holds was imported."));
         if (result->errors == 0) return;
         Module1::pwindow = w.data();
         GeneralApprovalModal* ask = GeneralApprovalModal::instance();
