@@ -5,6 +5,7 @@
 #include "app/prefsmodule.h"
 #include "connection/connectionrules.h"
 #include "mainwindow/ui/programprefshost.h"
+#include "platform/ui/interfacelook.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,14 +45,16 @@ connectionswindow* connectionswindow::instance() {
 connectionswindow* connectionswindow::existing() { return current(); }
 
 connectionswindow::connectionswindow()
-    // A sheet: a title, and no box to close, minimise or zoom it; its buttons close it.
-    : QDialog(nullptr, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A sheet: hung from its window without the window manager's frame, so no box closes,
+    // minimises or zooms it; its buttons close it.
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("connectionswindow"));
     setWindowTitle(QStringLiteral("Connections"));
     resize(kWidth, kHeight);
     setMinimumSize(64, 64);
     buildLayout();
+    drawAsSheet(*this, true);
     Event_Open();
     Timer1->start();
 }

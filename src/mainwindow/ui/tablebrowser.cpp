@@ -79,6 +79,7 @@ void releaseAttachments(QObject& window) {
 
 // The key of a key press as the window's key handler compares it: Enter is code 3, Return 13.
 QString keyCode(const QKeyEvent* event) {
+    if (isEnterKey(*event)) return QString(QChar(3));
     switch (event->key()) {
     case Qt::Key_Enter: return QString(QChar(3));
     case Qt::Key_Return: return QString(QChar(13));
@@ -88,6 +89,11 @@ QString keyCode(const QKeyEvent* event) {
 }
 
 } // namespace
+
+bool isEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Enter ||
+           (event.key() == Qt::Key_Return && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
 
 // The operating-system user names that contain this fragment may open the preferences file from
 // the toolbar's last item. Empty: nobody.

@@ -27,6 +27,7 @@
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -314,5 +315,9 @@ private:
     QueryPageInterface* queryPage_ = nullptr;
     bool closed_ = false;
 };
+
+// The Enter key, which differs from Return: the keypad's, or Ctrl+Return on a keyboard without
+// a keypad.
+bool isEnterKey(const QKeyEvent& event);
 
 } // namespace varo
