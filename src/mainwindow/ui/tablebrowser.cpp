@@ -455,6 +455,7 @@ bool TableBrowser::event(QEvent* event) {
         TableBrowserMenu::instance()->scheduleUpdate();
         break;
     case QEvent::WindowDeactivate:
+        keysDownHere_.clear();
         Event_Deactivate();
         break;
     default:
@@ -464,6 +465,13 @@ bool TableBrowser::event(QEvent* event) {
 }
 
 void TableBrowser::keyPressEvent(QKeyEvent* event) {
+    // A key held down on a sheet (Return on the connection sheet while it connects) goes on
+    // repeating into this window once the sheet has closed: only a key pressed here acts here.
+    if (event->isAutoRepeat() && !keysDownHere_.contains(event->key())) {
+        event->accept();
+        return;
+    }
+    if (!event->isAutoRepeat()) keysDownHere_.insert(event->key());
     const QString key = keyCode(event);
     QWidget* focused = focusWidget();
     if (!focused || focused == this) Event_KeyDown(key);
@@ -476,6 +484,11 @@ void TableBrowser::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TableBrowser::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) keysDownHere_.remove(event->key());
+    QMainWindow::keyReleaseEvent(event);
 }
 
 void TableBrowser::mousePressEvent(QMouseEvent* event) {
