@@ -295,6 +295,8 @@ private slots:
     // empty; neither starts a content search.
     void returnOnTheSheetOnlyConnects() {
         ScratchDatabase empty;
+        // Return on the content page presses Search.
+        Prefsmodule.defaultcontentbutton = QStringLiteral("Search");
         TableBrowser* w = nullptr;
         QPointer<connectionswindow> sheet = windowWithSheet(w);
         QVERIFY(sheet);
@@ -310,9 +312,14 @@ private slots:
         repeatReturn();
         QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, test::kPatienceMs);
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString());
+        // A search starts at once: its row count reads "..." while its rows are on their way.
+        const QString count = ContentPage::in(*w).StaticText3()->text();
+        QVERIFY(count != "...");
         repeatReturn();
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), count);
         // Even a Return pressed in the window itself finds no table to search.
         QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), count);
         QCOMPARE(shown.all(), QString());
         QVERIFY(ContentPage::of(*w)->history().empty());
     }
