@@ -600,6 +600,13 @@ private slots:
         for (const QSizeGrip* g : sheet->findChildren<QSizeGrip*>())
             grip = grip || (g->isVisible() && g->geometry().bottomRight() == sheet->rect().bottomRight());
         QVERIFY(grip);
+        if (name == "connection sheet") {
+            // It goes with its window.
+            const QPoint was = w.pos();
+            w.move(was + QPoint(30, 20));
+            expectHangsFrom(sheet, &w, "connection sheet after its window moved");
+            w.move(was);
+        }
         savePicture(sheet, name + " without a frame");
         sheet->reject();
         settle();
