@@ -5,7 +5,8 @@
 namespace varo {
 
 bool isNoTable(const QString& chooserText) {
-    return chooserText.compare(kNoTable, Qt::CaseInsensitive) == 0;
+    // An empty chooser (a database without tables, or one not listed yet) names no table either.
+    return chooserText.isEmpty() || chooserText.compare(kNoTable, Qt::CaseInsensitive) == 0;
 }
 
 QByteArray showFieldsStatement(const QString& table) {

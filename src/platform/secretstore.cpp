@@ -41,6 +41,14 @@ private:
     std::map<QString, QString> secrets_;
 };
 
+// QtKeychain gives only "Unknown error" when no secret service answers at all (no session bus,
+// or nothing on it that keeps secrets); a service that answers gives its own text.
+QString refusalText(const QString& keychainText) {
+    if (keychainText.isEmpty() || keychainText == QLatin1String("Unknown error"))
+        return QStringLiteral("no secret service answers on this desktop");
+    return keychainText;
+}
+
 class KeychainSecretStore final : public SecretStore {
 public:
     explicit KeychainSecretStore(std::chrono::milliseconds timeout) : timeout_(timeout) {}
@@ -104,7 +112,7 @@ private:
         QObject::connect(job, &QKeychain::Job::finished, &loop, [&outcome, &loop](QKeychain::Job* j) {
             outcome.done = true;
             outcome.error = j->error();
-            outcome.errorText = j->errorString();
+            outcome.errorText = refusalText(j->errorString());
             if (auto* reader = qobject_cast<QKeychain::ReadPasswordJob*>(j))
                 outcome.text = reader->textData();
             loop.quit();

@@ -55,7 +55,11 @@ QString applicationVersionText() { return QStringLiteral(VARO_VERSION); }
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("VaroMySQL"));
     setApplicationVersion(applicationVersionText());
-    setQuitOnLastWindowClosed(false);  // the menu bar and New Window stay when the last window closes
+    // This desktop has no menu bar of the program's own once its windows are gone, so a program
+    // without a window could not be reached: it ends when its last main window closes, also
+    // when that window closed itself for a cancelled connection. A window of its own (Preferences,
+    // Help, the connection log) keeps it going; sheets and dialogs hung from a window do not.
+    setQuitOnLastWindowClosed(true);
     addWindowAttacher([](TableBrowser& window) { ConnectionModule::attachWindow(window); });
     addWindowAttacher([](TableBrowser& window) { attachGridEditing(window); });
     addWindowAttacher([](TableBrowser& window) { attachContentPage(window); });
@@ -150,6 +154,16 @@ bool App::Event_HandleAppleEvent(const QString& eventClass, const QString& event
     return true;
 }
 
+void App::openWindowForLaunch() {
+    // The program runs only while it has a window, so a launch that only brought the program
+    // forward would seem to do nothing: it gets a window of its own, as New Window gives one.
+    _FileNew_Action();
+    if (TableBrowser* window = TableBrowser::all().isEmpty() ? nullptr : TableBrowser::all().last()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
 void App::Event_EnableMenuItems() {
     TableBrowserMenu* menu = TableBrowserMenu::instance();
     menu->setEnabled(QStringLiteral("HelpAboutVaroMySQL"), menu->isHandled(QStringLiteral("HelpAboutVaroMySQL")));
@@ -216,7 +230,7 @@ bool App::listenForReopen() {
                     // Answered first: the sender is waiting, and the new window may take a while.
                     s->write(kReopenAnswer.toByteArray() + '\n');
                     s->flush();
-                    Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("rapp"));
+                    openWindowForLaunch();
                 }
                 s->disconnectFromServer();
             });

@@ -58,12 +58,14 @@ public:
     void _FileCheckfornewerversion_Action();
     void _HelpMySQLDocumentation_Action();
 
-    // The re-open request of a second launch: the second process hands it to the first through a
+    // A second launch: the second process hands its request to the first through a
     // local socket in a folder that only this user can reach (reopenSocketPath()), and ends once
     // the first has answered. A socket that does not answer (left by a process that has gone, or
     // frozen) is no running copy: the launch then starts as the first and takes the socket over.
     bool listenForReopen();
     static bool sendReopen();
+    // What a second launch's request does: a new main window, in front.
+    void openWindowForLaunch();
 
     bool notify(QObject* receiver, QEvent* event) override;
 

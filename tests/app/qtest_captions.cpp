@@ -58,6 +58,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QFontInfo>
@@ -103,6 +104,19 @@ class CaptionsTest : public QObject {
         for (const QLabel* l : window->findChildren<QLabel*>())
             if (l->textFormat() != Qt::PlainText) markup << l->objectName() + " \"" + l->text() + "\"";
         QVERIFY2(markup.isEmpty(), qPrintable(name + ", labels that read markup:\n  " + markup.join("\n  ")));
+        // The window manager lists every window by its title: none reads as a name of the code's.
+        // (The value-list popup, a frameless tool window that no list shows, is found by its title.)
+        QStringList coded;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip) continue;
+            if (top->windowType() == Qt::Tool && (top->windowFlags() & Qt::FramelessWindowHint)) continue;
+            const QString title = top->windowTitle();
+            const QString className = QString::fromLatin1(top->metaObject()->className()).section("::", -1);
+            if (!title.isEmpty() && (title.compare(className, Qt::CaseInsensitive) == 0 ||
+                                     title.compare(top->objectName(), Qt::CaseInsensitive) == 0))
+                coded << title;
+        }
+        QVERIFY2(coded.isEmpty(), qPrintable(name + ", windows titled with a name of the code: " + coded.join(", ")));
     }
     TableBrowser& window() { return *main; }
     // Connects the sheet's window to the scratch database, as the user does.
@@ -511,12 +525,8 @@ private slots:
         w.showPage(0);
         const QList<Frame> frames{
             {"main window", [&] { return static_cast<QWidget*>(main.data()); }, Qt::Window, true, true, true, true, true},
-            {"connection sheet", [] { return static_cast<QWidget*>(connectionswindow::instance()); }, Qt::Sheet, true,
-             false, false, false, true},
             {"relationship editor", [] { return static_cast<QWidget*>(CreateRelationship::instance()); }, Qt::Sheet, true,
              false, false, false, false},
-            {"bulk set window", [] { return static_cast<QWidget*>(setglobalvaluewindow::instance()); }, Qt::Sheet, true,
-             false, false, false, true},
             {"connection log", [] { return static_cast<QWidget*>(LogWindow::instance()); }, Qt::Tool, true, true, true,
              false, true},
             {"sort window", [&] { return static_cast<QWidget*>(SortRecords::open(w)); }, Qt::Dialog, true, true, true,
@@ -548,6 +558,59 @@ private slots:
         QVERIFY(about->windowFlags() & Qt::FramelessWindowHint);
         about->close();
         settle();
+    }
+
+    // The sheets have no frame of the window manager's, so no title bar with boxes to close,
+    // minimise or zoom them covers the window they hang from: they draw an edge of their own,
+    // hang from the top of their window, centred across it, and hold it while they are open.
+    void sheetsHaveNoFrameOfTheWindowManagers_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("connection sheet") << "connection sheet";
+        QTest::newRow("dump option sheet") << "dump option sheet";
+        QTest::newRow("bulk set window") << "bulk set window";
+    }
+    void sheetsHaveNoFrameOfTheWindowManagers() {
+        QFETCH(QString, name);
+        TableBrowser& w = window();
+        w.showPage(0);
+        Module1::pwindow = main.data();
+        QPointer<QDialog> sheet;
+        if (name == "connection sheet") {
+            connectionswindow* c = connectionswindow::instance();
+            c->showAsSheetOf(&w);
+            sheet = c;
+        } else {
+            // Placed as their commands place them, and opened without blocking the test.
+            sheet = name == "dump option sheet" ? static_cast<QDialog*>(ExportVaroDump::instance())
+                                                : static_cast<QDialog*>(setglobalvaluewindow::instance());
+            Module1::placedialog(sheet, &w);
+            sheet->open();
+        }
+        QVERIFY(sheet && QTest::qWaitForWindowExposed(sheet));
+        QCOMPARE(sheet->windowType(), Qt::Dialog);
+        QVERIFY(sheet->windowFlags() & Qt::FramelessWindowHint);
+        expectHangsFrom(sheet, &w, qPrintable(name));
+        QVERIFY(sheet->windowModality() != Qt::NonModal);
+        QCOMPARE(sheet->windowHandle()->transientParent(), w.windowHandle());
+        const QImage drawn = sheet->grab().toImage();
+        QCOMPARE(QColor(drawn.pixel(0, drawn.height() / 2)), QColor(132, 132, 132));
+        QCOMPARE(QColor(drawn.pixel(drawn.width() / 2, drawn.height() - 1)), QColor(132, 132, 132));
+        // Without a frame to drag, a grip in the lower right corner resizes it.
+        bool grip = false;
+        for (const QSizeGrip* g : sheet->findChildren<QSizeGrip*>())
+            grip = grip || (g->isVisible() && g->geometry().bottomRight() == sheet->rect().bottomRight());
+        QVERIFY(grip);
+        if (name == "connection sheet") {
+            // It goes with its window.
+            const QPoint was = w.pos();
+            w.move(was + QPoint(30, 20));
+            expectHangsFrom(sheet, &w, "connection sheet after its window moved");
+            w.move(was);
+        }
+        savePicture(sheet, name + " without a frame");
+        sheet->reject();
+        settle();
+        QVERIFY(!sheet || !sheet->isVisible());
     }
 
     // Only the main windows carry a menu bar; the dialogs, sheets and small windows they open are
@@ -767,6 +830,10 @@ private slots:
         const QString homeFolder = QFileInfo(home->path()).absoluteFilePath();
         QCOMPARE(starts.at(0), homeFolder);
         QCOMPARE(starts.at(2), exports);
+        // The folder is kept in memory: the dialogs leave no settings file of their own beside
+        // the preferences file.
+        QVERIFY(QFileInfo(home->configDir()).isDir());
+        QVERIFY(!QFileInfo::exists(QDir(home->configDir()).filePath("QtProject.conf")));
     }
 
     // Windows that belong to no dialog's place open in the middle of something, never in a corner

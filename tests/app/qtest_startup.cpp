@@ -5,6 +5,8 @@
 #include "shell/application.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/connectionmodule.h"
+#include "connection/ui/connectionswindow.h"
+#include "connection/ui/logwindow.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
 #include "platform/secretstore.h"
@@ -21,6 +23,7 @@
 #include <QLocalServer>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -187,6 +190,70 @@ private slots:
         QVERIFY(sendReopenMeanwhile());
         QTRY_COMPARE_WITH_TIMEOUT(TableBrowser::all().size(), 1, 30000);
         closeAllMainWindows();
+    }
+
+    // While a main window is open, a second launch still gets a window of its own.
+    void aSecondLaunchOpensAWindowBesideTheOpenOne() {
+        closeAllMainWindows();
+        QVERIFY(App::instance()->listenForReopen());
+        App::instance()->_FileNew_Action();
+        QCOMPARE(TableBrowser::all().size(), 1);
+        QVERIFY(sendReopenMeanwhile());
+        QTRY_COMPARE_WITH_TIMEOUT(TableBrowser::all().size(), 2, 30000);
+        QVERIFY(TableBrowser::all().last()->isVisible());
+        closeAllMainWindows();
+    }
+
+    // The program ends when its last main window goes, closed by the user or by itself for a
+    // cancelled connection; a window of its own left open keeps it running until that closes.
+    void theProgramEndsWithItsLastWindow_data() {
+        QTest::addColumn<bool>("cancelConnection");
+        QTest::addColumn<QString>("alsoOpen");
+        QTest::newRow("closed") << false << "";
+        QTest::newRow("connection cancelled") << true << "";
+        QTest::newRow("closed, preferences open") << false << "preferences";
+        QTest::newRow("closed, connection log open") << false << "connection log";
+    }
+    void theProgramEndsWithItsLastWindow() {
+        QFETCH(bool, cancelConnection);
+        QFETCH(QString, alsoOpen);
+        closeAllMainWindows();
+        App::instance()->_FileNew_Action();
+        QPointer<TableBrowser> w = TableBrowser::all().last();
+        QTRY_VERIFY_WITH_TIMEOUT(connectionswindow::existing() && connectionswindow::existing()->isVisible(), 30000);
+        QPointer<QWidget> other;
+        if (alsoOpen == "preferences") other = PreferencesWindow::instance();
+        if (alsoOpen == "connection log") other = LogWindow::instance();
+        if (other) {
+            other->show();
+            QVERIFY(QTest::qWaitForWindowExposed(other));
+        }
+        bool ranOn = false;
+        QTimer::singleShot(0, [&] {
+            if (cancelConnection) connectionswindow::existing()->PushButton2->click();
+            else w->close();
+        });
+        QTimer gone;
+        gone.setInterval(1);
+        QObject::connect(&gone, &QTimer::timeout, [&] {
+            if (w) return;
+            gone.stop();
+            // Had the program ended with the main window, it would not come to this.
+            if (other) QTimer::singleShot(0, [&] {
+                ranOn = true;
+                other->close();
+            });
+        });
+        gone.start();
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        giveUp.start(30000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!w);
+        QCOMPARE(ranOn, bool(alsoOpen.size()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!other);
     }
 
     // What a launch finds in the socket's place when no running copy answers there: start-up

@@ -14,7 +14,9 @@
 #include "support/sandbox.h"
 #include "support/waits.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -286,6 +288,40 @@ private slots:
         QCOMPARE(selectOne(*w, "SELECT v FROM t WHERE id = 1"), QString("one"));
         QCOMPARE(Module1::modalresponse, false);
         QVERIFY(!connectionswindow::existing());
+    }
+
+    // Return on the sheet connects, and that is all it does: held down, it repeats into the
+    // window once the sheet has gone, and a database without tables leaves the table chooser
+    // empty; neither starts a content search.
+    void returnOnTheSheetOnlyConnects() {
+        ScratchDatabase empty;
+        // Return on the content page presses Search.
+        Prefsmodule.defaultcontentbutton = QStringLiteral("Search");
+        TableBrowser* w = nullptr;
+        QPointer<connectionswindow> sheet = windowWithSheet(w);
+        QVERIFY(sheet);
+        fillSandbox(sheet);
+        fill(sheet->EditField5, empty.name());
+        sheet->EditField3->setFocus();
+        QTest::keyClick(sheet->EditField3, Qt::Key_Return);
+        QVERIFY(!sheet || !sheet->isVisible());
+        auto repeatReturn = [w] {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(w->focusWidget() ? w->focusWidget() : static_cast<QWidget*>(w), &repeat);
+        };
+        repeatReturn();
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, test::kPatienceMs);
+        QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString());
+        // A search starts at once: its row count reads "..." while its rows are on their way.
+        const QString count = ContentPage::in(*w).StaticText3()->text();
+        QVERIFY(count != "...");
+        repeatReturn();
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), count);
+        // Even a Return pressed in the window itself finds no table to search.
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(ContentPage::in(*w).StaticText3()->text(), count);
+        QCOMPARE(shown.all(), QString());
+        QVERIFY(ContentPage::of(*w)->history().empty());
     }
 
     void aFailedConnectShowsTheServersTextAndKeepsTheSheet() {

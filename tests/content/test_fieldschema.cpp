@@ -111,6 +111,15 @@ TEST(FieldSchema, ColumnWidthRule) {
     EXPECT_EQ(fieldColumnWidth(8, 836), 125);
 }
 
+// What the table chooser shows when it names no table: its prompt, or nothing at all when the
+// database has no tables.
+TEST(FieldSchema, NoTableInTheChooser) {
+    EXPECT_TRUE(isNoTable(""));
+    EXPECT_TRUE(isNoTable("Table Name"));
+    EXPECT_TRUE(isNoTable("table name"));
+    EXPECT_FALSE(isNoTable("people"));
+}
+
 TEST(FieldSchema, ReadsEveryCommonTypeFromTheServer) {
     ScratchDatabase scratch;
     // A name with a blank, a backquote and a reserved word: the statement quotes it.

@@ -405,7 +405,7 @@ private slots:
     void checkboxLayout() {
         auto* d = InputCheckboxModal::instance();
         QCOMPARE(d->size(), QSize(301, 135));
-        QCOMPARE(d->windowTitle(), QStringLiteral("InputCheckboxModal"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Input Modal"));
         QCOMPARE(d->StaticText1()->geometry(), QRect(20, 11, 259, 32));
         QCOMPARE(d->StaticText1()->text(), QStringLiteral("Label:"));
         QCOMPARE(d->PushButton1()->geometry(), QRect(187, 104, 90, 20));
@@ -507,7 +507,7 @@ private slots:
         Module1::dialoguetext = QStringLiteral("before");
         auto* d = SinglePopupModal::instance(chooser);
         QCOMPARE(d->size(), QSize(272, 124));
-        QCOMPARE(d->windowTitle(), QStringLiteral("SinglePopupModal"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Select a Table"));
         QCOMPARE(d->parentwindow.data(), &window);
         QCOMPARE(d->pos(), QPoint(100 + 450 - 136, 50));
         QCOMPARE(d->PopupMenu1()->count(), 3);

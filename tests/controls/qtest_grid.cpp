@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -135,6 +136,34 @@ class GridTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY2(headerbackground(), "the Resources folder with headerbackground.png is missing"); }
+
+    // The sample database's texts beyond Latin-1 (its customers' notes hold Japanese) come out in
+    // the grid's font as written: the machine has fonts for them, and none is drawn as a box
+    // (glyph 0 is a font's box for a character it lacks).
+    void theSampleDatabasesTextsHaveTheirGlyphs() {
+        QFile sample(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../scripts/sample.sql"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QString sql = QString::fromUtf8(sample.readAll());
+        QString beyond;
+        for (const QChar c : sql)
+            if (c.unicode() > 0xFF && !beyond.contains(c)) beyond += c;
+        QVERIFY(beyond.contains(QString::fromUtf8("日本語")));
+        listboxcanvasClass grid;
+        QTextLayout layout(beyond, grid.gridfont());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList boxes;
+        int glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            for (const quint32 index : run.glyphIndexes()) {
+                ++glyphs;
+                if (index == 0) boxes << run.rawFont().familyName();
+            }
+        }
+        QCOMPARE(glyphs, int(beyond.size()));
+        QVERIFY2(boxes.isEmpty(), qPrintable("boxes in " + boxes.join(", ") + " for " + beyond));
+    }
 
     void openPreparesTheGrid() {
         Host host;

@@ -215,9 +215,15 @@ private slots:
         QTest::keyClick(e, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(runs.count(), 1);
         QCOMPARE(e->toPlainText(), QString("select 1"));
+        // A keyboard without a keypad has its Enter in Ctrl+Return.
+        QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(runs.count(), 2);
+        QCOMPARE(e->toPlainText(), QString("select 1"));
         QTest::keyClick(e, Qt::Key_Return);
-        QCOMPARE(runs.count(), 1);
+        QCOMPARE(runs.count(), 2);
         QCOMPARE(e->toPlainText(), QString("select 1\n"));
+        QTest::keyClick(e, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(runs.count(), 2);
     }
 
     void textSizeStepsByOnePixel() {

@@ -117,6 +117,12 @@ private slots:
         help->ListBox1()->setCurrentRow(0);
         help->EditField1()->setPlainText("first line\nsecond | line");
         QCOMPARE(help->contents[0], QString("first line\rsecond | line"));
+        // Tab leaves the text for the next control and types nothing.
+        help->EditField1()->setFocus();
+        QCOMPARE(help->focusWidget(), help->EditField1());
+        QTest::keyClick(help->EditField1(), Qt::Key_Tab);
+        QVERIFY(help->focusWidget() != help->EditField1());
+        QCOMPARE(help->contents[0], QString("first line\rsecond | line"));
         // A new subtopic at the end, with an empty text.
         {
             test::InputAnswers answers(QString("Tables"));

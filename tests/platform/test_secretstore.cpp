@@ -55,7 +55,7 @@ TEST(SecretStore, KeychainWithoutSecretServiceFailsCleanlyAndWritesNoFile) {
     EXPECT_FALSE(store->read("varo-test-key").has_value());
     EXPECT_FALSE(store->remove("varo-test-key"));
     // The reason, for the message that tells the user the passwords were not kept.
-    EXPECT_FALSE(store->errorText().isEmpty());
+    EXPECT_EQ(store->errorText(), QString("no secret service answers on this desktop"));
 
     // No plain-text fallback anywhere in the user's folders.
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())

@@ -5,6 +5,7 @@
 #include "app/prefsmodule.h"
 #include "connection/connectionrules.h"
 #include "mainwindow/ui/programprefshost.h"
+#include "platform/ui/interfacelook.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,14 +45,16 @@ connectionswindow* connectionswindow::instance() {
 connectionswindow* connectionswindow::existing() { return current(); }
 
 connectionswindow::connectionswindow()
-    // A sheet: a title, and no box to close, minimise or zoom it; its buttons close it.
-    : QDialog(nullptr, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A sheet: hung from its window without the window manager's frame, so no box closes,
+    // minimises or zooms it; its buttons close it.
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("connectionswindow"));
     setWindowTitle(QStringLiteral("Connections"));
     resize(kWidth, kHeight);
     setMinimumSize(64, 64);
     buildLayout();
+    drawAsSheet(*this, true);
     Event_Open();
     Timer1->start();
 }
@@ -237,14 +240,27 @@ void connectionswindow::Timer1_Action() {
 void connectionswindow::PushButton2_Action() { reject(); }
 
 void connectionswindow::showAsSheetOf(QWidget* owner) {
-    if (owner && parentWidget() != owner) setParent(owner, windowFlags());
-    setWindowModality(Qt::WindowModal);
-    if (owner) {
-        // A sheet hangs from the top of its window, centred across it.
-        const QRect g = owner->geometry();
-        move(g.x() + (g.width() - width()) / 2, g.y());
+    if (owner && parentWidget() != owner) {
+        if (parentWidget()) parentWidget()->removeEventFilter(this);
+        setParent(owner, windowFlags());
+        // It goes with its window: moved, resized, or placed anew once the window manager has
+        // framed a window that has only just opened.
+        owner->installEventFilter(this);
     }
+    setWindowModality(Qt::WindowModal);
+    hang();
     open();
+}
+
+void connectionswindow::hang() {
+    if (!parentWidget()) return;
+    const QRect g = parentWidget()->geometry();
+    move(g.x() + (g.width() - width()) / 2, g.y());
+}
+
+bool connectionswindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) hang();
+    return QDialog::eventFilter(watched, event);
 }
 
 void connectionswindow::accept() { QDialog::accept(); }

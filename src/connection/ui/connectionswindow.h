@@ -91,6 +91,7 @@ public:
     void reject() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
@@ -98,6 +99,8 @@ private:
     connectionswindow();
     void Event_Open();
     void buildLayout();
+    // Hangs the sheet from the top of its window, centred across it.
+    void hang();
 
     // The connect action's three modes and its two roads.
     void connectAction();

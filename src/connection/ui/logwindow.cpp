@@ -37,6 +37,9 @@ LogWindow::LogWindow()
 
 void LogWindow::Layout() {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A floating window all the same: the log of a connection that failed is still there to read
+    // when its main window has gone, and the program ends only once it is closed too.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setObjectName(QStringLiteral("LogWindow"));
     setWindowTitle(QStringLiteral("Connection Log"));
     resize(600, 400);

@@ -195,7 +195,7 @@ void ColumnSelectorList::droprow(int from, int newPosition) {
 
 ColumnSelector::ColumnSelector(TableBrowser& window) : QDialog(&window), parentwindow_(window) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ColumnSelector"));
+    setWindowTitle(QStringLiteral("Choose Columns"));
     setModal(true);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

@@ -31,7 +31,7 @@ InputCheckboxModal::InputCheckboxModal() {
 }
 
 void InputCheckboxModal::Layout() {
-    setWindowTitle(QStringLiteral("InputCheckboxModal"));
+    setWindowTitle(QStringLiteral("Input Modal"));
     setObjectName(QStringLiteral("InputCheckboxModal"));
     resize(kWidth, kHeight);
     setMinimumSize(64, 64);

@@ -28,7 +28,7 @@ SinglePopupModal::SinglePopupModal() {
 }
 
 void SinglePopupModal::Layout() {
-    setWindowTitle(QStringLiteral("SinglePopupModal"));
+    setWindowTitle(QStringLiteral("Select a Table"));
     setObjectName(QStringLiteral("SinglePopupModal"));
     setFixedSize(kWidth, kHeight);
 }

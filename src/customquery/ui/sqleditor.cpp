@@ -47,7 +47,7 @@ QueryEditor* QueryEditor::of(const TableBrowser& window) {
 bool QueryEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page_.EditField2() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Enter && EditField2_KeyDown(QString(QChar(3)))) return true;
+        if (isEnterKey(*key) && EditField2_KeyDown(QString(QChar(3)))) return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -54,7 +54,7 @@ QLabel* label(QWidget* parent, const char* name, QRect at, const QString& text, 
 
 AboutVaroMySQL::AboutVaroMySQL() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("AboutVaroMySQL"));
-    setWindowTitle(QStringLiteral("AboutVaroMySQL"));
+    setWindowTitle(QStringLiteral("About VaroMySQL"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(300, 300);
 

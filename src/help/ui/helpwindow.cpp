@@ -120,6 +120,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     textFont.setPixelSize(11);
     EditField1_->setFont(textFont);
     EditField1_->setReadOnly(true);
+    // Tab moves on to the next control, as in every other field; the help text holds no tabs.
+    EditField1_->setTabChangesFocus(true);
     EditField1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette tp = EditField1_->palette();
     tp.setColor(QPalette::Text, Qt::black);

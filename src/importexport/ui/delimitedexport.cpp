@@ -228,7 +228,7 @@ queryexport* queryexport::instance() {
 
 queryexport::queryexport() {
     setObjectName(QStringLiteral("queryexport"));
-    setWindowTitle(QStringLiteral("queryexport"));
+    setWindowTitle(QStringLiteral("Export Options"));
     setFixedSize(kWidth, kHeight);
     const QFont font12 = systemFont(12);
     const QFont font10 = systemFont(10);

@@ -35,7 +35,8 @@ QCheckBox* checkbox(QWidget* parent, const char* name, QRect at, const QString& 
 
 } // namespace
 
-ExportVaroDump::ExportVaroDump() : QDialog(Module1::pwindow.data()) {
+// A sheet, without the window manager's frame: its buttons close it.
+ExportVaroDump::ExportVaroDump() : QDialog(Module1::pwindow.data(), Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("ExportVaroDump"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Export Varo Dump"));
@@ -43,6 +44,7 @@ ExportVaroDump::ExportVaroDump() : QDialog(Module1::pwindow.data()) {
     resize(kWidth, kHeight);
     setMinimumSize(kWidth, kHeight);
     setMaximumSize(kWidth, 32000);
+    drawAsSheet(*this, true);
 
     ListBox1 = new popuplistbox(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));

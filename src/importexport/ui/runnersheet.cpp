@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,9 +75,22 @@ QString remembered(const QString& chosen) {
     return chosen;
 }
 
+// Qt's file dialog keeps its history and last folder in a settings file of its own, beside the
+// program's preferences file. The program keeps the folder in memory and its settings in its one
+// file, so Qt's own settings are given a place that cannot hold a file: they read as empty and
+// are never written.
+void keepQtSettingsOffDisk() {
+    static const bool done = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)done;
+}
+
 } // namespace
 
 FileChooser platformFileChooser() {
+    keepQtSettingsOffDisk();
     FileChooser c;
     c.open = [](QWidget* parent, const QString& type) {
         return remembered(QFileDialog::getOpenFileName(parent, QString(), startFolder(), FileTypes::dialogFilter(type)));

@@ -79,6 +79,7 @@ void releaseAttachments(QObject& window) {
 
 // The key of a key press as the window's key handler compares it: Enter is code 3, Return 13.
 QString keyCode(const QKeyEvent* event) {
+    if (isEnterKey(*event)) return QString(QChar(3));
     switch (event->key()) {
     case Qt::Key_Enter: return QString(QChar(3));
     case Qt::Key_Return: return QString(QChar(13));
@@ -88,6 +89,11 @@ QString keyCode(const QKeyEvent* event) {
 }
 
 } // namespace
+
+bool isEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Enter ||
+           (event.key() == Qt::Key_Return && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
 
 // The operating-system user names that contain this fragment may open the preferences file from
 // the toolbar's last item. Empty: nobody.
@@ -449,6 +455,7 @@ bool TableBrowser::event(QEvent* event) {
         TableBrowserMenu::instance()->scheduleUpdate();
         break;
     case QEvent::WindowDeactivate:
+        keysDownHere_.clear();
         Event_Deactivate();
         break;
     default:
@@ -458,6 +465,13 @@ bool TableBrowser::event(QEvent* event) {
 }
 
 void TableBrowser::keyPressEvent(QKeyEvent* event) {
+    // A key held down on a sheet (Return on the connection sheet while it connects) goes on
+    // repeating into this window once the sheet has closed: only a key pressed here acts here.
+    if (event->isAutoRepeat() && !keysDownHere_.contains(event->key())) {
+        event->accept();
+        return;
+    }
+    if (!event->isAutoRepeat()) keysDownHere_.insert(event->key());
     const QString key = keyCode(event);
     QWidget* focused = focusWidget();
     if (!focused || focused == this) Event_KeyDown(key);
@@ -470,6 +484,11 @@ void TableBrowser::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TableBrowser::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) keysDownHere_.remove(event->key());
+    QMainWindow::keyReleaseEvent(event);
 }
 
 void TableBrowser::mousePressEvent(QMouseEvent* event) {

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -27,6 +28,7 @@
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -283,6 +285,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -318,6 +321,12 @@ private:
     ContentPageInterface* contentPage_ = nullptr;
     QueryPageInterface* queryPage_ = nullptr;
     bool closed_ = false;
+    // The keys whose press this window has seen and whose release it has not.
+    QSet<int> keysDownHere_;
 };
+
+// The Enter key, which differs from Return: the keypad's, or Ctrl+Return on a keyboard without
+// a keypad.
+bool isEnterKey(const QKeyEvent& event);
 
 } // namespace varo

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QEvent>
 #include <QPalette>
+#include <QSizeGrip>
 #include <QWidget>
 
 #include <algorithm>
@@ -59,6 +61,37 @@ void paintSheetEdge(QWidget& sheet) {
     g.setPen(QColor(132, 132, 132));
     g.drawRect(sheet.rect().adjusted(0, 0, -1, -1));
 }
+
+namespace {
+
+class SheetEdge final : public QObject {
+public:
+    SheetEdge(QWidget& sheet, bool resizable) : QObject(&sheet), sheet_(sheet) {
+        if (resizable) grip_ = new QSizeGrip(&sheet);
+        sheet.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &sheet_) return false;
+        // The sheet's own paint handler draws nothing, so the edge may be drawn before it runs.
+        if (event->type() == QEvent::Paint) paintSheetEdge(sheet_);
+        if (event->type() == QEvent::Resize && grip_) {
+            const QSize size = grip_->sizeHint();
+            grip_->setGeometry(sheet_.width() - size.width(), sheet_.height() - size.height(), size.width(),
+                               size.height());
+            grip_->raise();
+        }
+        return false;
+    }
+
+private:
+    QWidget& sheet_;
+    QSizeGrip* grip_ = nullptr;
+};
+
+} // namespace
+
+void drawAsSheet(QWidget& sheet, bool resizable) { new SheetEdge(sheet, resizable); }
 
 } // namespace varo
 

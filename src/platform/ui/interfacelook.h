@@ -43,4 +43,9 @@ void applyInterfaceLook();
 // off from the window it hangs from; for the sheet's paintEvent.
 void paintSheetEdge(QWidget& sheet);
 
+// For a sheet built without the window manager's frame (Qt::FramelessWindowHint) that paints
+// nothing of its own: gives it that edge and, when the user may resize it, a grip that stays in
+// its lower right corner, since it has no frame to drag.
+void drawAsSheet(QWidget& sheet, bool resizable);
+
 } // namespace varo

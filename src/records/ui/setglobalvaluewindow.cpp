@@ -10,6 +10,7 @@
 #include "records/ui/recordcommands.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
+#include "platform/ui/interfacelook.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -45,8 +46,8 @@ setglobalvaluewindow* setglobalvaluewindow::current() { return openWindow; }
 
 setglobalvaluewindow::setglobalvaluewindow()
     : QDialog(qobject_cast<QWidget*>(Module1::pwindow.data()),
-              // A sheet's frame, closed only through its buttons: no close, minimise or zoom box.
-              Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+              // A sheet, without the window manager's frame: closed only through its buttons.
+              Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("setglobalvaluewindow"));
     setWindowTitle(QStringLiteral("Set Global Value"));
@@ -55,6 +56,7 @@ setglobalvaluewindow::setglobalvaluewindow()
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
     CreateControls();
+    drawAsSheet(*this, true);
 }
 
 template <typename W>
