@@ -1,11 +1,7 @@
 #pragma once
 // Running a content SELECT off the main thread and handing its rows to the window.
 //
-// A worker thread (PreemptiveThreadRB) runs one statement on the window's connection, which it
-// holds by shared ownership, so a window that closes meanwhile leaves the statement to finish on
-// its own. The outcome comes back to the main thread by a queued signal, to the completion
-// object of its pair (CompletionTimerThreadRB), which raises Run once. The name is the old one;
-// nothing polls: the outcome arrives the moment the statement has ended.
+// The load runs on a statement worker (platform/statementworker.h).
 //
 // Every content load carries a number. The window's loader drops any result whose number is not
 // its latest, so a load that a newer load replaced, or that the window gave up because the
@@ -16,6 +12,7 @@
 #include "content/contentselect.h"
 #include "content/fieldschema.h"
 #include "platform/mysqlserver.h"
+#include "platform/statementworker.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -28,73 +25,6 @@
 #include <vector>
 
 namespace varo {
-
-// The worker: one statement on one connection, on a thread of its own. It deletes itself when
-// its thread has ended.
-class PreemptiveThreadRB : public QThread {
-    Q_OBJECT
-public:
-    PreemptiveThreadRB(ServerPtr db, QByteArray querystring, quint64 token);
-    ~PreemptiveThreadRB() override;
-
-    const QByteArray& querystring() const { return querystring_; }
-    quint64 token() const { return token_; }
-
-    // Starts the thread. Linux gives ordinary threads no priorities to choose between, so the
-    // worker runs at the normal one.
-    void begin();
-
-    // Workers whose statement has not ended yet, in the whole program; the application waits
-    // for them when it quits, so no thread outlives the objects it uses.
-    static int runningCount();
-    static bool waitForAll(QDeadlineTimer deadline);
-
-signals:
-    // Emitted on the worker's thread once the statement has ended; connected queued.
-    void outcomeReady(quint64 token, const varo::Outcome& outcome);
-
-protected:
-    void run() final;
-    // The statement; a subclass may run it differently. Runs on the worker's thread.
-    virtual Outcome body();
-
-    ServerPtr db_;
-
-private:
-    QByteArray querystring_;
-    quint64 token_;
-};
-
-// The main-thread end of a pair: receives the worker's outcome and raises Run once.
-class CompletionTimerThreadRB : public QObject {
-    Q_OBJECT
-public:
-    explicit CompletionTimerThreadRB(PreemptiveThreadRB* task, QObject* parent = nullptr);
-
-    quint64 token() const { return token_; }
-    const QByteArray& qstring() const { return qstring_; }
-    bool finished() const { return finished_; }
-
-    // The outcome, once Run has been raised.
-    const Outcome& outcome() const { return rs_; }
-    qint32 errcode() const { return rs_.ok ? 0 : -1; }
-    QString errmessage() const { return rs_.ok ? QString() : rs_.errorText; }
-    // Lets the outcome's record set go; its rows live on where they were handed over.
-    void releaseRecords() { rs_.records.reset(); }
-
-protected:
-    // Raised once, on the main thread, when the worker's statement has ended.
-    virtual void Run() = 0;
-
-private:
-    void receive(quint64 token, const varo::Outcome& outcome);
-
-    QPointer<PreemptiveThreadRB> task_;
-    quint64 token_;
-    QByteArray qstring_;
-    Outcome rs_;
-    bool finished_ = false;
-};
 
 // What one content load gives the window.
 struct ContentResult {
@@ -207,5 +137,4 @@ private:
 
 } // namespace varo
 
-Q_DECLARE_METATYPE(varo::Outcome)
 Q_DECLARE_METATYPE(varo::ContentResult)

@@ -11,7 +11,7 @@
 // predecessor's statement to have ended before it asks the connection for its turn, so two
 // workers started back to back can never swap places (an UPDATE pushed twice with different
 // values leaves the second value).
-#include "content/contentloader.h"
+#include "platform/statementworker.h"
 #include "platform/mysqlserver.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 // and the content page reach the page through QueryPageInterface, the server tools and the
 // exports through the few functions at the end. The control accessors are for this folder and
 // the tests.
-#include "content/contentloader.h"
+#include "platform/statementworker.h"
 #include "mainwindow/ui/querypageinterface.h"
 #include "controls/ui/resultlistbox.h"
 

@@ -4,7 +4,7 @@
 #include "app/ui/resources.h"
 #include "app/ui/tablebrowsermenu.h"
 #include "connection/serverinfo.h"
-#include "content/contentloader.h"
+#include "platform/statementworker.h"
 #include "controls/ui/toolbar1.h"
 #include "mainwindow/ui/tablebrowser.h"
 #include "platform/errors.h"
