@@ -50,6 +50,12 @@ std::optional<QStringList> databaseNames(MySQLCommunityServer& server) {
 }
 
 ServerPtr connectTo(const ServerAddress& address, const QString& database) {
+    ServerPtr db = sessionTo(address, database);
+    db->Connect();
+    return db;
+}
+
+ServerPtr sessionTo(const ServerAddress& address, const QString& database) {
     ServerPtr db = MySQLCommunityServer::create();
     db->Host = address.host;
     db->Port = address.port;
@@ -59,7 +65,6 @@ ServerPtr connectTo(const ServerAddress& address, const QString& database) {
     db->characterSet = address.characterSet;
     db->connectTimeoutSeconds = address.connectTimeoutSeconds;
     db->DatabaseName = database;
-    db->Connect();
     return db;
 }
 

@@ -52,6 +52,9 @@ struct ServerAddress {
 // A new connection to address on database (none when empty), connect attempted. The caller
 // checks isConnected() and reads ErrorMessage() on failure. Never null.
 ServerPtr connectTo(const ServerAddress& address, const QString& database);
+// The same connection with its parameters set, not yet connected: for a job that connects it
+// itself, so that a cancel can end the connect.
+ServerPtr sessionTo(const ServerAddress& address, const QString& database);
 
 // The window titles: after the set-up, and after a switch of database (which begins "User: ").
 // "  Host: " has two blanks in front, " db: " one; a connection without a database ends in " db: ".

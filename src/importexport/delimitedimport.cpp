@@ -314,9 +314,9 @@ void RecordInserter::finish() {
     commit();
 }
 
-ServerPtr openImportSession(MySQLCommunityServer& window, QString& error) {
+ServerPtr openImportSession(MySQLCommunityServer& window, QString& error, CancelWatch* watch) {
     error.clear();
-    ServerPtr session = openSideSession(window, error);
+    ServerPtr session = openSideSession(window, error, watch);
     if (!session && error.isEmpty()) error = QStringLiteral("Could not connect to the server for the import.");
     return session;
 }
@@ -332,17 +332,14 @@ struct Read {
     QString error;
 };
 
-} // namespace
-
-bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error) {
+// The run on server, which watch watches.
+bool runOn(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error,
+           CancelWatch& watch) {
     QFile file(settings.path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("The file \"%1\" could not be opened: %2").arg(QFileInfo(settings.path).fileName(), file.errorString());
         return false;
     }
-    // An insert waiting on a server that stopped answering is cut at a cancel.
-    CancelWatch watch([&counts] { return counts.cancel.load(); });
-    watch.watch(server);
     RecordInserter inserter(server, settings.table, settings.mapping, counts);
     // Batches of records between the reading thread and the inserting one, a few at a time, so the
     // file is cut into records while the server inserts the ones before.
@@ -440,6 +437,27 @@ bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settin
         return false;
     }
     return ok;
+}
+
+} // namespace
+
+bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error) {
+    // An insert waiting on a server that stopped answering is cut at a cancel.
+    CancelWatch watch([&counts] { return counts.cancel.load(); });
+    watch.watch(server);
+    return runOn(server, settings, counts, error, watch);
+}
+
+bool importDelimited(MySQLCommunityServer& window, const ImportRunSettings& settings, ImportCounts& counts, QString& error) {
+    // From the first statement on, one that waits on a server gone silent is cut at a cancel.
+    CancelWatch watch([&counts] { return counts.cancel.load(); });
+    const ServerPtr session = openImportSession(window, error, &watch);
+    if (watch.fired()) {
+        error = CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" No record was stored.");
+        return false;
+    }
+    if (!session) return false;
+    return runOn(session, settings, counts, error, watch);
 }
 
 } // namespace varo

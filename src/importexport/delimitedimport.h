@@ -14,6 +14,8 @@
 
 namespace varo {
 
+class CancelWatch;
+
 // ---- The field mapping ------------------------------------------------------------------------
 
 // The wizard's three lists, row by row: file fields, markers ("->" imports the pair, "*" and
@@ -151,11 +153,16 @@ struct ImportRunSettings {
     ImportMapping mapping;
 };
 bool runDelimitedImport(const ServerPtr& server, const ImportRunSettings& settings, ImportCounts& counts, QString& error);
+// The wizard's whole job: its own session opened beside window's (openImportSession), then
+// runDelimitedImport on it. A cancel while the server does not answer ends it from the first
+// statement on, the connect included.
+bool importDelimited(MySQLCommunityServer& window, const ImportRunSettings& settings, ImportCounts& counts, QString& error);
 
 // The session an import runs on: a second one with the window's parameters, on the database the
 // window's session is using now. The import's transactions then neither commit nor join one the
 // user has left open on the window's session, and the window's own statements don't wait for
 // the run. Null with error set when it cannot be opened.
-ServerPtr openImportSession(MySQLCommunityServer& window, QString& error);
+// With a watch, it watches the statements and the connect (see openSideSession).
+ServerPtr openImportSession(MySQLCommunityServer& window, QString& error, CancelWatch* watch = nullptr);
 
 } // namespace varo

@@ -170,17 +170,25 @@ DelimitedExportResult writeDelimitedRows(const QString& path, QStringView output
     return result;
 }
 
-ServerPtr openSideSession(MySQLCommunityServer& window, QString& error) {
+ServerPtr openSideSession(MySQLCommunityServer& window, QString& error, CancelWatch* watch) {
     // What the user may have set on the window's session (a looser sql_mode, no foreign key
-    // checks, a time zone for TIMESTAMP values) holds on the second session too.
+    // checks, a time zone for TIMESTAMP values) holds on the second session too. The window's
+    // session is the job's only for this statement.
+    const ServerPtr own = watch ? window.shared_from_this() : nullptr;
+    if (watch) watch->watch(own);
     const Outcome current = window.run(QByteArrayView(
         "SELECT DATABASE(), @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.foreign_key_checks, @@SESSION.unique_checks"));
+    if (watch) watch->unwatch(own);
     if (!current.ok || !current.records || current.records->RecordCount() != 1) {
         error = current.errorText;
         return nullptr;
     }
-    ServerPtr session = window.sibling();
-    if (!session) return nullptr;
+    ServerPtr session = window.twin();
+    if (watch) watch->watch(session);
+    if (!session->Connect()) {
+        if (watch) watch->unwatch(session);
+        return nullptr;
+    }
     if (!current.records->rows().isNull(0, 0)) {
         const Outcome use = session->run(QByteArrayView("USE " + quoteIdentifier(current.records->rows().cell(0, 0))));
         if (!use.ok) {
@@ -215,16 +223,19 @@ DelimitedExportResult exportTableDelimited(MySQLCommunityServer& server, const Q
     // up waiting), so it runs on a third one beside the data statement then, and before it on this
     // one otherwise. Either way a count that fails leaves no file.
     const QByteArray countSql = "Select COUNT(*) from " + name;
+    // A statement or a connect of the export's own sessions that waits on a server gone silent
+    // is cut at a cancel; the window's session while the export's statements run on it.
+    CancelWatch watch([&progress] { return progress.cancelled(); });
     QString sideError;
-    const ServerPtr side = openSideSession(server, sideError);
-    const ServerPtr countSide = side ? openSideSession(server, sideError) : nullptr;
+    const ServerPtr side = openSideSession(server, sideError, &watch);
+    const ServerPtr countSide = side && !watch.fired() ? openSideSession(server, sideError, &watch) : nullptr;
+    if (watch.fired()) {
+        result.error = CancelWatch::stoppedText(QStringLiteral("export")) + QStringLiteral(" No file was saved.");
+        return result;
+    }
     MySQLCommunityServer& reader = side ? *side : server;
     MySQLCommunityServer& countOn = countSide ? *countSide : server;
-    // A statement of the export's own sessions that waits on a server gone silent is cut at a
-    // cancel; the window's session only where the rows run on it.
-    CancelWatch watch([&progress] { return progress.cancelled(); });
-    watch.watch(side ? side : server.shared_from_this());
-    watch.watch(countSide);
+    if (!side) watch.watch(server.shared_from_this());
     std::optional<Outcome> count;
     std::atomic<bool> countFailed{false};
     const auto takeCount = [&](Outcome o) {

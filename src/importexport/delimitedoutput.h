@@ -17,6 +17,7 @@
 namespace varo {
 
 class MySQLCommunityServer;
+class CancelWatch;
 
 // The form of an export by its output type ("csv", "tab", "excel", any case): "tab" and "excel"
 // separate with TAB and enclose nothing, every other type is comma-separated and encloses every
@@ -119,8 +120,10 @@ DelimitedExportResult writeDelimitedRows(const QString& path, QStringView output
 // A second session beside the window's, with its parameters, on the database the window's
 // session is using now and with the session settings the user may have changed there (sql_mode,
 // time zone, foreign key and unique checks). Null when it cannot be opened (error then holds the
-// server's text when there is one).
-std::shared_ptr<MySQLCommunityServer> openSideSession(MySQLCommunityServer& window, QString& error);
+// server's text when there is one). With a watch, the window's session is watched for the
+// statement that reads its settings, and the new one from before its connect on.
+std::shared_ptr<MySQLCommunityServer> openSideSession(MySQLCommunityServer& window, QString& error,
+                                                      CancelWatch* watch = nullptr);
 
 // Ends the statement that db's session `threadId` is running, from a session of its own: a
 // reader that gave up on a result (its file cannot be written) then gets no more of its rows,

@@ -355,13 +355,18 @@ ImportResult importvarodump(MySQLCommunityServer& db, const QString& path, doubl
     // was cut short. Any other file's last statement may end without one, and runs.
     const bool writtenhere = dumpwrittenhere(file.peek(64));
 
-    if ((!db.isConnected() || !db.ping()) && !db.Connect()) {
-        result.connectfailure = db.ErrorMessage();
-        return result;
-    }
-    // A statement waiting on a server that stopped answering is cut at a cancel.
+    // A statement or a connect waiting on a server that stopped answering is cut at a cancel.
     CancelWatch watch([&progress] { return progress.cancelRequested(); });
     watch.watch(db.shared_from_this());
+    if ((!db.isConnected() || !db.ping()) && (watch.fired() || !db.Connect())) {
+        if (watch.fired()) {
+            result.cancelled = true;
+            result.connectfailure = CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" Nothing was imported.");
+        } else {
+            result.connectfailure = db.ErrorMessage();
+        }
+        return result;
+    }
     const SessionSettings before = readsession(db);
     setsession(db, before, characterset, !characterset.isEmpty());
 

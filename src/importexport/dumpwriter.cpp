@@ -282,7 +282,14 @@ QString dumpsummary(qint32 tables, qint64 records) {
            QStringLiteral("Total Records: ") + locale.toString(qlonglong(records));
 }
 
-DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobProgress& progress) {
+namespace {
+
+QString unansweredtext() {
+    return CancelWatch::stoppedText(QStringLiteral("dump")) + QStringLiteral(" No file was saved.");
+}
+
+// The dump through db, which watch watches.
+DumpResult writewatched(MySQLCommunityServer& db, const DumpSettings& s, JobProgress& progress, CancelWatch& watch) {
     DumpResult result;
     const ExportClass& o = s.options;
     const qsizetype n = o.tablenames.size() - 1;
@@ -298,14 +305,11 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
         return result;
     }
 
-    // A server that stops answering holds the statements where no cancel test reaches them: the
-    // watch cuts the session then. The file is not kept, as the table being read may be part-way.
-    CancelWatch watch([&progress] { return progress.cancelRequested(); });
-    watch.watch(db.shared_from_this());
+    // The file is not kept once the watch cut the session, as the table being read may be part-way.
     const auto unanswered = [&] {
         out.discard();
         result.cancelled = true;
-        result.failure = CancelWatch::stoppedText(QStringLiteral("dump")) + QStringLiteral(" No file was saved.");
+        result.failure = unansweredtext();
         return result;
     };
 
@@ -454,6 +458,37 @@ DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobPro
     }
     progress.setValue(0);
     progress.setBarVisible(false);
+    return result;
+}
+
+} // namespace
+
+DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& s, JobProgress& progress) {
+    // A server that stops answering holds the statements where no cancel test reaches them: the
+    // watch cuts the session then.
+    CancelWatch watch([&progress] { return progress.cancelRequested(); });
+    watch.watch(db.shared_from_this());
+    return writewatched(db, s, progress, watch);
+}
+
+DumpResult dumpthrough(MySQLCommunityServer& db, const DumpSettings& s, JobProgress& progress) {
+    CancelWatch watch([&progress] { return progress.cancelRequested(); });
+    watch.watch(db.shared_from_this());
+    DumpResult result;
+    const auto failed = [&](const QString& why) {
+        if (watch.fired()) {
+            result.cancelled = true;
+            result.failure = unansweredtext();
+        } else {
+            result.failure = why;
+        }
+        return result;
+    };
+    if (!db.Connect()) return failed(QStringLiteral("Could not connect to the server for the dump: ") + db.ErrorMessage());
+    const Outcome prepared = preparedumpsession(db);
+    if (!prepared.ok) return failed(QStringLiteral("Could not prepare the dump: ") + prepared.errorText);
+    result = writewatched(db, s, progress, watch);
+    db.Close();
     return result;
 }
 

@@ -61,6 +61,10 @@ Outcome preparedumpsession(MySQLCommunityServer& db);
 // NilObjectException (the file is then not kept). A cancel while the server does not answer
 // ends the run at once, and no file is kept (CancelWatch).
 DumpResult writevarodump(MySQLCommunityServer& db, const DumpSettings& settings, JobProgress& progress);
+// The dump job on a session of its own: db, its parameters set, is connected, prepared with
+// preparedumpsession, the dump written through it (writevarodump), and the session closed. A
+// cancel while the server does not answer ends it also in the connect and the preparing.
+DumpResult dumpthrough(MySQLCommunityServer& db, const DumpSettings& settings, JobProgress& progress);
 
 // The texts the writer puts in the file, one per rule.
 QByteArray dumpheader(const DumpSettings& settings);

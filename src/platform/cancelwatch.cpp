@@ -20,6 +20,11 @@ void CancelWatch::watch(const ServerPtr& session) {
     sessions_.push_back({session, session->answers(), std::chrono::steady_clock::now()});
 }
 
+void CancelWatch::unwatch(const ServerPtr& session) {
+    std::lock_guard lock(m_);
+    std::erase_if(sessions_, [&](const Watched& w) { return w.session == session; });
+}
+
 bool CancelWatch::fired() const {
     std::lock_guard lock(m_);
     return fired_;

@@ -28,7 +28,10 @@ public:
     CancelWatch(const CancelWatch&) = delete;
     CancelWatch& operator=(const CancelWatch&) = delete;
 
+    // A session may be watched before it connects: a cut ends its connect too.
     void watch(const ServerPtr& session);
+    // No longer watched: a session the job has stopped using (a window's own, say).
+    void unwatch(const ServerPtr& session);
     // Whether a session was cut: the server did not answer after the cancel.
     bool fired() const;
 

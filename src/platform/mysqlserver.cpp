@@ -10,6 +10,7 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -17,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 
 #include <condition_variable>
@@ -77,6 +79,69 @@ quint64 changedRows(QByteArrayView sql, const char* info, quint64 affected) {
         if (++number == 2) return value;
     }
     return affected;
+}
+
+// Room for the connector's own stack while it connects in steps: the handshake, TLS and an
+// authentication plugin run on it.
+constexpr size_t kConnectStackBytes = size_t(256) << 10;
+
+// mysql_real_connect on d.mysql (set up for steps), which a cut() from another thread ends
+// within a tenth of a second: the connecting thread then shuts the socket down itself and
+// answers every further wait at once, so the connector fails as on a lost connection and cleans
+// up after itself. Until then each wait is the connector's own, its connect timeout included.
+bool connectCuttable(MySQLCommunityServer::Impl& d, const char* host, const char* user, const char* pass,
+                     const char* db, unsigned port, const char* socket, unsigned long flags) {
+    constexpr int kLookMs = 100;
+    MYSQL* m = d.mysql;
+    MYSQL* ret = nullptr;
+    int status = mysql_real_connect_start(&ret, m, host, user, pass, db, port, socket, flags);
+    bool givenUp = false;
+    while (status != 0) {
+        int ready = 0;
+        if (givenUp) {
+            ready = status;
+        } else {
+            const int fd = int(mysql_get_socket(m));
+            const bool timed = status & MYSQL_WAIT_TIMEOUT;
+            const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timed ? mysql_get_timeout_value_ms(m) : 0);
+            short events = 0;
+            if (status & MYSQL_WAIT_READ) events |= POLLIN;
+            if (status & MYSQL_WAIT_WRITE) events |= POLLOUT;
+            if (status & MYSQL_WAIT_EXCEPT) events |= POLLPRI;
+            for (;;) {
+                if (d.cutDone) {
+                    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+                    givenUp = true;
+                    ready = status;
+                    break;
+                }
+                int wait = kLookMs;
+                if (timed) {
+                    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+                    if (left <= 0) {
+                        ready = MYSQL_WAIT_TIMEOUT;
+                        break;
+                    }
+                    wait = int(std::min<long long>(wait, left));
+                }
+                pollfd p{fd, events, 0};
+                const int n = fd >= 0 && events ? ::poll(&p, 1, wait) : ::poll(nullptr, 0, wait);
+                if (n < 0 && errno != EINTR) {
+                    ready = status;
+                    break;
+                }
+                if (n <= 0) continue;
+                if (p.revents & POLLIN) ready |= MYSQL_WAIT_READ;
+                if (p.revents & POLLOUT) ready |= MYSQL_WAIT_WRITE;
+                if (p.revents & POLLPRI) ready |= MYSQL_WAIT_EXCEPT;
+                if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ready |= status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+                d.heard();
+                break;
+            }
+        }
+        status = mysql_real_connect_cont(&ret, m, ready);
+    }
+    return ret != nullptr;
 }
 
 } // namespace
@@ -170,6 +235,10 @@ bool MySQLCommunityServer::Connect() {
     // the server's choice is taken from that folder too.
     mysql_options(d->mysql, MYSQL_PLUGIN_DIR, MARIADB_PLUGINDIR);
     if (tlsWhenOffered) mysql_ssl_set(d->mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The connect runs in steps, so that a cut can end it while the server says nothing (see
+    // connectCuttable). Later calls block as they would without it.
+    size_t connectStack = kConnectStackBytes;
+    mysql_options(d->mysql, MYSQL_OPT_NONBLOCK, &connectStack);
 
     QByteArray host = Host.toUtf8();
     QByteArray user = UserName.toUtf8();
@@ -179,18 +248,30 @@ bool MySQLCommunityServer::Connect() {
     // Found rows instead of changed rows: an UPDATE that matched its row but changed nothing
     // still counts as done, and one that matched nothing is told apart from it.
     unsigned long flags = CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS;
-    MYSQL* ok = mysql_real_connect(d->mysql, host.isEmpty() ? nullptr : host.constData(),
-                                   user.constData(), pass.constData(),
-                                   db.isEmpty() ? nullptr : db.constData(), unsigned(Port),
-                                   sock.isEmpty() ? nullptr : sock.constData(), flags);
-    if (!ok) {
-        d->connectError = int(mysql_errno(d->mysql));
-        d->connectMessage = QString::fromUtf8(mysql_error(d->mysql));
+    {
+        std::lock_guard lock(d->cutMutex);
+        d->cutDone = false;
+        d->connecting = true;
+    }
+    const bool ok = connectCuttable(*d, host.isEmpty() ? nullptr : host.constData(), user.constData(), pass.constData(),
+                                    db.isEmpty() ? nullptr : db.constData(), unsigned(Port),
+                                    sock.isEmpty() ? nullptr : sock.constData(), flags);
+    {
+        std::lock_guard lock(d->cutMutex);
+        d->connecting = false;
+    }
+    if (!ok || d->cutDone) {
+        if (d->cutDone) {
+            d->connectError = CR_SERVER_LOST;
+            d->connectMessage = QStringLiteral("The connection was cut before the server answered.");
+        } else {
+            d->connectError = int(mysql_errno(d->mysql));
+            d->connectMessage = QString::fromUtf8(mysql_error(d->mysql));
+        }
         d->closeNow();
         return false;
     }
     d->connected = true;
-    d->cutDone = false;
     {
         std::lock_guard lock(d->cutMutex);
         d->cutSocket = int(mysql_get_socket(d->mysql));
@@ -220,6 +301,12 @@ bool MySQLCommunityServer::isConnected() const {
 }
 
 std::shared_ptr<MySQLCommunityServer> MySQLCommunityServer::sibling() const {
+    auto other = twin();
+    if (!other->Connect()) return nullptr;
+    return other;
+}
+
+std::shared_ptr<MySQLCommunityServer> MySQLCommunityServer::twin() const {
     auto other = create();
     other->Host = Host;
     other->Port = Port;
@@ -231,7 +318,6 @@ std::shared_ptr<MySQLCommunityServer> MySQLCommunityServer::sibling() const {
     other->connectTimeoutSeconds = connectTimeoutSeconds;
     other->tlsWhenOffered = tlsWhenOffered;
     other->mainThreadLimitSeconds = mainThreadLimitSeconds;
-    if (!other->Connect()) return nullptr;
     return other;
 }
 
@@ -596,6 +682,11 @@ unsigned long MySQLCommunityServer::threadId() {
 
 bool MySQLCommunityServer::cut() {
     std::lock_guard lock(d->cutMutex);
+    if (d->connecting) {
+        // The connecting thread ends its connect itself at its next look.
+        d->cutDone = true;
+        return true;
+    }
     if (d->cutSocket < 0) return false;
     struct stat st {};
     if (::fstat(d->cutSocket, &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_ino != d->cutInode) return false;

@@ -66,6 +66,9 @@ public:
     // A new connection to the same server with the same parameters, for a statement that must run
     // beside one of this connection's; null when it cannot connect.
     std::shared_ptr<MySQLCommunityServer> sibling() const;
+    // A connection with the same parameters, not yet connected: for a caller that must be able to
+    // cut its connect (see cut()) before it begins.
+    std::shared_ptr<MySQLCommunityServer> twin() const;
 
     // The error of the last Connect.
     int ErrorCode() const;
@@ -140,7 +143,8 @@ public:
     // server fails at once as on a lost connection, and the session is closed when that call
     // ends (later statements fail with "not connected" until Connect). For a job that the user
     // stopped while its server does not answer; nothing is sent, so the server may still finish
-    // what it was doing. A session that is connecting is not reached. True when it cut.
+    // what it was doing. A Connect under way fails within a tenth of a second, as on a lost
+    // connection. True when it cut.
     bool cut();
     // Whether a call on the session waits for its server now: a call holds (or waits for) its
     // turn, and is not handing a row to its caller.

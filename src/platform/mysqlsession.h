@@ -150,6 +150,7 @@ struct MySQLCommunityServer::Impl {
     int cutSocket = -1;
     ino_t cutInode = 0;  // the socket's own: the connector may close it, and the number come back for another
     std::atomic<bool> cutDone{false};
+    bool connecting = false;  // under cutMutex: a Connect is under way, and a cut ends it
     std::atomic<quint64> answers{0};
     // A row is with the caller (who may be slow to write it): the session waits on itself then.
     std::atomic<bool> handing{false};

@@ -1,6 +1,6 @@
 // Long jobs stopped part-way on the sandbox behind a proxy: a cancel while the server does not
 // answer ends each job (the table export, the dump, the dump import, the delimited import) with a
-// message that says so; a cancelled export stops the server's rows at once; a dump import whose
+// message that says so, also when the server is silent from the job's first statement or connect; a cancelled export stops the server's rows at once; a dump import whose
 // server dies stops with one message naming the last statement that ran.
 #include "importexport/delimitedimport.h"
 #include "importexport/delimitedoutput.h"
@@ -45,6 +45,30 @@ QByteArray readall(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+// A file of the given bytes in dir.
+QString fixtureFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) throw std::runtime_error("cannot write the fixture");
+    return path;
+}
+
+// The rows of table, as the server counts them.
+QByteArray rowCount(const ServerPtr& observer, const char* table) {
+    const Outcome o = observer->run(QByteArrayView(QByteArray("SELECT COUNT(*) FROM ") + table));
+    return o.ok && o.records ? o.records->rows().cell(0, 0).toByteArray() : QByteArray("<failed>");
+}
+
+// The wizard's settings for a file of two fields into t (id, v).
+ImportRunSettings twoFieldImport(const QString& file) {
+    ImportRunSettings settings;
+    settings.path = file;
+    settings.table = QStringLiteral("t");
+    settings.mapping.fileField = {1, 2};
+    settings.mapping.column = {"id", "v"};
+    return settings;
+}
+
 // 40 MB of rows: far more than the sockets on the way hold.
 constexpr qint64 kBigTableBytes = qint64(200000) * 200;
 void makeBigTable(ScratchDatabase& scratch) {
@@ -56,18 +80,46 @@ void makeBigTable(ScratchDatabase& scratch) {
 // holds, the proxy freezes and, with the job's bytes held there, the job is cancelled. It must
 // end while the server still does not answer; the proxy thaws afterwards either way, so a job
 // that waits for the server ends too.
-void cancelWhileFrozen(FreezingProxy& proxy, const std::function<void()>& job, const std::function<bool()>& started,
-                       const std::function<void()>& cancel) {
-    std::future<void> running = std::async(std::launch::async, job);
-    ASSERT_TRUE(waitFor(started));
-    proxy.freeze();
-    ASSERT_TRUE(waitFor([&] { return proxy.heldBytes() > 0; }));
+// Once the job's bytes wait at the frozen proxy, cancels, and waits for the job to end while
+// the server still does not answer.
+void cancelOnceHeld(FreezingProxy& proxy, std::future<void>& running, const std::function<void()>& cancel) {
+    const bool held = waitFor([&] { return proxy.heldBytes() > 0; });
+    EXPECT_TRUE(held) << "the job sent nothing to the frozen proxy";
     cancel();
     const bool ended = waitFor([&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_TRUE(ended) << "the job went on waiting for the frozen server";
     EXPECT_GT(proxy.heldBytes(), 0) << "the proxy thawed before the job ended";
     proxy.thaw();
     running.get();
+}
+
+void cancelWhileFrozen(FreezingProxy& proxy, const std::function<void()>& job, const std::function<bool()>& started,
+                       const std::function<void()>& cancel) {
+    std::future<void> running = std::async(std::launch::async, job);
+    if (!waitFor(started)) {
+        ADD_FAILURE() << "the job did not start";
+        running.get();
+        return;
+    }
+    proxy.freeze();
+    cancelOnceHeld(proxy, running, cancel);
+}
+
+// How the proxy holds a job from its very start: every connection frozen (the window's first
+// statement, or the job's connect), only the connections made from now on (a second session's
+// connect, the window's own going on), or frozen at the job's first statement that holds a text.
+struct Hold {
+    const char* where;
+    std::function<void(FreezingProxy&)> apply;
+};
+const Hold kEverything{"everything frozen", [](FreezingProxy& p) { p.freeze(); }};
+const Hold kNewConnections{"new connections held", [](FreezingProxy& p) { p.holdNewConnections(); }};
+
+void cancelHeldFromTheStart(FreezingProxy& proxy, const Hold& hold, const std::function<void()>& job,
+                            const std::function<void()>& cancel) {
+    hold.apply(proxy);
+    std::future<void> running = std::async(std::launch::async, job);
+    cancelOnceHeld(proxy, running, cancel);
 }
 
 ServerPtr dumpThroughProxy(const FreezingProxy& proxy, const QString& database) {
@@ -249,11 +301,7 @@ TEST(StoppedJobs, TheDelimitedImportEndsWhenCancelledOnAFrozenServer) {
     const SandboxSettings s = SandboxSettings::fromEnvironment();
     FreezingProxy proxy(s.host, s.port);
     ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
-    ImportRunSettings settings;
-    settings.path = file;
-    settings.table = QStringLiteral("t");
-    settings.mapping.fileField = {1, 2};
-    settings.mapping.column = {"id", "v"};
+    const ImportRunSettings settings = twoFieldImport(file);
     ImportCounts counts;
     QString error;
     bool ok = true;
@@ -263,6 +311,96 @@ TEST(StoppedJobs, TheDelimitedImportEndsWhenCancelledOnAFrozenServer) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(error.startsWith(CancelWatch::stoppedText(QStringLiteral("import")) + QLatin1Char(' '))) << error.toStdString();
     EXPECT_EQ(counts.errors.load(), 0) << counts.errlog().left(300).toStdString();
+}
+
+// The jobs held by a silent server from their start, before their own sessions run a statement:
+// a cancel still ends each at once, says that the server did not answer, and leaves nothing.
+TEST(StoppedJobs, TheTableExportHeldFromItsStartEndsAtACancelWithNoFile) {
+    ScratchDatabase scratch;
+    scratch.exec(QStringLiteral("CREATE TABLE t (id INT)"));
+    scratch.exec(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    for (const Hold& hold : {kEverything, kNewConnections}) {
+        SCOPED_TRACE(hold.where);
+        FreezingProxy proxy(s.host, s.port);
+        ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
+        QTemporaryDir dir;
+        ExportProgress progress;
+        DelimitedExportResult r;
+        cancelHeldFromTheStart(
+            proxy, hold, [&] { r = exportTableDelimited(*db, QStringLiteral("t"), dir.filePath(QStringLiteral("t.csv")), u"csv", {true, true}, progress); },
+            [&] { progress.cancel = true; });
+        EXPECT_FALSE(r.written);
+        EXPECT_EQ(r.error, CancelWatch::stoppedText(QStringLiteral("export")) + QStringLiteral(" No file was saved."));
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
+}
+
+TEST(StoppedJobs, TheWizardsImportHeldFromItsStartEndsAtACancelStoringNothing) {
+    ScratchDatabase scratch;
+    scratch.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"));
+    QTemporaryDir dir;
+    const ImportRunSettings settings = twoFieldImport(fixtureFile(dir, QStringLiteral("few.csv"), "1,a\n2,b\n"));
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    ServerPtr observer = scratch.connect();
+    for (const Hold& hold : {kEverything, kNewConnections}) {
+        SCOPED_TRACE(hold.where);
+        FreezingProxy proxy(s.host, s.port);
+        ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
+        ImportCounts counts;
+        QString error;
+        bool ok = true;
+        cancelHeldFromTheStart(
+            proxy, hold, [&] { ok = importDelimited(*db, settings, counts, error); }, [&] { counts.cancel = true; });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" No record was stored."));
+        EXPECT_EQ(rowCount(observer, "t"), "0");
+    }
+}
+
+TEST(StoppedJobs, TheDumpHeldAtItsConnectOrItsSessionSetupEndsAtACancelWithNoFile) {
+    ScratchDatabase scratch;
+    scratch.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(200))"));
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    const Hold atSetup{"frozen at the session's setup", [](FreezingProxy& p) { p.freezeWhenClientSends("NO_AUTO_VALUE_ON_ZERO"); }};
+    for (const Hold& hold : {kEverything, atSetup}) {
+        SCOPED_TRACE(hold.where);
+        FreezingProxy proxy(s.host, s.port);
+        // The job's own session, not yet connected: the dump connects it.
+        ServerPtr db = varo::test::connectThrough(proxy, scratch.name())->twin();
+        QTemporaryDir dir;
+        const DumpSettings settings = bigTableDump(dir);
+        JobProgress progress;
+        DumpResult r;
+        cancelHeldFromTheStart(proxy, hold, [&] { r = dumpthrough(*db, settings, progress); }, [&] { progress.requestCancel(); });
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.failure, CancelWatch::stoppedText(QStringLiteral("dump")) + QStringLiteral(" No file was saved."));
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
+}
+
+TEST(StoppedJobs, TheDumpImportHeldAtItsConnectOrItsFirstCheckEndsAtACancelRunningNothing) {
+    ScratchDatabase scratch;
+    scratch.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY)"));
+    QTemporaryDir dir;
+    const QString file = fixtureFile(dir, QStringLiteral("one.vdf"), "INSERT INTO t VALUES (1);\n");
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    ServerPtr observer = scratch.connect();
+    // A session of the import's own that it connects, and one connected before that it checks first.
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected before" : "connected by the import");
+        FreezingProxy proxy(s.host, s.port);
+        ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
+        if (!connected) db = db->twin();
+        JobProgress progress;
+        ImportResult r;
+        cancelHeldFromTheStart(proxy, kEverything, [&] { r = importvarodump(*db, file, 10.11, progress); },
+                               [&] { progress.requestCancel(); });
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.connectfailure, CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" Nothing was imported."));
+        EXPECT_EQ(r.statements, 0);
+        EXPECT_EQ(rowCount(observer, "t"), "0");
+    }
 }
 
 // A server that dies in the middle of a dump import: one entry, naming the last statement that

@@ -84,6 +84,11 @@ void FreezingProxy::killWhenClientSends(const QByteArray& needle) {
     needle_ = needle;
 }
 
+void FreezingProxy::freezeWhenClientSends(const QByteArray& needle) {
+    std::lock_guard lock(needleLock_);
+    freezeNeedle_ = needle;
+}
+
 void FreezingProxy::killWhenServerSends(const QByteArray& needle) {
     std::lock_guard lock(needleLock_);
     serverNeedle_ = needle;
@@ -114,6 +119,7 @@ void FreezingProxy::pump() {
 void FreezingProxy::forward(int client, int server, bool held) {
     std::vector<char> buffer(64 * 1024);
     QByteArray tail[2];  // the last bytes from each side, for a needle split between reads
+    QByteArray pending;  // a client's bytes read as the proxy froze on them, sent at the thaw
     // Sends all of n bytes unless the proxy is killed or stopped meanwhile.
     const auto sendAll = [&](int fd, const char* data, size_t n) {
         while (n > 0) {
@@ -144,11 +150,17 @@ void FreezingProxy::forward(int client, int server, bool held) {
                 int n = 0;
                 if (::ioctl(fd, FIONREAD, &n) == 0) waiting += n;
             }
+            waiting += pending.size();
             count(waiting);
             (void)::poll(nullptr, 0, 20);
             continue;
         }
         count(0);
+        if (!pending.isEmpty()) {
+            open = sendAll(server, pending.constData(), size_t(pending.size()));
+            pending.clear();
+            continue;
+        }
         pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         if (::poll(fds, 2, 20) <= 0) continue;
         for (int side = 0; side < 2 && open; ++side) {
@@ -163,6 +175,12 @@ void FreezingProxy::forward(int client, int server, bool held) {
                     const QByteArray seen = tail[side] + QByteArray(buffer.data(), qsizetype(n));
                     if (seen.contains(needle)) killed_ = true;
                     tail[side] = seen.right(needle.size() - 1);
+                }
+                if (side == 0 && !freezeNeedle_.isEmpty() && QByteArrayView(buffer.data(), n).contains(freezeNeedle_)) {
+                    freezeNeedle_.clear();
+                    frozen_ = true;
+                    pending = QByteArray(buffer.data(), qsizetype(n));
+                    break;
                 }
             }
             open = n > 0 && !killed_ && sendAll(to, buffer.data(), size_t(n));

@@ -44,6 +44,9 @@ public:
     void killWhenClientSends(const QByteArray& needle);
     // Kills as soon as the server sends bytes that hold needle, before they reach the client.
     void killWhenServerSends(const QByteArray& needle);
+    // Freezes as soon as a client sends bytes that hold needle (within one read), holding those
+    // bytes too: a job frozen at a statement of its own choosing. Set it before they are sent.
+    void freezeWhenClientSends(const QByteArray& needle);
     // The bytes the server has sent through the proxy so far, on all its connections.
     qint64 bytesFromServer() const { return fromServer_; }
 
@@ -61,6 +64,7 @@ private:
     std::mutex needleLock_;
     QByteArray needle_;        // from a client
     QByteArray serverNeedle_;  // from the server
+    QByteArray freezeNeedle_;  // from a client
     std::atomic<bool> holdNew_{false};
     std::atomic<bool> stop_{false};
     std::atomic<qint64> held_{0};

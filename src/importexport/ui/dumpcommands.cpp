@@ -42,18 +42,8 @@ public:
     DumpJob(ServerAddress address, DumpSettings settings, std::shared_ptr<DumpResult> result)
         : address_(std::move(address)), settings_(std::move(settings)), result_(std::move(result)) {}
     void run(JobProgress& progress) override {
-        db_ = connectTo(address_, settings_.database);
-        if (!db_->isConnected()) {
-            result_->failure = QStringLiteral("Could not connect to the server for the dump: ") + db_->ErrorMessage();
-            return;
-        }
-        const Outcome prepared = preparedumpsession(*db_);
-        if (!prepared.ok) {
-            result_->failure = QStringLiteral("Could not prepare the dump: ") + prepared.errorText;
-            return;
-        }
-        *result_ = writevarodump(*db_, settings_, progress);
-        db_->Close();
+        db_ = sessionTo(address_, settings_.database);
+        *result_ = dumpthrough(*db_, settings_, progress);
     }
 
 private:
@@ -73,12 +63,8 @@ public:
         : address_(std::move(address)), database_(std::move(database)), file_(std::move(file)), version_(version),
           result_(std::move(result)) {}
     void run(JobProgress& progress) override {
-        db_ = connectTo(address_, database_);
-        if (!db_->isConnected()) {
-            result_->opened = true;
-            result_->connectfailure = db_->ErrorMessage();
-            return;
-        }
+        // The import connects it, where a cancel reaches the connect too.
+        db_ = sessionTo(address_, database_);
         *result_ = importvarodump(*db_, file_, version_, progress);
         db_->Close();
     }

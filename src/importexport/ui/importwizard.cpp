@@ -556,10 +556,7 @@ void ImportWizard::performimport() {
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            if (const ServerPtr session = openImportSession(*window, runError))
-                ok = runDelimitedImport(session, settings, counts, runError);
-            else
-                ok = false;
+            ok = importDelimited(*window, settings, counts, runError);
         } catch (...) {
             failure = std::current_exception();
         }
