@@ -331,7 +331,7 @@ TEST(StoppedJobs, TheTableExportHeldFromItsStartEndsAtACancelWithNoFile) {
             proxy, hold, [&] { r = exportTableDelimited(*db, QStringLiteral("t"), dir.filePath(QStringLiteral("t.csv")), u"csv", {true, true}, progress); },
             [&] { progress.cancel = true; });
         EXPECT_FALSE(r.written);
-        EXPECT_EQ(r.error, CancelWatch::stoppedText(QStringLiteral("export")) + QStringLiteral(" No file was saved."));
+        EXPECT_EQ(r.error.toStdString(), (CancelWatch::stoppedText(QStringLiteral("export")) + QStringLiteral(" No file was saved.")).toStdString());
         EXPECT_TRUE(QDir(dir.path()).isEmpty());
     }
 }
@@ -353,7 +353,7 @@ TEST(StoppedJobs, TheWizardsImportHeldFromItsStartEndsAtACancelStoringNothing) {
         cancelHeldFromTheStart(
             proxy, hold, [&] { ok = importDelimited(*db, settings, counts, error); }, [&] { counts.cancel = true; });
         EXPECT_FALSE(ok);
-        EXPECT_EQ(error, CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" No record was stored."));
+        EXPECT_EQ(error.toStdString(), (CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" No record was stored.")).toStdString());
         EXPECT_EQ(rowCount(observer, "t"), "0");
     }
 }
@@ -374,7 +374,7 @@ TEST(StoppedJobs, TheDumpHeldAtItsConnectOrItsSessionSetupEndsAtACancelWithNoFil
         DumpResult r;
         cancelHeldFromTheStart(proxy, hold, [&] { r = dumpthrough(*db, settings, progress); }, [&] { progress.requestCancel(); });
         EXPECT_TRUE(r.cancelled);
-        EXPECT_EQ(r.failure, CancelWatch::stoppedText(QStringLiteral("dump")) + QStringLiteral(" No file was saved."));
+        EXPECT_EQ(r.failure.toStdString(), (CancelWatch::stoppedText(QStringLiteral("dump")) + QStringLiteral(" No file was saved.")).toStdString());
         EXPECT_TRUE(QDir(dir.path()).isEmpty());
     }
 }
@@ -397,7 +397,7 @@ TEST(StoppedJobs, TheDumpImportHeldAtItsConnectOrItsFirstCheckEndsAtACancelRunni
         cancelHeldFromTheStart(proxy, kEverything, [&] { r = importvarodump(*db, file, 10.11, progress); },
                                [&] { progress.requestCancel(); });
         EXPECT_TRUE(r.cancelled);
-        EXPECT_EQ(r.connectfailure, CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" Nothing was imported."));
+        EXPECT_EQ(r.connectfailure.toStdString(), (CancelWatch::stoppedText(QStringLiteral("import")) + QStringLiteral(" Nothing was imported.")).toStdString());
         EXPECT_EQ(r.statements, 0);
         EXPECT_EQ(rowCount(observer, "t"), "0");
     }
