@@ -116,7 +116,8 @@ DelimitedExportResult writeDelimitedRows(const QString& path, QStringView output
 // "Select *", its values as the table stores them, NULL as an empty value. A table without rows
 // gives no file; a failed statement gives no file and the server's text. A cancel keeps the rows
 // written and stops the server's rows at once; while the server does not answer it ends the run
-// at once too (CancelWatch), and the error says so.
+// at once too (CancelWatch), from the statement that reads the window's settings and the second
+// sessions' connects on, and the error says so.
 // A second session beside the window's, with its parameters, on the database the window's
 // session is using now and with the session settings the user may have changed there (sql_mode,
 // time zone, foreign key and unique checks). Null when it cannot be opened (error then holds the

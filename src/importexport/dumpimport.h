@@ -80,8 +80,8 @@ struct ImportResult {
     bool cancelleddump = false;
 };
 
-// Imports file through db (a connection of the import's own), on a thread other than the main
-// one. For the import the session reads the file's character set, takes backslash escapes,
+// Imports file through db (a connection of the import's own, connected here when it is not), on
+// a thread other than the main one. For the import the session reads the file's character set, takes backslash escapes,
 // keeps a 0 given to an AUTO_INCREMENT column, checks no foreign keys and, for a file of this
 // program, has the writer's sql_mode and reads times in UTC; all of it is put back afterwards.
 // Tests the cancel request at each line and before each statement; what ran stays. A DELIMITER
