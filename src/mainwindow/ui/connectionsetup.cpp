@@ -45,8 +45,9 @@ void TableBrowser::opentheconnection() {
         setWindowTitle(connectedTitle(mysqlcurrentuser, dbhost, database));
     }
 
-    propagatetablenames();
-    paintBusy();
+    // A database of tens of thousands of tables takes the server a while to list: the names are
+    // read off the main thread and fill the lists when they come.
+    propagatetablenamesInBackground();
 
     if (content) content->forgetEditPosition();
     lasttabnumber = TabPanel1->currentIndex();
