@@ -46,8 +46,9 @@ void TableBrowser::opentheconnection() {
     }
 
     // A database of tens of thousands of tables takes the server a while to list: the names are
-    // read off the main thread and fill the lists when they come.
-    propagatetablenamesInBackground();
+    // read off the main thread and fill the lists when they come. Without a database there is
+    // nothing to list, and the lists keep what they show.
+    if (!database.isEmpty()) propagatetablenamesInBackground();
 
     if (content) content->forgetEditPosition();
     lasttabnumber = TabPanel1->currentIndex();
