@@ -505,6 +505,25 @@ private slots:
         QCOMPARE(w->ToolItem2->toolTip(), many.names.last());
     }
 
+    // The set-up after connecting reads the tables off the main thread: they are still on their
+    // way while the rest of the set-up runs, and fill every list once they come.
+    void theSetUpReadsTheTablesOffTheMainThread() {
+        ScratchDatabase db;
+        const QStringList tables{"a", "b", "c"};
+        makeTables(db, tables);
+        Window w = connectedWindow(db.name());
+        attachStructurePage(*w);
+        attachRelationships(*w);
+        std::optional<bool> pendingDuringSetUp;
+        w->setUpHooks.push_back([&] { pendingDuringSetUp = w->tableNamesPending(); });
+        w->opentheconnection();
+        QCOMPARE(pendingDuringSetUp, std::optional<bool>(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), QStringList{"Table Name"} + tables);
+        QCOMPARE(comboItems(RelationshipsPage::of(*w)->PopupMenu8()), QStringList{"View All"} + tables);
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (3)"));
+    }
+
     // A switch reads the new database's tables while the window goes on answering: with the
     // server holding the answer back, events are still handled and the lists wait empty; once it
     // answers, all three lists hold every table, in the server's order.
