@@ -62,6 +62,8 @@ private:
             Held held = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
+            // No one else holds the store (it was the last grid's), so it may be emptied here.
+            if (held.store && held.store.use_count() == 1) const_cast<RowStore&>(*held.store).giveBackSlowly();
             held = Held{};
             lock.lock();
         }

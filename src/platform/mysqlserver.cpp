@@ -190,6 +190,19 @@ void RowStore::permute(const std::vector<qsizetype>& order) {
     rowStart_.swap(starts);
 }
 
+void RowStore::giveBackSlowly() {
+    rowStart_ = {};
+    narrow_ = {};
+    ends_ = {};
+    for (size_t given = 0; !chunks_.empty(); ++given) {
+        chunks_.pop_back();
+        if (given % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    chunks_.shrink_to_fit();
+    chunkUsed_ = chunkSize_ = 0;
+    contentBytes_ = allocatedBytes_ = 0;
+}
+
 qsizetype RowStore::memoryBytes() const {
     return allocatedBytes_ + qsizetype(rowStart_.capacity() * sizeof(const char*)) +
            qsizetype(ends_.capacity() * sizeof(quint32)) + qsizetype(narrow_.capacity() * sizeof(quint16)) +

@@ -79,6 +79,11 @@ public:
     // Reorders the rows: row i of the result is old row order[i].
     void permute(const std::vector<qsizetype>& order);
 
+    // Gives the rows' memory back a piece at a time, with a short pause between pieces, and
+    // leaves the store empty: a gigabyte given back at once holds up every thread of the
+    // process that touches a new page meanwhile. For a store that is going anyway.
+    void giveBackSlowly();
+
     // Bytes held for cell contents (not counting bookkeeping).
     qsizetype contentBytes() const { return contentBytes_; }
     // Bytes held in all, bookkeeping included.

@@ -581,4 +581,9 @@ TEST(RowStore, ShortRowsKeepLittleBookkeepingAndALongRowKeepsEveryCell) {
     EXPECT_EQ(store.cell(0, 1), longest);
     EXPECT_EQ(store.cell(3, 0), "a");
     EXPECT_TRUE(store.isNull(3, 1));
+    // A store that is going gives its memory back and is left empty.
+    store.giveBackSlowly();
+    EXPECT_EQ(store.rowCount(), 0);
+    EXPECT_EQ(store.memoryBytes(), 0);
+    EXPECT_EQ(store.contentBytes(), 0);
 }
