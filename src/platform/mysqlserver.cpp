@@ -92,7 +92,7 @@ bool RowStore::isNull(qsizetype row, int column) const {
 void RowStore::widen() {
     ends_.reserve(narrow_.capacity());
     for (const quint16 e : narrow_) ends_.push_back(quint32(e & ~kNarrowNullBit) | ((e & kNarrowNullBit) ? kNullBit : 0u));
-    narrow_ = {};
+    std::vector<quint16>().swap(narrow_);
     wide_ = true;
 }
 
@@ -191,9 +191,9 @@ void RowStore::permute(const std::vector<qsizetype>& order) {
 }
 
 void RowStore::giveBackSlowly() {
-    rowStart_ = {};
-    narrow_ = {};
-    ends_ = {};
+    std::vector<const char*>().swap(rowStart_);
+    std::vector<quint16>().swap(narrow_);
+    std::vector<quint32>().swap(ends_);
     for (size_t given = 0; !chunks_.empty(); ++given) {
         chunks_.pop_back();
         if (given % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
