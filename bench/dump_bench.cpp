@@ -2,7 +2,8 @@
 // 1,000,000 rows:
 //   - writing the dump (a child process of this program, on its own connection) against
 //     mariadb-dump writing the same table to a file, both timed as whole processes;
-//   - importing that dump into an empty database against the mariadb client reading the same file;
+//   - importing that dump into an empty database against the mariadb client reading the same file
+//     (the two importers, like the two writers, take turns at going first);
 //   - the peak memory of each child over its idle size (after connecting), which must not grow
 //     with the table.
 // Each time is the median of four runs; prints one verdict line per figure.
@@ -134,15 +135,26 @@ void measure(const QString& database, const QString& table, int rows, const QStr
         const QList<QByteArray> d = child({QStringLiteral("--dump"), database, table, ours}, dumpTook);
         if (!peerFirst) peerDump = peerSeconds(QStringLiteral("mariadb-dump"), {database, table}, {}, theirs);
         if (d.isEmpty() || peerDump <= 0 || d[2].toLongLong() != rows) return;
-        // Each import into a database of its own, emptied between the two readers.
+        // Each import into a database of its own, emptied between the two readers, which take
+        // turns at going first as the writers do.
         const QString target = database + QStringLiteral("_in");
         ServerPtr admin = connect({});
-        must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
-        must(*admin, "CREATE DATABASE " + quoted(target));
+        const auto fresh = [&] {
+            must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
+            must(*admin, "CREATE DATABASE " + quoted(target));
+        };
+        const auto peer = [&] { return peerSeconds(QStringLiteral("mariadb"), {QStringLiteral("-D"), target}, ours, {}); };
+        double peerImport = 0;
+        if (peerFirst) {
+            fresh();
+            peerImport = peer();
+        }
+        fresh();
         const QList<QByteArray> i = child({QStringLiteral("--import"), target, ours}, importTook);
-        must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
-        must(*admin, "CREATE DATABASE " + quoted(target));
-        const double peerImport = peerSeconds(QStringLiteral("mariadb"), {QStringLiteral("-D"), target}, ours, {});
+        if (!peerFirst) {
+            fresh();
+            peerImport = peer();
+        }
         must(*admin, "DROP DATABASE IF EXISTS " + quoted(target));
         if (i.isEmpty() || peerImport <= 0) return;
         dumpRatio.push_back(dumpTook / peerDump);

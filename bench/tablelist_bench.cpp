@@ -1,4 +1,7 @@
-// A window switched to a database of 50,000 tables (made on the first run and kept, see below):
+// A window's first connection straight into a database of 50,000 tables (made on the first run
+// and kept, see below): the longest the window does not answer, from the set-up after connecting
+// until the three table lists hold every table.
+// A window switched to that database:
 //   - the longest the window does not answer, from the choice of the database in the database
 //     button's menu until all three table lists hold every table (and a short while after, for
 //     the painting that follows), and the time that takes against the mariadb client listing the
@@ -8,7 +11,8 @@
 //
 // How "does not answer" is measured: a thread of its own posts an event to the window's thread
 // every 2 ms, stamped with the time it was posted; the longest wait of any of them before the
-// window's thread handled it is the longest stall. Medians of several runs.
+// window's thread handled it is the longest stall, the longest over several runs; the time is a
+// median.
 #include "windowbench.h"
 #include "app/prefsmodule.h"
 #include "content/ui/contentpage.h"
@@ -21,6 +25,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -159,24 +164,47 @@ int main(int argc, char** argv) {
     bench::must(*bench::connect(small.name()), QStringLiteral("CREATE TABLE only_one (id INT)"));
 
     const test::SandboxSettings s = bench::settings();
-    TableBrowser* w = App::instance()->newWindow();
-    ServerPtr db = MySQLCommunityServer::create();
-    db->Host = w->dbhost = s.host;
-    db->Port = w->dbport = s.port;
-    db->UserName = w->dbusername = s.user;
-    db->Password = w->dbpassword = s.password;
-    db->DatabaseName = w->dbname = small.name();
-    if (!db->Connect()) bench::fail("cannot connect: " + db->ErrorMessage());
-    w->mysqldb = db;
-    w->mysqlcurrentuser = s.user + "@" + s.host;
-    w->netconnected = true;
-    w->windowopen = true;
-    w->opentheconnection();
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w)) bench::fail(QStringLiteral("the window did not show"));
-    QComboBox* chooser = ContentPage::in(*w).PopupMenu1();
+    // A shown window connected to database, its set-up after connecting still to come.
+    const auto connectedWindow = [&s](const QString& database) {
+        TableBrowser* w = App::instance()->newWindow();
+        ServerPtr db = MySQLCommunityServer::create();
+        db->Host = w->dbhost = s.host;
+        db->Port = w->dbport = s.port;
+        db->UserName = w->dbusername = s.user;
+        db->Password = w->dbpassword = s.password;
+        db->DatabaseName = w->dbname = database;
+        if (!db->Connect()) bench::fail("cannot connect: " + db->ErrorMessage());
+        w->mysqldb = db;
+        w->mysqlcurrentuser = s.user + "@" + s.host;
+        w->netconnected = true;
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w)) bench::fail(QStringLiteral("the window did not show"));
+        return w;
+    };
 
     StallWatch watch;
+    // A first connection straight into the big database: from the set-up after connecting
+    // until the lists hold every table.
+    std::vector<double> firstStalls;
+    for (int run = 0; run < kRuns; ++run) {
+        TableBrowser* first = connectedWindow(kBigDatabase);
+        runFor(100);
+        watch.start();
+        first->windowopen = true;
+        first->opentheconnection();
+        QComboBox* names = ContentPage::in(*first).PopupMenu1();
+        waitFor([&] { return !first->tableNamesPending() && names->count() == kTables + 1; }, "the first connection's tables");
+        runFor(200);
+        firstStalls.push_back(watch.stop());
+        first->close();
+        runFor(50);
+    }
+
+    TableBrowser* w = connectedWindow(small.name());
+    w->windowopen = true;
+    w->opentheconnection();
+    QComboBox* chooser = ContentPage::in(*w).PopupMenu1();
+
     std::vector<double> stalls, times, peers, chooserStalls;
     for (int run = 0; run < kRuns; ++run) {
         menuItem(*w, small.name())->trigger();
@@ -207,10 +235,12 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "tablelist_bench: switch %.3f s, mariadb -e 'SHOW TABLES' %.3f s\n", bench::median(times),
                  bench::median(peers));
-    bench::verdict("database switch to 50,000 tables: longest stall", bench::median(stalls), "ms", 50);
+    const auto longest = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    bench::verdict("first connection into 50,000 tables: longest stall", longest(firstStalls), "ms", 50);
+    bench::verdict("database switch to 50,000 tables: longest stall", longest(stalls), "ms", 50);
     bench::verdict("database switch to 50,000 tables: time / mariadb SHOW TABLES", bench::median(times) / bench::median(peers), "x",
                    2.0);
-    bench::verdict("table chooser of 50,000 tables opened: longest stall", bench::median(chooserStalls), "ms", 50);
+    bench::verdict("table chooser of 50,000 tables opened: longest stall", longest(chooserStalls), "ms", 50);
     w->close();
     runFor(50);
     return 0;

@@ -2,43 +2,56 @@
 // columns with two ~100-byte TEXT columns, made for this run in a database of its own and
 // dropped at the end:
 //   - the content page: from the press of "Show All" to the grid painted with every row, against
-//     a bare Connector/C program that sends the same SELECT, stores the result and walks every
-//     field (the floor, at 1M), and against the mariadb client streaming the rows (--quick -B -N);
+//     the plain reader (a bare Connector/C program that sends the same SELECT, streams the rows
+//     with mysql_use_result and reads every byte of every field, keeping and writing nothing) and
+//     against the mariadb client streaming the rows (--quick -B -N); the longest wait of a key
+//     press sent to the window every 10 ms from another thread meanwhile;
 //   - the query page: from the press of "Run Query" on a SELECT of the whole table to the row
-//     count shown (the page idle again, the column fit done), against the same client; the
-//     statement is a new one to the history, as a user's is; the longest wait of a key press
-//     sent to the window every 10 ms from another thread while the run lasts;
+//     count shown (the page idle again, the column fit done), against the same two peers; the
+//     statement is a new one to the history, as a user's is; the longest key-press wait;
+//   - both pages once with the server's pages as its own pool keeps them ("default_pool" in the
+//     lines' names) and once with the table held in the pool ("table_in_pool", see
+//     PoolHoldingTable);
 //   - peak memory of both pages' loads against the result's field bytes;
+//   - at 4M, the longest key-press wait while a loaded grid is replaced by another "Show All";
 //   - the content grid's heading sort on an INT, a DECIMAL, a VARCHAR and a TEXT column (and the
-//     VARCHAR column of the 4M table), three clicks each (ascending, descending, ascending
-//     again, as the heading click does), each from the click to the grid repainted in the new
-//     order, against `LC_ALL=C sort` (-f for text, -n for numbers, -r for the descending click)
-//     of the column's values written to a file in the order the grid shows before the click;
-//     the longest wait of a key press sent every 10 ms meanwhile.
+//     INT and VARCHAR columns of the 4M table), three clicks each (ascending, descending,
+//     ascending again, as the heading click does), each from the click to the grid repainted in
+//     the new order, against `LC_ALL=C sort` (-f for text, -n for numbers, -r for the descending
+//     click) of the column's values written to a file in the order the grid shows before the
+//     click, and the second and third clicks (which only turn the order round) against `tac` of
+//     that file; the longest key-press wait meanwhile;
+//   - "Show All" of 1,001 columns x 1,000 rows against the client, and its longest key wait;
+//   - the peak memory of "Show All" of 1M rows of five small integers, less 16 bytes a row,
+//     against its field bytes;
+//   - the query page's run of one 100 MB LONGTEXT: its longest key wait and its peak memory over
+//     the cell's bytes.
 //
-// How the peers run: every load of ours and every floor run is a fresh process of this program,
-// timed inside that process from the press (ours) or from sending the SELECT (the floor) to the
-// end, so both sides are in-process figures over an open connection, and each process's peak
-// memory is its own. The mariadb client and sort are timed as whole processes (start, connect,
-// read, print to /dev/null, exit). Medians of several runs; each ratio is ours / peer. For the
-// runs on a table the server's buffer pool holds it (see PoolHoldingTable), so neither peer waits
-// for the server to read the table's pages again.
+// How the peers run: every load of ours and every plain reader run is a fresh process of this
+// program, timed inside that process from the press (ours) or from sending the SELECT (the
+// reader) to the end, so both sides are in-process figures over an open connection, and each
+// process's peak memory is its own. The mariadb client, sort and tac are timed as whole processes
+// (start, connect, read, print to /dev/null, exit). Each ratio is ours / peer, the median of
+// several runs; each stall line is the longest wait over all its runs.
 //
 //   window_bench                           all of it; prints the verdict lines
 //   window_bench --content DB TABLE ROWS   one "Show All" in a window; prints
-//                                          "<seconds> <peak bytes> <field bytes> <rows>"
+//                                          "<seconds> <peak bytes> <field bytes> <rows> <key wait ms>"
+//   window_bench --replace DB TABLE ROWS   "Show All" twice in a window; prints the second's "<key wait ms>"
 //   window_bench --query DB TABLE ROWS     one query run in a window; prints "<seconds to painted>
 //                                          <seconds to count shown> <peak bytes> <field bytes> <rows> <key wait ms>"
-//   window_bench --floor DB TABLE ROWS     one bare Connector/C load; prints "<seconds> <peak bytes> <rows>"
+//   window_bench --floor DB TABLE ROWS     one plain reader run; prints "<seconds> <peak bytes> <rows>"
 //   window_bench --sorts DB TABLE ROWS F,..  the heading clicks on fields F in a window; prints one
-//                                          "<field> <click> <ours s> <sort s>" line a click, then "wait <ms>"
+//                                          "<field> <click> <ours s> <sort s> <tac s>" line a click (tac 0
+//                                          for the first), then "wait <ms>"
 //   window_bench --make DB                 makes database DB with the 1M table, for trying single runs
 //
 // VAROMYSQL_BENCH_SCALE (a fraction) makes every table that much smaller, and VAROMYSQL_BENCH_ONLY
-// (some of "content,query,sorts", each also as e.g. "query_4m") runs only those parts, for a quick look while developing; the
-// lines keep their names. The connection settings come from the sandbox's
-// VAROMYSQL_TEST_* variables (through the tests' sandbox fixture); the password reaches the client
-// through its MYSQL_PWD variable, never on a command line.
+// (some of "content,query,sorts,replace,wide,narrow,bigcell", each of the first four also as e.g.
+// "query_4m") runs only those parts, for a quick look while developing; the lines keep their
+// names. The connection settings come from the sandbox's VAROMYSQL_TEST_* variables (through the
+// tests' sandbox fixture); the password reaches the client through its MYSQL_PWD variable, never
+// on a command line.
 #include "app/prefsmodule.h"
 #include "content/contentselect.h"
 #include "content/contentloader.h"
@@ -331,16 +344,49 @@ int runContent(const QString& database) {
     QEventLoop loop;
     watch.onPainted = [&loop] { loop.quit(); };
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);  // 4M rows on a busy machine take a while
+    QWidget keys(w.get());
     const qint64 before = statusBytes("VmRSS:");
+    KeyProbe probe(&keys);
     QElapsedTimer clock;
     clock.start();
     ContentPage::in(*w).PushButton3()->click();  // "Show All"
     loop.exec();
     const double took = seconds(clock);
+    settle(300);  // what follows the paint answers the keys too
+    probe.stop();
     if (!watch.painted()) fail(QStringLiteral("the grid never showed the rows (%1)").arg(grid->listcount()));
     const qint64 peak = statusBytes("VmHWM:");
     const qint64 fieldBytes = grid->data().matrix().store() ? grid->data().matrix().store()->contentBytes() : 0;
-    std::printf("%.6f %lld %lld %d\n", took, (long long)(peak - before), (long long)fieldBytes, grid->listcount());
+    std::printf("%.6f %lld %lld %d %.1f\n", took, (long long)(peak - before), (long long)fieldBytes, grid->listcount(),
+                probe.longestWait());
+    return 0;
+}
+
+// A grid of the table's rows replaced by another "Show All" of them: the longest wait of a key
+// press from the press until the new rows are painted and a while after.
+int runReplace(const QString& database) {
+    varo::test::TempHome home;
+    Window w = openContentWindow(database);
+    settle(300);
+    listboxcanvasClass* grid = ContentPage::in(*w).Contentlistbox();
+    const auto showAll = [&](const RowStore* old) {
+        PaintWatch painted(grid, [grid, old] {
+            return grid->listcount() == gRows && grid->data().matrix().store() && grid->data().matrix().store().get() != old;
+        });
+        ContentPage::in(*w).PushButton3()->click();  // "Show All"
+        QElapsedTimer wait;
+        wait.start();
+        while (!painted.painted() && wait.elapsed() < 300000) waitForEvents();
+        if (!painted.painted()) fail(QStringLiteral("the grid never showed the rows (%1)").arg(grid->listcount()));
+    };
+    showAll(nullptr);
+    settle(700);
+    QWidget keys(w.get());
+    KeyProbe probe(&keys);
+    showAll(grid->data().matrix().store().get());
+    settle(300);
+    probe.stop();
+    std::printf("%.1f\n", probe.longestWait());
     return 0;
 }
 
@@ -392,19 +438,20 @@ int runFloor(const QString& database) {
     QElapsedTimer clock;
     clock.start();
     if (mysql_real_query(m, sql.constData(), (unsigned long)sql.size())) fail(QString::fromUtf8(mysql_error(m)));
-    MYSQL_RES* res = mysql_store_result(m);
+    MYSQL_RES* res = mysql_use_result(m);
     if (!res) fail(QString::fromUtf8(mysql_error(m)));
     const unsigned fields = mysql_num_fields(res);
-    quint64 bytes = 0, touched = 0, rows = 0;
+    quint64 touched = 0, rows = 0;
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
         for (unsigned f = 0; f < fields; ++f) {
             if (!row[f]) continue;
-            bytes += lengths[f];
-            if (lengths[f]) touched += uchar(row[f][0]) + uchar(row[f][lengths[f] - 1]);
+            // Every byte read, nothing kept or written.
+            for (unsigned long i = 0; i < lengths[f]; ++i) touched += uchar(row[f][i]);
         }
         ++rows;
     }
+    if (mysql_errno(m)) fail(QString::fromUtf8(mysql_error(m)));
     const double took = seconds(clock);
     const qint64 peak = statusBytes("VmHWM:");
     mysql_free_result(res);
@@ -477,6 +524,18 @@ int runSorts(const QString& database, const QStringList& fieldNames) {
             sorter.waitForFinished(-1);
             const double peer = seconds(peerClock);
             if (sorter.exitCode() != 0) fail("sort failed: " + QString::fromLocal8Bit(sorter.readAllStandardError()));
+            // A click that only turns the order round is held to reversing the values.
+            double reverser = 0;
+            if (click > 0) {
+                QProcess tac;
+                tac.setStandardOutputFile(QProcess::nullDevice());
+                QElapsedTimer tacClock;
+                tacClock.start();
+                tac.start(QStringLiteral("tac"), {file});
+                tac.waitForFinished(-1);
+                reverser = seconds(tacClock);
+                if (tac.exitCode() != 0) fail("tac failed: " + QString::fromLocal8Bit(tac.readAllStandardError()));
+            }
             QFile::remove(file);
             settle(200);
 
@@ -496,7 +555,7 @@ int runSorts(const QString& database, const QStringList& fieldNames) {
             if (!repainted.painted()) fail("the grid never showed the sort of " + name);
             if (grid->data().lastsortcolumn != c || grid->data().lastsortdirection != (descending ? "D" : "A"))
                 fail("the click did not sort " + name);
-            std::printf("%s %d %.6f %.6f\n", qPrintable(name), click + 1, ours, peer);
+            std::printf("%s %d %.6f %.6f %.6f\n", qPrintable(name), click + 1, ours, peer, reverser);
             std::fflush(stdout);
             settle(700);  // the next press no double click
         }
@@ -539,88 +598,208 @@ struct Table {
     const char* label;  // "1m", "4m"
 };
 
-void benchContent(const QString& database, const Table& t, int runs, bool withFloor) {
+double longest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// One round of a load of ours (mode, a child line of `fields` fields) and its two peers, which
+// go first every other round, so neither side always meets a warm server. Empty when one failed.
+struct Round {
+    QList<QByteArray> ours, reader;
+    double client = -1;
+};
+Round round(const QString& mode, int fields, const QString& database, const Table& t, const QByteArray& sql, int run) {
+    Round r;
+    const auto peers = [&] {
+        r.client = clientSeconds(database, sql, true);
+        r.reader = child(QStringLiteral("--floor"), database, t.name, t.rows, 3);
+    };
+    if (run % 2) peers();
+    r.ours = child(mode, database, t.name, t.rows, fields);
+    if (run % 2 == 0) peers();
+    if (r.ours.isEmpty() || r.reader.isEmpty() || r.client < 0 || r.reader[2].toLongLong() != t.rows) return {};
+    return r;
+}
+
+// pool: "table_in_pool" or "default_pool", in the lines' names. withMemory: the peak memory line
+// too (the pool changes nothing of it).
+void benchContent(const QString& database, const Table& t, int runs, const char* pool, bool withMemory) {
     const QByteArray sql = contentSelect(t.name, {}, {}, {});
-    std::vector<double> ours, floor, client, memory;
+    std::vector<double> overFloor, overClient, memory, waits;
     for (int run = 0; run < runs; ++run) {
-        // The client goes first every other round, so neither side always meets a warm server.
-        double c = run % 2 ? clientSeconds(database, sql, true) : 0;
-        const QList<QByteArray> a = child(QStringLiteral("--content"), database, t.name, t.rows, 4);
-        const QList<QByteArray> b = withFloor ? child(QStringLiteral("--floor"), database, t.name, t.rows, 3) : QList<QByteArray>{"1", "0", QByteArray::number(t.rows)};
-        if (run % 2 == 0) c = clientSeconds(database, sql, true);
-        if (a.isEmpty() || b.isEmpty() || c < 0 || a[3].toLongLong() != t.rows || b[2].toLongLong() != t.rows) return;
-        ours.push_back(a[0].toDouble());
+        const Round r = round(QStringLiteral("--content"), 5, database, t, sql, run);
+        if (r.ours.isEmpty() || r.ours[3].toLongLong() != t.rows) return;
+        const QList<QByteArray>& a = r.ours;
+        const QList<QByteArray>& b = r.reader;
+        const double c = r.client;
+        overFloor.push_back(a[0].toDouble() / b[0].toDouble());
+        overClient.push_back(a[0].toDouble() / c);
         memory.push_back(a[1].toDouble() / a[2].toDouble());
-        floor.push_back(b[0].toDouble());
-        client.push_back(c);
-        std::fprintf(stderr, "  content %s run %d: Show All to painted %.3f s, floor %s s, client --quick %.3f s, "
-                             "peak/field bytes %.3f (field bytes %.0f MB)\n",
-                     t.label, run + 1, ours.back(), withFloor ? qPrintable(QString::number(floor.back(), 'f', 3)) : "(not run)",
-                     client.back(), memory.back(), a[2].toDouble() / 1e6);
+        waits.push_back(a[4].toDouble());
+        std::fprintf(stderr, "  content %s %s run %d: Show All to painted %.3f s, plain reader %.3f s, client --quick %.3f s, "
+                             "peak/field bytes %.3f (field bytes %.0f MB), longest key wait %.0f ms\n",
+                     t.label, pool, run + 1, a[0].toDouble(), b[0].toDouble(), c, memory.back(), a[2].toDouble() / 1e6,
+                     waits.back());
     }
-    std::vector<double> overFloor, overClient;
-    for (size_t i = 0; i < ours.size(); ++i) {
-        overFloor.push_back(ours[i] / floor[i]);
-        overClient.push_back(ours[i] / client[i]);
-    }
-    const QByteArray prefix = QByteArray("content_show_all_") + t.label + "_rows_";
-    if (withFloor) verdict((prefix + "to_painted_over_connector_floor").constData(), median(overFloor), "x", 1.2);
+    const QByteArray prefix = QByteArray("content_show_all_") + t.label + "_rows_" + pool + "_";
+    verdict((prefix + "to_painted_over_plain_reader").constData(), median(overFloor), "x", 1.1);
     verdict((prefix + "to_painted_over_mariadb_quick").constData(), median(overClient), "x", 1.0);
-    verdict((prefix + "peak_memory_over_field_bytes").constData(), median(memory), "x", 1.3);
+    verdict((prefix + "longest_key_press_wait").constData(), longest(waits), "ms", 50.0);
+    if (withMemory) verdict((QByteArray("content_show_all_") + t.label + "_rows_peak_memory_over_field_bytes").constData(), median(memory), "x", 1.3);
 }
 
 // The query run's median seconds to the row count shown (for the time per row), -1 when failed.
-double benchQuery(const QString& database, const Table& t, int runs) {
+double benchQuery(const QString& database, const Table& t, int runs, const char* pool, bool withMemory) {
     const QByteArray sql = "SELECT * FROM " + quoteIdentifier(t.name);
-    std::vector<double> shownOverClient, shown, memory, waits;
+    std::vector<double> shownOverClient, shownOverFloor, shown, memory, waits;
     for (int run = 0; run < runs; ++run) {
-        double c = run % 2 ? clientSeconds(database, sql, true) : 0;
-        const QList<QByteArray> a = child(QStringLiteral("--query"), database, t.name, t.rows, 6);
-        if (run % 2 == 0) c = clientSeconds(database, sql, true);
-        if (a.isEmpty() || c < 0 || a[4].toLongLong() != t.rows) return -1;
+        const Round r = round(QStringLiteral("--query"), 6, database, t, sql, run);
+        if (r.ours.isEmpty() || r.ours[4].toLongLong() != t.rows) return -1;
+        const QList<QByteArray>& a = r.ours;
+        const QList<QByteArray>& b = r.reader;
+        const double c = r.client;
         shownOverClient.push_back(a[1].toDouble() / c);
+        shownOverFloor.push_back(a[1].toDouble() / b[0].toDouble());
         shown.push_back(a[1].toDouble());
         memory.push_back(a[2].toDouble() / a[3].toDouble());
         waits.push_back(a[5].toDouble());
-        std::fprintf(stderr, "  query %s run %d: Run to painted %.3f s, to row count shown %.3f s, client --quick %.3f s, "
-                             "peak/field bytes %.3f, longest key wait %.0f ms\n",
-                     t.label, run + 1, a[0].toDouble(), a[1].toDouble(), c, memory.back(), waits.back());
+        std::fprintf(stderr, "  query %s %s run %d: Run to painted %.3f s, to row count shown %.3f s, plain reader %.3f s, "
+                             "client --quick %.3f s, peak/field bytes %.3f, longest key wait %.0f ms\n",
+                     t.label, pool, run + 1, a[0].toDouble(), a[1].toDouble(), b[0].toDouble(), c, memory.back(), waits.back());
     }
-    const QByteArray prefix = QByteArray("query_run_") + t.label + "_rows_";
+    const QByteArray prefix = QByteArray("query_run_") + t.label + "_rows_" + pool + "_";
+    verdict((prefix + "to_row_count_shown_over_plain_reader").constData(), median(shownOverFloor), "x", 1.1);
     verdict((prefix + "to_row_count_shown_over_mariadb_quick").constData(), median(shownOverClient), "x", 1.0);
-    verdict((prefix + "peak_memory_over_field_bytes").constData(), median(memory), "x", 1.5);
-    verdict((prefix + "longest_key_press_wait").constData(), median(waits), "ms", 50.0);
+    verdict((prefix + "longest_key_press_wait").constData(), longest(waits), "ms", 50.0);
+    if (withMemory) verdict((QByteArray("query_run_") + t.label + "_rows_peak_memory_over_field_bytes").constData(), median(memory), "x", 1.5);
     return median(shown);
+}
+
+// A loaded grid replaced by another load of the same rows.
+void benchReplace(const QString& database, const Table& t, int runs) {
+    std::vector<double> waits;
+    for (int run = 0; run < runs; ++run) {
+        const QList<QByteArray> a = child(QStringLiteral("--replace"), database, t.name, t.rows, 1);
+        if (a.isEmpty()) return;
+        waits.push_back(a[0].toDouble());
+        std::fprintf(stderr, "  content %s grid replaced, run %d: longest key wait %.0f ms\n", t.label, run + 1, waits.back());
+    }
+    verdict((QByteArray("content_") + t.label + "_rows_grid_replaced_by_a_load_longest_key_press_wait").constData(), longest(waits), "ms", 50.0);
 }
 
 // ---- Heading sorts ----------------------------------------------------------------------------
 
 void benchSorts(const QString& database, const Table& t, int runs, const QStringList& fields, const QStringList& labels) {
-    std::map<QByteArray, std::vector<double>> ratios;  // "field click" -> ours / sort
+    std::map<QByteArray, std::vector<double>> ratios, reversals;  // "field click" -> ours / sort, ours / tac
     std::vector<double> waits;
     for (int run = 0; run < runs; ++run) {
         const QList<QList<QByteArray>> lines = childLines(QStringLiteral("--sorts"), database, t.name, t.rows, {fields.join(',')});
         if (lines.isEmpty()) return;
         for (const QList<QByteArray>& f : lines) {
             if (f.size() == 2 && f[0] == "wait") waits.push_back(f[1].toDouble());
-            if (f.size() != 4) continue;
+            if (f.size() != 5) continue;
             ratios[f[0] + ' ' + f[1]].push_back(f[2].toDouble() / f[3].toDouble());
-            std::fprintf(stderr, "  sort %s %s click %s: ours %.3f s, LC_ALL=C sort %.3f s\n", t.label, f[0].constData(),
-                         f[1].constData(), f[2].toDouble(), f[3].toDouble());
+            if (f[4].toDouble() > 0) reversals[f[0] + ' ' + f[1]].push_back(f[2].toDouble() / f[4].toDouble());
+            std::fprintf(stderr, "  sort %s %s click %s: ours %.3f s, LC_ALL=C sort %.3f s, tac %.3f s\n", t.label, f[0].constData(),
+                         f[1].constData(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble());
         }
     }
     for (int i = 0; i < fields.size(); ++i) {
         for (int click = 1; click <= 3; ++click) {
-            const std::vector<double>& r = ratios[fields[i].toUtf8() + ' ' + QByteArray::number(click)];
+            const QByteArray key = fields[i].toUtf8() + ' ' + QByteArray::number(click);
+            const std::vector<double>& r = ratios[key];
             if (r.empty()) continue;
             const bool text = labels[i] == "varchar" || labels[i] == "text";
-            const QByteArray name = "grid_sort_" + labels[i].toUtf8() + "_" + t.label + "_rows_click" + QByteArray::number(click) +
-                                    (text ? "_over_sort_f" : "_over_sort_n");
-            verdict(name.constData(), median(r), "x", text ? 1.5 : 1.0);
+            const QByteArray name = "grid_sort_" + labels[i].toUtf8() + "_" + t.label + "_rows_click" + QByteArray::number(click);
+            verdict((name + (text ? "_over_sort_f" : "_over_sort_n")).constData(), median(r), "x", text ? 1.5 : 1.0);
+            if (!reversals[key].empty()) verdict((name + "_over_tac").constData(), median(reversals[key]), "x", 1.0);
         }
     }
     if (!waits.empty())
-        verdict((QByteArray("grid_sort_") + t.label + "_rows_longest_key_press_wait").constData(), median(waits), "ms", 50.0);
+        verdict((QByteArray("grid_sort_") + t.label + "_rows_longest_key_press_wait").constData(), longest(waits), "ms", 50.0);
+}
+
+// ---- Tables of other shapes -------------------------------------------------------------------
+
+// 1,001 columns (an id and 1,000 integers) x 1,000 rows.
+void makeWideTable(MySQLCommunityServer& db, const QString& table, int columns, int rows) {
+    QStringList defs{QStringLiteral("id INT NOT NULL PRIMARY KEY")}, values{QStringLiteral("seq")};
+    for (int c = 1; c < columns; ++c) {
+        defs << QStringLiteral("c%1 INT NOT NULL").arg(c);
+        values << QStringLiteral("(seq * %1) % 100000").arg(c);
+    }
+    const QString t = QString::fromUtf8(quoteIdentifier(table));
+    must(db, "CREATE TABLE " + t + " (" + defs.join(',') + ") ENGINE=InnoDB");
+    must(db, QStringLiteral("INSERT INTO %1 SELECT %2 FROM seq_1_to_%3").arg(t, values.join(',')).arg(rows));
+}
+
+void benchWide(const QString& database, int runs) {
+    const QString table = QStringLiteral("wide_1001_columns");
+    const int rows = 1000;
+    makeWideTable(*connect(database), table, 1001, rows);
+    const QByteArray sql = contentSelect(table, {}, {}, {});
+    std::vector<double> overClient, waits;
+    for (int run = 0; run < runs; ++run) {
+        const double c0 = run % 2 ? clientSeconds(database, sql, true) : 0;
+        const QList<QByteArray> a = child(QStringLiteral("--content"), database, table, rows, 5);
+        const double c = run % 2 ? c0 : clientSeconds(database, sql, true);
+        if (a.isEmpty() || c < 0 || a[3].toInt() != rows) return;
+        overClient.push_back(a[0].toDouble() / c);
+        waits.push_back(a[4].toDouble());
+        std::fprintf(stderr, "  content 1,001 columns x 1,000 rows run %d: Show All to painted %.3f s, client --quick %.3f s, "
+                             "longest key wait %.0f ms\n", run + 1, a[0].toDouble(), c, waits.back());
+    }
+    verdict("content_show_all_1001_columns_1000_rows_to_painted_over_mariadb_quick", median(overClient), "x", 2.0);
+    verdict("content_show_all_1001_columns_1000_rows_longest_key_press_wait", longest(waits), "ms", 50.0);
+}
+
+// Five small integers a row: the rows' bookkeeping weighs most against their few bytes.
+void benchNarrow(const QString& database, int rows, int runs) {
+    const QString table = QStringLiteral("narrow_1m");
+    const QString t = QString::fromUtf8(quoteIdentifier(table));
+    ServerPtr db = connect(database);
+    must(*db, "CREATE TABLE " + t + " (id INT NOT NULL PRIMARY KEY, a INT NOT NULL, b INT NOT NULL, c INT NOT NULL, d INT NULL) ENGINE=InnoDB");
+    must(*db, QStringLiteral("INSERT INTO %1 SELECT seq, seq % 10, seq % 1000, (seq * 7) % 100, IF(seq % 4 = 0, NULL, seq % 7) FROM seq_1_to_%2").arg(t).arg(rows));
+    std::vector<double> memory;
+    for (int run = 0; run < runs; ++run) {
+        const QList<QByteArray> a = child(QStringLiteral("--content"), database, table, rows, 5);
+        if (a.isEmpty() || a[3].toInt() != rows) return;
+        // What a row may cost beyond twice its bytes.
+        memory.push_back((a[1].toDouble() - 16.0 * rows) / a[2].toDouble());
+        std::fprintf(stderr, "  content narrow 1m run %d: peak %.1f MB, field bytes %.1f MB\n", run + 1, a[1].toDouble() / 1e6,
+                     a[2].toDouble() / 1e6);
+    }
+    verdict("content_show_all_narrow_1m_rows_peak_memory_less_16_bytes_a_row_over_field_bytes", median(memory), "x", 2.0);
+}
+
+// One LONGTEXT of 100 MB on the query page. The server and the client are given room for it.
+void benchBigCell(const QString& database, int runs) {
+    const QString table = QStringLiteral("bigcell");
+    constexpr qint64 kBytes = 104857600;
+    qint64 packetBefore = 0;
+    {
+        ServerPtr admin = connect({});
+        packetBefore = value(*admin, QStringLiteral("SELECT @@global.max_allowed_packet")).toLongLong();
+        must(*admin, QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(qint64(1) << 30));
+    }
+    {
+        ServerPtr db = connect(database);
+        must(*db, "CREATE TABLE " + QString::fromUtf8(quoteIdentifier(table)) + " (v LONGTEXT) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+        must(*db, QStringLiteral("INSERT INTO %1 SELECT REPEAT('Lorem ipsum dolor sit amet, consectetur adipiscing ', %2)")
+                      .arg(QString::fromUtf8(quoteIdentifier(table)))
+                      .arg(kBytes / 52));
+    }
+    std::vector<double> waits, memory;
+    for (int run = 0; run < runs; ++run) {
+        const QList<QByteArray> a = child(QStringLiteral("--query"), database, table, 1, 6);
+        if (a.isEmpty() || a[4].toInt() != 1) break;
+        waits.push_back(a[5].toDouble());
+        memory.push_back(a[2].toDouble() / a[3].toDouble());
+        std::fprintf(stderr, "  query 100 MB cell run %d: to row count shown %.3f s, peak/cell bytes %.3f, longest key wait %.0f ms\n",
+                     run + 1, a[1].toDouble(), memory.back(), waits.back());
+    }
+    (void)connect({})->run(QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(packetBefore));
+    if (waits.empty()) return;
+    verdict("query_run_100mb_cell_longest_key_press_wait", longest(waits), "ms", 50.0);
+    verdict("query_run_100mb_cell_peak_memory_over_cell_bytes", median(memory), "x", 3.0);
 }
 
 } // namespace
@@ -636,9 +815,10 @@ int main(int argc, char** argv) {
         gTable = args[2];
         gRows = args[3].toInt();
     }
-    if (args.size() == 4 && (args[0] == "--content" || args[0] == "--query")) {
+    if (args.size() == 4 && (args[0] == "--content" || args[0] == "--query" || args[0] == "--replace")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
+        if (args[0] == "--replace") return runReplace(args[1]);
         return args[0] == "--content" ? runContent(args[1]) : runQuery(args[1]);
     }
     if (args.size() == 5 && args[0] == "--sorts") {
@@ -655,8 +835,8 @@ int main(int argc, char** argv) {
     }
 
     settings();
-    // VAROMYSQL_BENCH_ONLY (some of "content,query,sorts", or e.g. "query_4m") runs only those
-    // parts, for a look while developing; bench/run runs them all.
+    // VAROMYSQL_BENCH_ONLY (some of "content,query,sorts,replace,wide,narrow,bigcell", or e.g.
+    // "query_4m") runs only those parts, for a look while developing; bench/run runs them all.
     const QStringList only = qEnvironmentVariable("VAROMYSQL_BENCH_ONLY").split(',', Qt::SkipEmptyParts);
     auto part = [&only](const char* name, const Table& t) {
         return only.isEmpty() || only.contains(QLatin1String(name)) || only.contains(QLatin1String(name) + '_' + QLatin1String(t.label));
@@ -667,17 +847,26 @@ int main(int argc, char** argv) {
     double shown1m = -1, shown4m = -1;
     for (const Table& t : {million, four}) {
         const bool large = qstrcmp(t.label, four.label) == 0;
-        if (!part("content", t) && !part("query", t) && !part("sorts", t)) continue;
+        const int runs = large ? kLongRuns : kRuns;
+        if (!part("content", t) && !part("query", t) && !part("sorts", t) && !(large && part("replace", t))) continue;
         makeTable(database.name(), t.name, t.rows);
+        // First as the server keeps its pages, then with the table held in the pool.
+        if (part("content", t)) benchContent(database.name(), t, runs, "default_pool", false);
+        if (part("query", t)) (void)benchQuery(database.name(), t, runs, "default_pool", false);
         const PoolHoldingTable pool(database.name(), t.name);
-        if (part("content", t)) benchContent(database.name(), t, large ? kLongRuns : kRuns, !large);
-        if (part("query", t)) (large ? shown4m : shown1m) = benchQuery(database.name(), t, large ? kLongRuns : kRuns);
+        if (part("content", t)) benchContent(database.name(), t, runs, "table_in_pool", true);
+        if (part("query", t)) (large ? shown4m : shown1m) = benchQuery(database.name(), t, runs, "table_in_pool", true);
+        if (large && part("replace", t)) benchReplace(database.name(), t, runs);
         if (part("sorts", t)) {
-            if (large) benchSorts(database.name(), t, kLongRuns, {"code"}, {"varchar"});
+            if (large) benchSorts(database.name(), t, kLongRuns, {"n", "code"}, {"int", "varchar"});
             else benchSorts(database.name(), t, kLongRuns, {"n", "amount", "code", "body"}, {"int", "decimal", "varchar", "text"});
         }
     }
     if (shown1m > 0 && shown4m > 0)
         verdict("query_run_time_per_row_4m_over_1m", (shown4m / four.rows) / (shown1m / million.rows), "x", 1.2);
+    const Table none{QString(), 0, ""};
+    if (part("wide", none)) benchWide(database.name(), kRuns);
+    if (part("narrow", none)) benchNarrow(database.name(), scaled(1000000), kLongRuns);
+    if (part("bigcell", none)) benchBigCell(database.name(), kLongRuns);
     return 0;
 }

@@ -172,11 +172,8 @@ QString shownText(QByteArrayView value, bool isNull, const CellFormat& format, q
     case CellFormat::Kind::Text:
         break;
     }
-    // No character takes more than four bytes in any of the encodings, so that many bytes hold
-    // the characters that are shown; the rest of a long value is never decoded.
-    const bool cut = maxChars > 0 && value.size() > maxChars * 4;
-    QString text = decodeText(cut ? value.first(maxChars * 4) : value, format.encoding);
-    if (maxChars > 0 && text.size() > maxChars) text.truncate(maxChars);
+    QString text = decodeText(leadingBytes(value, maxChars), format.encoding);
+    truncateText(text, maxChars);
     if (isBlankText(text)) return {};
     return text;
 }

@@ -4,10 +4,96 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <thread>
 #include <unordered_set>
 
 namespace varo {
+
+namespace {
+
+// Freeing a result of millions of rows gives back a gigabyte of pages, which takes a tenth of
+// a second and more; a window that replaced or closed its grid would not answer meanwhile. One
+// thread frees what the grids let go of, in the order they let go of it. At the process's end
+// it frees what is still queued before it ends, so nothing is left behind and nothing is freed
+// after the allocator's own end.
+class Freeing {
+public:
+    struct Held {
+        std::shared_ptr<const RowStore> store;
+        std::vector<quint32> rows;
+    };
+
+    // Nothing once the process's end has taken the thread away: the caller frees it itself.
+    static Freeing* instance() {
+        if (ended_.load()) return nullptr;
+        static Freeing freeing;
+        return ended_.load() ? nullptr : &freeing;
+    }
+
+    void hand(Held held) {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(held));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    Freeing() : thread_([this] { run(); }) {}
+    ~Freeing() {
+        ended_ = true;
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and all is freed
+            Held held = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            // No one else holds the store (it was the last grid's), so it may be emptied here.
+            if (held.store && held.store.use_count() == 1) const_cast<RowStore&>(*held.store).giveBackSlowly();
+            held = Held{};
+            lock.lock();
+        }
+    }
+
+    static inline std::atomic<bool> ended_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Held> queue_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Below this, freeing takes less than a millisecond and is done where it falls.
+constexpr qsizetype kFreeAsideBytes = qsizetype(4) << 20;
+
+} // namespace
+
+CellMatrix::~CellMatrix() { letGoOfRows(); }
+
+void CellMatrix::letGoOfRows() {
+    const bool large = base_ && base_.use_count() == 1 && base_->memoryBytes() >= kFreeAsideBytes;
+    Freeing* freeing = large ? Freeing::instance() : nullptr;
+    if (freeing) {
+        freeing->hand({std::move(base_), std::move(rows_)});
+    } else {
+        base_.reset();
+    }
+    rows_ = {};
+}
 
 quint32 CellMatrix::freshRowId() {
     if (nextRowId_ == 0xFFFFFFFFu) throw OutOfBoundsException("too many rows");
@@ -69,10 +155,8 @@ void CellMatrix::redim(int rowUpperBound, int columnUpperBound) {
     const size_t cols = size_t(std::max(columnUpperBound + 1, 0));
     if (rows == 0) {
         // No rows left: the store is let go, and with it every cell that lay over it.
-        base_.reset();
+        letGoOfRows();
         baseRows_ = baseFields_ = 0;
-        rows_.clear();
-        rows_.shrink_to_fit();
         overrides_.clear();
         marked_.clear();
         nextRowId_ = 0;
@@ -98,6 +182,7 @@ void CellMatrix::adopt(std::shared_ptr<const RowStore> rows, int columnUpperBoun
     overrides_.clear();
     marked_.clear();
     generation_ = nextGeneration();
+    letGoOfRows();
     base_ = std::move(rows);
     const qsizetype count = base_ ? base_->rowCount() : 0;
     if (count >= qsizetype(0xFFFFFFFFu)) throw OutOfBoundsException("too many rows");

@@ -38,6 +38,12 @@ public:
     };
 
     CellMatrix() = default;
+    CellMatrix(const CellMatrix&) = default;
+    CellMatrix& operator=(const CellMatrix&) = default;
+    CellMatrix(CellMatrix&&) = default;
+    CellMatrix& operator=(CellMatrix&&) = default;
+    // A large store the matrix was the last to hold is freed on a thread of its own.
+    ~CellMatrix();
 
     int rowubound() const { return int(rows_.size()) - 1; }
     int columnubound() const { return int(cols_.size()) - 1; }
@@ -118,6 +124,9 @@ private:
         QString text;
     };
     static quint64 key(quint32 rowId, quint32 colId) { return (quint64(rowId) << 32) | colId; }
+    // Lets go of the store and the row list; a large store that no one else holds is handed to
+    // the freeing thread, so the caller does not wait while its pages go back to the system.
+    void letGoOfRows();
     quint32 freshRowId();
     quint32 freshColId();
     void forgetRow(quint32 rowId);

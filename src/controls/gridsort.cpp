@@ -310,6 +310,17 @@ struct PrefixLess {
 
 } // namespace
 
+bool textkeysequal(const std::vector<TextKey>& keys, const std::vector<quint64>& prefixes, quint32 a, quint32 b) {
+    const quint64 pa = prefixes[a], pb = prefixes[b];
+    if (pa != pb) {
+        const int shift = 56 - (std::countl_zero(pa ^ pb) & ~7);
+        if (quint8(pa >> shift) != kUnknownByte && quint8(pb >> shift) != kUnknownByte) return false;
+    } else if ((pa & 0xFF) == 0) {
+        return true;  // both texts end within the prefix
+    }
+    return textcompare(keys[a], keys[b]) == 0;
+}
+
 std::vector<quint32> textsortorder(const std::vector<TextKey>& keys, const std::vector<quint64>& prefixes, bool descending) {
     const size_t n = keys.size();
     const PrefixLess less{keys};

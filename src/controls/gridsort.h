@@ -246,6 +246,8 @@ inline constexpr quint8 kUnknownByte = 0xFF;
 // tell. Keys already in order, and keys in the opposite order with no two equal, are answered
 // from one pass over them.
 std::vector<quint32> textsortorder(const std::vector<TextKey>& keys, const std::vector<quint64>& prefixes, bool descending);
+// Whether the keys of places a and b compare equal, from their prefixes where those tell.
+bool textkeysequal(const std::vector<TextKey>& keys, const std::vector<quint64>& prefixes, quint32 a, quint32 b);
 
 // Which bytes of an encoding read as the same ASCII character: printable ASCII (never a control
 // character, which may switch a stateful encoding) that decodes to itself.

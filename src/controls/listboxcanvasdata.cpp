@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <thread>
 
 namespace varo {
@@ -16,13 +17,6 @@ namespace {
 const TextEncoding& utf8() {
     static const TextEncoding encoding = *encodingByName(u"UTF8");
     return encoding;
-}
-
-// The bytes that can hold the first maxChars characters: no encoding of the list takes more
-// than four bytes a character.
-QByteArrayView leading(QByteArrayView bytes, qsizetype maxChars) {
-    if (maxChars > 0 && bytes.size() > maxChars * 4) return bytes.first(maxChars * 4);
-    return bytes;
 }
 
 } // namespace
@@ -64,12 +58,16 @@ QString listboxcanvasData::showncell(int row, int column, qsizetype maxChars) co
     const CellMatrix::Cell v = cells_.cell(row, column);
     switch (v.kind) {
     case CellMatrix::Kind::Typed:
-        return maxChars > 0 && v.text.size() > maxChars ? v.text.first(maxChars).toString() : v.text.toString();
+    {
+        QString text = (maxChars > 0 && v.text.size() > maxChars ? v.text.first(maxChars + 1) : v.text).toString();
+        truncateText(text, maxChars);
+        return text;
+    }
     case CellMatrix::Kind::Server: {
         if (shownvalue) return shownvalue(v.bytes, v.isnull, column, maxChars);
         if (v.isnull) return QString();
-        QString text = encoding().decode(leading(v.bytes, maxChars));
-        if (maxChars > 0 && text.size() > maxChars) text.truncate(maxChars);
+        QString text = encoding().decode(leadingBytes(v.bytes, maxChars));
+        truncateText(text, maxChars);
         return text;
     }
     case CellMatrix::Kind::Empty: break;
@@ -126,33 +124,84 @@ void listboxcanvasData::sortRecordsetDesc(int column, bool numeric) { sortRecord
 void listboxcanvasData::sortRecordset(int column, bool numeric, bool descending) {
     const int n = listcount();
     if (n > 0) checkIndex(column, cells_.columncount());
-    if (n > 1) cells_.permuteRows(sortorder(cells_, column, numeric, descending, encoding()));
+    if (n > 1) {
+        const std::shared_ptr<const SortMemory> before = sortmemory();
+        SortOutcome sorted = sortoutcome(cells_, column, numeric, descending, encoding(), before.get());
+        cells_.permuteRows(sorted.order);
+        remembersort(column, numeric, descending, std::move(sorted.tied));
+    }
     refresh();
+}
+
+void listboxcanvasData::remembersort(int column, bool numeric, bool descending, std::vector<bool> tied) {
+    auto memory = std::make_shared<SortMemory>();
+    memory->revision = cells_.revision();
+    memory->column = column;
+    memory->numeric = numeric;
+    memory->descending = descending;
+    memory->encoding = encoding().charsetName();
+    memory->tied = std::move(tied);
+    sortmemory_ = std::move(memory);
 }
 
 std::vector<quint32> listboxcanvasData::sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
                                                   const TextEncoding& reading) {
+    return sortoutcome(cells, column, numeric, descending, reading, nullptr).order;
+}
+
+listboxcanvasData::SortOutcome listboxcanvasData::sortoutcome(const CellMatrix& cells, int column, bool numeric,
+                                                              bool descending, const TextEncoding& reading,
+                                                              const SortMemory* before) {
     const int n = cells.rowcount();
-    if (n <= 1) return std::vector<quint32>(size_t(std::max(n, 0)), 0u);
+    SortOutcome out;
+    if (n <= 1) {
+        out.order.assign(size_t(std::max(n, 0)), 0u);
+        out.tied.assign(size_t(std::max(n, 0)), false);
+        return out;
+    }
+    const size_t rows = size_t(n);
+    if (before && before->revision == cells.revision() && before->column == column && before->numeric == numeric &&
+        before->tied.size() == rows && before->encoding == reading.charsetName()) {
+        out.order.resize(rows);
+        if (before->descending == descending) {
+            // Sorted already: at every place the row standing there is the first of the smallest.
+            std::iota(out.order.begin(), out.order.end(), 0u);
+            out.tied = before->tied;
+            return out;
+        }
+        // The other way round: the places read backwards are in key order, which is all the
+        // exchanges need, and the groups of equal keys keep their bounds, mirrored.
+        const std::vector<bool>& tied = before->tied;
+        for (size_t i = 0; i < rows; ++i) out.order[i] = quint32(rows - 1 - i);
+        if (std::find(tied.begin(), tied.end(), true) != tied.end())
+            out.order = selectionexchanges(out.order, [&tied, rows](size_t i) { return bool(tied[rows - i]); });
+        out.tied.assign(rows, false);
+        for (size_t i = 1; i < rows; ++i) out.tied[i] = tied[rows - i];
+        return out;
+    }
+    out.tied.assign(rows, false);
     // The keys are read in the store's order, whatever order an earlier sort left the rows in,
     // a long column shared out among a few threads; each key lands at its row's place.
     const int parts = n >= 65536 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
     if (numeric) {
         // Each key straight as the bits the order is worked out from.
-        std::vector<quint64> keys(size_t(n), sortablebits(0.0, descending));
+        std::vector<quint64> keys(rows, sortablebits(0.0, descending));
         cells.scanColumnInStoreOrder(column, parts, [&keys, descending](int, int r, const CellMatrix::Cell& v) {
             if (v.kind == CellMatrix::Kind::Typed) keys[size_t(r)] = sortablebits(textvalue(v.text), descending);
             else if (v.kind == CellMatrix::Kind::Server && !v.isnull) keys[size_t(r)] = sortablebits(textvalue(v.bytes), descending);
         });
-        return selectionsortorderbits(std::move(keys));
+        const std::vector<quint64> bits = keys;
+        out.order = selectionsortorderbits(std::move(keys));
+        for (size_t i = 1; i < rows; ++i) out.tied[i] = bits[out.order[i]] == bits[out.order[i - 1]];
+        return out;
     }
     const PlainAscii plain(reading);
     // Only values that do not read as their own bytes are decoded, once each; a QString keeps
     // its text where it is when its list grows, so the keys' views stay valid. Each key's prefix
     // is made while its text is at hand.
     std::vector<std::vector<QString>> decoded(static_cast<size_t>(parts));
-    std::vector<TextKey> keys(static_cast<size_t>(n));
-    std::vector<quint64> prefixes(static_cast<size_t>(n), 0);
+    std::vector<TextKey> keys(rows);
+    std::vector<quint64> prefixes(rows, 0);
     cells.scanColumnInStoreOrder(column, parts, [&](int part, int r, const CellMatrix::Cell& v) {
         TextKey& key = keys[size_t(r)];
         if (v.kind == CellMatrix::Kind::Typed) {
@@ -168,7 +217,9 @@ std::vector<quint32> listboxcanvasData::sortorder(const CellMatrix& cells, int c
         }
         prefixes[size_t(r)] = textprefix(key);
     });
-    return textsortorder(keys, prefixes, descending);
+    out.order = textsortorder(keys, prefixes, descending);
+    for (size_t i = 1; i < rows; ++i) out.tied[i] = textkeysequal(keys, prefixes, out.order[i - 1], out.order[i]);
+    return out;
 }
 
 // ---- Column moving ----------------------------------------------------------------------------

@@ -145,11 +145,35 @@ public:
     // the cells alone, so a copy of the matrix can be sorted on another thread.
     static std::vector<quint32> sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
                                           const TextEncoding& reading);
+    // What a sort left: the column, its direction and which rows hold a key equal to the row's
+    // above, true of the cells while their revision is the one kept.
+    struct SortMemory {
+        quint64 revision = 0;
+        int column = -1;
+        bool numeric = false;
+        bool descending = false;
+        QByteArray encoding;
+        std::vector<bool> tied;  // tied[r]: row r's key equals row r - 1's
+    };
+    struct SortOutcome {
+        std::vector<quint32> order;
+        std::vector<bool> tied;  // as SortMemory's, of the rows once in the order
+    };
+    // sortorder, with the ties of the order. A sort by the column the rows are still sorted by
+    // (before, when given, is true of cells) only keeps or turns their order round, so it is
+    // worked out from what that sort left without reading a key.
+    static SortOutcome sortoutcome(const CellMatrix& cells, int column, bool numeric, bool descending,
+                                   const TextEncoding& reading, const SortMemory* before);
+    // What the last sort left, while the cells are still as it left them; else null.
+    std::shared_ptr<const SortMemory> sortmemory() const {
+        return sortmemory_ && sortmemory_->revision == cells_.revision() ? sortmemory_ : nullptr;
+    }
     TextEncoding sortencoding() const { return encoding(); }
     // Takes the rows of a copy of the matrix, sorted while the matrix did not change (the
-    // revisions say so), in one move; then repaints.
-    void takesortedcells(CellMatrix&& sorted) {
+    // revisions say so), in one move, and what the sort left of them; then repaints.
+    void takesortedcells(CellMatrix&& sorted, int column, bool numeric, bool descending, std::vector<bool> tied) {
         cells_ = std::move(sorted);
+        remembersort(column, numeric, descending, std::move(tied));
         refresh();
     }
 
@@ -192,9 +216,11 @@ protected:
 
 private:
     void sortRecordset(int column, bool numeric, bool descending);
+    void remembersort(int column, bool numeric, bool descending, std::vector<bool> tied);
     TextEncoding encoding() const;
 
     CellMatrix cells_;
+    std::shared_ptr<const SortMemory> sortmemory_;
 };
 
 } // namespace varo

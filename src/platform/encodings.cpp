@@ -240,4 +240,18 @@ std::optional<TextEncoding> encodingByName(QStringView name) {
 
 const QStringList& encodingNames() { return resolved().names; }
 
+QByteArrayView leadingBytes(QByteArrayView bytes, qsizetype maxChars) {
+    if (maxChars <= 0 || bytes.size() <= maxChars * 4) return bytes;
+    qsizetype end = maxChars * 4;
+    // A UTF-8 sequence's later bytes are 10xxxxxx: the cut goes back to where one begins.
+    for (int back = 0; back < 3 && end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80; ++back) --end;
+    return bytes.first(end);
+}
+
+void truncateText(QString& text, qsizetype maxChars) {
+    if (maxChars <= 0 || text.size() <= maxChars) return;
+    if (text.at(maxChars).isLowSurrogate() && text.at(maxChars - 1).isHighSurrogate()) --maxChars;
+    text.truncate(maxChars);
+}
+
 } // namespace varo

@@ -71,4 +71,12 @@ std::optional<TextEncoding> encodingByName(QStringView name);
 // The seventeen names, in the order of the table ("UTF8" first).
 const QStringList& encodingNames();
 
+// A long value shown in a cell only as far as a cell can show it: no character of these
+// encodings takes more than four bytes, so the first maxChars * 4 bytes hold the first maxChars
+// characters, cut where no UTF-8 sequence is split; the rest is never decoded. maxChars <= 0
+// keeps every byte.
+QByteArrayView leadingBytes(QByteArrayView bytes, qsizetype maxChars);
+// The text cut to at most maxChars UTF-16 units, never between the two halves of a character.
+void truncateText(QString& text, qsizetype maxChars);
+
 } // namespace varo

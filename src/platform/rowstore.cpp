@@ -5,7 +5,10 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <type_traits>
 
 namespace varo {
 
@@ -72,7 +75,14 @@ QByteArrayView RowStore::cell(qsizetype row, int column) const {
 bool RowStore::isNull(qsizetype row, int column) const {
     checkIndex(row, rowCount());
     checkIndex(column, fieldCount_);
-    return ends_[size_t(row) * size_t(fieldCount_) + size_t(column)] & kNullBit;
+    return nullAt(size_t(row) * size_t(fieldCount_) + size_t(column));
+}
+
+void RowStore::widen() {
+    ends_.reserve(narrow_.capacity());
+    for (const quint16 e : narrow_) ends_.push_back(quint32(e & ~kNarrowNullBit) | ((e & kNarrowNullBit) ? kNullBit : 0u));
+    std::vector<quint16>().swap(narrow_);
+    wide_ = true;
 }
 
 void RowStore::appendRow(const char* const* values, const unsigned long* lengths) {
@@ -80,6 +90,7 @@ void RowStore::appendRow(const char* const* values, const unsigned long* lengths
     for (int c = 0; c < fieldCount_; ++c)
         if (values[c]) total += lengths[c];
     if (total >= kNullBit) throw OutOfBoundsException("row too large");
+    if (!wide_ && total >= kNarrowNullBit) widen();
     char* dst = allocate(total);
     rowStart_.push_back(dst);
     quint32 offset = 0;
@@ -87,10 +98,9 @@ void RowStore::appendRow(const char* const* values, const unsigned long* lengths
         if (values[c]) {
             std::memcpy(dst + offset, values[c], lengths[c]);
             offset += quint32(lengths[c]);
-            ends_.push_back(offset);
-        } else {
-            ends_.push_back(offset | kNullBit);
         }
+        if (wide_) ends_.push_back(values[c] ? offset : offset | kNullBit);
+        else narrow_.push_back(quint16(values[c] ? offset : offset | kNarrowNullBit));
     }
     contentBytes_ += qsizetype(total);
 }
@@ -137,7 +147,7 @@ void RowStore::removeRow(qsizetype row) {
         contentBytes_ -= qsizetype(endOf(row, c) - begin);
     }
     rowStart_.erase(rowStart_.begin() + row);
-    ends_.erase(ends_.begin() + qsizetype(first), ends_.begin() + qsizetype(first) + fieldCount_);
+    withEnds([&](auto& ends) { ends.erase(ends.begin() + qsizetype(first), ends.begin() + qsizetype(first) + fieldCount_); });
 }
 
 void RowStore::insertRow(qsizetype row, const std::vector<std::optional<QByteArray>>& values) {
@@ -147,28 +157,44 @@ void RowStore::insertRow(qsizetype row, const std::vector<std::optional<QByteArr
     const char* start = rowStart_.back();
     rowStart_.pop_back();
     rowStart_.insert(rowStart_.begin() + row, start);
-    std::vector<quint32> ends(ends_.end() - fieldCount_, ends_.end());
-    ends_.resize(ends_.size() - size_t(fieldCount_));
-    ends_.insert(ends_.begin() + qsizetype(size_t(row) * size_t(fieldCount_)), ends.begin(), ends.end());
+    withEnds([&](auto& all) {
+        const std::decay_t<decltype(all)> ends(all.end() - fieldCount_, all.end());
+        all.resize(all.size() - size_t(fieldCount_));
+        all.insert(all.begin() + qsizetype(size_t(row) * size_t(fieldCount_)), ends.begin(), ends.end());
+    });
 }
 
 void RowStore::permute(const std::vector<qsizetype>& order) {
     if (qsizetype(order.size()) != rowCount()) throw OutOfBoundsException("wrong permutation size");
+    for (const qsizetype from : order) checkIndex(from, rowCount());
     std::vector<const char*> starts(order.size());
-    std::vector<quint32> ends(ends_.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        checkIndex(order[i], rowCount());
-        starts[i] = rowStart_[size_t(order[i])];
-        std::memcpy(&ends[i * size_t(fieldCount_)], &ends_[size_t(order[i]) * size_t(fieldCount_)],
-                    size_t(fieldCount_) * sizeof(quint32));
-    }
+    for (size_t i = 0; i < order.size(); ++i) starts[i] = rowStart_[size_t(order[i])];
+    withEnds([&](auto& all) {
+        std::decay_t<decltype(all)> ends(all.size());
+        const size_t each = size_t(fieldCount_) * sizeof(all[0]);
+        for (size_t i = 0; i < order.size(); ++i)
+            if (each) std::memcpy(&ends[i * size_t(fieldCount_)], &all[size_t(order[i]) * size_t(fieldCount_)], each);
+        all.swap(ends);
+    });
     rowStart_.swap(starts);
-    ends_.swap(ends);
+}
+
+void RowStore::giveBackSlowly() {
+    std::vector<const char*>().swap(rowStart_);
+    std::vector<quint16>().swap(narrow_);
+    std::vector<quint32>().swap(ends_);
+    for (size_t given = 0; !chunks_.empty(); ++given) {
+        chunks_.pop_back();
+        if (given % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    chunks_.shrink_to_fit();
+    chunkUsed_ = chunkSize_ = 0;
+    contentBytes_ = allocatedBytes_ = 0;
 }
 
 qsizetype RowStore::memoryBytes() const {
     return allocatedBytes_ + qsizetype(rowStart_.capacity() * sizeof(const char*)) +
-           qsizetype(ends_.capacity() * sizeof(quint32)) +
+           qsizetype(ends_.capacity() * sizeof(quint32)) + qsizetype(narrow_.capacity() * sizeof(quint16)) +
            qsizetype(chunks_.capacity() * sizeof(std::unique_ptr<char[]>));
 }
 

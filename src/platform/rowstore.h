@@ -66,6 +66,11 @@ public:
     // Reorders the rows: row i of the result is old row order[i].
     void permute(const std::vector<qsizetype>& order);
 
+    // Gives the rows' memory back a piece at a time, with a short pause between pieces, and
+    // leaves the store empty: a gigabyte given back at once holds up every thread of the
+    // process that touches a new page meanwhile. For a store that is going anyway.
+    void giveBackSlowly();
+
     // Bytes held for cell contents (not counting bookkeeping).
     qsizetype contentBytes() const { return contentBytes_; }
     // Bytes held in all, bookkeeping included.
@@ -73,8 +78,21 @@ public:
 
 private:
     char* allocate(size_t bytes);
-    quint32 endOf(qsizetype row, int column) const { return ends_[size_t(row) * size_t(fieldCount_) + size_t(column)] & ~kNullBit; }
+    quint32 endOf(qsizetype row, int column) const {
+        const size_t i = size_t(row) * size_t(fieldCount_) + size_t(column);
+        return wide_ ? ends_[i] & ~kNullBit : quint32(narrow_[i] & ~kNarrowNullBit);
+    }
+    bool nullAt(size_t i) const { return wide_ ? (ends_[i] & kNullBit) != 0 : (narrow_[i] & kNarrowNullBit) != 0; }
+    // The cells' ends go to 32 bits each once a row is too long for 16.
+    void widen();
+    // f(the ends in use), whichever width they have.
+    template <typename F>
+    void withEnds(F f) {
+        if (wide_) f(ends_);
+        else f(narrow_);
+    }
     static constexpr quint32 kNullBit = 0x80000000u;
+    static constexpr quint16 kNarrowNullBit = 0x8000u;
 
     int fieldCount_ = 0;
     // Rows live in large chunks, so filling a million rows never reallocates and copies them.
@@ -82,7 +100,12 @@ private:
     size_t chunkUsed_ = 0;
     size_t chunkSize_ = 0;
     std::vector<const char*> rowStart_;  // per row: where its bytes begin
-    std::vector<quint32> ends_;          // per cell: end offset within its row; top bit = NULL
+    // Per cell: its end offset within its row, the top bit set for NULL. Rows of short values
+    // (most tables) keep them in 16 bits a cell, a table of five integers half its bookkeeping;
+    // the first row of 32 KB or more turns them to 32 bits.
+    std::vector<quint16> narrow_;
+    std::vector<quint32> ends_;
+    bool wide_ = false;
     qsizetype contentBytes_ = 0;
     qsizetype allocatedBytes_ = 0;
 };

@@ -136,7 +136,7 @@ class CaptionsTest : public QObject {
         ConnectionModule::needaconnection = false;
         ConnectionModule::createaconnection(w);
         connectThrough(connectionswindow::existing());
-        if (!QTest::qWaitFor([w] { return w->windowopen && w->netconnected; }, 30000)) return nullptr;
+        if (!QTest::qWaitFor([w] { return w->windowopen && w->netconnected && !w->tableNamesPending(); }, 30000)) return nullptr;
         w->showPage(0);
         ContentPage::in(*w).PopupMenu1()->setCurrentIndex(ContentPage::in(*w).PopupMenu1()->findText("people"));
         if (!QTest::qWaitFor([w] { return ContentPage::in(*w).Contentlistbox()->listcount() == 3; }, 30000)) return nullptr;
@@ -195,7 +195,7 @@ private slots:
         connectionswindow* sheet = connectionswindow::existing();
         expectFits(sheet, "connection sheet");
         connectThrough(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected && !w->tableNamesPending(), 30000);
         QCOMPARE(shown.all(), QString());
         // No table is chosen yet: the first search row names its placeholders.
         QCOMPARE(ContentPage::in(*w).PopupMenu1()->currentText(), QString("Table Name"));

@@ -74,7 +74,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->windowopen && w->netconnected, 30000);
         w->mysqldb->mainThreadLimitSeconds = 2;
         ContentPage& page = ContentPage::in(*w);
-        QVERIFY(page.PopupMenu1()->findText("first") >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page.PopupMenu1()->findText("first") >= 0, 30000);
         choose(*w, "first");
         QVERIFY(loaded(*w));
         QCOMPARE(page.Contentlistbox()->listcount(), 2);

@@ -169,7 +169,7 @@ private slots:
         attachUsersPage(*w);
         attachStructurePage(*w);
         w->showPage(2);
-        w->opentheconnection();
+        test::setUpWindow(*w);
 
         QCOMPARE(w->versionasreal, versionNumber(w->mysqldb->serverVersion().section(u'-', 0, 0)));
         QVERIFY(w->versionasreal > 10);
@@ -236,7 +236,7 @@ private slots:
         Window w = connectedWindow(db.name());
         attachRelationships(*w);
         RelationshipsPage* relationships = RelationshipsPage::of(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         QVERIFY(relationships->StaticText25()->isHidden());
         // The filter has nothing chosen after the set-up; "View All" lists the one relationship.
         relationships->PopupMenu8()->setCurrentIndex(0);
@@ -249,7 +249,7 @@ private slots:
     void withoutDatabaseTheTitleEndsInABlank() {
         Window w = connectedWindow(QString());
         const QString before = w->ToolItem2->toolTip();
-        w->opentheconnection();
+        test::setUpWindow(*w);
         QVERIFY(w->windowTitle().endsWith(" db: "));
         // Nothing to list tables of: the lists keep their layout state.
         QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), QStringList{"Table Name"});
@@ -267,7 +267,7 @@ private slots:
         w->dbShellhost = QStringLiteral("ssh.example");
         w->SSH_Localport = w->dbport;
         attachUsersPage(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         QCOMPARE(w->windowTitle(), w->mysqlcurrentuser + "  Host: ssh.example db: " + db.name());
         QCOMPARE(w->ToolItem5->text(), QStringLiteral("SSH Connected"));
         QVERIFY(UsersPage::of(*w)->canaccessusertable());
@@ -303,7 +303,7 @@ private slots:
         Prefsmodule.querylimit = querylimit;
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
-        w->opentheconnection();
+        test::setUpWindow(*w);
         QCOMPARE(!ContentPage::in(*w).StaticText24()->isHidden(), noteShown);
         if (noteShown) QCOMPARE(ContentPage::in(*w).StaticText24()->text(), QStringLiteral("Auto-loading (up to %1 records)").arg(querylimit));
         QCOMPARE(ContentPage::in(*w).PushButton5()->text(), button);
@@ -316,7 +316,7 @@ private slots:
         attachStructurePage(*w);
         attachRelationships(*w);
         const QComboBox* filter = RelationshipsPage::of(*w)->PopupMenu8();
-        w->opentheconnection();
+        test::setUpWindow(*w);
         fillContentPage(*w);
         w->propagatetablenames();
         w->propagatetablenames();
@@ -354,7 +354,7 @@ private slots:
         Window w = connectedWindow(db.name());
         attachUsersPage(*w);
         const Listbox* databases = UsersPage::of(*w)->ListBox7();
-        w->opentheconnection();
+        test::setUpWindow(*w);
         // Other test programs may add and drop databases meanwhile, so the checks are about
         // these names and about the three places agreeing, not about counts.
         QString addedName;
@@ -403,7 +403,7 @@ private slots:
         makeTables(second, {"x", "y"});
         Window w = connectedWindow(first.name());
         attachStructurePage(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         fillContentPage(*w);
         ServerPtr old = w->mysqldb;
 
@@ -460,7 +460,7 @@ private slots:
         ManyDatabases many(300);
         ScratchDatabase db;
         Window w = connectedWindow(db.name());
-        w->opentheconnection();
+        test::setUpWindow(*w);
         QMenu* menu = w->ToolItem2->menu();
         QVERIFY(menu);
         QCOMPARE(menu->actions().last()->data().toString(), many.names.last());
@@ -505,6 +505,25 @@ private slots:
         QCOMPARE(w->ToolItem2->toolTip(), many.names.last());
     }
 
+    // The set-up after connecting reads the tables off the main thread: they are still on their
+    // way while the rest of the set-up runs, and fill every list once they come.
+    void theSetUpReadsTheTablesOffTheMainThread() {
+        ScratchDatabase db;
+        const QStringList tables{"a", "b", "c"};
+        makeTables(db, tables);
+        Window w = connectedWindow(db.name());
+        attachStructurePage(*w);
+        attachRelationships(*w);
+        std::optional<bool> pendingDuringSetUp;
+        w->setUpHooks.push_back([&] { pendingDuringSetUp = w->tableNamesPending(); });
+        w->opentheconnection();
+        QCOMPARE(pendingDuringSetUp, std::optional<bool>(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->tableNamesPending(), 30000);
+        QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), QStringList{"Table Name"} + tables);
+        QCOMPARE(comboItems(RelationshipsPage::of(*w)->PopupMenu8()), QStringList{"View All"} + tables);
+        QCOMPARE(cell(tableList(*w), 0, 0), QStringLiteral("TABLES (3)"));
+    }
+
     // A switch reads the new database's tables while the window goes on answering: with the
     // server holding the answer back, events are still handled and the lists wait empty; once it
     // answers, all three lists hold every table, in the server's order.
@@ -522,7 +541,7 @@ private slots:
         Window w = connectedWindow(first.name());
         attachStructurePage(*w);
         attachRelationships(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         QCOMPARE(comboItems(ContentPage::in(*w).PopupMenu1()), (QStringList{"Table Name", "old"}));
         // The switch connects through the proxy, which holds back every connection made after the
         // window has its new one (its title changes then): the server does not answer the read.
@@ -575,7 +594,7 @@ private slots:
         ScratchDatabase db;
         makeTables(db, {"a"});
         Window w = connectedWindow(db.name());
-        w->opentheconnection();
+        test::setUpWindow(*w);
         fillContentPage(*w);
         const ServerPtr old = w->mysqldb;
         const QString title = w->windowTitle();

@@ -6,6 +6,10 @@
 
 #include <QStringList>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 using namespace varo;
 
 namespace {
@@ -218,4 +222,57 @@ TEST(GridModel, UpperBoundsKeepWhatStaysAndNeverShowOldCells) {
     EXPECT_TRUE(g.selected.empty());
     g.selected.redim(2);
     EXPECT_FALSE(g.selected(2));
+}
+
+// A large store the grid lets go of (the rows replaced, emptied, or the grid gone) is freed, but
+// not on the thread that let it go, so a window does not wait for its pages to go back; a store
+// still held elsewhere stays.
+TEST(GridModel, ALargeStoreLetGoIsFreedOnAnotherThread) {
+    struct Freed {
+        std::mutex mutex;
+        std::vector<std::thread::id> on;
+        size_t count() {
+            const std::lock_guard lock(mutex);
+            return on.size();
+        }
+    };
+    auto freed = std::make_shared<Freed>();
+    const auto largeStore = [freed] {
+        auto* store = new RowStore(2);
+        const QByteArray text(200, 'x');
+        for (int r = 0; r < 30000; ++r) store->appendRow({text, std::nullopt});
+        return std::shared_ptr<const RowStore>(store, [freed](const RowStore* s) {
+            {
+                const std::lock_guard lock(freed->mutex);
+                freed->on.push_back(std::this_thread::get_id());
+            }
+            delete s;
+        });
+    };
+    const auto waitFreed = [&freed](size_t n) {
+        for (int i = 0; i < 3000 && freed->count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return freed->count();
+    };
+
+    {
+        LoadedGrid g;
+        g.setrows(largeStore());
+        g.setrows(largeStore());  // replaces the first
+        EXPECT_EQ(waitFreed(1), 1u);
+        g.deleteallrows();
+        EXPECT_EQ(waitFreed(2), 2u);
+        g.setrows(largeStore());
+    }  // the grid goes
+    EXPECT_EQ(waitFreed(3), 3u);
+    for (std::thread::id id : freed->on) EXPECT_NE(id, std::this_thread::get_id());
+
+    std::shared_ptr<const RowStore> kept = largeStore();
+    {
+        LoadedGrid g;
+        g.setrows(kept);
+        g.deleteallrows();
+    }
+    EXPECT_EQ(kept->rowCount(), 30000);
+    kept.reset();  // the last holder frees it where it lets go
+    EXPECT_EQ(freed->count(), 4u);
 }

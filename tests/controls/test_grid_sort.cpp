@@ -395,13 +395,21 @@ TEST(GridSort, LaterSortsOrderTheRowsAsTheyStand) {
             setcell(n, 2, QString::number(n));
         }
     } g(n, random, texts, numbers);
+    // A click that turns or keeps the order of the sort before is answered from what that
+    // sort left; a cell changed in between (typed, or a row removed) makes it read the keys again.
     struct Click {
         int column;
         bool descending;
+        int typedRow = -1;  // before the click, this row's key is typed anew
+        int removedRow = -1;  // before the click, this row goes
     };
-    const Click clicks[] = {{0, false}, {0, true}, {0, false}, {1, false}, {1, true}, {0, true}, {1, false}};
+    const Click clicks[] = {{0, false}, {0, true}, {0, false}, {0, false}, {1, false}, {1, true}, {1, true},
+                            {1, false}, {0, true}, {0, false, 7}, {0, true}, {1, false}, {1, true, -1, 20},
+                            {1, false}, {0, true}};
     for (const Click& click : clicks) {
         const bool numeric = click.column == 1;
+        if (click.typedRow >= 0) g.setcell(click.typedRow, click.column, QStringLiteral("A"));
+        if (click.removedRow >= 0) g.removerow(click.removedRow);
         std::vector<QString> keys;
         std::vector<int> before;
         for (int r = 0; r < g.listcount(); ++r) {

@@ -30,6 +30,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -59,6 +60,47 @@ QStringList popupRows(const QComboBox& popup) {
 }
 
 // The user's choice of a popup row.
+// A paint device that keeps only the texts drawn on it: the longest of them, in characters.
+class DrawnTexts : public QPaintDevice {
+public:
+    DrawnTexts() : engine_(this) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    qsizetype longest() const { return engine_.longest; }
+    QString sample() const { return engine_.sample; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return 2000;
+        case PdmHeight: return 600;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(DrawnTexts*) : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            if (item.text().size() > longest) {
+                longest = item.text().size();
+                sample = item.text();
+            }
+        }
+        Type type() const override { return QPaintEngine::User; }
+        qsizetype longest = 0;
+        QString sample;
+    };
+    mutable Engine engine_;
+};
+
 void choose(QComboBox& popup, int row) {
     popup.setCurrentIndex(row);
     emit popup.activated(row);
@@ -809,6 +851,35 @@ private slots:
         w->iaminactive = true;
         QCOMPARE(textPen(1), QColor(0x84, 0x84, 0x84));
         w->iaminactive = false;
+    }
+
+    void aHugeCellDrawsOnlyWhatItsColumnCanShow() {
+        // Two megabytes of ASCII and a million two-byte characters: the list draws each cell's
+        // beginning, as far as its column can show, with no character cut in two; a copy of the
+        // cell and the cell viewer still get the whole value.
+        Window w = openWindow();
+        QVERIFY(run(*w, "SELECT REPEAT('ab', 1000000) AS big, REPEAT(_utf8mb4 0xC3A9, 1000000) AS accents"));
+        ResultListbox& list = *QueryPage::in(*w).ListBox2();
+        QCOMPARE(list.Cell(0, 0).size(), 2000000);
+        QCOMPARE(list.Cell(0, 1), QString(1000000, QChar(0xE9)));
+        for (const qsizetype chars : {1, 2, 7, 300}) {
+            QCOMPARE(list.ShownCell(0, 0, chars), QString("ab").repeated(150).left(chars));
+            QCOMPARE(list.ShownCell(0, 1, chars), QString(chars, QChar(0xE9)));
+        }
+        list.resize(600, 200);
+        DrawnTexts drawn;
+        list.render(&drawn);
+        QVERIFY(drawn.longest() > 0);
+        QVERIFY2(drawn.longest() <= 600, qPrintable(QString::number(drawn.longest())));
+        QVERIFY(!drawn.sample().contains(QChar(0xFFFD)));
+
+        runner(*w).ListBox2_CellClick(0, 1);
+        runner(*w).ListBox2_DoubleClick();
+        tableviewereditor1* v = tableviewereditor1::existing();
+        QVERIFY(v);
+        QCOMPARE(v->EditField1->toPlainText().size(), 1000000);
+        v->PushButton2_Action();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void doubleClickShowsTheCellReadOnly() {

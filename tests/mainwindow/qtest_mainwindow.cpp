@@ -859,7 +859,7 @@ private slots:
         attachStructurePage(*w);
         QueryPage::make(*w);
         QVERIFY(QueryPage::in(*w).Canvas38()->isHidden());
-        w->opentheconnection();
+        test::setUpWindow(*w);
         QVERIFY(w->versionasreal >= 4.1);
         QVERIFY(!QueryPage::in(*w).Canvas38()->isHidden());
         QVERIFY(!QueryPage::in(*w).StaticText20()->isHidden());
@@ -893,8 +893,8 @@ private slots:
         Window b = connectedWindow(second.name());
         a->Event_Open();
         b->Event_Open();
-        a->opentheconnection();
-        b->opentheconnection();
+        test::setUpWindow(*a);
+        test::setUpWindow(*b);
         QVERIFY(a->mysqldb != b->mysqldb);
         QCOMPARE(comboItems(ContentPage::in(*a).PopupMenu1()), (QStringList{"Table Name", "alpha"}));
         QCOMPARE(comboItems(ContentPage::in(*b).PopupMenu1()), (QStringList{"Table Name", "beta", "gamma"}));
@@ -940,7 +940,7 @@ private slots:
         attachStructurePage(*w);
         attachUsersPage(*w);
         w->Event_Open();
-        w->opentheconnection();
+        test::setUpWindow(*w);
         activate(w.get());
         const Listbox* tables = StructurePage::of(*w)->ListBox3();
         QCOMPARE(tables->Cell(0, 0), QString("TABLES (2)"));

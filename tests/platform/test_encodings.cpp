@@ -198,3 +198,37 @@ TEST(Encodings, TypingOverAShownTextStoresItsBytesOnlyInTheColumnsOwnSet) {
         EXPECT_EQ(c.encoding->storesAs(shown, c.bytes, c.column), c.keeps) << c.bytes.toHex().toStdString() << " " << c.column.toStdString();
     }
 }
+
+// A long value's shown beginning: at most four bytes a character are read, cut where no UTF-8
+// sequence is split, and the text cut where no character is split in two.
+TEST(Encodings, ALongValuesBeginningSplitsNoCharacter) {
+    const TextEncoding utf8 = *encodingByName(u"UTF8");
+    struct Case {
+        QByteArray value;
+        qsizetype maxChars;
+        QString shown;
+    };
+    const QByteArray euros = QString(10, QChar(0x20AC)).toUtf8();     // three bytes each
+    const QByteArray faces = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(4).toUtf8();  // four bytes, two halves each
+    const std::vector<Case> cases = {
+        {"abcdefghij", 2, "ab"},
+        {"abcdefghij", 0, "abcdefghij"},
+        {"abc", 5, "abc"},
+        {euros, 1, QString(1, QChar(0x20AC))},
+        {euros, 2, QString(2, QChar(0x20AC))},
+        {euros, 5, QString(5, QChar(0x20AC))},
+        {"a" + euros, 3, "a" + QString(2, QChar(0x20AC))},
+        {faces, 1, QString()},
+        {faces, 2, QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {faces, 3, QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {"x" + faces, 2, "x"},
+    };
+    for (const Case& c : cases) {
+        const QByteArrayView bytes = leadingBytes(c.value, c.maxChars);
+        EXPECT_TRUE(c.value.startsWith(bytes));
+        QString text = utf8.decode(bytes);
+        EXPECT_FALSE(text.contains(QChar(0xFFFD))) << c.value.toStdString() << " " << c.maxChars;
+        truncateText(text, c.maxChars);
+        EXPECT_EQ(text, c.shown) << c.value.toStdString() << " " << c.maxChars;
+    }
+}

@@ -537,3 +537,53 @@ TEST(RowStore, KeepsCellsCompactlyAndEditsInPlace) {
     EXPECT_THROW(store.cell(2, 0), OutOfBoundsException);
     EXPECT_THROW(store.cell(0, 3), OutOfBoundsException);
 }
+
+TEST(RowStore, ShortRowsKeepLittleBookkeepingAndALongRowKeepsEveryCell) {
+    // Five short values a row: the bookkeeping (cell ends and row starts, with the room their
+    // lists keep for growing, and the last chunk's unused end) stays small beside the values, as
+    // a table of integers needs.
+    RowStore narrow(5);
+    constexpr int kRows = 300000;
+    for (int r = 0; r < kRows; ++r)
+        narrow.appendRow({QByteArray::number(r % 1000), std::nullopt, QByteArray("7"), QByteArray(), QByteArray::number(r)});
+    const qsizetype bookkeeping = narrow.memoryBytes() - narrow.contentBytes();
+    EXPECT_LT(bookkeeping, qsizetype(kRows) * (8 + 5 * 2) * 2 + (qsizetype(1) << 20)) << bookkeeping;
+
+    // Rows of any length, before and after one too long for short ends: every cell and NULL
+    // stays as it came, through the edits too.
+    RowStore store(3);
+    const QByteArray longest(40000, 'L');
+    const QByteArray edge(32767 - 2, 'e');
+    store.appendRow({QByteArray("a"), std::nullopt, QByteArray("")});
+    store.appendRow({edge, QByteArray("x"), std::nullopt});
+    store.appendRow({QByteArray("b"), longest, QByteArray("c")});
+    store.appendRow({std::nullopt, QByteArray("after"), longest});
+    store.insertRow(1, {QByteArray("ins"), std::nullopt, QByteArray("z")});
+    struct Cell {
+        int row, column;
+        std::optional<QByteArray> value;
+    };
+    const std::vector<Cell> cells = {{0, 0, "a"},    {0, 1, std::nullopt}, {0, 2, ""},       {1, 0, "ins"},
+                                     {1, 1, std::nullopt}, {1, 2, "z"},   {2, 0, edge},     {2, 1, "x"},
+                                     {2, 2, std::nullopt}, {3, 0, "b"},   {3, 1, longest},  {3, 2, "c"},
+                                     {4, 0, std::nullopt}, {4, 1, "after"}, {4, 2, longest}};
+    for (const Cell& c : cells) {
+        EXPECT_EQ(store.isNull(c.row, c.column), !c.value) << c.row << "," << c.column;
+        if (c.value) {
+            EXPECT_EQ(store.cell(c.row, c.column), *c.value) << c.row << "," << c.column;
+        }
+    }
+    store.permute({4, 3, 2, 1, 0});
+    EXPECT_EQ(store.cell(0, 2), longest);
+    EXPECT_EQ(store.cell(2, 0), edge);
+    EXPECT_TRUE(store.isNull(2, 2));
+    store.removeRow(0);
+    EXPECT_EQ(store.cell(0, 1), longest);
+    EXPECT_EQ(store.cell(3, 0), "a");
+    EXPECT_TRUE(store.isNull(3, 1));
+    // A store that is going gives its memory back and is left empty.
+    store.giveBackSlowly();
+    EXPECT_EQ(store.rowCount(), 0);
+    EXPECT_EQ(store.memoryBytes(), 0);
+    EXPECT_EQ(store.contentBytes(), 0);
+}

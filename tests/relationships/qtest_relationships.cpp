@@ -112,7 +112,7 @@ class RelationshipsTest : public QObject, test::SandboxWindowTest {
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
         w->showPage(4);
         test::showActive(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         return w;
     }
     void addRelationship(const QString& t1, const QString& f1, int k1, const QString& t2, const QString& f2, int k2,

@@ -172,7 +172,7 @@ class DatabaseCommandsTest : public QObject {
         attachServerTools(*w);
         attachStructurePage(*w);
         w->Event_Open();
-        w->opentheconnection();
+        test::setUpWindow(*w);
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
         return w;

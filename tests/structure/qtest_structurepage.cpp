@@ -112,7 +112,7 @@ class StructurePageTest : public QObject, test::SandboxWindowTest {
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
         w->showPage(2);
         test::showActive(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         return w;
     }
     void showTable(TableBrowser& w, const QString& table = kTable) {
@@ -353,7 +353,7 @@ private slots:
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
         w->showPage(2);
         test::showActive(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         showTable(*w, "bs4");
         popuplistbox* list = pageOf(*w).ListBox4();
         QCOMPARE(list->ListCount(), 2);

@@ -103,7 +103,7 @@ class TableCommandsTest : public QObject, test::SandboxWindowTest {
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
         w->showPage(2);
         test::showActive(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         return w;
     }
     // Clicks the table's row as the user does, which loads it.

@@ -37,6 +37,12 @@ inline Window connectedWindow(const QString& database) {
     return w;
 }
 
+// The set-up after connecting, and the wait for the table names it reads off the main thread.
+inline void setUpWindow(TableBrowser& w) {
+    w.opentheconnection();
+    if (!QTest::qWaitFor([&w] { return !w.tableNamesPending(); }, 30000)) qWarning("the table names never came");
+}
+
 // Shows w and makes it the active window, as the user's window is.
 inline void showActive(TableBrowser& w) {
     w.show();

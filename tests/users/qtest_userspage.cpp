@@ -99,7 +99,7 @@ class UsersPageTest : public QObject, public test::SandboxWindowTest {
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
         w->showPage(3);
         test::showActive(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         return w;
     }
     void clickAccount(TableBrowser& w, const QString& text) {

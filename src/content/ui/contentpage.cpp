@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -178,6 +179,7 @@ void ContentPage::loadrecordset(const ContentSearch& search, const QList<SortKey
         g.change()->lastwhere.clear();
         if (!fieldsRead) return;
     }
+    ++fit_;  // the rows it measures go
     g.deleteallrows();
     if (contentlistboxwasreordered_) restoreTableColumnOrder();
     resetScrollRange();
@@ -284,9 +286,28 @@ void ContentPage::resetColumnScroll() {
 }
 
 void ContentPage::fitColumns() {
+    fitRevision_ = Contentlistbox_->data().matrix().revision();
+    fitSlice(++fit_, 0);
+}
+
+void ContentPage::fitSlice(quint64 fit, int column) {
     listboxcanvasClass& g = *Contentlistbox_;
+    // A newer load or fit has the grid, or its cells or columns changed: these widths would
+    // belong to nothing.
+    if (fit != fit_ || g.data().matrix().revision() != fitRevision_) return;
     const QFontMetrics fm(g.gridfont());
-    for (int c = 0; c < g.data().columncount; ++c) {
+    // Each cell is laid out to be measured, a few microseconds each: a table of a thousand
+    // columns has a million of them. A fit of many cells measures a few thousand at a time, then
+    // the window answers again and the fit goes on from the event loop; the rows show meanwhile.
+    // A smaller one is done at once.
+    constexpr qint64 kCellsAtOnce = 20000, kCellsASlice = 2000;
+    const qint64 rows = g.listcount();
+    const bool sliced = rows * qint64(g.data().columncount) > kCellsAtOnce;
+    qint64 measured = 0;
+    int c = column;
+    for (; c < g.data().columncount; ++c) {
+        if (sliced && measured >= kCellsASlice) break;
+        measured += rows;
         const std::shared_ptr<ColumnClass> col = c < g.data().column.size() ? g.data().column.at(c) : nullptr;
         if (!col || !isFittedColumnType(col->type)) continue;
         int widest = 0;
@@ -294,6 +315,11 @@ void ContentPage::fitColumns() {
         const QString heading = c < g.data().heading.size() ? g.data().heading.at(c) : QString();
         col->widthactual = fittedColumnWidth(fm.horizontalAdvance(heading), widest);
     }
+    if (c < g.data().columncount) {
+        QTimer::singleShot(0, this, [this, fit, c] { fitSlice(fit, c); });
+        return;
+    }
+    if (column > 0) g.update();  // the widths of a fit that went on from the event loop
 }
 
 QList<SearchRow> ContentPage::searchRows() const {

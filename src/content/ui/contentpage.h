@@ -271,6 +271,8 @@ private:
     void resetColumnScroll();
     void restoreTableColumnOrder();
     void fitColumns();
+    // The fit's next slice of columns, while fit is still this page's latest.
+    void fitSlice(quint64 fit, int column);
     // False when the fields could not be read; the server's message has been shown.
     bool loadnewtablefieldnames(const QString& table);
     bool showFieldSchema(const FieldSchemaLoad& load);
@@ -289,6 +291,8 @@ private:
     QString contentprimkeyname_;
     QString contentprimcolumn_;
     bool tableisbeingloaded_ = false;
+    quint64 fit_ = 0;  // the latest column fit; a load or another fit makes an older one stop
+    quint64 fitRevision_ = 0;  // the grid's cells when it began
     QStringList pkeys_;
     bool addingarecord_ = false;
     bool contentlistboxwasreordered_ = false;

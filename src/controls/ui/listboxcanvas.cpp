@@ -78,8 +78,10 @@ struct listboxcanvasClass::SortJob {
     int column = 0;
     bool numeric = false, descending = false;
     TextEncoding reading;
+    std::shared_ptr<const listboxcanvasData::SortMemory> before;  // what the last sort left, if still true
     std::function<void()> beforeMove, done;
     std::vector<quint32> order;
+    std::vector<bool> tied;
     std::thread worker;
 };
 
@@ -103,11 +105,14 @@ bool listboxcanvasClass::sortrows(int column, bool numeric, bool descending, std
     }
     checkIndex(column, data_.matrix().columncount());
     sortJob_.reset(new SortJob{data_.matrix(), data_.matrix().revision(), column, numeric, descending, data_.sortencoding(),
-                               std::move(beforeMove), std::move(done), {}, {}});
+                               data_.sortmemory(), std::move(beforeMove), std::move(done), {}, {}, {}});
     SortJob* job = sortJob_.get();
     job->worker = std::thread([this, job] {
         try {
-            job->order = listboxcanvasData::sortorder(job->cells, job->column, job->numeric, job->descending, job->reading);
+            listboxcanvasData::SortOutcome sorted = listboxcanvasData::sortoutcome(
+                job->cells, job->column, job->numeric, job->descending, job->reading, job->before.get());
+            job->order = std::move(sorted.order);
+            job->tied = std::move(sorted.tied);
             // The rows are moved here too, so the window only takes the sorted copy over.
             job->cells.permuteRows(job->order);
         } catch (...) {
@@ -124,7 +129,7 @@ void listboxcanvasClass::endsort() {
     job->worker.join();
     if (job->revision == data_.matrix().revision() && job->order.size() == size_t(data_.listcount())) {
         if (job->beforeMove) job->beforeMove();
-        data_.takesortedcells(std::move(job->cells));
+        data_.takesortedcells(std::move(job->cells), job->column, job->numeric, job->descending, std::move(job->tied));
     } else {
         // The rows are not in the column's order: no marker says they are.
         data_.lastsortcolumn = -1;

@@ -1,5 +1,6 @@
 #include "controls/ui/resultlistbox.h"
 
+#include "platform/encodings.h"
 #include "platform/errors.h"
 #include "platform/mysqlserver.h"
 
@@ -17,16 +18,23 @@ int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.i
 
 int ResultListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
-QString ResultListModel::text(int row, int column) const {
+QString ResultListModel::text(int row, int column, qsizetype maxChars) const {
     const CellMatrix::Cell v = cells_.cell(row, column);
+    QString text;
     switch (v.kind) {
-    case CellMatrix::Kind::Typed: return v.text.toString();
-    case CellMatrix::Kind::Server:
-        if (shown_) return shown_(v.bytes, v.isnull, column);
-        return v.isnull ? QString() : QString::fromUtf8(v.bytes);
+    case CellMatrix::Kind::Typed:
+        text = (maxChars > 0 && v.text.size() > maxChars ? v.text.first(maxChars + 1) : v.text).toString();
+        break;
+    case CellMatrix::Kind::Server: {
+        const QByteArrayView bytes = leadingBytes(v.bytes, maxChars);
+        if (shown_) text = shown_(bytes, v.isnull, column);
+        else if (!v.isnull) text = QString::fromUtf8(bytes);
+        break;
+    }
     case CellMatrix::Kind::Empty: break;
     }
-    return QString();
+    truncateText(text, maxChars);
+    return text;
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
@@ -58,7 +66,9 @@ public:
         QStyleOptionViewItem backdrop = option;
         backdrop.text.clear();
         backdrop.features &= ~QStyleOptionViewItem::HasDisplay;
-        list_->paintCell(painter, backdrop, index.row(), index.column(), list_->Cell(index.row(), index.column()), Qt::AlignLeft,
+        // No character is narrower than a pixel: the cell's width in characters is all it can show.
+        list_->paintCell(painter, backdrop, index.row(), index.column(),
+                         list_->ShownCell(index.row(), index.column(), std::max(option.rect.width(), 1) + 1), Qt::AlignLeft,
                          list_->font(), option.state & QStyle::State_Selected);
     }
 
@@ -142,6 +152,12 @@ QString ResultListbox::Cell(int row, int column) const {
     const CellMatrix& m = model_->cells_;
     if (row < 0 || row >= model_->shownRows() || column < 0 || column >= m.columncount()) return {};
     return model_->text(row, column);
+}
+
+QString ResultListbox::ShownCell(int row, int column, qsizetype maxChars) const {
+    const CellMatrix& m = model_->cells_;
+    if (row < 0 || row >= model_->shownRows() || column < 0 || column >= m.columncount()) return {};
+    return model_->text(row, column, maxChars);
 }
 
 void ResultListbox::setCell(int row, int column, const QString& text) {

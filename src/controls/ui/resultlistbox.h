@@ -37,7 +37,7 @@ public:
 
 private:
     friend class ResultListbox;
-    QString text(int row, int column) const;
+    QString text(int row, int column, qsizetype maxChars = 0) const;
     // The rows the view has been told of: all of the cells' rows, or while a long result is
     // handed over in steps, the first of them.
     int shownRows() const { return shownRowCount_ < 0 ? cells_.rowcount() : shownRowCount_; }
@@ -80,6 +80,9 @@ public:
 
     // Reads out of range give the empty text.
     QString Cell(int row, int column) const;
+    // What a cell can show: at most maxChars characters of its text (maxChars > 0), so a value of
+    // megabytes is neither decoded nor drawn whole.
+    QString ShownCell(int row, int column, qsizetype maxChars) const;
     // Writes out of range throw OutOfBoundsException; a cell past the column count is kept.
     void setCell(int row, int column, const QString& text);
 

@@ -71,6 +71,10 @@ private:
     std::array<double, 256> latin_;
 };
 
+namespace {
+constexpr qsizetype kFitChars = 501;
+} // namespace
+
 ColumnFit::ColumnFit(ResultListbox& list, ResultCellRule rule)
     : QObject(&list), list_(&list), rule_(std::move(rule)), generation_(list.rowsGeneration()),
       measure_(std::make_shared<Measure>(list.font(), rule_)) {}
@@ -85,8 +89,13 @@ int ColumnFit::cellWidth(int row, int column) {
     if (v.isnull) return 0;
     NumberText number;
     if (resultNumberText(v.bytes, column, rule_, number)) return measure_->ascii(number.data(), number.size());
-    if (measure_->plain(v.bytes)) return measure_->ascii(v.bytes.data(), v.bytes.size());
-    return (*measure_)(resultCellText(v.bytes, false, column, rule_));
+    // The fit looks no further than 500 pixels, and no character is narrower than a pixel: a
+    // long text's beginning is as wide as the fit needs to know.
+    const QByteArrayView bytes = leadingBytes(v.bytes, kFitChars);
+    if (measure_->plain(bytes)) return measure_->ascii(bytes.data(), bytes.size());
+    QString text = resultCellText(bytes, false, column, rule_);
+    truncateText(text, kFitChars);
+    return (*measure_)(text);
 }
 
 void ColumnFit::start() {
@@ -237,14 +246,15 @@ bool QueryRunner::ListBox2_CellTextPaint(QPainter& g, int row, int column) {
     else if (w_.iaminactive) colour = QColor(0x84, 0x84, 0x84);
     g.setPen(colour);
     g.setFont(list.font());
-    g.drawText(QPoint(5, 11), list.Cell(row, column));
+    // As much of the text as the column can show (no character is narrower than a pixel).
+    g.drawText(QPoint(5, 11), list.ShownCell(row, column, std::max(list.columnWidth(column), 1) + 1));
     return true;
 }
 
 bool QueryRunner::ListBox2_CellClick(int row, int column) {
     ResultListbox& list = *p_.ListBox2();
     const int last = list.ListCount() - 1;
-    if (row == last && list.Cell(row, column) == QLatin1StringView("*")) {
+    if (row == last && list.ShownCell(row, column, 2) == QLatin1StringView("*")) {
         // Each text as the list shows it, read one at a time rather than gathered.
         double total = 0;
         for (int i = 0; i < last; ++i) total += totalValue(list.Cell(i, column));

@@ -45,8 +45,10 @@ void TableBrowser::opentheconnection() {
         setWindowTitle(connectedTitle(mysqlcurrentuser, dbhost, database));
     }
 
-    propagatetablenames();
-    paintBusy();
+    // A database of tens of thousands of tables takes the server a while to list: the names are
+    // read off the main thread and fill the lists when they come. Without a database there is
+    // nothing to list, and the lists keep what they show.
+    if (!database.isEmpty()) propagatetablenamesInBackground();
 
     if (content) content->forgetEditPosition();
     lasttabnumber = TabPanel1->currentIndex();

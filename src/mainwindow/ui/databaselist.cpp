@@ -102,7 +102,9 @@ void TableBrowser::loaddatabases() {
         dblist << name;
         if (!current.isEmpty() && current.compare(name, Qt::CaseInsensitive) == 0) {
             reDrawMenuDBpopupPic(current);
-            propagatetablenames();
+            // Read off the main thread, as after a switch; a read already on its way (the set-up's
+            // own) serves.
+            if (!tableNamesPending_) propagatetablenamesInBackground();
         }
     }
     connect(menu, &QMenu::triggered, this, [this](QAction* picked) { Toolbar11_DropDownMenuAction(ToolItem2, picked); });
