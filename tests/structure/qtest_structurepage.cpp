@@ -842,7 +842,7 @@ private slots:
         attachStructurePage(*w);
         w->resize(TableBrowser::kWidth, TableBrowser::kHeight);
         test::showActive(*w);
-        w->opentheconnection();
+        test::setUpWindow(*w);
         ContentPage& content = ContentPage::in(*w);
         listboxcanvasClass* g = content.Contentlistbox();
         const auto showAll = [&] {
