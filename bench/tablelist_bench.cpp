@@ -18,6 +18,7 @@
 #include "content/ui/contentpage.h"
 #include "controls/ui/toolbar1.h"
 #include "mainwindow/ui/tablebrowser.h"
+#include "support/connectedwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -167,16 +168,8 @@ int main(int argc, char** argv) {
     // A shown window connected to database, its set-up after connecting still to come.
     const auto connectedWindow = [&s](const QString& database) {
         TableBrowser* w = App::instance()->newWindow();
-        ServerPtr db = MySQLCommunityServer::create();
-        db->Host = w->dbhost = s.host;
-        db->Port = w->dbport = s.port;
-        db->UserName = w->dbusername = s.user;
-        db->Password = w->dbpassword = s.password;
-        db->DatabaseName = w->dbname = database;
-        if (!db->Connect()) bench::fail("cannot connect: " + db->ErrorMessage());
-        w->mysqldb = db;
-        w->mysqlcurrentuser = s.user + "@" + s.host;
-        w->netconnected = true;
+        const QString refused = test::connectToSandbox(*w, database, s);
+        if (!refused.isEmpty()) bench::fail("cannot connect: " + refused);
         w->show();
         if (!QTest::qWaitForWindowExposed(w)) bench::fail(QStringLiteral("the window did not show"));
         return w;

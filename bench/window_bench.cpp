@@ -68,6 +68,7 @@
 #include "platform/mysqlserver.h"
 #include "platform/ui/messagebox.h"
 #include "benchsupport.h"
+#include "support/connectedwindow.h"
 #include "support/sandbox.h"
 
 #include <QApplication>
@@ -278,15 +279,8 @@ using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
 Window openWindow(const QString& database) {
     const SandboxSettings s = settings();
     Window w(new TableBrowser);
-    ServerPtr db = MySQLCommunityServer::create();
-    db->Host = w->dbhost = s.host;
-    db->Port = w->dbport = s.port;
-    db->UserName = w->dbusername = s.user;
-    db->Password = w->dbpassword = s.password;
-    db->DatabaseName = w->dbname = database;
-    if (!db->Connect()) fail("cannot connect: " + db->ErrorMessage());
-    w->mysqldb = db;
-    w->netconnected = true;
+    const QString refused = test::connectToSandbox(*w, database, s);
+    if (!refused.isEmpty()) fail("cannot connect: " + refused);
     w->windowopen = true;
     return w;
 }

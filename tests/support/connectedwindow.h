@@ -16,23 +16,30 @@ struct WindowDeleter {
 };
 using Window = std::unique_ptr<TableBrowser, WindowDeleter>;
 
+// Gives w a connection to database on the sandbox s, as the connect action gives it; the
+// connector's text when it cannot connect, else empty.
+inline QString connectToSandbox(TableBrowser& w, const QString& database, const SandboxSettings& s) {
+    ServerPtr db = MySQLCommunityServer::create();
+    db->Host = w.dbhost = s.host;
+    db->Port = w.dbport = s.port;
+    db->UserName = w.dbusername = s.user;
+    db->Password = w.dbpassword = s.password;
+    db->DatabaseName = w.dbname = database;
+    if (!db->Connect()) return db->ErrorMessage();
+    w.mysqldb = db;
+    w.SSH_Localport = 0;
+    w.mysqlcurrentuser = s.user + "@" + s.host;
+    w.netconnected = true;
+    return {};
+}
+
 // A window given its connection as the connect action gives it, before the set-up runs.
 inline Window connectedWindow(const QString& database) {
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
     Window w(new TableBrowser);
     // The content page's controls come with the window, as the application attaches them.
     ContentPage::make(*w);
-    ServerPtr db = MySQLCommunityServer::create();
-    db->Host = w->dbhost = s.host;
-    db->Port = w->dbport = s.port;
-    db->UserName = w->dbusername = s.user;
-    db->Password = w->dbpassword = s.password;
-    db->DatabaseName = w->dbname = database;
-    if (!db->Connect()) qFatal("cannot connect to the sandbox: %s", qPrintable(db->ErrorMessage()));
-    w->mysqldb = db;
-    w->SSH_Localport = 0;
-    w->mysqlcurrentuser = s.user + "@" + s.host;
-    w->netconnected = true;
+    const QString refused = connectToSandbox(*w, database, SandboxSettings::fromEnvironment());
+    if (!refused.isEmpty()) qFatal("cannot connect to the sandbox: %s", qPrintable(refused));
     w->windowopen = true;
     return w;
 }
