@@ -4,9 +4,12 @@
 #include "platform/errors.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -133,7 +136,34 @@ void listboxcanvasData::sortRecordset(int column, bool numeric, bool descending)
     refresh();
 }
 
-void listboxcanvasData::remembersort(int column, bool numeric, bool descending, std::vector<bool> tied) {
+// An outcome that a thread of the pool fills in once; taken by the one sort that needs it.
+class listboxcanvasData::SortAhead {
+public:
+    void fill(SortOutcome outcome) {
+        {
+            const std::lock_guard lock(mutex_);
+            outcome_ = std::move(outcome);
+            ready_ = true;
+        }
+        filled_.notify_all();
+    }
+    // Waits until it is filled; nullopt when it was taken already.
+    std::optional<SortOutcome> take() {
+        std::unique_lock lock(mutex_);
+        filled_.wait(lock, [this] { return ready_; });
+        if (taken_) return std::nullopt;
+        taken_ = true;
+        return std::move(outcome_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable filled_;
+    bool ready_ = false, taken_ = false;
+    SortOutcome outcome_;
+};
+
+void listboxcanvasData::remembersort(int column, bool numeric, bool descending, std::vector<bool> tied, bool workahead) {
     auto memory = std::make_shared<SortMemory>();
     memory->revision = cells_.revision();
     memory->column = column;
@@ -141,6 +171,19 @@ void listboxcanvasData::remembersort(int column, bool numeric, bool descending, 
     memory->descending = descending;
     memory->encoding = encoding().charsetName();
     memory->tied = std::move(tied);
+    if (workahead && memory->tied.size() > 1) {
+        // Working out where equal keys go is most of a reversal's time; done while the user
+        // looks at the rows, the next click on the heading has only the rows to move.
+        memory->ahead = std::make_shared<SortAhead>();
+        std::shared_ptr<const SortMemory> reading = memory;
+        QThreadPool::globalInstance()->start([reading] {
+            try {
+                reading->ahead->fill(reversedoutcome(reading->tied));
+            } catch (...) {
+                reading->ahead->fill({});  // no outcome: the click works it out itself
+            }
+        });
+    }
     sortmemory_ = std::move(memory);
 }
 
@@ -162,22 +205,17 @@ listboxcanvasData::SortOutcome listboxcanvasData::sortoutcome(const CellMatrix& 
     const size_t rows = size_t(n);
     if (before && before->revision == cells.revision() && before->column == column && before->numeric == numeric &&
         before->tied.size() == rows && before->encoding == reading.charsetName()) {
-        out.order.resize(rows);
         if (before->descending == descending) {
             // Sorted already: at every place the row standing there is the first of the smallest.
+            out.order.resize(rows);
             std::iota(out.order.begin(), out.order.end(), 0u);
             out.tied = before->tied;
             return out;
         }
-        // The other way round: the places read backwards are in key order, which is all the
-        // exchanges need, and the groups of equal keys keep their bounds, mirrored.
-        const std::vector<bool>& tied = before->tied;
-        for (size_t i = 0; i < rows; ++i) out.order[i] = quint32(rows - 1 - i);
-        if (std::find(tied.begin(), tied.end(), true) != tied.end())
-            out.order = selectionexchanges(out.order, [&tied, rows](size_t i) { return bool(tied[rows - i]); });
-        out.tied.assign(rows, false);
-        for (size_t i = 1; i < rows; ++i) out.tied[i] = tied[rows - i];
-        return out;
+        if (before->ahead)
+            if (std::optional<SortOutcome> ahead = before->ahead->take(); ahead && ahead->order.size() == rows)
+                return std::move(*ahead);
+        return reversedoutcome(before->tied);
     }
     out.tied.assign(rows, false);
     // The keys are read in the store's order, whatever order an earlier sort left the rows in,
@@ -219,6 +257,20 @@ listboxcanvasData::SortOutcome listboxcanvasData::sortoutcome(const CellMatrix& 
     });
     out.order = textsortorder(keys, prefixes, descending);
     for (size_t i = 1; i < rows; ++i) out.tied[i] = textkeysequal(keys, prefixes, out.order[i - 1], out.order[i]);
+    return out;
+}
+
+listboxcanvasData::SortOutcome listboxcanvasData::reversedoutcome(const std::vector<bool>& tied) {
+    const size_t rows = tied.size();
+    SortOutcome out;
+    out.order.resize(rows);
+    // The places read backwards are in key order, which is all the exchanges need, and the
+    // groups of equal keys keep their bounds, mirrored.
+    for (size_t i = 0; i < rows; ++i) out.order[i] = quint32(rows - 1 - i);
+    if (std::find(tied.begin(), tied.end(), true) != tied.end())
+        out.order = selectionexchanges(out.order, [&tied, rows](size_t i) { return bool(tied[rows - i]); });
+    out.tied.assign(rows, false);
+    for (size_t i = 1; i < rows; ++i) out.tied[i] = tied[rows - i];
     return out;
 }
 

@@ -145,6 +145,12 @@ public:
     // the cells alone, so a copy of the matrix can be sorted on another thread.
     static std::vector<quint32> sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,
                                           const TextEncoding& reading);
+    struct SortOutcome {
+        std::vector<quint32> order;
+        std::vector<bool> tied;  // as SortMemory's, of the rows once in the order
+    };
+    // The other direction's outcome, worked out on a thread of its own after a sort.
+    class SortAhead;
     // What a sort left: the column, its direction and which rows hold a key equal to the row's
     // above, true of the cells while their revision is the one kept.
     struct SortMemory {
@@ -154,16 +160,17 @@ public:
         bool descending = false;
         QByteArray encoding;
         std::vector<bool> tied;  // tied[r]: row r's key equals row r - 1's
-    };
-    struct SortOutcome {
-        std::vector<quint32> order;
-        std::vector<bool> tied;  // as SortMemory's, of the rows once in the order
+        // After a sort of a large grid, the outcome of the next click on the same heading, on
+        // its way or ready: that click then only moves the rows. Null when none is worked out.
+        std::shared_ptr<SortAhead> ahead;
     };
     // sortorder, with the ties of the order. A sort by the column the rows are still sorted by
     // (before, when given, is true of cells) only keeps or turns their order round, so it is
     // worked out from what that sort left without reading a key.
     static SortOutcome sortoutcome(const CellMatrix& cells, int column, bool numeric, bool descending,
                                    const TextEncoding& reading, const SortMemory* before);
+    // The outcome of the sort that turns rows sorted one way, with these ties, the other way.
+    static SortOutcome reversedoutcome(const std::vector<bool>& tied);
     // What the last sort left, while the cells are still as it left them; else null.
     std::shared_ptr<const SortMemory> sortmemory() const {
         return sortmemory_ && sortmemory_->revision == cells_.revision() ? sortmemory_ : nullptr;
@@ -173,7 +180,7 @@ public:
     // revisions say so), in one move, and what the sort left of them; then repaints.
     void takesortedcells(CellMatrix&& sorted, int column, bool numeric, bool descending, std::vector<bool> tied) {
         cells_ = std::move(sorted);
-        remembersort(column, numeric, descending, std::move(tied));
+        remembersort(column, numeric, descending, std::move(tied), true);
         refresh();
     }
 
@@ -216,7 +223,9 @@ protected:
 
 private:
     void sortRecordset(int column, bool numeric, bool descending);
-    void remembersort(int column, bool numeric, bool descending, std::vector<bool> tied);
+    // workahead: the other direction's outcome is worked out meanwhile (grids sorted in the
+    // background, whose next click would otherwise wait for it).
+    void remembersort(int column, bool numeric, bool descending, std::vector<bool> tied, bool workahead = false);
     TextEncoding encoding() const;
 
     CellMatrix cells_;

@@ -368,59 +368,75 @@ TEST(GridSort, TextKeysCompareAsTheirTexts) {
 TEST(GridSort, LaterSortsOrderTheRowsAsTheyStand) {
     // Clicks on headings one after another, each checked against the selection sort of the rows
     // in the order the click found them: the keys of a sorted grid come from all over the store.
-    // Latin 1 bytes beyond ASCII, typed cells, a NULL and a row the grid added take part.
-    std::mt19937 random(5);
-    const std::vector<QByteArray> texts = {"b", "B", "a", "\xe9t\xe9", "\xc9T\xc9", "abc", "ABD", "", "z", "Zz", "\xdf"};
-    const std::vector<QByteArray> numbers = {"7", "07", "-1", "", "x", "3.5", "100", "2"};
-    const int n = 300;
-    struct Grid : listboxcanvasData {
-        explicit Grid(int n, std::mt19937& random, const std::vector<QByteArray>& texts, const std::vector<QByteArray>& numbers) {
-            columncount = 3;
-            textencoding = encodingByName(u"ISO Latin 1");
-            auto store = std::make_shared<RowStore>(3);
-            for (int i = 0; i < n; ++i) {
-                std::optional<QByteArray> text = texts[random() % texts.size()];
-                if (i == 40) text = std::nullopt;
-                store->appendRow({text, numbers[random() % numbers.size()], QByteArray::number(i)});
+    // Latin 1 bytes beyond ASCII, typed cells, a NULL and a row the grid added take part. The
+    // clicks run once as a short grid sorts (in place) and once as a long one does: from a copy,
+    // taken over, the next click's outcome worked out ahead on another thread.
+    for (const bool inBackground : {false, true}) {
+        SCOPED_TRACE(inBackground ? "sorted from a copy" : "sorted in place");
+        std::mt19937 random(5);
+        const std::vector<QByteArray> texts = {"b", "B", "a", "\xe9t\xe9", "\xc9T\xc9", "abc", "ABD", "", "z", "Zz", "\xdf"};
+        const std::vector<QByteArray> numbers = {"7", "07", "-1", "", "x", "3.5", "100", "2"};
+        const int n = 300;
+        struct Grid : listboxcanvasData {
+            explicit Grid(int n, std::mt19937& random, const std::vector<QByteArray>& texts, const std::vector<QByteArray>& numbers) {
+                columncount = 3;
+                textencoding = encodingByName(u"ISO Latin 1");
+                auto store = std::make_shared<RowStore>(3);
+                for (int i = 0; i < n; ++i) {
+                    std::optional<QByteArray> text = texts[random() % texts.size()];
+                    if (i == 40) text = std::nullopt;
+                    store->appendRow({text, numbers[random() % numbers.size()], QByteArray::number(i)});
+                }
+                setrows(store);
+                lastindex = listcount() - 1;
+                selected.redim(listcount());
+                setcell(10, 0, QString::fromUtf8("\u00e9typed"));
+                setcell(11, 1, QStringLiteral("5"));
+                redimcell(n, 2);  // one added row
+                ++lastindex;
+                setcell(n, 0, QStringLiteral("added"));
+                setcell(n, 1, QStringLiteral("-2"));
+                setcell(n, 2, QString::number(n));
             }
-            setrows(store);
-            lastindex = listcount() - 1;
-            selected.redim(listcount());
-            setcell(10, 0, QString::fromUtf8("\u00e9typed"));
-            setcell(11, 1, QStringLiteral("5"));
-            redimcell(n, 2);  // one added row
-            ++lastindex;
-            setcell(n, 0, QStringLiteral("added"));
-            setcell(n, 1, QStringLiteral("-2"));
-            setcell(n, 2, QString::number(n));
+        } g(n, random, texts, numbers);
+        // A click that turns or keeps the order of the sort before is answered from what that
+        // sort left; a cell changed in between (typed, or a row removed) makes it read the keys again.
+        struct Click {
+            int column;
+            bool descending;
+            int typedRow = -1;  // before the click, this row's key is typed anew
+            int removedRow = -1;  // before the click, this row goes
+        };
+        const Click clicks[] = {{0, false}, {0, true}, {0, false}, {0, false}, {1, false}, {1, true}, {1, true},
+                                {1, false}, {0, true}, {0, false, 7}, {0, true}, {1, false}, {1, true, -1, 20},
+                                {1, false}, {0, true}};
+        for (const Click& click : clicks) {
+            const bool numeric = click.column == 1;
+            if (click.typedRow >= 0) g.setcell(click.typedRow, click.column, QStringLiteral("A"));
+            if (click.removedRow >= 0) g.removerow(click.removedRow);
+            std::vector<QString> keys;
+            std::vector<int> before;
+            for (int r = 0; r < g.listcount(); ++r) {
+                keys.push_back(g.cell(r, click.column));
+                before.push_back(g.cell(r, 2).toInt());
+            }
+            const std::vector<int> places = literalSelectionSort(keys, numeric, click.descending);
+            if (inBackground) {
+                CellMatrix copy = g.matrix();
+                const std::shared_ptr<const listboxcanvasData::SortMemory> memory = g.sortmemory();
+                listboxcanvasData::SortOutcome sorted = listboxcanvasData::sortoutcome(
+                    copy, click.column, numeric, click.descending, g.sortencoding(), memory.get());
+                copy.permuteRows(sorted.order);
+                g.takesortedcells(std::move(copy), click.column, numeric, click.descending, std::move(sorted.tied));
+                ASSERT_TRUE(g.sortmemory() && g.sortmemory()->ahead);
+            } else if (click.descending) {
+                g.sortRecordsetDesc(click.column, numeric);
+            } else {
+                g.sortRecordsetAsc(click.column, numeric);
+            }
+            for (int r = 0; r < g.listcount(); ++r)
+                ASSERT_EQ(g.cell(r, 2).toInt(), before[size_t(places[size_t(r)])])
+                    << "column " << click.column << (click.descending ? " descending" : " ascending") << ", row " << r;
         }
-    } g(n, random, texts, numbers);
-    // A click that turns or keeps the order of the sort before is answered from what that
-    // sort left; a cell changed in between (typed, or a row removed) makes it read the keys again.
-    struct Click {
-        int column;
-        bool descending;
-        int typedRow = -1;  // before the click, this row's key is typed anew
-        int removedRow = -1;  // before the click, this row goes
-    };
-    const Click clicks[] = {{0, false}, {0, true}, {0, false}, {0, false}, {1, false}, {1, true}, {1, true},
-                            {1, false}, {0, true}, {0, false, 7}, {0, true}, {1, false}, {1, true, -1, 20},
-                            {1, false}, {0, true}};
-    for (const Click& click : clicks) {
-        const bool numeric = click.column == 1;
-        if (click.typedRow >= 0) g.setcell(click.typedRow, click.column, QStringLiteral("A"));
-        if (click.removedRow >= 0) g.removerow(click.removedRow);
-        std::vector<QString> keys;
-        std::vector<int> before;
-        for (int r = 0; r < g.listcount(); ++r) {
-            keys.push_back(g.cell(r, click.column));
-            before.push_back(g.cell(r, 2).toInt());
-        }
-        const std::vector<int> places = literalSelectionSort(keys, numeric, click.descending);
-        if (click.descending) g.sortRecordsetDesc(click.column, numeric);
-        else g.sortRecordsetAsc(click.column, numeric);
-        for (int r = 0; r < g.listcount(); ++r)
-            ASSERT_EQ(g.cell(r, 2).toInt(), before[size_t(places[size_t(r)])])
-                << "column " << click.column << (click.descending ? " descending" : " ascending") << ", row " << r;
     }
 }
