@@ -83,7 +83,7 @@ bool editsinplace(const QString& text, int columnWidth, const QString& typeWord)
 void clearselection(listboxcanvasData& grid) {
     const int n = grid.listcount();
     grid.selected.redim(n - 1);
-    for (int r = 0; r < n; ++r) grid.selected(r) = false;
+    std::fill(grid.selected.items().begin(), grid.selected.items().end(), false);
     grid.selectedrows.redim(0);
 }
 

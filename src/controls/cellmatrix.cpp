@@ -300,8 +300,12 @@ void CellMatrix::removeRow(int row) {
 void CellMatrix::permuteRows(const std::vector<quint32>& order) {
     ++revision_;
     if (order.size() != rows_.size()) throw OutOfBoundsException("wrong permutation size");
-    std::vector<quint32> rows(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i) rows[i] = rows_.at(order[i]);
+    const size_t n = rows_.size();
+    std::vector<quint32> rows(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (order[i] >= n) throw OutOfBoundsException("permutation out of bounds");
+        rows[i] = rows_[order[i]];
+    }
     rows_.swap(rows);
 }
 

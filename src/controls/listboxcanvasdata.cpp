@@ -147,11 +147,16 @@ public:
         }
         filled_.notify_all();
     }
-    // Waits until it is filled; nullopt when it was taken already.
-    std::optional<SortOutcome> take() {
+    // Waits until it is filled (wait) or only takes it when it is; nullopt when it was taken
+    // already or, without waiting, is not ready yet.
+    bool ready() {
+        const std::lock_guard lock(mutex_);
+        return ready_ && !taken_;
+    }
+    std::optional<SortOutcome> take(bool wait = true) {
         std::unique_lock lock(mutex_);
-        filled_.wait(lock, [this] { return ready_; });
-        if (taken_) return std::nullopt;
+        if (wait) filled_.wait(lock, [this] { return ready_; });
+        if (!ready_ || taken_) return std::nullopt;
         taken_ = true;
         return std::move(outcome_);
     }
@@ -185,6 +190,27 @@ void listboxcanvasData::remembersort(int column, bool numeric, bool descending, 
         });
     }
     sortmemory_ = std::move(memory);
+}
+
+std::optional<listboxcanvasData::SortOutcome> listboxcanvasData::readyoutcome(int column, bool numeric, bool descending) {
+    const std::shared_ptr<const SortMemory> before = sortmemory();
+    if (!before || !before->ahead || before->column != column || before->numeric != numeric ||
+        before->descending == descending || before->encoding != encoding().charsetName())
+        return std::nullopt;
+    std::optional<SortOutcome> ready = before->ahead->take(false);
+    if (ready && ready->order.size() != size_t(listcount())) return std::nullopt;
+    return ready;
+}
+
+bool listboxcanvasData::sortaheadready() const {
+    const std::shared_ptr<const SortMemory> memory = sortmemory();
+    return memory && memory->ahead && memory->ahead->ready();
+}
+
+void listboxcanvasData::takesortoutcome(SortOutcome outcome, int column, bool numeric, bool descending) {
+    cells_.permuteRows(outcome.order);
+    remembersort(column, numeric, descending, std::move(outcome.tied), true);
+    refresh();
 }
 
 std::vector<quint32> listboxcanvasData::sortorder(const CellMatrix& cells, int column, bool numeric, bool descending,

@@ -176,6 +176,15 @@ public:
         return sortmemory_ && sortmemory_->revision == cells_.revision() ? sortmemory_ : nullptr;
     }
     TextEncoding sortencoding() const { return encoding(); }
+    // The outcome of the sort by column in that direction when it was worked out ahead and is
+    // ready (the last sort's memory still true of the cells), taken; else nullopt, without
+    // waiting.
+    std::optional<SortOutcome> readyoutcome(int column, bool numeric, bool descending);
+    // Whether the turn of the last sort's order has been worked out ahead and waits to be taken.
+    bool sortaheadready() const;
+    // Moves the rows into such an outcome's order, remembers the sort (the next one worked out
+    // ahead again) and repaints.
+    void takesortoutcome(SortOutcome outcome, int column, bool numeric, bool descending);
     // Takes the rows of a copy of the matrix, sorted while the matrix did not change (the
     // revisions say so), in one move, and what the sort left of them; then repaints.
     void takesortedcells(CellMatrix&& sorted, int column, bool numeric, bool descending, std::vector<bool> tied) {

@@ -243,6 +243,29 @@ private slots:
         QCOMPARE(g->cell(0, 0), QString("6"));
         QCOMPARE(g->data().lastsortcolumn, -1);
 
+        // Once the turn of that order has been worked out ahead, the next click on the same
+        // heading moves the rows at once, equal keys as the selection sort leaves them.
+        Host ties;
+        ties.show();
+        ties.load(8);
+        auto* t = ties.grid;
+        t->backgroundsortrows = 2;
+        for (int r = 0; r < 8; ++r) t->setcell(r, 0, QString::number(r % 3));
+        t->change()->lastsortcolumn = 0;
+        QVERIFY(t->sortrows(0, true, false, {}, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(!t->sorting(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(t->data().sortaheadready(), 30000);
+        std::vector<QString> order;
+        int moves = 0, ended = 0;
+        QVERIFY(t->sortrows(0, true, true, [&] { ++moves; }, [&] { ++ended; }));
+        QVERIFY(!t->sorting());
+        QCOMPARE(moves, 1);
+        QCOMPARE(ended, 1);
+        for (int r = 0; r < 8; ++r) order.push_back(t->cell(r, 1));
+        // Keys 0 0 0 1 1 1 2 2 after the first click (names 0 3 6 1 4 7 2 5); the descending
+        // selection sort of those places, which is no plain reversal.
+        QCOMPARE(order, (std::vector<QString>{"name 2", "name 5", "name 1", "name 4", "name 7", "name 6", "name 0", "name 3"}));
+
         // A grid that goes while it sorts takes the sort with it.
         auto* doomed = new Host;
         doomed->load(50);

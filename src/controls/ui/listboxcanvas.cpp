@@ -104,6 +104,13 @@ bool listboxcanvasClass::sortrows(int column, bool numeric, bool descending, std
         return true;
     }
     checkIndex(column, data_.matrix().columncount());
+    // A turn of the order worked out ahead leaves only the rows to move, done at once.
+    if (std::optional<listboxcanvasData::SortOutcome> ready = data_.readyoutcome(column, numeric, descending)) {
+        if (beforeMove) beforeMove();
+        data_.takesortoutcome(std::move(*ready), column, numeric, descending);
+        if (done) done();
+        return true;
+    }
     sortJob_.reset(new SortJob{data_.matrix(), data_.matrix().revision(), column, numeric, descending, data_.sortencoding(),
                                data_.sortmemory(), std::move(beforeMove), std::move(done), {}, {}, {}});
     SortJob* job = sortJob_.get();

@@ -106,7 +106,8 @@ public:
     // The same sort, which keeps the window going: a grid of backgroundsortrows rows or more is
     // sorted on a thread of its own from a copy of the cells, its rows staying as they are until
     // the order is ready. beforeMove runs just before the rows move, done once the sort has
-    // ended (both at once for a shorter grid). Cells that change meanwhile make the order stale:
+    // ended (both at once for a shorter grid, and for a click that turns the order round once
+    // that order has been worked out ahead). Cells that change meanwhile make the order stale:
     // the rows then stay as they are, without a sort marker, and done still runs. While a sort
     // is under way another is refused (false).
     bool sortrows(int column, bool numeric, bool descending, std::function<void()> beforeMove, std::function<void()> done);
