@@ -46,6 +46,9 @@ bool FieldInfo::isNumeric() const {
 
 namespace {
 constexpr size_t kChunkBytes = size_t(1) << 20;
+// A result this large is likely to go on; smaller ones never pay for a chunk made ahead.
+constexpr size_t kReadyAheadFrom = size_t(8) << 20;
+constexpr size_t kPageBytes = 4096;
 }
 
 RowStore::RowStore(int fieldCount) : fieldCount_(fieldCount) {}
@@ -53,8 +56,20 @@ RowStore::RowStore(int fieldCount) : fieldCount_(fieldCount) {}
 char* RowStore::allocate(size_t bytes) {
     if (bytes == 0) bytes = 1;  // every row needs a distinct start, even one of empty cells
     if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
-        size_t size = std::max(kChunkBytes, bytes);
-        chunks_.push_back(std::make_unique<char[]>(size));
+        const size_t size = std::max(kChunkBytes, bytes);
+        if (size == kChunkBytes && nextChunk_.valid()) {
+            chunks_.push_back(nextChunk_.get());
+        } else {
+            // Not zeroed: every byte is written before it is read, and a zeroed megabyte would
+            // be held at once, also for a result of one short row.
+            chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        }
+        if (allocatedBytes_ >= qsizetype(kReadyAheadFrom) && !nextChunk_.valid())
+            nextChunk_ = std::async(std::launch::async, [] {
+                auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+                for (size_t at = 0; at < kChunkBytes; at += kPageBytes) chunk[at] = 0;
+                return chunk;
+            });
         chunkSize_ = size;
         chunkUsed_ = 0;
         allocatedBytes_ += qsizetype(size);
@@ -183,6 +198,7 @@ void RowStore::giveBackSlowly() {
     std::vector<const char*>().swap(rowStart_);
     std::vector<quint16>().swap(narrow_);
     std::vector<quint32>().swap(ends_);
+    if (nextChunk_.valid()) nextChunk_.get();
     for (size_t given = 0; !chunks_.empty(); ++given) {
         chunks_.pop_back();
         if (given % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +98,10 @@ private:
     int fieldCount_ = 0;
     // Rows live in large chunks, so filling a million rows never reallocates and copies them.
     std::vector<std::unique_ptr<char[]>> chunks_;
+    // Once a result is large, the next chunk is made ready (its pages taken from the system) on
+    // another thread while this one fills: taking them is a quarter of the reading thread's
+    // work, and that thread is what a server sending a large result waits for.
+    std::future<std::unique_ptr<char[]>> nextChunk_;
     size_t chunkUsed_ = 0;
     size_t chunkSize_ = 0;
     std::vector<const char*> rowStart_;  // per row: where its bytes begin

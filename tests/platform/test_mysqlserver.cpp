@@ -538,6 +538,31 @@ TEST(RowStore, KeepsCellsCompactlyAndEditsInPlace) {
     EXPECT_THROW(store.cell(0, 3), OutOfBoundsException);
 }
 
+TEST(RowStore, ALargeResultKeepsEveryCellAcrossItsChunks) {
+    // Past the first megabytes the chunks are made ready on another thread: rows of every size
+    // (one larger than a chunk among them) land across them as they came, and a store moved or
+    // given back while a chunk is being made ready keeps or frees its rows whole.
+    RowStore store(2);
+    const QByteArray huge(3 << 20, 'h');
+    constexpr int kRows = 60000;
+    auto value = [](int r) { return QByteArray(r % 700, char('a' + r % 26)) + QByteArray::number(r); };
+    for (int r = 0; r < kRows; ++r) {
+        store.appendRow({value(r), r == 40000 ? std::optional<QByteArray>(huge) : std::optional<QByteArray>(QByteArray::number(-r))});
+    }
+    ASSERT_GT(store.contentBytes(), qsizetype(16) << 20);
+    RowStore moved = std::move(store);
+    moved.appendRow({QByteArray("last"), std::nullopt});
+    for (int r = 0; r < kRows; ++r) {
+        ASSERT_EQ(moved.cell(r, 0), value(r)) << r;
+        ASSERT_EQ(moved.cell(r, 1), r == 40000 ? huge : QByteArray::number(-r)) << r;
+    }
+    EXPECT_EQ(moved.cell(kRows, 0), "last");
+    EXPECT_TRUE(moved.isNull(kRows, 1));
+    moved.giveBackSlowly();
+    EXPECT_EQ(moved.rowCount(), 0);
+    EXPECT_EQ(moved.memoryBytes(), 0);
+}
+
 TEST(RowStore, ShortRowsKeepLittleBookkeepingAndALongRowKeepsEveryCell) {
     // Five short values a row: the bookkeeping (cell ends and row starts, with the room their
     // lists keep for growing, and the last chunk's unused end) stays small beside the values, as
