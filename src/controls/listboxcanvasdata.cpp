@@ -32,6 +32,8 @@ TextEncoding listboxcanvasData::encoding() const { return textencoding ? *texten
 // ---- Cells ------------------------------------------------------------------------------------
 
 void listboxcanvasData::setrows(std::shared_ptr<const RowStore> rows, const std::vector<int>& fieldOfColumn) {
+    // What a sort left (an order worked out ahead among it) is of rows that go.
+    sortmemory_.reset();
     if (!rows) {
         cells_.redim(-1, columncount);
         return;
@@ -87,6 +89,7 @@ ColumnClass& listboxcanvasData::columnrecord(int c) const {
 // ---- Rows -------------------------------------------------------------------------------------
 
 void listboxcanvasData::deleteallrows() {
+    sortmemory_.reset();
     cells_.redim(-1, columncount);
     selected.redim(-1);
     lastindex = -1;
