@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -64,12 +65,17 @@ char* RowStore::allocate(size_t bytes) {
             // be held at once, also for a result of one short row.
             chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
         }
-        if (allocatedBytes_ >= qsizetype(kReadyAheadFrom) && !nextChunk_.valid())
-            nextChunk_ = std::async(std::launch::async, [] {
-                auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-                for (size_t at = 0; at < kChunkBytes; at += kPageBytes) chunk[at] = 0;
-                return chunk;
-            });
+        if (allocatedBytes_ >= qsizetype(kReadyAheadFrom) && !nextChunk_.valid()) {
+            try {
+                nextChunk_ = std::async(std::launch::async, [] {
+                    auto chunk = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+                    for (size_t at = 0; at < kChunkBytes; at += kPageBytes) chunk[at] = 0;
+                    return chunk;
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had (a process limit): the rows are read without one.
+            }
+        }
         chunkSize_ = size;
         chunkUsed_ = 0;
         allocatedBytes_ += qsizetype(size);
