@@ -273,8 +273,11 @@ TEST(StoppedJobs, TheDumpImportEndsWhenCancelledOnAFrozenServer) {
     cancelWhileFrozen(
         proxy, [&] { r = importvarodump(*db, file, 10.11, progress); },
         [&] {
+            // Two rows: the second INSERT was only sent once the first one's answer had come, so
+            // the import knows of a statement that ran (one row alone may be committed while its
+            // answer is still held in the proxy).
             const Outcome o = observer->run(QByteArrayView("SELECT COUNT(*) FROM t"));
-            return o.ok && o.records && o.records->rows().cell(0, 0) != "0";
+            return o.ok && o.records && o.records->rows().cell(0, 0).toByteArray().toInt() >= 2;
         },
         [&] { progress.requestCancel(); });
     EXPECT_TRUE(r.cancelled);
