@@ -150,12 +150,12 @@ public:
         }
         filled_.notify_all();
     }
-    // Waits until it is filled (wait) or only takes it when it is; nullopt when it was taken
-    // already or, without waiting, is not ready yet.
     bool ready() {
         const std::lock_guard lock(mutex_);
         return ready_ && !taken_;
     }
+    // Waits until it is filled (wait) or only takes it when it is; nullopt when it was taken
+    // already or, without waiting, is not ready yet.
     std::optional<SortOutcome> take(bool wait = true) {
         std::unique_lock lock(mutex_);
         if (wait) filled_.wait(lock, [this] { return ready_; });

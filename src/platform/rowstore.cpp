@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -204,7 +205,13 @@ void RowStore::giveBackSlowly() {
     std::vector<const char*>().swap(rowStart_);
     std::vector<quint16>().swap(narrow_);
     std::vector<quint32>().swap(ends_);
-    if (nextChunk_.valid()) nextChunk_.get();
+    if (nextChunk_.valid()) {
+        try {
+            nextChunk_.get();
+        } catch (const std::bad_alloc&) {
+            // The chunk made ahead was never had; there is nothing of it to give back.
+        }
+    }
     for (size_t given = 0; !chunks_.empty(); ++given) {
         chunks_.pop_back();
         if (given % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
