@@ -122,6 +122,12 @@ void cancelHeldFromTheStart(FreezingProxy& proxy, const Hold& hold, const std::f
     cancelOnceHeld(proxy, running, cancel);
 }
 
+// A proxy in front of the sandbox's server, for a job to be frozen through.
+FreezingProxy proxyToSandbox() {
+    const SandboxSettings s = SandboxSettings::fromEnvironment();
+    return FreezingProxy(s.host, s.port);
+}
+
 ServerPtr dumpThroughProxy(const FreezingProxy& proxy, const QString& database) {
     ServerPtr db = varo::test::connectThrough(proxy, database);
     const Outcome o = preparedumpsession(*db);
@@ -144,8 +150,7 @@ DumpSettings bigTableDump(const QTemporaryDir& dir) {
 TEST(StoppedJobs, TheTableExportEndsWhenCancelledOnAFrozenServerKeepingItsWholeRows) {
     ScratchDatabase scratch;
     makeBigTable(scratch);
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    FreezingProxy proxy(s.host, s.port);
+    FreezingProxy proxy = proxyToSandbox();
     ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("big.csv"));
@@ -188,8 +193,7 @@ TEST(StoppedJobs, TheTableExportEndsWhenCancelledOnAFrozenServerKeepingItsWholeR
 TEST(StoppedJobs, ACancelledTableExportStopsTheServersRowsAtOnce) {
     ScratchDatabase scratch;
     makeBigTable(scratch);
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    FreezingProxy proxy(s.host, s.port);
+    FreezingProxy proxy = proxyToSandbox();
     ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("big.csv"));
@@ -211,8 +215,7 @@ TEST(StoppedJobs, ACancelledTableExportStopsTheServersRowsAtOnce) {
 TEST(StoppedJobs, TheDumpEndsWhenCancelledOnAFrozenServerAndKeepsNoFile) {
     ScratchDatabase scratch;
     makeBigTable(scratch);
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    FreezingProxy proxy(s.host, s.port);
+    FreezingProxy proxy = proxyToSandbox();
     ServerPtr db = dumpThroughProxy(proxy, scratch.name());
     QTemporaryDir dir;
     const DumpSettings settings = bigTableDump(dir);
@@ -235,8 +238,7 @@ TEST(StoppedJobs, TheDumpEndsWhenCancelledOnAFrozenServerAndKeepsNoFile) {
 TEST(StoppedJobs, ACancelOnAServerThatAnswersLetsTheDumpFinishItsTable) {
     ScratchDatabase scratch;
     makeBigTable(scratch);
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    FreezingProxy proxy(s.host, s.port);
+    FreezingProxy proxy = proxyToSandbox();
     ServerPtr db = dumpThroughProxy(proxy, scratch.name());
     QTemporaryDir dir;
     const DumpSettings settings = bigTableDump(dir);
@@ -264,8 +266,7 @@ TEST(StoppedJobs, TheDumpImportEndsWhenCancelledOnAFrozenServer) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         for (int i = 1; i <= 400; ++i) f.write("INSERT INTO t VALUES (" + QByteArray::number(i) + ");\nDO SLEEP(0.05);\n");
     }
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    FreezingProxy proxy(s.host, s.port);
+    FreezingProxy proxy = proxyToSandbox();
     ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
     ServerPtr observer = scratch.connect();
     JobProgress progress;
@@ -301,8 +302,7 @@ TEST(StoppedJobs, TheDelimitedImportEndsWhenCancelledOnAFrozenServer) {
         for (int i = 1; i <= 300000; ++i) text += QByteArray::number(i) + ",a value of some length for the row\n";
         f.write(text);
     }
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    FreezingProxy proxy(s.host, s.port);
+    FreezingProxy proxy = proxyToSandbox();
     ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
     const ImportRunSettings settings = twoFieldImport(file);
     ImportCounts counts;
@@ -322,10 +322,9 @@ TEST(StoppedJobs, TheTableExportHeldFromItsStartEndsAtACancelWithNoFile) {
     ScratchDatabase scratch;
     scratch.exec(QStringLiteral("CREATE TABLE t (id INT)"));
     scratch.exec(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
     for (const Hold& hold : {kEverything, kNewConnections}) {
         SCOPED_TRACE(hold.where);
-        FreezingProxy proxy(s.host, s.port);
+        FreezingProxy proxy = proxyToSandbox();
         ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
         QTemporaryDir dir;
         ExportProgress progress;
@@ -344,11 +343,10 @@ TEST(StoppedJobs, TheWizardsImportHeldFromItsStartEndsAtACancelStoringNothing) {
     scratch.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"));
     QTemporaryDir dir;
     const ImportRunSettings settings = twoFieldImport(fixtureFile(dir, QStringLiteral("few.csv"), "1,a\n2,b\n"));
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
     ServerPtr observer = scratch.connect();
     for (const Hold& hold : {kEverything, kNewConnections}) {
         SCOPED_TRACE(hold.where);
-        FreezingProxy proxy(s.host, s.port);
+        FreezingProxy proxy = proxyToSandbox();
         ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
         ImportCounts counts;
         QString error;
@@ -364,11 +362,10 @@ TEST(StoppedJobs, TheWizardsImportHeldFromItsStartEndsAtACancelStoringNothing) {
 TEST(StoppedJobs, TheDumpHeldAtItsConnectOrItsSessionSetupEndsAtACancelWithNoFile) {
     ScratchDatabase scratch;
     scratch.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v VARCHAR(200))"));
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
     const Hold atSetup{"frozen at the session's setup", [](FreezingProxy& p) { p.freezeWhenClientSends("NO_AUTO_VALUE_ON_ZERO"); }};
     for (const Hold& hold : {kEverything, atSetup}) {
         SCOPED_TRACE(hold.where);
-        FreezingProxy proxy(s.host, s.port);
+        FreezingProxy proxy = proxyToSandbox();
         // The job's own session, not yet connected: the dump connects it.
         ServerPtr db = varo::test::connectThrough(proxy, scratch.name())->twin();
         QTemporaryDir dir;
@@ -387,12 +384,11 @@ TEST(StoppedJobs, TheDumpImportHeldAtItsConnectOrItsFirstCheckEndsAtACancelRunni
     scratch.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY)"));
     QTemporaryDir dir;
     const QString file = fixtureFile(dir, QStringLiteral("one.vdf"), "INSERT INTO t VALUES (1);\n");
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
     ServerPtr observer = scratch.connect();
     // A session of the import's own that it connects, and one connected before that it checks first.
     for (const bool connected : {false, true}) {
         SCOPED_TRACE(connected ? "connected before" : "connected by the import");
-        FreezingProxy proxy(s.host, s.port);
+        FreezingProxy proxy = proxyToSandbox();
         ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
         if (!connected) db = db->twin();
         JobProgress progress;
@@ -419,8 +415,7 @@ TEST(StoppedJobs, ADumpImportWhoseServerDiesStopsWithOneMessage) {
         for (int i = 1; i <= 300; ++i)
             f.write("INSERT INTO t VALUES (" + QByteArray::number(i) + (i == 120 ? ", 'cut-here');\n" : ", 'row');\n"));
     }
-    const SandboxSettings s = SandboxSettings::fromEnvironment();
-    FreezingProxy proxy(s.host, s.port);
+    FreezingProxy proxy = proxyToSandbox();
     ServerPtr db = varo::test::connectThrough(proxy, scratch.name());
     proxy.killWhenClientSends("cut-here");
     JobProgress progress;
